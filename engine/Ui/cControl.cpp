@@ -1,0 +1,5 @@
+#include "engine/Ui/cControl.h"
+
+cControl::cControl(cView* parent) : cView(parent) {}
+
+cControl::~cControl() noexcept(false) = default;

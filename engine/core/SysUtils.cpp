@@ -1,0 +1,112 @@
+#include "engine/core/SysUtils.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/cEngineBase.h"
+#include "engine/core/cLogManager.h"
+#include "platform/Platform.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+void showFatalError(const String& text)
+{
+    try
+    {
+        cLogManager::get().getLog(u"error", false)->write(text);
+    }
+    catch (...)
+    {
+        // The report goes on to the box even when the log cannot be opened.
+    }
+    Platform::windows().showMessageBox("Error", Engine::getCallStack());
+    Platform::windows().postQuit(0);
+    if (auto* engine = cEngineBase::getInstance())
+        engine->pumpMessages();
+}
+
+void sysLog(const String& text)
+{
+    cLogManager::get().getLog(u"syslog", false)->write(text);
+}
+
+void sysLog(const char* format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    sysLog(String(buffer));
+}
+
+String getLastErrorText()
+{
+    return Platform::system().lastErrorText();
+}
+
+WString getAppDataFolder()
+{
+    return Platform::system().appDataFolder();
+}
+
+WString getFileVersion()
+{
+    static WString version;
+    if (version.empty())
+        version = Platform::system().fileVersion();
+    return version;
+}
+
+WString getCurrentFolder()
+{
+    return u".";
+}
+
+void sysSleep(UInt milliseconds)
+{
+    Platform::clock().sleep(milliseconds);
+}
+
+void sysOpenFile(const String& target)
+{
+    Platform::system().openWithShell(target);
+}
+
+String getDxErrorName(Long result)
+{
+    switch (static_cast<UInt>(result))
+    {
+    case 0x8876086Cu:
+        return "D3DERR_INVALIDCALL";
+    case 0x88760868u:
+        return "D3DERR_DEVICELOST";
+    case 0x88760869u:
+        return "D3DERR_DEVICENOTRESET";
+    case 0x8876017Cu:
+        return "D3DERR_OUTOFVIDEOMEMORY";
+    case 0x8007000Eu:
+        return "E_OUTOFMEMORY";
+    case 0x80004005u:
+        return "E_FAIL";
+    case 0x8007001Eu:
+        return "DIERR_INPUTLOST";
+    case 0x8007000Cu:
+        return "DIERR_NOTACQUIRED";
+    case 0:
+        return "S_OK";
+    default:
+        break;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "0x%08X", static_cast<UInt>(result));
+    return buffer;
+}
+
+void raiseDirectXError(Long result, const String& text)
+{
+    Engine::guard("\nCall Stack:", [&] {
+        Engine::getCallStack() = "Direct3D function call failed\n" + text + "\n" + getDxErrorName(result);
+        throw Engine::cTrace(Engine::getCallStack());
+    });
+    throw Engine::cTrace(Engine::getCallStack()); // not reached: the guard always rethrows
+}

@@ -1,0 +1,263 @@
+#include "engine/core/cLogic.h"
+
+#include "engine/Ui/UI.h"
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cControl.h"
+#include "engine/core/Guard.h"
+#include "engine/core/cEngineBase.h"
+#include "engine/core/cScavenger.h"
+#include "engine/core/cSleepingTask.h"
+#include "engine/core/cTimer.h"
+#include "engine/graphics/cGraphics.h"
+#include "engine/input/cInput.h"
+#include "engine/input/cZoomManager.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/sound/cSoundManager.h"
+#include "platform/Platform.h"
+
+#include <vector>
+
+namespace
+{
+
+constexpr eControl primaryReleased = 512;
+constexpr eControl primaryPressed = 520;
+constexpr Float statisticsPeriod = 0.2f;
+
+// Process-wide so that a steady frame allocates nothing.
+std::vector<cView*>& finishedFades()
+{
+    static std::vector<cView*> views;
+    return views;
+}
+
+std::vector<cSleepingTask*>& finishedTasks()
+{
+    static std::vector<cSleepingTask*> tasks;
+    return tasks;
+}
+
+Bool windowIsMinimized()
+{
+    auto* engine = cEngineBase::getInstance();
+    return engine != nullptr && Platform::windows().isMinimized(engine->getHWND());
+}
+
+} // namespace
+
+cLogic::cLogic()
+{
+    Engine::guard("cLogic::cLogic()", [&] {
+        if (auto* input = cInput::getInstance())
+        {
+            input->bind(primaryPressed, &cButtonPrototype::click, nullptr);
+            input->bind(primaryReleased, &cButtonPrototype::unclick, nullptr);
+        }
+    });
+}
+
+cLogic::~cLogic() noexcept(false)
+{
+    Engine::guard("cLogic::~cLogic()", [&] {
+        if (auto* input = cInput::getInstance())
+        {
+            input->unbind(primaryPressed, &cButtonPrototype::click, nullptr);
+            input->unbind(primaryReleased, &cButtonPrototype::unclick, nullptr);
+        }
+    });
+}
+
+void cLogic::setPaused(Bool paused)
+{
+    if (paused && !m_paused && m_pauseCallback != nullptr)
+        m_pauseCallback();
+    else if (!paused && m_paused && m_resumeCallback != nullptr)
+        m_resumeCallback();
+    m_paused = paused;
+}
+
+void cLogic::exit()
+{
+    Engine::guard("void cLogic::exit()", [&] { Platform::windows().postQuit(0); });
+}
+
+void cLogic::requestExit()
+{
+    if (m_exitCallback != nullptr)
+        m_exitCallback();
+    else
+        exit();
+}
+
+void cLogic::updateSysCursor()
+{
+    Engine::guard("void cLogic::updateSysCursor()", [&] {
+        auto* graphics = cGraphics::getInstance();
+        if (graphics == nullptr)
+            return;
+        Rect area;
+        graphics->getScreenPosition(area);
+        Int x = 0;
+        Int y = 0;
+        Platform::windows().getCursorScreenPos(x, y);
+        m_cursorPosition = Vector2(static_cast<Float>(x) - area.left, static_cast<Float>(y) - area.top);
+        graphics->screenToLogical(m_cursorPosition, m_cursorPosition);
+    });
+}
+
+void cLogic::walkAbsolute()
+{
+    UI::sWalkedSet& set = UI::getAbsoluteProcess();
+    set.walking = true;
+    for (cView* view : set.views)
+        if (set.waitingRemove.count(view) == 0)
+            view->absoluteProcess();
+    UI::applyAbsoluteProcessChanges();
+}
+
+void cLogic::walkProcess()
+{
+    UI::sWalkedSet& set = UI::getProcess();
+    const UI::VIEW_SET& fading = UI::getTransparenty();
+    set.walking = true;
+    for (cView* view : set.views)
+        if (set.waitingRemove.count(view) == 0 && fading.count(view) == 0)
+            view->process();
+    UI::applyProcessChanges();
+}
+
+void cLogic::stepFades()
+{
+    auto& views = finishedFades();
+    Engine::guard("for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != "
+                  "UI::getTransparenty().end(); ++it)",
+                  [&] {
+                      for (cView* view : UI::getTransparenty())
+                      {
+                          view->changeTransparency();
+                          if (view->getFadeState() == 0)
+                              views.push_back(view);
+                      }
+                  });
+    Engine::guard("for (VIEW_LIST::iterator it = views.begin(); it != views.end(); ++it)", [&] {
+        for (cView* view : views)
+            UI::getTransparenty().erase(view);
+    });
+    views.clear();
+}
+
+void cLogic::runDelayedCallbacks()
+{
+    auto& done = finishedTasks();
+    for (cSleepingTask* task : cSleepingTask::getSet())
+        if (task->process())
+            done.push_back(task);
+    for (cSleepingTask* task : done)
+    {
+        cSleepingTask::getSet().erase(task);
+        delete task;
+    }
+    done.clear();
+}
+
+void cLogic::process()
+{
+    Engine::guard("void cLogic::process()", [&] {
+        if (m_minimized)
+        {
+            cScavenger::freeAll();
+            if (!loading && !redrawPending)
+                return;
+        }
+        updateSysCursor();
+        auto* timer = cTimer::getInstance();
+        if (timer != nullptr)
+            timer->tick();
+
+        if (!m_paused || loading)
+        {
+            if (auto* input = cInput::getInstance())
+                input->process();
+            ++m_processedFrames;
+            cButtonPrototype::Process();
+            walkAbsolute();
+            walkProcess();
+            stepFades();
+            runDelayedCallbacks();
+            if (m_userCallback != nullptr)
+                m_userCallback();
+        }
+
+        if (timer != nullptr)
+        {
+            Float now = timer->getTotalTime();
+            if (now - m_lastStatisticsTime > statisticsPeriod)
+            {
+                processRate = static_cast<Float>(m_processedFrames) / (now - m_lastStatisticsTime);
+                m_processedFrames = 0;
+                m_lastStatisticsTime = now;
+            }
+        }
+        cZoomManager::process();
+        if (auto* sound = cSoundManager::getInstance(); sound != nullptr && sound->isInitialized())
+            sound->update();
+
+        Engine::guard("cLogic::process() >> draw", [&] {
+            if (!windowIsMinimized() && (!m_paused || loading))
+                drawProcess();
+        });
+        Engine::guard("cLogic::process() >> clear resources", [&] {
+            cScavenger::freeAll();
+            if (auto* cache = cResourceManager::getInstance())
+                cache->freeReleasedResources();
+        });
+    });
+}
+
+void cLogic::drawProcess()
+{
+    Engine::guard("void cLogic::drawProcess()", [&] {
+        auto* timer = cTimer::getInstance();
+        if (timer == nullptr || !timer->takeDrawFlag())
+            return;
+        auto* graphics = cGraphics::getInstance();
+        if (graphics != nullptr)
+            graphics->beginRender();
+        UI::drawControls();
+        if (graphics != nullptr)
+            graphics->endRender();
+        redrawPending = false;
+    });
+}
+
+void cLogic::draw(cControl* control)
+{
+    Engine::guard("void cLogic::draw(cControl* _control)", [&] {
+        auto* graphics = cGraphics::getInstance();
+        if (graphics == nullptr)
+            return;
+        constexpr Int particleEffect = 5;
+        if (control->getViewType() == particleEffect)
+        {
+            if (sNovaData* nova = control->getNovaData())
+                graphics->render(*nova, control->RenderType);
+        }
+        else if (control->hasMesh())
+            graphics->render(control->getUnit(), control->RenderType, control->AlphaRef);
+        else if (control->isElement())
+            graphics->render(control->getElement(), control->getTexture(), control->RenderType,
+                             control->getDrawType(), control->AlphaRef);
+        else if (control->MultiSprites)
+        {
+            for (const auto& sprite : control->getSprites())
+                graphics->render(sprite, control->getTexture(), control->RenderType, control->AlphaRef);
+        }
+        else
+        {
+            graphics->render(control->getSprite(), control->getTexture(), control->RenderType, control->AlphaRef);
+            if (control->DoubleAnimRender)
+                graphics->render(control->getSecondSprite(), control->getTexture(), control->RenderType,
+                                 control->AlphaRef);
+        }
+    });
+}

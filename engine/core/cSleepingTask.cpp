@@ -1,0 +1,7 @@
+#include "engine/core/cSleepingTask.h"
+
+std::set<cSleepingTask*>& cSleepingTask::getSet()
+{
+    static std::set<cSleepingTask*> tasks;
+    return tasks;
+}

@@ -1,0 +1,3 @@
+#include "engine/particles/novaEnabled.h"
+
+Bool novaEnabled = true;

@@ -1,0 +1,9 @@
+#include "engine/sound/cSoundManager.h"
+
+cSoundManager::cSoundManager() = default;
+
+cSoundManager::~cSoundManager() = default;
+
+void cSoundManager::update() {}
+
+void cSoundManager::pauseAllWithMusic(Bool) {}

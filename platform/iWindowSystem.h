@@ -1,0 +1,46 @@
+#pragma once
+// The window, its message queue, the cursor and the message box. One thread only.
+#include "engine/core/Types.h"
+#include "platform/sMessage.h"
+
+namespace Platform
+{
+
+class iWindowSystem
+{
+public:
+    virtual ~iWindowSystem() = default;
+
+    // Creates a hidden top-level window; the renderer sizes and shows it. Returns 0 on failure.
+    virtual WindowId createWindow(const WString& className, const WString& title) = 0;
+    virtual void destroyWindow(WindowId window) = 0;
+    virtual void showWindow(WindowId window) = 0;
+    // Client size in pixels.
+    virtual void setClientSize(WindowId window, Int width, Int height) = 0;
+    virtual void getClientSize(WindowId window, Int& width, Int& height) = 0;
+    virtual void setFullscreen(WindowId window, Bool fullscreen) = 0;
+    virtual Bool isMinimized(WindowId window) = 0;
+    virtual void minimize(WindowId window) = 0;
+    virtual void restore(WindowId window) = 0;
+    virtual void maximize(WindowId window) = 0;
+    // Brings the window to the foreground.
+    virtual void raise(WindowId window) = 0;
+
+    // Takes one message without waiting. Quit is reported only once nothing else waits.
+    virtual Bool peekMessage(sMessage& message) = 0;
+    virtual void postMessage(const sMessage& message) = 0;
+    virtual void postQuit(Int code) = 0;
+    // What the system does with a message the window procedure passes on (minimise, restore, maximise).
+    virtual void defaultProcess(const sMessage& message) = 0;
+
+    // The cursor in screen pixels, not clamped to the window.
+    virtual void getCursorScreenPos(Int& x, Int& y) = 0;
+    // The client area's top-left corner in screen pixels.
+    virtual void getClientOrigin(WindowId window, Int& x, Int& y) = 0;
+    virtual void setSystemCursorVisible(Bool visible) = 0;
+
+    // A blocking warning box with an OK button; without a display the text goes to the error stream.
+    virtual void showMessageBox(const String& caption, const String& text) = 0;
+};
+
+} // namespace Platform

@@ -1,0 +1,115 @@
+// Implements: program path, application-data folder (private to the user), version, last error text,
+// single instance, opening web addresses and files through xdg-open with an argument vector.
+#include "platform/sdl/cPosixSystem.h"
+
+#include "engine/text/utf.h"
+#include "platform/sdl/SingleInstance.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+#ifndef KAVORIM_VERSION
+#define KAVORIM_VERSION "1.0"
+#endif
+
+namespace Platform::sdl
+{
+
+namespace
+{
+
+// Creates every missing folder of the path, private to the user.
+bool makeFolders(const String& path)
+{
+    String partial;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        partial.push_back(path[i]);
+        if ((path[i] == '/' || i + 1 == path.size()) && partial.size() > 1)
+            if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+                return false;
+    }
+    return true;
+}
+
+bool isWebAddress(const String& target)
+{
+    return target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0;
+}
+
+} // namespace
+
+WString cPosixSystem::programPath()
+{
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return WString();
+    return utf8ToWString(String(buffer, static_cast<size_t>(length)));
+}
+
+WString cPosixSystem::appDataFolder()
+{
+    String folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+        folder = data;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        folder = String(home) + "/.local/share";
+    else
+        return WString();
+    if (!makeFolders(folder))
+        return WString();
+    return utf8ToWString(folder);
+}
+
+WString cPosixSystem::fileVersion()
+{
+    return utf8ToWString(KAVORIM_VERSION);
+}
+
+String cPosixSystem::lastErrorText()
+{
+    if (errno == 0)
+        return String();
+    return String(std::strerror(errno)) + "\n";
+}
+
+Bool cPosixSystem::claimSingleInstance(const WString& key)
+{
+    return claimInstance(key);
+}
+
+void cPosixSystem::signalRunningInstance(const WString& key)
+{
+    signalInstance(key);
+}
+
+void cPosixSystem::exitProcess(Int code)
+{
+    std::exit(code);
+}
+
+Bool cPosixSystem::openWithShell(const String& target)
+{
+    // Only web addresses and existing files are handed on, never as options, and never through a shell.
+    struct stat info{};
+    if (target.empty() || target[0] == '-' || (!isWebAddress(target) && stat(target.c_str(), &info) != 0))
+        return false;
+    String program = "xdg-open";
+    char* arguments[] = {program.data(), const_cast<char*>(target.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace Platform::sdl

@@ -1,0 +1,340 @@
+// Implements: windows, the message queue (SDL events translated into messages), the cursor, message boxes.
+// Not implemented: blocking the title-bar double click (the window manager maximises; the maximise
+// message then asks for full screen).
+#include "platform/sdl/cSdlWindowSystem.h"
+
+#include "engine/text/conversions.h"
+#include "engine/text/utf.h"
+#include "platform/sdl/SingleInstance.h"
+#include "platform/sdl/cSdlEvents.h"
+#include "platform/sdl/sdlKeyCodes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace Platform::sdl
+{
+
+namespace
+{
+
+struct sListener
+{
+    int id;
+    fEventListener listener;
+};
+
+std::vector<sListener>& listeners()
+{
+    static std::vector<sListener> list;
+    return list;
+}
+
+sMessage make(WindowId window, eMessage type, std::int64_t value = 0)
+{
+    sMessage message;
+    message.window = window;
+    message.type = type;
+    message.value = value;
+    return message;
+}
+
+} // namespace
+
+int addEventListener(fEventListener listener)
+{
+    static int next = 1;
+    listeners().push_back({next, std::move(listener)});
+    return next++;
+}
+
+void removeEventListener(int id)
+{
+    auto& list = listeners();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->id == id)
+        {
+            list.erase(it);
+            return;
+        }
+}
+
+void notifyEventListeners(const SDL_Event& event)
+{
+    for (auto& entry : listeners())
+        entry.listener(event);
+}
+
+bool ensureVideo()
+{
+    static int state = 0; // 0 untried, 1 ready, -1 failed
+    if (state == 0)
+        state = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? 1 : -1;
+    return state == 1;
+}
+
+cSdlWindowSystem::~cSdlWindowSystem()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_Quit();
+}
+
+SDL_Window* cSdlWindowSystem::find(WindowId window) const
+{
+    return window != 0 ? SDL_GetWindowFromID(static_cast<Uint32>(window)) : nullptr;
+}
+
+WindowId cSdlWindowSystem::createWindow(const WString&, const WString& title)
+{
+    if (!ensureVideo())
+        return 0;
+    SDL_Window* window = SDL_CreateWindow(wstringToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, 800, 600,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr)
+        return 0;
+    m_main = SDL_GetWindowID(window);
+    return m_main;
+}
+
+void cSdlWindowSystem::destroyWindow(WindowId window)
+{
+    if (SDL_Window* handle = find(window))
+        SDL_DestroyWindow(handle);
+    if (window == m_main)
+        m_main = 0;
+}
+
+void cSdlWindowSystem::showWindow(WindowId window)
+{
+    if (SDL_Window* handle = find(window))
+        SDL_ShowWindow(handle);
+}
+
+void cSdlWindowSystem::setClientSize(WindowId window, Int width, Int height)
+{
+    if (SDL_Window* handle = find(window))
+        SDL_SetWindowSize(handle, width, height);
+}
+
+void cSdlWindowSystem::getClientSize(WindowId window, Int& width, Int& height)
+{
+    width = height = 0;
+    if (SDL_Window* handle = find(window))
+        SDL_GetWindowSize(handle, &width, &height);
+}
+
+void cSdlWindowSystem::setFullscreen(WindowId window, Bool fullscreen)
+{
+    if (SDL_Window* handle = find(window))
+        SDL_SetWindowFullscreen(handle, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+Bool cSdlWindowSystem::isMinimized(WindowId window)
+{
+    SDL_Window* handle = find(window);
+    return handle != nullptr && (SDL_GetWindowFlags(handle) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void cSdlWindowSystem::minimize(WindowId window)
+{
+    if (SDL_Window* handle = find(window))
+        SDL_MinimizeWindow(handle);
+}
+
+void cSdlWindowSystem::restore(WindowId window)
+{
+    if (SDL_Window* handle = find(window))
+        SDL_RestoreWindow(handle);
+}
+
+void cSdlWindowSystem::maximize(WindowId window)
+{
+    if (SDL_Window* handle = find(window))
+        SDL_MaximizeWindow(handle);
+}
+
+void cSdlWindowSystem::raise(WindowId window)
+{
+    if (SDL_Window* handle = find(window))
+        SDL_RaiseWindow(handle);
+}
+
+void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, std::deque<sMessage>& out)
+{
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        out.push_back(make(window, eMessage::Close));
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event)
+        {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.push_back(make(window, eMessage::Activate, 0));
+            out.push_back(make(window, eMessage::ActivateApp, 0));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.push_back(make(window, eMessage::ActivateApp, 1));
+            out.push_back(make(window, eMessage::Activate, 1));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            out.push_back(make(window, eMessage::SysCommand, static_cast<int>(eSysCommand::Minimize)));
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            out.push_back(make(window, eMessage::SysCommand, static_cast<int>(eSysCommand::Restore)));
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            out.push_back(make(window, eMessage::SysCommand, static_cast<int>(eSysCommand::Maximize)));
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            // SDL follows a close of the last window with SDL_QUIT, which becomes the one Close message.
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            out.push_back(make(window, eMessage::Move));
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.push_back(make(window, eMessage::Size));
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN: {
+        int vk = toVirtualKey(event.key.keysym.sym, event.key.keysym.scancode);
+        Uint16 mod = event.key.keysym.mod;
+        bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0;
+        if (alt || event.key.keysym.scancode == SDL_SCANCODE_F10)
+        {
+            out.push_back(make(window, eMessage::SysKeyDown, vk));
+            break;
+        }
+        if (vk != 0)
+            out.push_back(make(window, eMessage::KeyDown, vk));
+        // Keys whose characters text input does not deliver.
+        if (vk == vk::back || vk == vk::tab || vk == vk::enter || vk == vk::escape)
+            out.push_back(make(window, eMessage::Char, vk));
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        WString text = utf8ToWString(event.text.text);
+        for (char16_t unit : text)
+            out.push_back(make(window, eMessage::Char, unit));
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        float notches = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            notches = -notches;
+        sMessage message = make(window, eMessage::MouseWheel, static_cast<std::int64_t>(notches * 120.0f));
+        SDL_GetGlobalMouseState(&message.x, &message.y);
+        out.push_back(message);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        out.push_back(make(window, eMessage::MouseMove));
+        break;
+    default:
+        break;
+    }
+}
+
+Bool cSdlWindowSystem::peekMessage(sMessage& message)
+{
+    if (m_queue.empty())
+    {
+        if (pollInstanceRequest() && m_main != 0)
+            m_queue.push_back(make(m_main, eMessage::BringForward));
+        if (SDL_WasInit(SDL_INIT_EVENTS) != 0)
+        {
+            SDL_Event event;
+            while (m_queue.empty() && SDL_PollEvent(&event) != 0)
+            {
+                notifyEventListeners(event);
+                translateEvent(event, m_main, m_queue);
+            }
+        }
+    }
+    if (!m_queue.empty())
+    {
+        message = m_queue.front();
+        m_queue.pop_front();
+        return true;
+    }
+    if (m_quitPosted)
+    {
+        m_quitPosted = false;
+        message = make(m_main, eMessage::Quit, m_quitCode);
+        return true;
+    }
+    return false;
+}
+
+void cSdlWindowSystem::postMessage(const sMessage& message)
+{
+    m_queue.push_back(message);
+}
+
+void cSdlWindowSystem::postQuit(Int code)
+{
+    m_quitPosted = true;
+    m_quitCode = code;
+}
+
+void cSdlWindowSystem::defaultProcess(const sMessage& message)
+{
+    if (message.type != eMessage::SysCommand)
+        return;
+    switch (static_cast<eSysCommand>(message.value))
+    {
+    case eSysCommand::Minimize:
+        if (!isMinimized(message.window))
+            minimize(message.window);
+        break;
+    case eSysCommand::Restore:
+        if (isMinimized(message.window))
+            restore(message.window);
+        break;
+    default:
+        break;
+    }
+}
+
+void cSdlWindowSystem::getCursorScreenPos(Int& x, Int& y)
+{
+    x = y = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_GetGlobalMouseState(&x, &y);
+}
+
+void cSdlWindowSystem::getClientOrigin(WindowId window, Int& x, Int& y)
+{
+    x = y = 0;
+    if (SDL_Window* handle = find(window))
+        SDL_GetWindowPosition(handle, &x, &y);
+}
+
+void cSdlWindowSystem::setSystemCursorVisible(Bool visible)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void cSdlWindowSystem::showMessageBox(const String& caption, const String& text)
+{
+    // Automated runs set KAVORIM_REPORT_TO_STDERR so that a report never waits for a click.
+    const char* toStderr = std::getenv("KAVORIM_REPORT_TO_STDERR");
+    bool boxShown = false;
+    if ((toStderr == nullptr || *toStderr == '\0' || *toStderr == '0') && ensureVideo())
+    {
+        // The report is single-byte text; SDL takes UTF-8.
+        String body = wstringToUtf8(toWString(text));
+        String title = wstringToUtf8(toWString(caption));
+        boxShown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), body.c_str(), nullptr) == 0;
+    }
+    if (!boxShown)
+        std::fprintf(stderr, "%s:\n%s\n", caption.c_str(), text.c_str());
+}
+
+} // namespace Platform::sdl

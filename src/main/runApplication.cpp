@@ -1,0 +1,59 @@
+#include "src/main/runApplication.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
+#include "engine/core/cEngine.h"
+#include "engine/particles/novaEnabled.h"
+#include "engine/text/conversions.h"
+#include "src/main/initializeAll.h"
+
+#include <memory>
+
+namespace
+{
+constexpr const char* productLabel = "Kavorim";
+constexpr const char* processCallLabel = "engine->process() \"..\\\\..\\\\src\\\\main\" 216";
+} // namespace
+
+sCommandLine parseCommandLine(const std::vector<WString>& arguments)
+{
+    sCommandLine result;
+    for (size_t i = 0; i < arguments.size(); ++i)
+    {
+        if (arguments[i] == u"-data" && i + 1 < arguments.size())
+        {
+            ++i;
+            result.dataFolder = toString(arguments[i]);
+        }
+        if (arguments[i] == u"-nova_off")
+            result.novaOff = true;
+    }
+    return result;
+}
+
+Int runApplication(const std::vector<WString>& arguments)
+{
+    try
+    {
+        Engine::guard(productLabel, [&] {
+            sCommandLine commandLine = parseCommandLine(arguments);
+            if (commandLine.novaOff)
+                novaEnabled = false;
+
+            sContext context;
+            context.init = &initializeAll;
+            context.release = &releaseAll;
+            context.dataFolder = commandLine.dataFolder.c_str();
+
+            auto* engine = new cEngine(context);
+            Engine::guard(processCallLabel, [&] { engine->process(); });
+            delete engine;
+        });
+    }
+    catch (...)
+    {
+        Engine::extendTraceWithLabel(productLabel);
+        showFatalError(Engine::getCallStack());
+    }
+    return 0;
+}
