@@ -86,6 +86,7 @@ cEngine::cEngine(sContext& context) : cEngineBase(context)
         new cLogic();
         new cStringManager();
         new cSocialNetworks();
+        sysLog("Engine started: " + toString(baseFolder));
     });
 }
 

@@ -99,7 +99,12 @@ public:
     String lastErrorText() override { return lastError; }
     Bool claimSingleInstance(const WString& key) override;
     void signalRunningInstance(const WString& key) override { signalled.push_back(key); }
-    [[noreturn]] void exitProcess(Int code) override { throw sProcessExit{code}; }
+    // Records the code, then throws so the caller's code does not go on.
+    [[noreturn]] void exitProcess(Int code) override
+    {
+        exitCode = code;
+        throw sProcessExit{code};
+    }
     Bool openWithShell(const String& target) override
     {
         opened.push_back(target);
@@ -113,6 +118,7 @@ public:
     std::set<WString> runningInstances;
     std::vector<WString> signalled;
     std::vector<String> opened;
+    Int exitCode = -1;
 };
 
 } // namespace Platform

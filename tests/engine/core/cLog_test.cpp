@@ -1,0 +1,108 @@
+#include "engine/core/Guard.h"
+#include "engine/core/cLog.h"
+#include "engine/core/SysUtils.h"
+#include "engine/core/cLogManager.h"
+#include "engine/text/conversions.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace fs = std::filesystem;
+
+TEST(Log, HeaderAndEntryFormatsWithOneCounter)
+{
+    cTestWorld world;
+    {
+        cLog first(u"first", false);
+        cLog second(u"second", false);
+        Int start = cLog::lineCounter();
+        first.printf("hello %d", 5);
+        second.printf("%s", "world");
+        first.write("two\nlines");
+
+        String text = cTestWorld::readFile(world.current / "first.log");
+        std::smatch match;
+        std::regex format(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\r\n)"
+                          R"(\[\d\d:\d\d:\d\d - (\d{5})\]\thello 5\r\n)"
+                          R"(\[\d\d:\d\d:\d\d - (\d{5})\]\ttwo\r\nlines\r\n)");
+        ASSERT_TRUE(std::regex_match(text, match, format)) << text;
+        EXPECT_EQ(std::stoi(match[1]), start);
+        EXPECT_EQ(std::stoi(match[2]), start + 2);
+
+        String other = cTestWorld::readFile(world.current / "second.log");
+        EXPECT_NE(other.find("[", 0), String::npos);
+        char number[16];
+        std::snprintf(number, sizeof(number), " - %05d]\tworld\r\n", start + 1);
+        EXPECT_NE(other.find(number), String::npos) << other;
+    }
+    // Appending: a second opening adds a header to the same file.
+    {
+        cLog again(u"first", false);
+    }
+    String text = cTestWorld::readFile(world.current / "first.log");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '-') >= 112, true);
+}
+
+TEST(Log, NumbersPastFiveDigitsAndRewrite)
+{
+    cTestWorld world;
+    Int saved = cLog::lineCounter();
+    cLog::lineCounter() = 123456;
+    {
+        cLog log(u"wide", true);
+        log.write("x");
+    }
+    cLog::lineCounter() = saved;
+    EXPECT_NE(cTestWorld::readFile(world.current / "wide.log").find(" - 123456]\tx"), String::npos);
+}
+
+TEST(Log, FallsBackToTheApplicationDataFolder)
+{
+    cTestWorld world;
+    // A current folder that no longer exists cannot take the file.
+    fs::path gone = world.root / "gone";
+    fs::create_directories(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    {
+        cLog log(u"fallback", false);
+        log.write("kept");
+    }
+    EXPECT_NE(cTestWorld::readFile(world.appData / "fallback.log").find("kept"), String::npos);
+}
+
+TEST(Log, UnopenableEverywhereFails)
+{
+    cTestWorld world;
+    fs::path gone = world.root / "gone";
+    fs::create_directories(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    world.system().appData = u"/nonexistent-folder-for-logs";
+    try
+    {
+        cLog log(u"nowhere", false);
+        FAIL();
+    }
+    catch (const Engine::cTrace& error)
+    {
+        EXPECT_EQ(String(error), "Unable to open [/nonexistent-folder-for-logs/nowhere.log] log file.\n");
+    }
+}
+
+TEST(Log, SysLogWritesTextAsItStandsAndCutsFormattedText)
+{
+    cTestWorld world;
+    // The process-wide "syslog" may already be open elsewhere; check through the manager's own log.
+    cLog* log = cLogManager::get().getLog(u"syslog", false);
+    ASSERT_EQ(log, cLogManager::get().getLog(u"syslog", false));
+    String path = toString(log->getPath());
+    sysLog(String("100%d literal"));
+    sysLog("%s", String(2000, 'y').c_str());
+    String text = cTestWorld::readFile(path);
+    EXPECT_NE(text.find("]\t100%d literal\r\n"), String::npos);
+    EXPECT_NE(text.find("]\t" + String(1023, 'y') + "\r\n"), String::npos);
+    EXPECT_EQ(text.find(String(1024, 'y')), String::npos);
+}

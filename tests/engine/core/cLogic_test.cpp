@@ -1,0 +1,213 @@
+#include "engine/core/cLogic.h"
+
+#include "engine/Ui/UI.h"
+#include "engine/core/Guard.h"
+#include "engine/core/cEngine.h"
+#include "engine/core/cLogManager.h"
+#include "engine/core/cScavenger.h"
+#include "engine/text/conversions.h"
+#include "src/main/runApplication.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+struct cProbe : cView
+{
+    explicit cProbe(std::function<void(cProbe*)> onProcess = {}) : cView(nullptr), onProcess(std::move(onProcess)) {}
+    void process() override
+    {
+        ++processed;
+        if (onProcess)
+            onProcess(this);
+    }
+    void absoluteProcess() override { ++absolute; }
+    void changeTransparency() override
+    {
+        if (fadeSteps > 0 && --fadeSteps == 0)
+            m_fadeState = 0;
+    }
+    void startFade(Int steps)
+    {
+        fadeSteps = steps;
+        m_fadeState = 1;
+        UI::getTransparenty().insert(this);
+    }
+    Int processed = 0;
+    Int absolute = 0;
+    Int fadeSteps = 0;
+    std::function<void(cProbe*)> onProcess;
+};
+
+struct cCountedView : cView
+{
+    explicit cCountedView(Int& deaths) : cView(nullptr), deaths(deaths) {}
+    ~cCountedView() noexcept(false) override { ++deaths; }
+    Int& deaths;
+};
+
+class LogicTest : public ::testing::Test
+{
+protected:
+    cTestWorld world;
+    sContext context;
+    std::unique_ptr<cEngine> engine;
+    cLogic* logic = nullptr;
+
+    void SetUp() override
+    {
+        engine = std::make_unique<cEngine>(context);
+        logic = cLogic::getInstance();
+    }
+    void frames(Int count)
+    {
+        for (Int i = 0; i < count; ++i)
+            logic->process();
+    }
+};
+
+} // namespace
+
+TEST_F(LogicTest, ChangesDuringTheWalkWaitUntilItEnds)
+{
+    cProbe added;
+    cProbe adder([&](cProbe*) { UI::insertProcess(&added); });
+    cProbe leaver([](cProbe* self) { UI::eraseProcess(self); });
+    cProbe flicker;
+    cProbe toggler([&](cProbe*) {
+        UI::insertProcess(&flicker);
+        UI::eraseProcess(&flicker);
+    });
+    for (cProbe* probe : {&adder, &leaver, &toggler})
+        UI::insertProcess(probe);
+
+    frames(1);
+    EXPECT_EQ(added.processed, 0);
+    EXPECT_EQ(leaver.processed, 1);
+    EXPECT_EQ(UI::getProcess().views.count(&leaver), 0u);
+    EXPECT_EQ(UI::getProcess().views.count(&flicker), 0u);
+    UI::eraseProcess(&adder);
+    frames(1);
+    EXPECT_EQ(added.processed, 1);
+    EXPECT_EQ(leaver.processed, 1);
+}
+
+TEST_F(LogicTest, FadingViewsAreNotProcessedUntilTheirFadeEnds)
+{
+    cProbe view;
+    UI::insertProcess(&view);
+    UI::insertAbsoluteProcess(&view);
+    view.startFade(2);
+    frames(2);
+    EXPECT_EQ(view.processed, 0);
+    EXPECT_EQ(view.absolute, 2);
+    EXPECT_TRUE(UI::getTransparenty().empty());
+    frames(1);
+    EXPECT_EQ(view.processed, 1);
+}
+
+TEST_F(LogicTest, PausedFramesOnlyTickAndClean)
+{
+    cProbe view;
+    UI::insertProcess(&view);
+    static Int pauses = 0;
+    static Int resumes = 0;
+    pauses = resumes = 0;
+    logic->setPauseCallback([] { ++pauses; });
+    logic->setResumeCallback([] { ++resumes; });
+    logic->setPaused(true);
+    logic->setPaused(true);
+    EXPECT_EQ(pauses, 1);
+
+    Int deaths = 0;
+    discard(new cCountedView(deaths));
+    frames(30);
+    EXPECT_EQ(view.processed, 0);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FLOAT_EQ(logic->processRate, 0.0f);
+
+    logic->loading = true;
+    frames(1);
+    EXPECT_EQ(view.processed, 1);
+    logic->loading = false;
+    logic->setPaused(false);
+    EXPECT_EQ(resumes, 1);
+    frames(30);
+    EXPECT_GT(logic->processRate, 0.0f);
+}
+
+TEST_F(LogicTest, MinimisedFramesOnlyDeleteUnlessLoadingOrARedrawIsOwed)
+{
+    cProbe view;
+    UI::insertProcess(&view);
+    logic->setMinimized(true);
+    Int deaths = 0;
+    discard(new cCountedView(deaths));
+    frames(3);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(view.processed, 0);
+
+    logic->redrawPending = true;
+    world.windows().windows[engine->getHWND()].minimized = true;
+    frames(1);
+    EXPECT_EQ(view.processed, 1);
+    // Nothing is drawn while the window is iconic, so the redraw stays owed.
+    EXPECT_TRUE(logic->redrawPending);
+    world.windows().windows[engine->getHWND()].minimized = false;
+    logic->setMinimized(false);
+    for (Int i = 0; i < 10 && logic->redrawPending; ++i)
+        frames(1);
+    EXPECT_FALSE(logic->redrawPending);
+}
+
+TEST_F(LogicTest, TheCursorIsLogicalAndNotClamped)
+{
+    world.windows().originX = 100;
+    world.windows().originY = 100;
+    world.windows().cursorX = 40;
+    world.windows().cursorY = 1000;
+    frames(1);
+    EXPECT_EQ(logic->getCursorPosition(), Vector2(-60, 900));
+}
+
+TEST_F(LogicTest, RequestExitWithoutACallbackPostsQuit)
+{
+    logic->requestExit();
+    EXPECT_TRUE(world.windows().quitPosted);
+}
+
+TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
+{
+    cTestWorld world;
+    struct cFaulty : cView
+    {
+        cFaulty() : cView(nullptr) {}
+        void process() override
+        {
+            Engine::guard("void cFaulty::process()", [] { throw "broken frame"; });
+        }
+    } faulty;
+    UI::insertProcess(&faulty);
+
+    EXPECT_EQ(runApplication({}), 0);
+
+    const String expected = "broken frame\nvoid cFaulty::process()\nvoid cLogic::process()\nvoid cEngine::process()\n"
+                            "engine->process() \"..\\\\..\\\\src\\\\main\" 216\nKavorim\nKavorim";
+    EXPECT_EQ(Engine::getCallStack(), expected);
+    ASSERT_EQ(world.windows().messageBoxes.size(), 1u);
+    EXPECT_EQ(world.windows().messageBoxes[0].first, "Error");
+    EXPECT_EQ(world.windows().messageBoxes[0].second, expected);
+    String log = cTestWorld::readFile(toString(cLogManager::get().getLog(u"error", false)->getPath()));
+    String logged = expected;
+    for (size_t at = 0; (at = logged.find('\n', at)) != String::npos; at += 2)
+        logged.replace(at, 1, "\r\n");
+    EXPECT_NE(log.find("]\t" + logged + "\r\n"), String::npos);
+
+    // The fatal path leaves the engine standing; take it down here.
+    UI::eraseProcess(&faulty);
+    delete cEngineBase::getInstance();
+}
