@@ -2,6 +2,11 @@
 
 cLogManager::~cLogManager()
 {
+    closeAll();
+}
+
+void cLogManager::closeAll()
+{
     for (auto& [name, log] : m_logs)
         delete log;
     m_logs.clear();

@@ -14,6 +14,9 @@ public:
     // The log of that exact name, created on first request; throws when its file opens in no folder.
     virtual cLog* getLog(const WString& logName, Bool rewrite);
 
+    // Closes and forgets every log; the next request opens its file anew (tests start each case clean).
+    void closeAll();
+
     // The process-wide manager (built on first use, destroyed at exit).
     static cLogManager& get();
 

@@ -1,5 +1,6 @@
 #include "tests/support/TestWorld.h"
 
+#include "engine/core/cLogManager.h"
 #include "engine/text/utf.h"
 
 #include <fstream>
@@ -21,6 +22,7 @@ cTestWorld::cTestWorld(bool withData)
     if (withData)
         fs::copy(fs::path(KAV_SOURCE_DIR) / "data", install / "Data", fs::copy_options::recursive);
 
+    cLogManager::get().closeAll();
     m_previous = fs::current_path();
     fs::current_path(current);
 

@@ -178,11 +178,17 @@ TEST_F(EngineTest, BrokenConfigurationReachesTheTrace)
         const char* file;
         const char* text;
     };
-    const Case cases[] = {{"sys/constants.xml", "<constants><game"}, {"sys/settings.xml", ""}};
+    const Case cases[] = {{"sys/constants.xml", "<constants><game"},
+                          {"sys/settings.xml", ""},
+                          {"sys/settings.xml", nullptr},
+                          {"SocialNetwork.xml", nullptr}};
     for (const auto& c : cases)
     {
         cTestWorld broken;
-        broken.writeData(c.file, c.text);
+        if (c.text != nullptr)
+            broken.writeData(c.file, c.text);
+        else
+            std::filesystem::remove(broken.install / "Data" / c.file);
         sContext brokenContext;
         try
         {

@@ -95,7 +95,7 @@ TEST(Log, UnopenableEverywhereFails)
 TEST(Log, SysLogWritesTextAsItStandsAndCutsFormattedText)
 {
     cTestWorld world;
-    // The process-wide "syslog" may already be open elsewhere; check through the manager's own log.
+    cLogManager::get().closeAll();
     cLog* log = cLogManager::get().getLog(u"syslog", false);
     ASSERT_EQ(log, cLogManager::get().getLog(u"syslog", false));
     String path = toString(log->getPath());
