@@ -11,6 +11,18 @@
 
 namespace fs = std::filesystem;
 
+namespace
+{
+// A current folder that no longer exists cannot take a log file.
+void enterVanishedFolder(const cTestWorld& world)
+{
+    fs::path gone = world.root / "gone";
+    fs::create_directories(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+}
+} // namespace
+
 TEST(Log, HeaderAndEntryFormatsWithOneCounter)
 {
     cTestWorld world;
@@ -61,11 +73,7 @@ TEST(Log, NumbersPastFiveDigitsAndRewrite)
 TEST(Log, FallsBackToTheApplicationDataFolder)
 {
     cTestWorld world;
-    // A current folder that no longer exists cannot take the file.
-    fs::path gone = world.root / "gone";
-    fs::create_directories(gone);
-    fs::current_path(gone);
-    fs::remove(gone);
+    enterVanishedFolder(world);
     {
         cLog log(u"fallback", false);
         log.write("kept");
@@ -76,10 +84,7 @@ TEST(Log, FallsBackToTheApplicationDataFolder)
 TEST(Log, UnopenableEverywhereFails)
 {
     cTestWorld world;
-    fs::path gone = world.root / "gone";
-    fs::create_directories(gone);
-    fs::current_path(gone);
-    fs::remove(gone);
+    enterVanishedFolder(world);
     world.system().appData = u"/nonexistent-folder-for-logs";
     try
     {
