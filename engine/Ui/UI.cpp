@@ -8,98 +8,156 @@
 namespace UI
 {
 
-sWalkedSet& getAbsoluteProcess()
+namespace
 {
-    static sWalkedSet set;
+
+struct sLockedSet
+{
+    VIEW_SET views;
+    VIEW_SET insertions;
+    VIEW_SET erasures;
+    Bool locked = false;
+};
+
+sLockedSet& processSet()
+{
+    static sLockedSet set;
     return set;
 }
 
-sWalkedSet& getProcess()
+sLockedSet& absoluteSet()
 {
-    static sWalkedSet set;
+    static sLockedSet set;
     return set;
 }
 
+void insertInto(sLockedSet& set, cView* view)
+{
+    if (!set.locked)
+    {
+        set.views.insert(view);
+        return;
+    }
+    set.erasures.erase(view);
+    set.insertions.insert(view);
+}
+
+void eraseFrom(sLockedSet& set, cView* view)
+{
+    if (!set.locked)
+    {
+        set.views.erase(view);
+        return;
+    }
+    set.insertions.erase(view);
+    set.erasures.insert(view);
+}
+
+void applyChanges(sLockedSet& set)
+{
+    for (cView* view : set.insertions)
+        set.views.insert(view);
+    for (cView* view : set.erasures)
+        set.views.erase(view);
+    set.insertions.clear();
+    set.erasures.clear();
+    set.locked = false;
+}
+
+} // namespace
+
+VIEW_SET& getProcess()
+{
+    return processSet().views;
+}
+VIEW_SET& getAbsoluteProcess()
+{
+    return absoluteSet().views;
+}
 VIEW_SET& getTransparenty()
 {
     static VIEW_SET set;
     return set;
 }
-
-namespace
+const VIEW_SET& getProcessErasures()
 {
-
-void insertInto(sWalkedSet& set, cView* view)
-{
-    if (set.walking)
-    {
-        set.waitingAdd.insert(view);
-        set.waitingRemove.erase(view);
-    }
-    else
-        set.views.insert(view);
+    return processSet().erasures;
 }
-
-void eraseFrom(sWalkedSet& set, cView* view)
+const VIEW_SET& getAbsoluteProcessErasures()
 {
-    if (set.walking)
-    {
-        set.waitingRemove.insert(view);
-        set.waitingAdd.erase(view);
-    }
-    else
-        set.views.erase(view);
+    return absoluteSet().erasures;
 }
-
-void applyChanges(sWalkedSet& set)
-{
-    for (cView* view : set.waitingAdd)
-        set.views.insert(view);
-    for (cView* view : set.waitingRemove)
-        set.views.erase(view);
-    set.waitingAdd.clear();
-    set.waitingRemove.clear();
-    set.walking = false;
-}
-
-} // namespace
 
 void insertProcess(cView* view)
 {
-    insertInto(getProcess(), view);
+    insertInto(processSet(), view);
 }
 void eraseProcess(cView* view)
 {
-    eraseFrom(getProcess(), view);
+    eraseFrom(processSet(), view);
 }
 void insertAbsoluteProcess(cView* view)
 {
-    insertInto(getAbsoluteProcess(), view);
+    insertInto(absoluteSet(), view);
 }
 void eraseAbsoluteProcess(cView* view)
 {
-    eraseFrom(getAbsoluteProcess(), view);
+    eraseFrom(absoluteSet(), view);
 }
-void applyAbsoluteProcessChanges()
+void lockProcess()
 {
-    applyChanges(getAbsoluteProcess());
+    processSet().locked = true;
+}
+void lockAbsoluteProcess()
+{
+    absoluteSet().locked = true;
 }
 void applyProcessChanges()
 {
-    applyChanges(getProcess());
+    applyChanges(processSet());
+}
+void applyAbsoluteProcessChanges()
+{
+    applyChanges(absoluteSet());
 }
 
-std::vector<cControl*>& getShownControls()
+CONTROL_LIST& getControls()
 {
-    static std::vector<cControl*> controls;
+    static CONTROL_LIST controls;
     return controls;
+}
+
+void addControl(cControl* control)
+{
+    getControls().push_back(control);
+    control->setInDrawList(true);
+}
+
+void removeControl(cControl* control)
+{
+    auto& controls = getControls();
+    auto found = std::find(controls.begin(), controls.end(), control);
+    if (found == controls.end())
+        return;
+    control->setInDrawList(false);
+    controls.erase(found);
+}
+
+bool compareControls(const cControl* a, const cControl* b)
+{
+    if (a->getDepth() != b->getDepth())
+        return a->getDepth() < b->getDepth();
+    std::uint64_t textureA = a->getTextureOrder();
+    std::uint64_t textureB = b->getTextureOrder();
+    if (textureA != textureB)
+        return textureA < textureB;
+    return a->getSerial() < b->getSerial();
 }
 
 void drawControls()
 {
-    auto& controls = getShownControls();
-    std::stable_sort(controls.begin(), controls.end(),
-                     [](const cControl* a, const cControl* b) { return a->getDepth() < b->getDepth(); });
+    auto& controls = getControls();
+    std::sort(controls.begin(), controls.end(), compareControls);
     for (cControl* control : controls)
         if (control->isVisible())
             cLogic::draw(control);
@@ -107,17 +165,13 @@ void drawControls()
 
 void forget(cView* view)
 {
-    for (sWalkedSet* set : {&getAbsoluteProcess(), &getProcess()})
+    for (sLockedSet* set : {&processSet(), &absoluteSet()})
     {
         set->views.erase(view);
-        set->waitingAdd.erase(view);
-        set->waitingRemove.erase(view);
+        set->insertions.erase(view);
+        set->erasures.erase(view);
     }
     getTransparenty().erase(view);
-    auto& controls = getShownControls();
-    controls.erase(std::remove_if(controls.begin(), controls.end(),
-                                  [view](cControl* control) { return static_cast<cView*>(control) == view; }),
-                   controls.end());
 }
 
 } // namespace UI

@@ -1,9 +1,8 @@
 #pragma once
-// The UI's per-frame sets: the absolute set and the process set (each with deferred changes while walked),
-// the fading set, and the list of shown controls drawn in depth order.
+// The UI's per-frame collections: the process and absoluteProcess sets (each with a lock and queued changes
+// while the frame driver walks it), the transparency set of fading views, and the draw list of shown controls.
 #include "engine/Ui/cView.h"
 
-#include <set>
 #include <vector>
 
 class cControl;
@@ -11,38 +10,34 @@ class cControl;
 namespace UI
 {
 
-struct sCreationOrder
-{
-    bool operator()(const cView* a, const cView* b) const { return a->getSerial() < b->getSerial(); }
-};
+using VIEW_SET = std::set<cView*, sViewOrder>;
+using CONTROL_LIST = std::vector<cControl*>;
 
-using VIEW_SET = std::set<cView*, sCreationOrder>;
-
-// A set walked once per frame; changes made during the walk wait until it ends.
-struct sWalkedSet
-{
-    VIEW_SET views;
-    VIEW_SET waitingAdd;
-    VIEW_SET waitingRemove;
-    Bool walking = false;
-};
-
-sWalkedSet& getAbsoluteProcess();
-sWalkedSet& getProcess();
+VIEW_SET& getProcess();
+VIEW_SET& getAbsoluteProcess();
 VIEW_SET& getTransparenty();
+// Views whose erasure waits for the end of the walk; the walk skips them.
+const VIEW_SET& getProcessErasures();
+const VIEW_SET& getAbsoluteProcessErasures();
 
 void insertProcess(cView* view);
 void eraseProcess(cView* view);
 void insertAbsoluteProcess(cView* view);
 void eraseAbsoluteProcess(cView* view);
-void applyAbsoluteProcessChanges();
+void lockProcess();
+void lockAbsoluteProcess();
 void applyProcessChanges();
+void applyAbsoluteProcessChanges();
 
-// Shown controls, drawn in depth order.
-std::vector<cControl*>& getShownControls();
+CONTROL_LIST& getControls();
+void addControl(cControl* control);
+void removeControl(cControl* control);
+// True when the first control draws before the second: depth, then texture, then creation order.
+bool compareControls(const cControl* a, const cControl* b);
+// Sorts the draw list and draws every visible control through the frame driver.
 void drawControls();
 
-// Takes the view out of every set (its destructor calls this).
+// Takes a destroyed view out of every collection.
 void forget(cView* view);
 
 } // namespace UI

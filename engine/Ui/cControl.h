@@ -1,5 +1,6 @@
 #pragma once
-// A view that is drawn: its depth, visibility and the draw record the frame driver hands to the renderer.
+// A view that is drawn: its depth, its place in the draw list and the draw record the frame driver hands to
+// the renderer.
 #include "engine/Ui/cView.h"
 #include "engine/graphics/iGraphics.h"
 
@@ -14,8 +15,16 @@ public:
     explicit cControl(cView* parent);
     ~cControl() noexcept(false) override;
 
+    Int getViewType() const override { return 1; }
+    void showed() override;
+    void hid() override;
+
     Float getDepth() const { return m_depth; }
-    Bool isVisible() const { return m_visible; }
+    void setDepth(Float depth) { m_depth = depth; }
+    Bool isInDrawList() const { return m_inDrawList; }
+    void setInDrawList(Bool inList) { m_inDrawList = inList; }
+    // Orders equal-depth controls by texture so the renderer can batch them; 0 without a texture.
+    virtual std::uint64_t getTextureOrder() const { return 0; }
 
     // What cLogic::draw reads.
     virtual sNovaData* getNovaData() { return nullptr; }
@@ -36,7 +45,7 @@ public:
 
 protected:
     Float m_depth = 0;
-    Bool m_visible = true;
+    Bool m_inDrawList = false;
     iGraphics::sUnit m_unit;
     iGraphics::sElement m_element;
     iGraphics::sSprite m_sprite;

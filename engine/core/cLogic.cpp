@@ -25,6 +25,23 @@ constexpr eControl primaryPressed = 520;
 constexpr Float statisticsPeriod = 0.2f;
 
 // Process-wide so that a steady frame allocates nothing.
+std::vector<cView*>& walkSnapshot()
+{
+    static std::vector<cView*> views;
+    return views;
+}
+
+// A view may delete another during the walk; the walk runs over a copy and skips views that died.
+template <class F> void walkSet(const UI::VIEW_SET& set, F&& step)
+{
+    auto& views = walkSnapshot();
+    views.assign(set.begin(), set.end());
+    for (cView* view : views)
+        if (cView::isValid(view))
+            step(view);
+    views.clear();
+}
+
 std::vector<cView*>& finishedFades()
 {
     static std::vector<cView*> views;
@@ -107,22 +124,24 @@ void cLogic::updateSysCursor()
 
 void cLogic::walkAbsolute()
 {
-    UI::sWalkedSet& set = UI::getAbsoluteProcess();
-    set.walking = true;
-    for (cView* view : set.views)
-        if (set.waitingRemove.count(view) == 0)
+    UI::lockAbsoluteProcess();
+    const UI::VIEW_SET& erased = UI::getAbsoluteProcessErasures();
+    walkSet(UI::getAbsoluteProcess(), [&](cView* view) {
+        if (erased.count(view) == 0)
             view->absoluteProcess();
+    });
     UI::applyAbsoluteProcessChanges();
 }
 
 void cLogic::walkProcess()
 {
-    UI::sWalkedSet& set = UI::getProcess();
+    UI::lockProcess();
+    const UI::VIEW_SET& erased = UI::getProcessErasures();
     const UI::VIEW_SET& fading = UI::getTransparenty();
-    set.walking = true;
-    for (cView* view : set.views)
-        if (set.waitingRemove.count(view) == 0 && fading.count(view) == 0)
+    walkSet(UI::getProcess(), [&](cView* view) {
+        if (erased.count(view) == 0 && fading.count(view) == 0)
             view->process();
+    });
     UI::applyProcessChanges();
 }
 
@@ -132,16 +151,16 @@ void cLogic::stepFades()
     Engine::guard("for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != "
                   "UI::getTransparenty().end(); ++it)",
                   [&] {
-                      for (cView* view : UI::getTransparenty())
-                      {
+                      walkSet(UI::getTransparenty(), [&](cView* view) {
                           view->changeTransparency();
-                          if (view->getFadeState() == 0)
+                          if (cView::isValid(view) && view->getFadeState() == 0)
                               views.push_back(view);
-                      }
+                      });
                   });
     Engine::guard("for (VIEW_LIST::iterator it = views.begin(); it != views.end(); ++it)", [&] {
         for (cView* view : views)
-            UI::getTransparenty().erase(view);
+            if (cView::isValid(view))
+                UI::getTransparenty().erase(view);
     });
     views.clear();
 }

@@ -29,12 +29,12 @@ struct cProbe : cView
     void changeTransparency() override
     {
         if (fadeSteps > 0 && --fadeSteps == 0)
-            m_fadeState = 0;
+            m_transparencyState = 0;
     }
     void startFade(Int steps)
     {
         fadeSteps = steps;
-        m_fadeState = 1;
+        m_transparencyState = 1;
         UI::getTransparenty().insert(this);
     }
     Int processed = 0;
@@ -88,8 +88,8 @@ TEST_F(LogicTest, ChangesDuringTheWalkWaitUntilItEnds)
     frames(1);
     EXPECT_EQ(added.processed, 0);
     EXPECT_EQ(leaver.processed, 1);
-    EXPECT_EQ(UI::getProcess().views.count(&leaver), 0u);
-    EXPECT_EQ(UI::getProcess().views.count(&flicker), 0u);
+    EXPECT_EQ(UI::getProcess().count(&leaver), 0u);
+    EXPECT_EQ(UI::getProcess().count(&flicker), 0u);
     UI::eraseProcess(&adder);
     frames(1);
     EXPECT_EQ(added.processed, 1);
