@@ -1,4 +1,5 @@
 // OpenAL Soft device: opens the default output and keeps its one context current while open.
+// Not implemented: choosing a device by name, context attributes, capture.
 #include "engine/sound/cALDevice.h"
 
 #include "engine/core/Guard.h"

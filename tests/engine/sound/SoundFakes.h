@@ -176,8 +176,8 @@ public:
     void resume() override {}
 
     Bool openResult = true;
-    int sourceLimit = 1000;  // requests from this index on fail
-    int failingSource = -1;  // this one request fails
+    int sourceLimit = 1000; // requests from this index on fail
+    int failingSource = -1; // this one request fails
     std::vector<cFakeSource*> sources;
     std::vector<cFakeBuffer*> buffers;
 
@@ -194,8 +194,9 @@ public:
     ULong getSize() const override { return static_cast<ULong>(m_bytes.size()); }
     ULong seek(Long distance, eSeekFrom from) override
     {
-        Long base = from == SEEK_FROM_BEGIN ? 0 : from == SEEK_FROM_CURRENT ? static_cast<Long>(m_position)
-                                                                              : static_cast<Long>(m_bytes.size());
+        Long base = from == SEEK_FROM_BEGIN     ? 0
+                    : from == SEEK_FROM_CURRENT ? static_cast<Long>(m_position)
+                                                : static_cast<Long>(m_bytes.size());
         m_position = static_cast<std::size_t>(std::clamp<Long>(base + distance, 0, static_cast<Long>(m_bytes.size())));
         return static_cast<ULong>(m_position);
     }
@@ -235,8 +236,7 @@ inline std::string u32(unsigned value)
 // One chunk; the stated length is the body's unless given.
 inline std::string chunk(const std::string& id, const std::string& body, long statedLength = -1)
 {
-    return id + u32(statedLength < 0 ? static_cast<unsigned>(body.size()) : static_cast<unsigned>(statedLength)) +
-           body;
+    return id + u32(statedLength < 0 ? static_cast<unsigned>(body.size()) : static_cast<unsigned>(statedLength)) + body;
 }
 
 // A PCM format body of 16 bytes plus padding bytes.

@@ -16,9 +16,10 @@ public:
     // The "Sound" element of the settings file, e.g. R"(<Sound Sound="0.5"/>)".
     void writeSettings(const String& soundElement)
     {
-        world.writeData("sys/settings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<main>\n  <graphics width=\"800\" "
-                                            "height=\"600\"/>\n  " +
-                                                soundElement + "\n</main>\n");
+        world.writeData("sys/settings.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<main>\n  <graphics width=\"800\" "
+                        "height=\"600\"/>\n  " +
+                            soundElement + "\n</main>\n");
     }
 
     void start()

@@ -104,8 +104,8 @@ TEST_F(SoundManager, VolumesComeFromTheSettings)
         Float sound, music;
     };
     const Case cases[] = {
-        {R"(<Sound Sound="0.5"/>)", 0.5f, 0.5f},     // no music value: the music follows the sound volume
-        {R"(<Sound Sound="2.0"/>)", 1.0f, 1.0f},     // cut to 1
+        {R"(<Sound Sound="0.5"/>)", 0.5f, 0.5f}, // no music value: the music follows the sound volume
+        {R"(<Sound Sound="2.0"/>)", 1.0f, 1.0f}, // cut to 1
         {R"(<Sound Sound="0.25" Music="0.75"/>)", 0.25f, 0.75f},
         {R"(<Sound Sound="-1" Music="-0.5"/>)", 0.0f, 0.0f}, // a negative gain is not a volume
         {R"(<Other/>)", 1.0f, 1.0f},

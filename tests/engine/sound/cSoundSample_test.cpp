@@ -19,9 +19,8 @@ protected:
     {
         sounds.world.writeData("Sounds/Mono8.wav", wav::file(1, 11025, 8, wav::bytes(50)));
         sounds.world.writeData("Sounds/stereo16.wav", wav::file(2, 44100, 16, wav::bytes(64, 5)));
-        sounds.world.writeData("Sounds/list.wav",
-                               wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 8)), wav::chunk("LIST", "INFO"),
-                                          wav::chunk("data", "abcd")}));
+        sounds.world.writeData("Sounds/list.wav", wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 8)),
+                                                             wav::chunk("LIST", "INFO"), wav::chunk("data", "abcd")}));
         sounds.world.writeData("Sounds/music.ogg", "OggS" + std::string(60, '\0'));
         sounds.start();
         soundDevice = &device;

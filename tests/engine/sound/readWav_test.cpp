@@ -34,8 +34,8 @@ TEST(ReadWav, AcceptedFiles)
          wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 8, 1024 - 16)), wav::chunk("data", mono8)}), true, 1, 8000,
          8, mono8},
         {"chunks after the data are not read",
-         wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 16)), wav::chunk("data", stereo16),
-                    wav::chunk("LIST", "INFO")}),
+         wav::riff(
+             {wav::chunk("fmt ", wav::format(1, 8000, 16)), wav::chunk("data", stereo16), wav::chunk("LIST", "INFO")}),
          true, 1, 8000, 16, stereo16},
         {"empty data", wav::file(1, 8000, 8, ""), true, 1, 8000, 8, ""},
     };
@@ -79,12 +79,13 @@ TEST(ReadWav, RefusedFiles)
         {"truncated format chunk", good.substr(0, 12 + 8 + 10), false, 0, 0, 0, ""},
         {"no data chunk", wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 8))}), false, 1, 8000, 8, ""},
         {"LIST between format and data",
-         wav::riff({wav::chunk("fmt ", wav::format(2, 44100, 16)), wav::chunk("LIST", "INFO"),
-                    wav::chunk("data", "abcd")}),
+         wav::riff(
+             {wav::chunk("fmt ", wav::format(2, 44100, 16)), wav::chunk("LIST", "INFO"), wav::chunk("data", "abcd")}),
          false, 2, 44100, 16, ""},
         {"data runs past the end", dataRunsPast, false, 1, 8000, 8, ""},
-        {"data length of 4 GiB", wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 8)), wav::chunk("data", "", 0xFFFFFFFF)}),
-         false, 1, 8000, 8, ""},
+        {"data length of 4 GiB",
+         wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 8)), wav::chunk("data", "", 0xFFFFFFFF)}), false, 1, 8000,
+         8, ""},
         {"24-bit samples", wav::file(1, 8000, 24, wav::bytes(6)), false, 1, 8000, 24, ""},
         {"six channels", wav::file(6, 8000, 16, wav::bytes(12)), false, 6, 8000, 16, ""},
         {"no channels", wav::file(0, 8000, 16, ""), false, 0, 8000, 16, ""},
