@@ -1,6 +1,7 @@
 #include "engine/resources/cResourceManager.h"
 
 #include "engine/core/Guard.h"
+#include "engine/sound/cSoundSample.h"
 #include "engine/xml/cXML.h"
 
 #include <vector>
@@ -73,6 +74,25 @@ iXML* cResourceManager::getXML(const String& path)
         m_resources[key] = document;
         m_paths[document] = key;
         return document;
+    });
+}
+
+cSoundSample* cResourceManager::getSound(const String& path)
+{
+    return Engine::guard("cSoundSample * cResourceManager::getSound(const String &path)", [&]() -> cSoundSample* {
+        String key = toKey(path);
+        auto found = m_resources.find(key);
+        if (found != m_resources.end())
+        {
+            if (found->second->getType() != RESOURCE_SOUND)
+                throw "Wrong resource type.";
+            found->second->addRef();
+            return static_cast<cSoundSample*>(found->second);
+        }
+        auto* sample = new cSoundSample(key);
+        m_resources[key] = sample;
+        m_paths[sample] = key;
+        return sample;
     });
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 class iXML;
+class cSoundSample;
 
 class cResourceManager : public Engine::cSingleton<cResourceManager>
 {
@@ -16,6 +17,9 @@ public:
 
     // The XML document of the file, never null; "Wrong resource type." when another kind is cached there.
     virtual iXML* getXML(const String& path);
+    // The sound sample of the file with a new reference, never null; made and cached on the first request
+    // whether or not it loads. "Wrong resource type." when another kind is cached there.
+    virtual cSoundSample* getSound(const String& path);
     virtual void removeResourceFromList(const String& path);
     virtual void removeResourceFromList(iResource* resource);
     virtual void onResourceReleased(iResource* resource);

@@ -1,9 +1,309 @@
 #include "engine/sound/cSoundManager.h"
 
-cSoundManager::cSoundManager() = default;
+#include "engine/core/Guard.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/sound/cALDevice.h"
+#include "engine/sound/cSoundSample.h"
+#include "engine/sound/musicPlayer.h"
+#include "engine/sound/soundDevice.h"
+#include "engine/stores/cSettings.h"
 
-cSoundManager::~cSoundManager() = default;
+namespace
+{
+constexpr std::size_t poolSize = 32;
+const String settingsSection = "Sound";
+const String soundVolumeName = "Sound";
+const String musicVolumeName = "Music";
+} // namespace
 
-void cSoundManager::update() {}
+cSoundManager::cSoundManager()
+{
+    Engine::guard("cSoundManager::cSoundManager()", [&] { init(); });
+}
 
-void cSoundManager::pauseAllWithMusic(Bool) {}
+cSoundManager::cSoundManager(std::unique_ptr<iSoundDevice> device) : m_pendingDevice(std::move(device))
+{
+    Engine::guard("cSoundManager::cSoundManager()", [&] { init(); });
+}
+
+cSoundManager::~cSoundManager() noexcept(false)
+{
+    Engine::guard("cSoundManager::~cSoundManager()", [&] {
+        shutdown();
+        m_slots.clear();
+        m_oneShots.clear();
+        m_musicPath.clear();
+    });
+}
+
+Float cSoundManager::clampVolume(Float volume)
+{
+    if (!(volume > 0.0f))
+        return 0.0f;
+    return volume > 1.0f ? 1.0f : volume;
+}
+
+Bool cSoundManager::init()
+{
+    return Engine::guard("bool cSoundManager::init()", [&]() -> Bool {
+        std::unique_ptr<iSoundDevice> device = std::move(m_pendingDevice);
+        if (device == nullptr)
+            device = std::make_unique<cALDevice>();
+        if (!device->open())
+            return false;
+        soundDevice = device.release();
+
+        // Without a music source the layer goes on: every music operation then does nothing.
+        createMusicSource();
+
+        m_slots.reserve(poolSize);
+        while (m_slots.size() < poolSize)
+        {
+            iSoundSource* source = soundDevice->createSource();
+            if (source == nullptr)
+                break;
+            m_slots.push_back(sSlot{std::unique_ptr<iSoundSource>(source), nullptr});
+        }
+        m_initialized = true;
+
+        // Without a music value the music follows the sound volume just read.
+        Float volume = 1.0f;
+        if (auto* settings = cSettings::getInstance())
+            settings->getPropertyT(settingsSection, soundVolumeName, volume);
+        m_soundVolume = clampVolume(volume);
+        if (auto* settings = cSettings::getInstance())
+            settings->getPropertyT(settingsSection, musicVolumeName, volume);
+        setMusicVolume(clampVolume(volume));
+        return true;
+    });
+}
+
+void cSoundManager::shutdown()
+{
+    Engine::guard("void cSoundManager::shutdown()", [&] {
+        if (!m_initialized)
+            return;
+        if (auto* settings = cSettings::getInstance())
+        {
+            settings->setPropertyT(settingsSection, musicVolumeName, getMusicVolume());
+            settings->setPropertyT(settingsSection, soundVolumeName, m_soundVolume);
+        }
+        releaseMusic();
+        m_slots.clear();
+        std::vector<cSound*> oneShots;
+        oneShots.swap(m_oneShots);
+        for (cSound* sound : oneShots)
+            releaseSound(sound);
+        releaseSoundDevice();
+        m_initialized = false;
+    });
+}
+
+cSoundManager::sSlot* cSoundManager::findSlot(cSound* sound)
+{
+    for (sSlot& slot : m_slots)
+        if (slot.sound == sound)
+            return &slot;
+    return nullptr;
+}
+
+const cSoundManager::sSlot* cSoundManager::findSlot(cSound* sound) const
+{
+    for (const sSlot& slot : m_slots)
+        if (slot.sound == sound)
+            return &slot;
+    return nullptr;
+}
+
+Bool cSoundManager::play(cSound* sound)
+{
+    return Engine::guard("bool cSoundManager::play(cSound *sound)", [&]() -> Bool {
+        if (sound == nullptr)
+            return false;
+        if (sSlot* bound = findSlot(sound))
+        {
+            bound->source->play();
+            return true;
+        }
+        iSoundBuffer* buffer = sound->getSample()->getBuffer();
+        if (buffer == nullptr)
+            return false;
+        sSlot* free = findSlot(nullptr);
+        if (free == nullptr)
+            return false;
+        free->sound = sound;
+        free->source->setBuffer(buffer);
+        free->source->setLooping(sound->isLooping());
+        applySoundParams(free->source.get(), sound);
+        free->source->play();
+        return true;
+    });
+}
+
+void cSoundManager::stop(cSound* sound)
+{
+    Engine::guard("void cSoundManager::stop(cSound *sound)", [&] {
+        if (sound == nullptr)
+            return;
+        if (sSlot* bound = findSlot(sound))
+        {
+            bound->source->stop();
+            bound->source->detachBuffer();
+            bound->sound = nullptr;
+        }
+    });
+}
+
+void cSoundManager::pause(cSound* sound)
+{
+    Engine::guard("void cSoundManager::pause(cSound *sound)", [&] {
+        if (sound == nullptr)
+            return;
+        if (sSlot* bound = findSlot(sound))
+            bound->source->pause();
+    });
+}
+
+Bool cSoundManager::isBound(cSound* sound) const
+{
+    return sound != nullptr && findSlot(sound) != nullptr;
+}
+
+void cSoundManager::applySoundParams(iSoundSource* source, cSound* sound)
+{
+    Engine::guard("void cSoundManager::applySoundParams(iSoundSource *source, cSound *sound)", [&] {
+        source->setGain(sound->getVolume() * m_soundVolume);
+        source->setPitch(sound->getPitch());
+    });
+}
+
+void cSoundManager::pauseAll(Bool pause)
+{
+    Engine::guard("void cSoundManager::pauseAll(bool pause)", [&] {
+        if (!m_initialized || pause == m_allPaused)
+            return;
+        for (sSlot& slot : m_slots)
+        {
+            if (slot.sound == nullptr || slot.sound->isPaused())
+                continue;
+            if (pause)
+                slot.source->pause();
+            else
+                slot.source->play();
+        }
+        m_allPaused = pause;
+    });
+}
+
+void cSoundManager::pauseAllWithMusic(Bool pause)
+{
+    Engine::guard("void cSoundManager::pauseAllWithMusic(bool pause)", [&] {
+        pauseAll(pause);
+        if (musicSource != nullptr)
+            pauseMusic(pause);
+    });
+}
+
+void cSoundManager::stopLoops()
+{
+    Engine::guard("void cSoundManager::stopLoops()", [&] {
+        if (!m_initialized)
+            return;
+        // The slots stay taken until the next update finds their sources stopped.
+        for (sSlot& slot : m_slots)
+        {
+            if (slot.sound == nullptr || !slot.sound->isLooping())
+                continue;
+            slot.source->stop();
+            slot.source->detachBuffer();
+        }
+    });
+}
+
+void cSoundManager::playOnce(cSoundSample* sample)
+{
+    Engine::guard("void cSoundManager::playOnce(cSoundSample *sample)", [&] {
+        if (!m_initialized || sample == nullptr || sample->getBuffer() == nullptr)
+            return;
+        cSound* sound = createSound(sample, false);
+        if (sound == nullptr)
+            return;
+        if (play(sound))
+            m_oneShots.push_back(sound);
+        else
+            releaseSound(sound);
+    });
+}
+
+void cSoundManager::playOnce(const String& path)
+{
+    Engine::guard("void cSoundManager::playOnce(const String &path)", [&] {
+        auto* cache = cResourceManager::getInstance();
+        if (!m_initialized || cache == nullptr)
+            return;
+        cSoundSample* sample = cache->getSound(path);
+        playOnce(sample);
+        sample->release();
+    });
+}
+
+cSound* cSoundManager::newSound(cSoundSample* sample, Bool loop, Bool start)
+{
+    return Engine::guard("cSound * cSoundManager::newSound(cSoundSample *sample, bool loop, bool start)",
+                         [&]() -> cSound* {
+                             if (!m_initialized)
+                                 return nullptr;
+                             cSound* sound = createSound(sample, loop);
+                             if (sound != nullptr && start)
+                             {
+                                 sound->setPaused(false);
+                                 play(sound);
+                             }
+                             return sound;
+                         });
+}
+
+void cSoundManager::playMusic(const String& path)
+{
+    Engine::guard("void cSoundManager::playMusic(const String &path)", [&] {
+        if (!m_initialized)
+            return;
+        m_musicPath = path;
+        if (m_musicOn)
+            ::playMusic(m_musicPath);
+    });
+}
+
+void cSoundManager::update()
+{
+    Engine::guard("void cSoundManager::update()", [&] {
+        if (m_allPaused)
+            return;
+        for (sSlot& slot : m_slots)
+        {
+            if (slot.sound == nullptr)
+                continue;
+            if (!slot.source->isPlaying() && !slot.source->isPaused())
+            {
+                slot.source->detachBuffer();
+                slot.sound = nullptr;
+                continue;
+            }
+            applySoundParams(slot.source.get(), slot.sound);
+        }
+        // Ended one-shots are replaced by the last entry, which is examined next.
+        std::size_t index = 0;
+        while (index < m_oneShots.size())
+        {
+            cSound* sound = m_oneShots[index];
+            if (isBound(sound))
+            {
+                ++index;
+                continue;
+            }
+            m_oneShots[index] = m_oneShots.back();
+            m_oneShots.pop_back();
+            releaseSound(sound);
+        }
+    });
+}

@@ -1,19 +1,89 @@
 #pragma once
-// The sound layer: pooled sources, sounds and music over the sound device; silent without a device.
+// The sound layer: a fixed pool of sources on which sounds are bound while they play, one-shot sounds, the
+// master sound volume and the music. Without a device it stays uninitialised and everything is silent.
+// Main thread only; the library mixes on threads of its own and ended sounds are found by polling.
 #include "engine/core/cSingleton.h"
 #include "engine/core/Types.h"
+#include "engine/sound/cSound.h"
+#include "engine/sound/iSoundDevice.h"
+#include "engine/sound/iSoundSource.h"
+
+#include <memory>
+#include <vector>
+
+class cSoundSample;
 
 class cSoundManager : public Engine::cSingleton<cSoundManager>
 {
 public:
+    // Opens the system's default output.
     cSoundManager();
-    ~cSoundManager() override;
+    // Opens the given device instead (still unopened); the manager owns it from here on.
+    explicit cSoundManager(std::unique_ptr<iSoundDevice> device);
+    ~cSoundManager() noexcept(false) override;
 
+    // Opens the device, makes the music source and the pool, reads the volumes; false when the device does
+    // not open.
+    Bool init();
+    // Saves both volumes into the settings and closes everything; sounds owned by the game must be released
+    // first.
+    void shutdown();
     Bool isInitialized() const { return m_initialized; }
-    virtual void update();
+
+    // Binds the sound to the first free source and starts it, or plays it again on the source it holds;
+    // false when no source is free.
+    Bool play(cSound* sound);
+    // Stops the sound and frees its source; a sound without a source is left alone.
+    void stop(cSound* sound);
+    // Pauses the sound's source; its owner's paused flag is not touched.
+    void pause(cSound* sound);
+    Bool isBound(cSound* sound) const;
+    void applySoundParams(iSoundSource* source, cSound* sound);
+
+    // Pauses (true) or resumes (false) every bound sound; sounds paused by their owner stay paused.
+    void pauseAll(Bool pause);
     // Pauses (true) or resumes (false) every sound and the music.
     virtual void pauseAllWithMusic(Bool pause);
+    // Stops every bound looping sound; its source is freed by the next update.
+    void stopLoops();
+    // Plays the sample once; the manager owns that sound until it ends. Dropped when no source is free.
+    void playOnce(cSoundSample* sample);
+    void playOnce(const String& path);
+    // A new sound of the sample, started when start is set; null when not initialised or the sample has no
+    // buffer. The caller destroys it with releaseSound.
+    cSound* newSound(cSoundSample* sample, Bool loop, Bool start);
+    // Remembers the path as the music and plays it while the music switch is on.
+    void playMusic(const String& path);
+    // Frees the sources of ended sounds, destroys ended one-shots and applies the volumes; nothing while
+    // everything is paused.
+    virtual void update();
+
+    // The master volume of pooled sounds (not of the music), 0..1.
+    Float getSoundVolume() const { return m_soundVolume; }
+    void setSoundVolume(Float volume) { m_soundVolume = clampVolume(volume); }
+    const String& getMusicPath() const { return m_musicPath; }
+    Bool isMusicOn() const { return m_musicOn; }
+    void setMusicOn(Bool on) { m_musicOn = on; }
+
+    // A volume cut to 0..1 (a value that is not a number gives 0): the library refuses negative gains.
+    static Float clampVolume(Float volume);
 
 private:
+    struct sSlot
+    {
+        std::unique_ptr<iSoundSource> source;
+        cSound* sound = nullptr; // not owned; null while the slot is free
+    };
+
+    Bool m_allPaused = false;
     Bool m_initialized = false;
+    String m_musicPath;
+    Bool m_musicOn = true;
+    std::vector<sSlot> m_slots;
+    std::vector<cSound*> m_oneShots; // owned
+    Float m_soundVolume = 1.0f;
+    std::unique_ptr<iSoundDevice> m_pendingDevice;
+
+    sSlot* findSlot(cSound* sound);
+    const sSlot* findSlot(cSound* sound) const;
 };

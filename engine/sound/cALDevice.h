@@ -1,0 +1,28 @@
+#pragma once
+// The OpenAL output: the system's default device with one current context, distances ignored.
+// The destructor releases nothing: the owner calls close first.
+#include "engine/sound/iSoundDevice.h"
+
+#include <AL/alc.h>
+
+class cALDevice : public iSoundDevice
+{
+public:
+    cALDevice() = default;
+    ~cALDevice() override = default;
+
+    Bool open() override;
+    void close() override;
+    iSoundSource* createSource() override;
+    iSoundBuffer* createBuffer() override;
+    void suspend() override;
+    void resume() override;
+
+    // A number that names the device session now open, 0 while none is. Library names of sources and
+    // buffers are only meaningful within the session that made them.
+    static UInt openSession();
+
+private:
+    ALCdevice* m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+};

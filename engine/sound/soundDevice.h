@@ -1,0 +1,11 @@
+#pragma once
+// The one open sound device of the process, null while there is none. Samples and music read it; the sound
+// manager opens it at start-up and closes it at shut-down.
+#include "engine/sound/iSoundDevice.h"
+
+extern iSoundDevice* soundDevice;
+
+// Opens an OpenAL device and stores it in soundDevice; false (and no device) when it does not open.
+Bool createSoundDevice();
+// Closes and deletes the device in soundDevice, if any, and clears it.
+void releaseSoundDevice();

@@ -1,0 +1,424 @@
+#include "engine/sound/cSoundManager.h"
+
+#include "engine/sound/cSoundSample.h"
+#include "engine/sound/musicPlayer.h"
+#include "engine/sound/soundDevice.h"
+#include "tests/engine/sound/SoundFakes.h"
+#include "tests/engine/sound/SoundWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int poolSize = 32;
+
+class SoundManager : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sounds.world.writeData("Sounds/click.wav", wav::file(1, 11025, 8, wav::bytes(40)));
+        sounds.world.writeData("Sounds/loop.wav", wav::file(2, 22050, 16, wav::bytes(80, 2)));
+        sounds.world.writeData("Music/one.wav", wav::file(2, 44100, 16, wav::bytes(400, 3)));
+        sounds.world.writeData("Music/two.wav", wav::file(1, 22050, 8, wav::bytes(300, 4)));
+        sounds.world.writeData("Music/bad.wav", "RIFF....WAVE");
+    }
+    void TearDown() override
+    {
+        releaseSamples();
+        delete cSoundManager::getInstance();
+        sounds.stop();
+    }
+
+    // Starts the stores with the given "Sound" settings element and a manager over a fake device.
+    cSoundManager& start(const String& soundElement = R"(<Sound Sound="1" Music="1"/>)")
+    {
+        sounds.writeSettings(soundElement);
+        sounds.start();
+        auto fake = std::make_unique<cFakeDevice>(audit);
+        configure(*fake);
+        device = fake.get();
+        return *new cSoundManager(std::move(fake));
+    }
+
+    void finish()
+    {
+        releaseSamples();
+        delete cSoundManager::getInstance();
+        device = nullptr;
+        sounds.stop();
+    }
+
+    cSoundSample* sample(const String& path)
+    {
+        samples.push_back(sounds.cache().getSound(path));
+        return samples.back();
+    }
+    void releaseSamples()
+    {
+        for (cSoundSample* s : samples)
+            s->release();
+        samples.clear();
+    }
+
+    cSoundManager& manager() { return *cSoundManager::getInstance(); }
+    // The device makes the music source first, then the pool in slot order.
+    cFakeSource& music() { return *device->sources.at(0); }
+    cFakeSource& slot(int index) { return *device->sources.at(index + 1); }
+    cFakeBuffer& bufferOf(cSoundSample* s) { return *dynamic_cast<cFakeBuffer*>(s->getBuffer()); }
+
+    std::function<void(cFakeDevice&)> configure = [](cFakeDevice&) {};
+    cSoundWorld sounds;
+    sFakeAudit audit;
+    cFakeDevice* device = nullptr;
+    std::vector<cSoundSample*> samples;
+};
+
+Float readSetting(cSettings& settings, const String& name)
+{
+    Float value = -100.0f;
+    settings.getPropertyT("Sound", name, value);
+    return value;
+}
+
+} // namespace
+
+TEST_F(SoundManager, StartUpMakesTheMusicSourceAndThePool)
+{
+    cSoundManager& sound = start();
+    EXPECT_TRUE(sound.isInitialized());
+    EXPECT_EQ(soundDevice, device);
+    EXPECT_EQ(audit.opens, 1);
+    ASSERT_EQ(device->sources.size(), static_cast<std::size_t>(poolSize + 1));
+    EXPECT_EQ(musicSource, &music());
+    EXPECT_TRUE(music().looping);
+    EXPECT_NE(musicBuffer, nullptr);
+}
+
+TEST_F(SoundManager, VolumesComeFromTheSettings)
+{
+    struct Case
+    {
+        const char* element;
+        Float sound, music;
+    };
+    const Case cases[] = {
+        {R"(<Sound Sound="0.5"/>)", 0.5f, 0.5f}, // no music value: the music follows the sound volume
+        {R"(<Sound Sound="2.0"/>)", 1.0f, 1.0f}, // cut to 1
+        {R"(<Sound Sound="0.25" Music="0.75"/>)", 0.25f, 0.75f},
+        {R"(<Sound Sound="-1" Music="-0.5"/>)", 0.0f, 0.0f}, // a negative gain is not a volume
+        {R"(<Other/>)", 1.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        start(c.element);
+        EXPECT_FLOAT_EQ(manager().getSoundVolume(), c.sound);
+        EXPECT_FLOAT_EQ(music().gain, c.music);
+        EXPECT_FLOAT_EQ(getMusicVolume(), c.music);
+        finish();
+    }
+}
+
+TEST_F(SoundManager, ShutDownSavesTheVolumesAndClosesEverything)
+{
+    cSoundManager& sound = start(R"(<Sound Sound="0.5" Music="0.25"/>)");
+    sound.setSoundVolume(0.75f);
+    setMusicVolume(0.5f);
+    sound.playOnce(sample("Sounds/click.wav"));
+    cSoundSample* click = samples.back();
+    ASSERT_EQ(click->getRefCount(), 2);
+
+    delete &sound;
+    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Sound"), 0.75f);
+    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.5f);
+    EXPECT_EQ(audit.sourcesDeleted, audit.sourcesMade);
+    EXPECT_EQ(audit.closes, 1);
+    EXPECT_EQ(soundDevice, nullptr);
+    EXPECT_EQ(musicSource, nullptr);
+    EXPECT_EQ(musicBuffer, nullptr);
+    EXPECT_EQ(click->getRefCount(), 1); // the one-shot was destroyed
+}
+
+// Without a music source the layer goes on, and the music volume read at start-up is what is saved.
+TEST_F(SoundManager, WithoutAMusicSourceTheMusicVolumeIsKept)
+{
+    configure = [](cFakeDevice& fake) { fake.failingSource = 0; };
+    cSoundManager& sound = start(R"(<Sound Sound="0.5" Music="0.25"/>)");
+    EXPECT_TRUE(sound.isInitialized());
+    EXPECT_EQ(musicSource, nullptr);
+    EXPECT_NO_THROW(sound.playMusic("Music/one.wav"));
+    sound.pauseAllWithMusic(true);
+    sound.pauseAllWithMusic(false);
+    EXPECT_FLOAT_EQ(getMusicVolume(), 0.25f);
+    delete &sound;
+    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.25f);
+}
+
+TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
+{
+    configure = [](cFakeDevice& fake) { fake.openResult = false; };
+    cSoundManager& sound = start(R"(<Sound Sound="0.5" Music="0.25"/>)");
+    EXPECT_FALSE(sound.isInitialized());
+    EXPECT_EQ(soundDevice, nullptr);
+    EXPECT_EQ(musicSource, nullptr);
+    EXPECT_EQ(audit.sourcesMade, 0);
+
+    cSoundSample* click = sample("Sounds/click.wav");
+    EXPECT_EQ(click->getBuffer(), nullptr);
+    EXPECT_EQ(sound.newSound(click, false, true), nullptr);
+    EXPECT_EQ(createSound(click, false), nullptr);
+    EXPECT_NO_THROW(sound.playOnce(click));
+    EXPECT_NO_THROW(sound.playOnce("Sounds/missing.wav"));
+    EXPECT_NO_THROW(sound.playMusic("Music/one.wav"));
+    EXPECT_EQ(sound.getMusicPath(), "");
+    sound.pauseAllWithMusic(true);
+    sound.stopLoops();
+    EXPECT_EQ(click->getRefCount(), 1);
+
+    delete &sound;
+    // Nothing was read, so nothing is written back.
+    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Sound"), 0.5f);
+    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.25f);
+}
+
+TEST_F(SoundManager, PlayBindsToTheFirstFreeSource)
+{
+    cSoundManager& sound = start(R"(<Sound Sound="0.5"/>)");
+    cSoundSample* loop = sample("Sounds/loop.wav");
+    cSound* first = sound.newSound(sample("Sounds/click.wav"), false, false);
+    cSound* second = createSound(loop, true);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(loop->getRefCount(), 2);
+    EXPECT_FALSE(isSoundPlaying(first));
+
+    second->setVolume(0.5f);
+    second->setPitch(1.5f);
+    ASSERT_TRUE(sound.play(first));
+    ASSERT_TRUE(sound.play(second));
+    EXPECT_TRUE(isSoundPlaying(first));
+    EXPECT_EQ(slot(0).buffer, first->getSample()->getBuffer());
+    EXPECT_FALSE(slot(0).looping);
+    EXPECT_FLOAT_EQ(slot(0).gain, 0.5f);
+    EXPECT_EQ(slot(1).buffer, loop->getBuffer());
+    EXPECT_TRUE(slot(1).looping);
+    EXPECT_FLOAT_EQ(slot(1).gain, 0.25f);
+    EXPECT_FLOAT_EQ(slot(1).pitch, 1.5f);
+    EXPECT_EQ(slot(1).state, cFakeSource::PLAYING);
+
+    // Playing a bound sound again plays its own source again and takes no second slot.
+    ASSERT_TRUE(sound.play(second));
+    EXPECT_EQ(slot(1).plays, 2);
+    EXPECT_EQ(slot(2).plays, 0);
+
+    // Releasing frees the slot for the next sound and gives back the sample reference.
+    releaseSound(first);
+    EXPECT_EQ(slot(0).buffer, nullptr);
+    EXPECT_EQ(slot(0).state, cFakeSource::STOPPED);
+    cSound* third = sound.newSound(loop, false, true);
+    EXPECT_EQ(slot(0).buffer, loop->getBuffer());
+    EXPECT_EQ(loop->getRefCount(), 3);
+    releaseSound(second);
+    releaseSound(third);
+    EXPECT_EQ(loop->getRefCount(), 1);
+}
+
+TEST_F(SoundManager, AFullPoolRefusesTheNextSound)
+{
+    cSoundManager& sound = start();
+    cSoundSample* click = sample("Sounds/click.wav");
+    std::vector<cSound*> playing;
+    for (int i = 0; i < poolSize; ++i)
+    {
+        playing.push_back(createSound(click, false));
+        ASSERT_TRUE(sound.play(playing.back()));
+    }
+    cSound* extra = createSound(click, false);
+    EXPECT_FALSE(sound.play(extra));
+    EXPECT_FALSE(isSoundPlaying(extra));
+
+    // A one-shot that finds no source is dropped at once.
+    Int references = click->getRefCount();
+    sound.playOnce(click);
+    EXPECT_EQ(click->getRefCount(), references);
+
+    releaseSound(extra);
+    for (cSound* s : playing)
+        releaseSound(s);
+}
+
+TEST_F(SoundManager, ASmallerPoolWhenSourcesRunOut)
+{
+    configure = [](cFakeDevice& fake) { fake.sourceLimit = 1 + 3; };
+    cSoundManager& sound = start();
+    ASSERT_TRUE(sound.isInitialized());
+    cSoundSample* click = sample("Sounds/click.wav");
+    std::vector<cSound*> made;
+    int played = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        made.push_back(createSound(click, false));
+        played += sound.play(made.back()) ? 1 : 0;
+    }
+    EXPECT_EQ(played, 3);
+    for (cSound* s : made)
+        releaseSound(s);
+}
+
+TEST_F(SoundManager, UpdateFreesEndedSoundsAndAppliesTheVolume)
+{
+    cSoundManager& sound = start();
+    cSound* a = sound.newSound(sample("Sounds/click.wav"), false, true);
+    cSound* b = sound.newSound(sample("Sounds/loop.wav"), true, true);
+    sound.pause(b);
+
+    slot(0).finish();
+    EXPECT_TRUE(isSoundPlaying(a));
+    sound.setSoundVolume(0.5f);
+    b->setVolume(0.5f);
+    b->setPitch(0.75f);
+    sound.update();
+    EXPECT_FALSE(isSoundPlaying(a));
+    EXPECT_EQ(slot(0).buffer, nullptr);
+    // A paused sound keeps its source and follows the volumes within a frame.
+    EXPECT_TRUE(isSoundPlaying(b));
+    EXPECT_FLOAT_EQ(slot(1).gain, 0.25f);
+    EXPECT_FLOAT_EQ(slot(1).pitch, 0.75f);
+
+    // The ended sound plays again on the first free source.
+    EXPECT_TRUE(sound.play(a));
+    EXPECT_EQ(slot(0).state, cFakeSource::PLAYING);
+    releaseSound(a);
+    releaseSound(b);
+}
+
+TEST_F(SoundManager, OneShotsEndInTheFirstUpdateAfterTheirEnd)
+{
+    cSoundManager& sound = start();
+    cSoundSample* click = sample("Sounds/click.wav");
+    cSoundSample* loop = sample("Sounds/loop.wav");
+    sound.playOnce(click);
+    sound.playOnce(loop);
+    sound.playOnce("sounds/CLICK.wav");
+    EXPECT_EQ(click->getRefCount(), 3);
+    EXPECT_EQ(loop->getRefCount(), 2);
+    EXPECT_FALSE(slot(1).looping);
+
+    sound.update();
+    EXPECT_EQ(click->getRefCount(), 3);
+
+    // The first one-shot ends; the last takes its place in the list and is looked at in the same walk.
+    slot(0).finish();
+    slot(2).finish();
+    sound.update();
+    EXPECT_EQ(click->getRefCount(), 1);
+    EXPECT_EQ(loop->getRefCount(), 2);
+
+    slot(1).finish();
+    sound.update();
+    EXPECT_EQ(loop->getRefCount(), 1);
+}
+
+TEST_F(SoundManager, PauseAllAndTheOwnersPause)
+{
+    cSoundManager& sound = start();
+    cSound* a = sound.newSound(sample("Sounds/click.wav"), false, true);
+    cSound* ownerPaused = sound.newSound(sample("Sounds/loop.wav"), true, true);
+    cSound* pausedDuring = sound.newSound(sample("Sounds/loop.wav"), true, true);
+    sound.playMusic("Music/one.wav");
+    pauseSound(ownerPaused);
+    EXPECT_TRUE(ownerPaused->isPaused());
+    EXPECT_EQ(slot(1).state, cFakeSource::PAUSED);
+
+    sound.pauseAllWithMusic(true);
+    sound.pauseAllWithMusic(true);
+    EXPECT_EQ(slot(0).state, cFakeSource::PAUSED);
+    EXPECT_EQ(slot(2).state, cFakeSource::PAUSED);
+    EXPECT_EQ(music().state, cFakeSource::PAUSED);
+    pauseSound(pausedDuring);
+
+    // While everything is paused, nothing is freed and no volume is applied.
+    int gainSets = slot(0).gainSets;
+    slot(0).finish();
+    sound.update();
+    EXPECT_TRUE(isSoundPlaying(a));
+    EXPECT_EQ(slot(0).gainSets, gainSets);
+
+    sound.pauseAllWithMusic(false);
+    EXPECT_EQ(slot(0).state, cFakeSource::PLAYING);
+    EXPECT_EQ(slot(1).state, cFakeSource::PAUSED);
+    EXPECT_EQ(slot(2).state, cFakeSource::PAUSED);
+    EXPECT_EQ(music().state, cFakeSource::PLAYING);
+
+    resumeSound(ownerPaused);
+    EXPECT_FALSE(ownerPaused->isPaused());
+    EXPECT_EQ(slot(1).state, cFakeSource::PLAYING);
+    EXPECT_EQ(slot(1).starts, 1); // resumed, not started over
+
+    for (cSound* s : {a, ownerPaused, pausedDuring})
+        releaseSound(s);
+}
+
+TEST_F(SoundManager, StopLoopsStopsOnlyLoopingSounds)
+{
+    cSoundManager& sound = start();
+    cSound* once = sound.newSound(sample("Sounds/click.wav"), false, true);
+    cSound* looping = sound.newSound(sample("Sounds/loop.wav"), true, true);
+    sound.stopLoops();
+    EXPECT_EQ(slot(0).state, cFakeSource::PLAYING);
+    EXPECT_EQ(slot(1).state, cFakeSource::STOPPED);
+    EXPECT_EQ(slot(1).buffer, nullptr);
+    // The slot is freed by the next update, not by stopLoops.
+    EXPECT_TRUE(isSoundPlaying(looping));
+    sound.update();
+    EXPECT_FALSE(isSoundPlaying(looping));
+    EXPECT_TRUE(isSoundPlaying(once));
+    releaseSound(once);
+    releaseSound(looping);
+}
+
+TEST_F(SoundManager, MusicIsReplacedAndLooped)
+{
+    cSoundManager& sound = start(R"(<Sound Sound="1" Music="0.5"/>)");
+    auto& buffer = *dynamic_cast<cFakeBuffer*>(musicBuffer);
+    sound.playMusic("Music/one.wav");
+    EXPECT_EQ(sound.getMusicPath(), "Music/one.wav");
+    EXPECT_EQ(music().buffer, musicBuffer);
+    EXPECT_EQ(music().state, cFakeSource::PLAYING);
+    EXPECT_TRUE(music().looping);
+    EXPECT_EQ(buffer.channels, 2u);
+    EXPECT_EQ(buffer.bytes.size(), 400u);
+
+    sound.playMusic("Music/two.wav");
+    EXPECT_EQ(music().stops, 1);
+    EXPECT_EQ(music().starts, 2); // from its start
+    EXPECT_EQ(buffer.creates, 2);
+    EXPECT_EQ(buffer.frequency, 22050u);
+    EXPECT_EQ(buffer.bits, 8u);
+    EXPECT_EQ(std::string(buffer.bytes.begin(), buffer.bytes.end()), wav::bytes(300, 4));
+    EXPECT_FLOAT_EQ(music().gain, 0.5f);
+
+    // A missing or unreadable file leaves the music stopped, silently.
+    for (const char* path : {"Music/missing.wav", "Music/bad.wav"})
+    {
+        SCOPED_TRACE(path);
+        sound.playMusic("Music/one.wav");
+        EXPECT_NO_THROW(sound.playMusic(path));
+        EXPECT_EQ(music().state, cFakeSource::STOPPED);
+        EXPECT_EQ(music().buffer, nullptr);
+    }
+
+    // With the music switch off the path is kept and nothing plays.
+    sound.setMusicOn(false);
+    sound.playMusic("Music/two.wav");
+    EXPECT_EQ(sound.getMusicPath(), "Music/two.wav");
+    EXPECT_EQ(music().state, cFakeSource::STOPPED);
+
+    sound.setMusicOn(true);
+    sound.playMusic("Music/two.wav");
+    stopMusic();
+    EXPECT_EQ(music().state, cFakeSource::STOPPED);
+    EXPECT_EQ(music().buffer, nullptr);
+}
