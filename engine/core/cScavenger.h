@@ -24,6 +24,8 @@ public:
             throw "discard";
         record(static_cast<cView*>(instance), tag);
     }
+    // The same with the tag's parts: the file as the caller names it and the line.
+    static void add(cView* view, const char* file, Int line) { add(view, makeTag(file, line)); }
     static String makeTag(const char* file, Int line);
     // Detach pass, then delete pass. Views discarded while it runs wait for the next call.
     static void freeAll();
