@@ -41,10 +41,11 @@ void cScavenger::freeAll()
             return;
         auto& list = deletionList();
         list.clear();
-        for (auto& [serial, entry] : record)
+        for (auto& item : record)
         {
-            Engine::guard(entry.tag.c_str(), [&] { entry.view->setParent(nullptr); });
-            list.emplace_back(serial, entry.view);
+            cView* view = item.second.view;
+            Engine::guard(item.second.tag.c_str(), [&] { view->setParent(nullptr); });
+            list.emplace_back(item.first, view);
         }
         for (auto& [serial, view] : list)
         {

@@ -65,7 +65,11 @@ UInt toHatAngle(Uint8 hat)
 
 cSdlInputDevices::~cSdlInputDevices()
 {
-    close();
+    // At process exit the event pump's listener list may already be gone: only SDL's own objects are freed.
+    if (m_joystick != nullptr && SDL_WasInit(SDL_INIT_JOYSTICK) != 0)
+        SDL_JoystickClose(m_joystick);
+    if (m_joystickSubsystem && SDL_WasInit(SDL_INIT_JOYSTICK) != 0)
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 Bool cSdlInputDevices::open(WindowId window, UInt bufferSize)
