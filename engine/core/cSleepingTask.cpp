@@ -1,7 +1,34 @@
 #include "engine/core/cSleepingTask.h"
 
-std::set<cSleepingTask*>& cSleepingTask::getSet()
+#include "engine/core/cTimer.h"
+
+namespace
 {
-    static std::set<cSleepingTask*> tasks;
+std::uint64_t nextSerial()
+{
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+} // namespace
+
+cSleepingTask::cSleepingTask(Float delay, fCallback callback, void* data)
+    : m_delay(delay), m_callback(callback), m_data(data), m_serial(nextSerial())
+{
+}
+
+Bool cSleepingTask::process()
+{
+    if (auto* timer = cTimer::getInstance())
+        m_elapsed += timer->getFrameTime();
+    if (m_elapsed < m_delay)
+        return false;
+    if (m_callback != nullptr)
+        m_callback(m_data);
+    return true;
+}
+
+cSleepingTask::SET& cSleepingTask::getSet()
+{
+    static SET tasks;
     return tasks;
 }

@@ -1,31 +1,35 @@
 #pragma once
-// Zoom listeners: wheel steps and pinch gestures reach every registered listener.
+// The zoom-listener manager: wheel turns from the window procedure and pinch steps from its own detector reach
+// every zoom listener in the order they were added. Listeners are not owned; the touch source is.
 #include "engine/core/cSingleton.h"
-#include "engine/core/Types.h"
+#include "engine/input/cPinchDetector.h"
+#include "engine/input/iTouchSource.h"
+#include "engine/input/iZoomListener.h"
 
 #include <vector>
 
-class iZoomListener
+class cZoomManager : public Engine::cSingleton<cZoomManager>, public iZoomListener
 {
 public:
-    virtual ~iZoomListener() = default;
-    // The cursor position in client pixels and the step (one wheel notch is 1.0).
-    virtual void onZoom(const Vector2& position, Float step) = 0;
-};
+    cZoomManager();
+    ~cZoomManager() noexcept override;
 
-class cZoomManager : public Engine::cSingleton<cZoomManager>
-{
-public:
-    cZoomManager() = default;
-    ~cZoomManager() override = default;
+    virtual iTouchSource* getTouchSource() { return m_touchSource; }
 
-    static void notify(const Vector2& position, Float step);
-    // The pinch step, once per frame.
+    // Hands a wheel step to every listener of the instance; nothing without an instance.
+    static void notify(const Vector2& position, Float delta);
+    // The pinch step of the instance's detector, once per frame.
     static void process();
+
+    void onZoom(const Vector2& position, Float delta) override;
 
     void addListener(iZoomListener* listener) { m_listeners.push_back(listener); }
     void removeListener(iZoomListener* listener);
+    // Takes ownership of the source (null: none) and hands it to the pinch detector.
+    void setTouchSource(iTouchSource* source);
 
 private:
     std::vector<iZoomListener*> m_listeners;
+    iTouchSource* m_touchSource = nullptr;
+    cPinchDetector m_pinchDetector;
 };
