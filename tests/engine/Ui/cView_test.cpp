@@ -90,7 +90,7 @@ TEST_F(ViewTest, ShowAndHideAlwaysNotify)
     view.show();
     EXPECT_EQ(events, std::vector<String>{"v:showed"});
 
-    auto* child = new cJournalView("c", &view);
+    new cJournalView("c", &view);
     events.clear();
     view.hide();
     view.hide();

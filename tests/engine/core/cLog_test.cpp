@@ -45,7 +45,7 @@ TEST(Log, HeaderAndEntryFormatsWithOneCounter)
 
         String other = cTestWorld::readFile(world.current / "second.log");
         EXPECT_NE(other.find("[", 0), String::npos);
-        char number[16];
+        char number[64];
         std::snprintf(number, sizeof(number), " - %05d]\tworld\r\n", start + 1);
         EXPECT_NE(other.find(number), String::npos) << other;
     }
