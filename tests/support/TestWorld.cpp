@@ -3,6 +3,7 @@
 #include "engine/core/cLogManager.h"
 #include "engine/text/utf.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -23,6 +24,8 @@ cTestWorld::cTestWorld(bool withData)
         fs::copy(fs::path(KAV_SOURCE_DIR) / "data", install / "Data", fs::copy_options::recursive);
 
     cLogManager::get().closeAll();
+    // Unit tests run without an audio device: no OpenAL backend by this name exists.
+    setenv("ALSOFT_DRIVERS", "none", 1);
     m_previous = fs::current_path();
     fs::current_path(current);
 

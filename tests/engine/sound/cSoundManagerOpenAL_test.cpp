@@ -75,6 +75,8 @@ int playThroughOpenAL(const fs::path& output, const String& soundSettings,
     setenv("ALSOFT_CONF", config.c_str(), 1);
 
     cSoundWorld sounds;
+    // Unit tests run without an audio device; this test alone opens the wave-file output.
+    unsetenv("ALSOFT_DRIVERS");
     sounds.world.writeData("Sounds/tone.wav", toneWav(440));
     sounds.writeSettings(soundSettings);
     sounds.start();
