@@ -50,6 +50,13 @@ void cMemoryInArch::reset()
     m_state = Receiving;
 }
 
+void cMemoryInArch::holdPacket(const Byte* data, UInt size)
+{
+    m_buffer.assign(data, data + size);
+    m_received = size;
+    takePacket();
+}
+
 void cMemoryInArch::takePacket()
 {
     m_packetSize = m_received;

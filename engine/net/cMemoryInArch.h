@@ -28,6 +28,8 @@ public:
     Int receiveStep();
     // Ready for the next packet.
     void reset();
+    // Holds the bytes as a received packet, as receiving them whole would.
+    void holdPacket(const Byte* data, UInt size);
     // True while a packet has begun to arrive (part of its length or of its bytes).
     Bool isReceiving() const { return m_packetSize != 0 || m_prefixCount != 0; }
 
