@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -259,25 +261,53 @@ TEST_F(SockTransitionTest, FailuresAreReportedAsFailures)
     EXPECT_TRUE(transition->isProbe());
 }
 
-TEST_F(SockTransitionTest, AnEmptyAnswerHandsTheQueueBackWhenAsked)
+TEST_F(SockTransitionTest, AnEmptyAnswerFailsTheRequestOnceAndHandsTheQueueBackWhenAsked)
 {
-    firstExchange();
-    sSockRequest first = request("a", 1, "first");
-    first.reportOnFailure = true;
-    transition->addRequest(first);
-    transition->addRequest(request("b", 2, "second"));
-    EXPECT_EQ(serverReads(1), "a");
-    peer.close();
-    ASSERT_TRUE(stepUntil([] { return !answers.empty(); }));
-    EXPECT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].status, -1);
-    EXPECT_EQ(failed, std::vector<String>{"first"});
-    EXPECT_EQ(transition->getQueueSize(), 0u);
-    EXPECT_FALSE(transition->isConnected());
-    // Reported once only, also after the time-out would have passed.
-    world.clock().wall += 30;
-    transition->process();
-    EXPECT_EQ(answers.size(), 1u);
+    for (bool handBack : {true, false})
+    {
+        SCOPED_TRACE(handBack ? "handed back" : "kept");
+        answers.clear();
+        failed.clear();
+        loopback::cPeer server;
+        transition->setServer("127.0.0.1", server.port);
+        transition->setTested(true);
+        sSockRequest first = request("a", 1, "first");
+        first.reportOnFailure = handBack;
+        transition->addRequest(first);
+        transition->addRequest(request("b", 2, "second"));
+        transition->process();
+        ASSERT_TRUE(server.accept());
+        ASSERT_TRUE(stepUntil([&] { return server.readable(); }));
+        EXPECT_EQ(server.read(3), packet("a"));
+        server.close();
+        ASSERT_TRUE(stepUntil([] { return !answers.empty(); }));
+        EXPECT_EQ(answers[0].status, -1);
+        EXPECT_EQ(answers[0].argument, 1);
+        if (handBack)
+        {
+            EXPECT_EQ(failed, std::vector<String>{"first"});
+            EXPECT_EQ(transition->getQueueSize(), 0u);
+        }
+        else
+        {
+            // The next request goes on over a new connection.
+            EXPECT_TRUE(failed.empty());
+            transition->process();
+            ASSERT_TRUE(server.accept());
+            ASSERT_TRUE(stepUntil([&] { return server.readable(); }));
+            EXPECT_EQ(server.read(3), packet("b"));
+            server.send(packet(String("\0B", 2)));
+            ASSERT_TRUE(stepUntil([] { return answers.size() == 2; }));
+            EXPECT_EQ(answers[1].argument, 2);
+        }
+        // The failed request is reported once only, also after its time-out would have passed.
+        world.clock().wall += 30;
+        transition->process();
+        transition->process();
+        EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](const sAnswer& a) { return a.argument == 1; }), 1);
+        transition->stop();
+        transition->setActive(true);
+    }
 }
 
 TEST_F(SockTransitionTest, AResetConnectionDropsTheQueueAndTellsTheOwner)
