@@ -456,7 +456,7 @@ void cSockTransition::processDirectListen()
 
 void cSockTransition::onPacketReceive(const sSockRequest* request, cMemoryInArch* answer, Int status)
 {
-    Engine::guard("void cSockTransition::onPacketReceive(const sSockRequest* request, cMemoryInArch* answer, Int status)", [&] {
+    Engine::guard("void cSockTransition::onPacketReceive(const sSockRequest*, cMemoryInArch*, Int)", [&] {
         // Handlers may change the queue: everything needed afterwards is taken first.
         fAnswerHandler handler = request != nullptr ? request->answerHandler : nullptr;
         void* userData = request != nullptr ? request->userData : nullptr;

@@ -34,7 +34,7 @@ void cUrlLoader::setTextureDecoder(fTextureFromMemory decoder)
 
 Bool cUrlLoader::addRequest(const String& url, void* requester, fUrlReceiver receiver, Bool decode)
 {
-    return Engine::guard("Bool cUrlLoader::addRequest(const String& url, void* requester, fUrlReceiver receiver, Bool decode)", [&]() -> Bool {
+    return Engine::guard("Bool cUrlLoader::addRequest(const String&, void*, fUrlReceiver, Bool)", [&]() -> Bool {
         auto request = std::make_unique<sUrlRequest>();
         request->url = url;
         request->completion = receiver;

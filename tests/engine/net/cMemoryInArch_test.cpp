@@ -77,7 +77,8 @@ TEST_F(Receiving, ThePeerClosingGivesAnEmptyPacket)
         String sent;
     };
     // A packet cut short by the close is not handed on as if whole.
-    for (const Case& c : {Case{"nothing", ""}, Case{"half a length", "\x05"}, Case{"half a payload", String("\x05\0ab", 4)}})
+    const Case cases[] = {{"nothing", ""}, {"half a length", "\x05"}, {"half a payload", String("\x05\0ab", 4)}};
+    for (const Case& c : cases)
     {
         loopback::cPeer other;
         cTcpSocket socket;
