@@ -5,81 +5,75 @@ namespace Platform
 namespace
 {
 
-template <class T> struct Slot
+// One process-wide service, created from the backend's default on first use.
+template <class T, std::unique_ptr<T> (*create)()> class cServiceSlot
 {
-    std::unique_ptr<T> service;
+public:
+    static T& get()
+    {
+        auto& service = holder();
+        if (!service)
+            service = create();
+        return *service;
+    }
+    static void install(std::unique_ptr<T> replacement) { holder() = std::move(replacement); }
+
+private:
+    static std::unique_ptr<T>& holder()
+    {
+        static std::unique_ptr<T> service;
+        return service;
+    }
 };
 
-Slot<iWindowSystem>& windowSlot()
-{
-    static Slot<iWindowSystem> slot;
-    return slot;
-}
-Slot<iClock>& clockSlot()
-{
-    static Slot<iClock> slot;
-    return slot;
-}
-Slot<iSystem>& systemSlot()
-{
-    static Slot<iSystem> slot;
-    return slot;
-}
-Slot<iInputDevices>& inputDevicesSlot()
-{
-    static Slot<iInputDevices> slot;
-    return slot;
-}
+using WindowSlot = cServiceSlot<iWindowSystem, &createWindowSystem>;
+using ClockSlot = cServiceSlot<iClock, &createClock>;
+using SystemSlot = cServiceSlot<iSystem, &createSystem>;
+using InputSlot = cServiceSlot<iInputDevices, &createInputDevices>;
+using NetworkSlot = cServiceSlot<iNetwork, &createNetwork>;
 
 } // namespace
 
 iWindowSystem& windows()
 {
-    auto& slot = windowSlot();
-    if (!slot.service)
-        slot.service = createWindowSystem();
-    return *slot.service;
+    return WindowSlot::get();
 }
-
 iClock& clock()
 {
-    auto& slot = clockSlot();
-    if (!slot.service)
-        slot.service = createClock();
-    return *slot.service;
+    return ClockSlot::get();
 }
-
 iSystem& system()
 {
-    auto& slot = systemSlot();
-    if (!slot.service)
-        slot.service = createSystem();
-    return *slot.service;
+    return SystemSlot::get();
 }
-
 iInputDevices& inputDevices()
 {
-    auto& slot = inputDevicesSlot();
-    if (!slot.service)
-        slot.service = createInputDevices();
-    return *slot.service;
+    return InputSlot::get();
+}
+iNetwork& network()
+{
+    return NetworkSlot::get();
 }
 
 void installWindows(std::unique_ptr<iWindowSystem> service)
 {
-    windowSlot().service = std::move(service);
+    WindowSlot::install(std::move(service));
 }
 void installClock(std::unique_ptr<iClock> service)
 {
-    clockSlot().service = std::move(service);
+    ClockSlot::install(std::move(service));
 }
 void installSystem(std::unique_ptr<iSystem> service)
 {
-    systemSlot().service = std::move(service);
+    SystemSlot::install(std::move(service));
 }
 void installInputDevices(std::unique_ptr<iInputDevices> service)
 {
-    inputDevicesSlot().service = std::move(service);
+    InputSlot::install(std::move(service));
+}
+void installNetwork(std::unique_ptr<iNetwork> service)
+{
+    NetworkSlot::install(std::move(service));
 }
 
 } // namespace Platform

@@ -11,6 +11,7 @@
 #include "engine/graphics/cGraphics.h"
 #include "engine/input/cInput.h"
 #include "engine/input/cZoomManager.h"
+#include "engine/net/cSockTransition.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/sound/cSoundManager.h"
 #include "platform/Platform.h"
@@ -182,6 +183,8 @@ void cLogic::runDelayedCallbacks()
 void cLogic::process()
 {
     Engine::guard("void cLogic::process()", [&] {
+        if (auto* transition = cSockTransition::getInstance())
+            transition->process();
         if (m_minimized)
         {
             cScavenger::freeAll();

@@ -1,0 +1,8 @@
+#include "engine/net/isNetworkAvailable.h"
+
+#include "platform/Platform.h"
+
+Bool isNetworkAvailable()
+{
+    return Platform::network().isNetworkAlive();
+}
