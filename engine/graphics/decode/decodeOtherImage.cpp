@@ -2,6 +2,7 @@
 
 #include "engine/core/Guard.h"
 
+#include <cctype>
 #include <climits>
 
 #define STB_IMAGE_STATIC
@@ -29,6 +30,33 @@ namespace
 // claims more is a cut or forged file, refused before the loader fills the missing rows with zeros.
 constexpr std::size_t maxPixelsPerByte = 256;
 
+// PNM headers hold the width, height and largest sample as decimal text, which the loader reads into an int
+// without a bound. A number longer than 5 digits is beyond every limit here (the largest sample is 65,535), so
+// such headers are refused before the loader reads them.
+Bool hasOverlongPnmNumber(std::span<const Byte> data)
+{
+    if (data.size() < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6'))
+        return false;
+    std::size_t i = 2;
+    for (int number = 0; number < 3; ++number)
+    {
+        while (i < data.size() && (std::isspace(data[i]) || data[i] == '#'))
+        {
+            if (data[i] == '#')
+                while (i < data.size() && data[i] != '\n' && data[i] != '\r')
+                    ++i;
+            else
+                ++i;
+        }
+        std::size_t digits = 0;
+        for (; i < data.size() && std::isdigit(data[i]); ++i)
+            ++digits;
+        if (digits > 5)
+            return true;
+    }
+    return false;
+}
+
 struct sStbFree
 {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
@@ -42,10 +70,16 @@ sDecodedImage decodeOtherImage(std::span<const Byte> data)
         if (data.empty() || data.size() > INT_MAX)
             throwImageError("image", "empty or too large");
         const int size = static_cast<int>(data.size());
+        if (hasOverlongPnmNumber(data))
+            throwImageError("image", "a number of the PNM header is too long");
         int width = 0, height = 0, components = 0;
         if (!stbi_info_from_memory(data.data(), size, &width, &height, &components))
             throwImageError("image", stbi_failure_reason());
         checkImageSize("image", static_cast<std::size_t>(width), static_cast<std::size_t>(height));
+        // The loader's conversion of 16-bit PNM samples to 4 channels reads past its buffer; no format the engine
+        // takes this way needs them.
+        if (stbi_is_16_bit_from_memory(data.data(), size))
+            throwImageError("image", "16-bit samples are not supported");
         if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > data.size() * maxPixelsPerByte)
             throwImageError("image", "the pixels are cut short");
         const std::unique_ptr<stbi_uc, sStbFree> rgba(

@@ -72,6 +72,8 @@ TEST(DecodeOtherImage, GeneralFormatsBecomeBgra)
 TEST(DecodeOtherImage, UnknownCutAndForgedData)
 {
     const std::string gif = "GIF89a";
+    const std::string wideGrey = "P5  3 1 744\n\x80\xff"; // 16-bit samples, and fewer bytes than they need
+    const std::string longNumber = "P5 #x\n 5555555555 1 255\n\x80";
     struct Case
     {
         const char* name;
@@ -81,6 +83,8 @@ TEST(DecodeOtherImage, UnknownCutAndForgedData)
         {"empty", {}},
         {"GIF (not read by the general loader)", Bytes(gif.begin(), gif.end())},
         {"text", Bytes(40, 'a')},
+        {"16-bit PGM", Bytes(wideGrey.begin(), wideGrey.end())},
+        {"PGM width of 10 digits", Bytes(longNumber.begin(), longNumber.end())},
         {"BMP header claiming 8000 × 8000", makeBmp(8000, 8000, false)},
         {"BMP too large", makeBmp(9000, 10, false)},
     };
