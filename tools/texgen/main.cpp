@@ -60,7 +60,9 @@ float polygonDistance(const std::vector<sPoint>& polygon, sPoint p)
         const float t = clamp01(dot(w, e) / dot(e, e));
         const sPoint b = {w.x - e.x * t, w.y - e.y * t};
         best = std::min(best, dot(b, b));
-        const bool c1 = p.y >= polygon[i].y, c2 = p.y < polygon[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= polygon[i].y;
+        const bool c2 = p.y < polygon[j].y;
+        const bool c3 = (e.x * w.y) > (e.y * w.x);
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
             sign = -sign;
     }
@@ -101,7 +103,8 @@ float roundedBoxDistance(sPoint p, sPoint centre, float halfWidth, float halfHei
 class cCanvas
 {
 public:
-    cCanvas(int width, int height) : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height))
+    cCanvas(int width, int height)
+        : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height))
     {
     }
 
@@ -121,9 +124,8 @@ public:
                 const float alpha = source.a + target.a * (1.0f - source.a);
                 if (alpha <= 0.0f)
                     continue;
-                const auto over = [&](float s, float t) {
-                    return (s * source.a + t * target.a * (1.0f - source.a)) / alpha;
-                };
+                const auto over = [&](float s, float t)
+                { return (s * source.a + t * target.a * (1.0f - source.a)) / alpha; };
                 target = {over(source.r, target.r), over(source.g, target.g), over(source.b, target.b), alpha};
             }
     }
@@ -161,12 +163,15 @@ cCanvas drawGem(const std::vector<sPoint>& shape, sColour base)
     const auto inside = [&](sPoint p) { return polygonDistance(shape, p); };
     canvas.paint(inside, [&](sPoint) { return scaled(base, 0.55f); });
     canvas.paint([&](sPoint p) { return inside(p) + 3.0f; },
-                 [&](sPoint p) {
+                 [&](sPoint p)
+                 {
                      const float light = clamp01(1.1f - (p.x + p.y) / 110.0f);
                      return mix(scaled(base, 0.8f), scaled(base, 1.35f), light);
                  });
     canvas.paint([](sPoint p) { return std::hypot((p.x - 24.0f) / 1.6f, p.y - 20.0f) - 5.0f; },
-                 [](sPoint) { return sColour{1, 1, 1, 0.55f}; });
+                 [](sPoint) {
+                     return sColour{1, 1, 1, 0.55f};
+                 });
     return canvas;
 }
 
@@ -175,7 +180,9 @@ cCanvas drawCell()
     cCanvas canvas(64, 64);
     const sPoint centre = {32, 32};
     canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 31, 31, 8); },
-                 [](sPoint) { return sColour{0.55f, 0.65f, 0.85f, 0.55f}; });
+                 [](sPoint) {
+                     return sColour{0.55f, 0.65f, 0.85f, 0.55f};
+                 });
     canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 29, 29, 6); },
                  [](sPoint p) {
                      return mix(sColour{0.12f, 0.16f, 0.32f, 0.7f}, sColour{0.2f, 0.26f, 0.45f, 0.7f}, p.y / 64.0f);
@@ -188,13 +195,20 @@ cCanvas drawButton()
     cCanvas canvas(192, 64);
     const sPoint centre = {96, 32};
     canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); },
-                 [](sPoint) { return sColour{0.1f, 0.25f, 0.1f, 1}; });
+                 [](sPoint) {
+                     return sColour{0.1f, 0.25f, 0.1f, 1};
+                 });
     canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
                  [](sPoint p) {
                      return mix(sColour{0.45f, 0.85f, 0.35f, 1}, sColour{0.15f, 0.5f, 0.12f, 1}, p.y / 64.0f);
                  });
-    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, {96, 18}, 84, 10, 9); },
-                 [](sPoint) { return sColour{1, 1, 1, 0.25f}; });
+    canvas.paint(
+        [&](sPoint p) {
+            return roundedBoxDistance(p, {96, 18}, 84, 10, 9);
+        },
+        [](sPoint) {
+            return sColour{1, 1, 1, 0.25f};
+        });
     return canvas;
 }
 
@@ -202,7 +216,8 @@ cCanvas drawBackground()
 {
     cCanvas canvas(800, 600);
     canvas.paint([](sPoint) { return -1.0f; },
-                 [](sPoint p) {
+                 [](sPoint p)
+                 {
                      const sColour top = {0.08f, 0.1f, 0.3f, 1}, bottom = {0.3f, 0.12f, 0.38f, 1};
                      sColour c = mix(top, bottom, p.y / 600.0f);
                      // A soft darkening towards the corners.
@@ -218,7 +233,9 @@ cCanvas drawLogo()
     cCanvas canvas(256, 256);
     const sPoint centre = {128, 128};
     canvas.paint([&](sPoint p) { return std::abs(std::hypot(p.x - centre.x, p.y - centre.y) - 100.0f) - 6.0f; },
-                 [](sPoint) { return sColour{0.95f, 0.8f, 0.3f, 1}; });
+                 [](sPoint) {
+                     return sColour{0.95f, 0.8f, 0.3f, 1};
+                 });
     const std::array<sColour, 6> colours = {{{0.9f, 0.2f, 0.2f, 1},
                                              {0.95f, 0.55f, 0.15f, 1},
                                              {0.95f, 0.9f, 0.2f, 1},
@@ -235,7 +252,9 @@ cCanvas drawLogo()
     }
     const auto hexagon = regularPolygon(6, 62.0f, 0.5235988f, centre);
     canvas.paint([&](sPoint p) { return polygonDistance(hexagon, p); },
-                 [](sPoint) { return sColour{0.15f, 0.45f, 0.75f, 1}; });
+                 [](sPoint) {
+                     return sColour{0.15f, 0.45f, 0.75f, 1};
+                 });
     const auto facet = regularPolygon(6, 34.0f, 0.5235988f, centre);
     canvas.paint([&](sPoint p) { return polygonDistance(facet, p); },
                  [](sPoint p) {

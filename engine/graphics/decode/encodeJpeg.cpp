@@ -40,8 +40,9 @@ public:
         m_info.image_width = width;
         m_info.image_height = height;
         m_info.input_components = input == eJpegInput::Rgb ? 3 : 4;
-        m_info.in_color_space = input == eJpegInput::Rgb ? JCS_RGB : input == eJpegInput::Rgba ? JCS_EXT_RGBX
-                                                                                               : JCS_EXT_BGRX;
+        m_info.in_color_space = input == eJpegInput::Rgb    ? JCS_RGB
+                                : input == eJpegInput::Rgba ? JCS_EXT_RGBX
+                                                            : JCS_EXT_BGRX;
         jpeg_set_defaults(&m_info);
         jpeg_set_quality(&m_info, quality, TRUE);
         jpeg_start_compress(&m_info, TRUE);
@@ -124,8 +125,8 @@ private:
 
 } // namespace
 
-Bool encodeJpeg(std::span<const Byte> pixels, UInt width, UInt height, std::size_t pitch, eJpegInput input,
-                Int quality, std::vector<Byte>& result, String& failure)
+Bool encodeJpeg(std::span<const Byte> pixels, UInt width, UInt height, std::size_t pitch, eJpegInput input, Int quality,
+                std::vector<Byte>& result, String& failure)
 {
     result.clear();
     failure.clear();

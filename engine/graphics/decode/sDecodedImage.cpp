@@ -50,3 +50,47 @@ void sDecodedImage::copyRowsTo(Byte* destination, std::size_t destinationPitch, 
     for (UInt y = 0; y < rows; ++y)
         std::memcpy(destination + y * destinationPitch, row(y), bytes);
 }
+
+sDecodedImage toA8R8G8B8(const sDecodedImage& image)
+{
+    sDecodedImage result = sDecodedImage::allocate(image.width, image.height, ePixelFormat::A8R8G8B8);
+    const auto widen = [](UInt value, UInt bits) {
+        return static_cast<Byte>((value << (8 - bits)) | (value >> (2 * bits - 8)));
+    };
+    for (UInt y = 0; y < image.height; ++y)
+    {
+        const Byte* in = image.row(y);
+        Byte* out = result.writableRow(y);
+        if (image.format == ePixelFormat::A8R8G8B8)
+        {
+            std::memcpy(out, in, result.rowBytes());
+            continue;
+        }
+        for (UInt x = 0; x < image.width; ++x, in += 2, out += 4)
+        {
+            const UInt word = static_cast<UInt>(in[0]) | static_cast<UInt>(in[1]) << 8;
+            switch (image.format)
+            {
+            case ePixelFormat::R5G6B5:
+                out[0] = widen(word & 0x1F, 5);
+                out[1] = widen((word >> 5) & 0x3F, 6);
+                out[2] = widen(word >> 11, 5);
+                out[3] = 255;
+                break;
+            case ePixelFormat::A1R5G5B5:
+                out[0] = widen(word & 0x1F, 5);
+                out[1] = widen((word >> 5) & 0x1F, 5);
+                out[2] = widen((word >> 10) & 0x1F, 5);
+                out[3] = word & 0x8000 ? 255 : 0;
+                break;
+            default: // A4R4G4B4
+                out[0] = static_cast<Byte>((word & 0xF) * 17);
+                out[1] = static_cast<Byte>(((word >> 4) & 0xF) * 17);
+                out[2] = static_cast<Byte>(((word >> 8) & 0xF) * 17);
+                out[3] = static_cast<Byte>((word >> 12) * 17);
+                break;
+            }
+        }
+    }
+    return result;
+}

@@ -59,3 +59,7 @@ struct sDecodedImage
     void copyRowsTo(Byte* destination, std::size_t destinationPitch, UInt destinationWidth,
                     UInt destinationHeight) const;
 };
+
+// The image as A8R8G8B8 rows of its own (what the mask builders read): 16-bit channels widened by repeating
+// their high bits (5 bits v → v × 8 + v / 4, 4 bits v → v × 17), a missing alpha 255, a 1-bit alpha 0 or 255.
+sDecodedImage toA8R8G8B8(const sDecodedImage& image);

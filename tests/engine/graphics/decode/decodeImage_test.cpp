@@ -90,27 +90,48 @@ TEST(DecodePng, ColourTypesBecomeBgra)
         Bytes colourMap = {};
         UInt mapEntries = 0;
     };
-    const std::vector<std::array<int, 4>> rgba = {{30, 20, 10, 255}, {0, 0, 255, 128}, {255, 255, 255, 0},
+    const std::vector<std::array<int, 4>> rgba = {{30, 20, 10, 255}, {0, 0, 255, 128},     {255, 255, 255, 0},
                                                   {3, 2, 1, 1},      {100, 150, 200, 250}, {0, 0, 0, 255}};
     const Case cases[] = {
-        {"RGBA", PNG_FORMAT_RGBA,
+        {"RGBA",
+         PNG_FORMAT_RGBA,
          {10, 20, 30, 255, 255, 0, 0, 128, 255, 255, 255, 0, 1, 2, 3, 1, 200, 150, 100, 250, 0, 0, 0, 255},
          rgba},
-        {"RGB", PNG_FORMAT_RGB,
+        {"RGB",
+         PNG_FORMAT_RGB,
          {10, 20, 30, 255, 0, 0, 255, 255, 255, 1, 2, 3, 200, 150, 100, 0, 0, 0},
-         {{30, 20, 10, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {3, 2, 1, 255}, {100, 150, 200, 255},
+         {{30, 20, 10, 255},
+          {0, 0, 255, 255},
+          {255, 255, 255, 255},
+          {3, 2, 1, 255},
+          {100, 150, 200, 255},
           {0, 0, 0, 255}}},
-        {"grey", PNG_FORMAT_GRAY,
+        {"grey",
+         PNG_FORMAT_GRAY,
          {0, 17, 255, 128, 1, 254},
-         {{0, 0, 0, 255}, {17, 17, 17, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}, {1, 1, 1, 255},
+         {{0, 0, 0, 255},
+          {17, 17, 17, 255},
+          {255, 255, 255, 255},
+          {128, 128, 128, 255},
+          {1, 1, 1, 255},
           {254, 254, 254, 255}}},
-        {"grey and alpha", PNG_FORMAT_GA,
+        {"grey and alpha",
+         PNG_FORMAT_GA,
          {0, 255, 17, 0, 255, 128, 128, 255, 1, 1, 254, 254},
-         {{0, 0, 0, 255}, {17, 17, 17, 0}, {255, 255, 255, 128}, {128, 128, 128, 255}, {1, 1, 1, 1},
+         {{0, 0, 0, 255},
+          {17, 17, 17, 0},
+          {255, 255, 255, 128},
+          {128, 128, 128, 255},
+          {1, 1, 1, 1},
           {254, 254, 254, 254}}},
-        {"palette with transparency", PNG_FORMAT_RGBA_COLORMAP,
+        {"palette with transparency",
+         PNG_FORMAT_RGBA_COLORMAP,
          {0, 1, 2, 2, 1, 0},
-         {{30, 20, 10, 255}, {0, 0, 255, 128}, {255, 255, 255, 0}, {255, 255, 255, 0}, {0, 0, 255, 128},
+         {{30, 20, 10, 255},
+          {0, 0, 255, 128},
+          {255, 255, 255, 0},
+          {255, 255, 255, 0},
+          {0, 0, 255, 128},
           {30, 20, 10, 255}},
          {10, 20, 30, 255, 255, 0, 0, 128, 255, 255, 255, 0},
          3},
@@ -147,7 +168,8 @@ TEST(DecodePng, CorruptAndOversizedFiles)
 {
     const Bytes good = makePng(pattern(16 * 16 * 4), 16, 16, PNG_FORMAT_RGBA);
     // The IHDR chunk: length at 8, type at 12, width at 16, height at 20, CRC at 29.
-    auto withSize = [&](UInt width, UInt height) {
+    auto withSize = [&](UInt width, UInt height)
+    {
         Bytes bytes = good;
         for (int i = 0; i < 4; ++i)
         {
@@ -223,9 +245,8 @@ TEST(DecodeJpeg, ColourAndGreyImages)
             for (UInt x = 0; x < c.width; ++x)
             {
                 const Byte* p = &pixels[(y * c.width + x) * c.components];
-                const std::array<int, 4> expected = c.components == 1
-                                                        ? std::array<int, 4>{p[0], p[0], p[0], 255}
-                                                        : std::array<int, 4>{p[2], p[1], p[0], 255};
+                const std::array<int, 4> expected = c.components == 1 ? std::array<int, 4>{p[0], p[0], p[0], 255}
+                                                                      : std::array<int, 4>{p[2], p[1], p[0], 255};
                 EXPECT_TRUE(near(bgra(image, x, y), expected, 6)) << c.name << " " << x << "," << y;
             }
     }

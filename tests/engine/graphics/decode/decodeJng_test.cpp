@@ -78,8 +78,9 @@ TEST(DecodeJng, DeflatedAlphaOfEveryDepthAndFilter)
         parts.alphaDepth = static_cast<Byte>(c.depth);
         const Bytes samples = alphaSamples(c.depth);
         // Rows use the filters none, sub and up, then average and Paeth.
-        parts.alpha = makeDeflatedAlpha(samples, width, height, c.depth, c.depth == 8 ? std::initializer_list<Byte>{3, 4, 2}
-                                                                                     : std::initializer_list<Byte>{0, 1, 2});
+        parts.alpha = makeDeflatedAlpha(samples, width, height, c.depth,
+                                        c.depth == 8 ? std::initializer_list<Byte>{3, 4, 2}
+                                                     : std::initializer_list<Byte>{0, 1, 2});
         const sDecodedImage image = decodeJng(makeJng(parts));
         const UInt top = c.depth >= 8 ? 255 : (1u << c.depth) - 1;
         for (UInt i = 0; i < width * height; ++i)
@@ -111,7 +112,8 @@ TEST(DecodeJng, DamagedAndUnsupportedFiles)
     withAlpha.alphaDepth = 8;
     withAlpha.alpha = makeDeflatedAlpha(alphaSamples(8), width, height, 8, {0});
 
-    auto variant = [](auto change) {
+    auto variant = [](auto change)
+    {
         sJngParts parts = colourParts();
         change(parts);
         return makeJng(parts);
@@ -140,35 +142,47 @@ TEST(DecodeJng, DamagedAndUnsupportedFiles)
         {"no end chunk", noEnd, "Invalid JNG data: the data is cut short"},
         {"12-bit samples", variant([](sJngParts& p) { p.sampleDepth = 12; }),
          "Invalid JNG data: only 8-bit samples are supported"},
-        {"colour type 6", variant([](sJngParts& p) { p.colourType = 6; }),
-         "Invalid JNG data: unknown colour type 6"},
+        {"colour type 6", variant([](sJngParts& p) { p.colourType = 6; }), "Invalid JNG data: unknown colour type 6"},
         {"huge", variant([](sJngParts& p) { p.width = 100000; }),
          "Invalid JNG data: image size 100000 x 3 is empty or too large"},
         {"size differs from the JPEG's", variant([](sJngParts& p) { p.height = 4; }),
          "Invalid JNG data: the colour image's size differs from the header's"},
-        {"no colour data", variant([](sJngParts& p) { p.jpeg.clear(); }), "Invalid JNG data: the colour data is missing"},
+        {"no colour data", variant([](sJngParts& p) { p.jpeg.clear(); }),
+         "Invalid JNG data: the colour data is missing"},
         {"colour stream cut", variant([](sJngParts& p) { p.jpeg.resize(p.jpeg.size() / 2); }), nullptr},
         {"alpha missing", variant([](sJngParts& p) { p.colourType = 14, p.alphaDepth = 8; }),
          "Invalid JNG data: the alpha data is missing"},
-        {"alpha rows cut", variant([&](sJngParts& p) {
-             p = withAlpha;
-             p.alpha = makeDeflatedAlpha(alphaSamples(8), width, height - 1, 8, {0});
-         }),
+        {"alpha rows cut",
+         variant(
+             [&](sJngParts& p)
+             {
+                 p = withAlpha;
+                 p.alpha = makeDeflatedAlpha(alphaSamples(8), width, height - 1, 8, {0});
+             }),
          "Invalid JNG data: the alpha data is cut short"},
-        {"alpha stream corrupt", variant([&](sJngParts& p) {
-             p = withAlpha;
-             p.alpha[0] ^= 0xFF;
-         }),
+        {"alpha stream corrupt",
+         variant(
+             [&](sJngParts& p)
+             {
+                 p = withAlpha;
+                 p.alpha[0] ^= 0xFF;
+             }),
          "Invalid JNG data: the alpha data is corrupt"},
-        {"alpha filter 5", variant([&](sJngParts& p) {
-             p = withAlpha;
-             p.alpha = makeDeflatedAlpha(alphaSamples(8), width, height, 8, {5});
-         }),
+        {"alpha filter 5",
+         variant(
+             [&](sJngParts& p)
+             {
+                 p = withAlpha;
+                 p.alpha = makeDeflatedAlpha(alphaSamples(8), width, height, 8, {5});
+             }),
          "Invalid JNG data: unknown alpha row filter"},
-        {"alpha depth 3", variant([&](sJngParts& p) {
-             p = withAlpha;
-             p.alphaDepth = 3;
-         }),
+        {"alpha depth 3",
+         variant(
+             [&](sJngParts& p)
+             {
+                 p = withAlpha;
+                 p.alphaDepth = 3;
+             }),
          "Invalid JNG data: unknown alpha sample depth"},
     };
     for (const Case& c : cases)

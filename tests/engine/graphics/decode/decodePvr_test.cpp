@@ -12,7 +12,7 @@ namespace
 
 // Colour words: colour A in bits 1 to 15, colour B in bits 16 to 31, the mode bit 0.
 constexpr UInt opaqueBlackWhite = 0xFFFF8000u; // A opaque black, B opaque white
-constexpr UInt opaqueRed = 0xFC00FC00u;         // A and B opaque red (5 bits of red)
+constexpr UInt opaqueRed = 0xFC00FC00u;        // A and B opaque red (5 bits of red)
 
 using Pixel = std::array<int, 4>;
 

@@ -139,11 +139,11 @@ struct sJngParts
 {
     UInt width = 0;
     UInt height = 0;
-    Byte colourType = 10;     // 8 grey, 10 colour, 12 grey + alpha, 14 colour + alpha
-    Byte alphaDepth = 0;      // 1, 2, 4, 8 or 16 for deflated alpha
+    Byte colourType = 10;      // 8 grey, 10 colour, 12 grey + alpha, 14 colour + alpha
+    Byte alphaDepth = 0;       // 1, 2, 4, 8 or 16 for deflated alpha
     Byte alphaCompression = 0; // 0 deflated rows, 8 JPEG
-    Bytes jpeg;               // the colour stream
-    Bytes alpha;              // the IDAT or JDAA payload
+    Bytes jpeg;                // the colour stream
+    Bytes alpha;               // the IDAT or JDAA payload
     Byte sampleDepth = 8;
 };
 
@@ -153,8 +153,8 @@ inline Bytes makeJng(const sJngParts& parts, bool splitColour = true)
     Bytes header;
     putU32BigEndian(header, parts.width);
     putU32BigEndian(header, parts.height);
-    header.insert(header.end(), {parts.colourType, parts.sampleDepth, 8, 0, parts.alphaDepth, parts.alphaCompression,
-                                 0, 0});
+    header.insert(header.end(),
+                  {parts.colourType, parts.sampleDepth, 8, 0, parts.alphaDepth, parts.alphaCompression, 0, 0});
     putChunk(out, "JHDR", header);
     putChunk(out, "tEXt", Bytes{'a', 0, 'b'});
     // The colour stream in two chunks, as writers split long streams.

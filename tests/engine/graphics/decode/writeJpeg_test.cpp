@@ -23,14 +23,14 @@ struct sBitmap
 };
 
 // Top-down RGB rows the bitmaps above stand for.
-const std::vector<std::array<int, 3>> expectedRgb = {{255, 255, 255}, {0, 0, 0}, {128, 128, 128},
+const std::vector<std::array<int, 3>> expectedRgb = {{255, 255, 255}, {0, 0, 0},   {128, 128, 128},
                                                      {255, 0, 0},     {0, 255, 0}, {0, 0, 255}};
 
 sBitmap bitmap24()
 {
     // Rows of 9 bytes padded to 12; pixels blue, green, red.
-    return {{3, 2, 24},
-            {0, 0, 255, 0, 255, 0, 255, 0, 0, 0xEE, 0xEE, 0xEE, 255, 255, 255, 0, 0, 0, 128, 128, 128, 0xEE, 0xEE, 0xEE}};
+    return {{3, 2, 24}, {0,   0,   255, 0, 255, 0, 255, 0,   0,   0xEE, 0xEE, 0xEE,
+                         255, 255, 255, 0, 0,   0, 128, 128, 128, 0xEE, 0xEE, 0xEE}};
 }
 
 sBitmap bitmap32()
@@ -188,10 +188,8 @@ TEST(EncodeJpeg, InputLayoutsAndInvalidArguments)
         const char* failure;
     };
     const Case cases[] = {
-        {"no width", 0, 5, 21, 80, "Invalid image size"},
-        {"too tall", 7, 70000, 21, 80, "Invalid image size"},
-        {"pitch short", 7, 5, 20, 80, "Invalid pixel rows"},
-        {"rows missing", 7, 6, 21, 80, "Invalid pixel rows"},
+        {"no width", 0, 5, 21, 80, "Invalid image size"},    {"too tall", 7, 70000, 21, 80, "Invalid image size"},
+        {"pitch short", 7, 5, 20, 80, "Invalid pixel rows"}, {"rows missing", 7, 6, 21, 80, "Invalid pixel rows"},
         {"quality 0", 7, 5, 21, 0, "Invalid quality"},
     };
     for (const Case& c : cases)
