@@ -57,6 +57,12 @@ Bool hasOverlongPnmNumber(std::span<const Byte> data)
     return false;
 }
 
+String failureReason()
+{
+    const char* reason = stbi_failure_reason();
+    return reason != nullptr ? reason : "cannot be decoded";
+}
+
 struct sStbFree
 {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
@@ -74,7 +80,7 @@ sDecodedImage decodeOtherImage(std::span<const Byte> data)
             throwImageError("image", "a number of the PNM header is too long");
         int width = 0, height = 0, components = 0;
         if (!stbi_info_from_memory(data.data(), size, &width, &height, &components))
-            throwImageError("image", stbi_failure_reason());
+            throwImageError("image", failureReason());
         checkImageSize("image", static_cast<std::size_t>(width), static_cast<std::size_t>(height));
         // The loader's conversion of 16-bit PNM samples to 4 channels reads past its buffer; no format the engine
         // takes this way needs them.
@@ -85,7 +91,7 @@ sDecodedImage decodeOtherImage(std::span<const Byte> data)
         const std::unique_ptr<stbi_uc, sStbFree> rgba(
             stbi_load_from_memory(data.data(), size, &width, &height, &components, 4));
         if (!rgba)
-            throwImageError("image", stbi_failure_reason());
+            throwImageError("image", failureReason());
         checkImageSize("image", static_cast<std::size_t>(width), static_cast<std::size_t>(height));
 
         sDecodedImage image = sDecodedImage::allocate(static_cast<UInt>(width), static_cast<UInt>(height),

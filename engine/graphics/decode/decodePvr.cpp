@@ -229,7 +229,8 @@ private:
         out[0] = blend(colour8(mix(&sColour::b, &sBlock::a)), colour8(mix(&sColour::b, &sBlock::b)));
         out[1] = blend(colour8(mix(&sColour::g, &sBlock::a)), colour8(mix(&sColour::g, &sBlock::b)));
         out[2] = blend(colour8(mix(&sColour::r, &sBlock::a)), colour8(mix(&sColour::r, &sBlock::b)));
-        out[3] = m_punch[at(x, y)] ? 0 : blend(alpha8(mix(&sColour::a, &sBlock::a)), alpha8(mix(&sColour::a, &sBlock::b)));
+        const Byte alpha = blend(alpha8(mix(&sColour::a, &sBlock::a)), alpha8(mix(&sColour::a, &sBlock::b)));
+        out[3] = m_punch[at(x, y)] ? 0 : alpha;
     }
 
     static constexpr std::int8_t unstored = -1;
