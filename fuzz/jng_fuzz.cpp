@@ -1,0 +1,16 @@
+// Arbitrary bytes through the JNG decoder: an image whose every row can be read, or a clear error.
+#include "engine/core/cString.h"
+#include "engine/graphics/decode/decodeJng.h"
+#include "fuzz/readEveryPixel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    try
+    {
+        readEveryPixel(decodeJng({data, size}));
+    }
+    catch (const Engine::cTrace&)
+    {
+    }
+    return 0;
+}
