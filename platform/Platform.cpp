@@ -25,6 +25,11 @@ Slot<iSystem>& systemSlot()
     static Slot<iSystem> slot;
     return slot;
 }
+Slot<iFileSystem>& filesSlot()
+{
+    static Slot<iFileSystem> slot;
+    return slot;
+}
 
 } // namespace
 
@@ -52,6 +57,14 @@ iSystem& system()
     return *slot.service;
 }
 
+iFileSystem& files()
+{
+    auto& slot = filesSlot();
+    if (!slot.service)
+        slot.service = createFileSystem();
+    return *slot.service;
+}
+
 void installWindows(std::unique_ptr<iWindowSystem> service)
 {
     windowSlot().service = std::move(service);
@@ -63,6 +76,10 @@ void installClock(std::unique_ptr<iClock> service)
 void installSystem(std::unique_ptr<iSystem> service)
 {
     systemSlot().service = std::move(service);
+}
+void installFiles(std::unique_ptr<iFileSystem> service)
+{
+    filesSlot().service = std::move(service);
 }
 
 } // namespace Platform
