@@ -50,7 +50,7 @@ public:
     // exists afterwards.
     virtual Bool makeFolder(const String& path) = 0;
     // The files and folders in a folder ("." and ".." left out, other kinds of entry too), sorted by name
-    // with the ASCII letters folded, then by bytes, so every walk sees one order. False when the folder
+    // with the ASCII letters folded to upper case, then by bytes, so every walk sees one order. False when the folder
     // cannot be read.
     virtual Bool listFolder(const String& path, std::vector<sFolderEntry>& entries) = 0;
     // Whether the path names a file or a folder; isFolder, when given, tells which.

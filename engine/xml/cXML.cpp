@@ -178,11 +178,14 @@ cXML::cXML(const String& fileName) : cResource(fileName)
             file.reset();
             if (done)
                 break;
+            String failure = toString(toWString(error) + u" filename: " + toWString(name));
             if (!user)
-                throw Engine::cTrace(toString(toWString(error) + u" filename: " + toWString(name)));
+                throw Engine::cTrace(failure);
             // The user's copy gives way to the installed one; it is kept aside, never deleted.
             files->moveAside(name);
             user = false;
+            if (!files->isExist(name))
+                throw Engine::cTrace(failure);
         }
         undo.keep = true;
     });
@@ -553,10 +556,11 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
         if (budget == 0 || depth >= maxDepth)
             return false;
         --budget;
-        auto* copy = new cXML();
-        m_children.emplace_hint(m_children.end(), name, copy);
+        // Filled before it is added: a source that holds this node sees its children as they were.
+        auto copy = std::make_unique<cXML>();
         if (!copy->copyTree(static_cast<const cXML*>(child), depth + 1, budget))
             return false;
+        m_children.emplace_hint(m_children.end(), name, copy.release());
     }
     return true;
 }

@@ -13,7 +13,7 @@ class cXML : public cResource, public iXML
 {
 public:
     // Loads the file the name means (a user-folder copy first; one that cannot be read is moved aside and the
-    // installed copy read instead). Text after ">xml_atlas" in the name is not part of the file name. Raises
+    // installed copy, if there is one, read instead). Text after ">xml_atlas" in the name is not part of the file name. Raises
     // with the loader's error text + " filename: " + the name.
     explicit cXML(const String& fileName);
     // An empty node.
@@ -76,7 +76,7 @@ public:
     // How deep elements may nest, and how many nodes the copies of one load may make: bounds that keep a
     // hostile document from exhausting the stack or the memory.
     static constexpr UInt maxDepth = 256;
-    static constexpr UInt maxCopiedNodes = 1000000;
+    static constexpr UInt maxCopiedNodes = 100000;
 
     // Expat's handlers while a document's text is parsed; userData is the document. Characters are UTF-16.
     static void onStartElement(void* userData, const UInt16* name, const UInt16** attributes);

@@ -42,13 +42,19 @@ bool sameFolded(const String& a, const String& b)
     return true;
 }
 
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Names compare with the ASCII letters in upper case (as the usual desktop file systems order them), then bytes.
 bool listingOrder(const sFolderEntry& a, const sFolderEntry& b)
 {
     size_t common = std::min(a.name.size(), b.name.size());
     for (size_t i = 0; i < common; ++i)
     {
-        auto x = static_cast<unsigned char>(fold(a.name[i]));
-        auto y = static_cast<unsigned char>(fold(b.name[i]));
+        auto x = static_cast<unsigned char>(upper(a.name[i]));
+        auto y = static_cast<unsigned char>(upper(b.name[i]));
         if (x != y)
             return x < y;
     }
