@@ -94,6 +94,41 @@ unzFile openZip(const String& utf8Path)
     return unzOpen2_64(utf8Path.c_str(), &functions);
 }
 
+// minizip cannot open a pack without members (its directory record then stands at offset 0, which it takes for
+// "not found"). Such a pack is recognised here and enumerated as empty through this marker.
+char emptyPackMarker;
+
+Bool isEmptyPack(const String& utf8Path)
+{
+    Int handle = Platform::files().open(utf8Path, Platform::eFileAccess::Read, false);
+    if (handle < 0)
+        return false;
+    Byte record[22] = {};
+    LongLong size = Platform::files().size(handle);
+    size_t got = Platform::files().read(handle, record, sizeof(record));
+    Platform::files().close(handle);
+    if (got != sizeof(record) || record[0] != 'P' || record[1] != 'K' || record[2] != 5 || record[3] != 6)
+        return false;
+    for (size_t i = 4; i < 20; ++i)
+        if (record[i] != 0)
+            return false;
+    return size == 22 + (record[20] | record[21] << 8);
+}
+
+cZipFile::ZIP_FILE openForSearch(const String& utf8Path)
+{
+    unzFile zip = openZip(utf8Path);
+    if (zip == nullptr && isEmptyPack(utf8Path))
+        return &emptyPackMarker;
+    return zip;
+}
+
+void closeSearch(cZipFile::ZIP_FILE zip)
+{
+    if (zip != &emptyPackMarker)
+        unzClose(zip);
+}
+
 // The current member's name exactly as the directory stores it; false when it cannot be read.
 Bool currentName(unzFile pack, String& name, unz_file_info64* info = nullptr)
 {
@@ -257,7 +292,7 @@ void cZipFile::close()
 cZipFile::ZIP_FILE cZipFile::findOpen(const String& pack)
 {
     return Engine::guard("cZipFile::findOpen", [&]() -> ZIP_FILE {
-        ZIP_FILE zip = openZip(wstringToUtf8(toWString(pack)));
+        ZIP_FILE zip = openForSearch(wstringToUtf8(toWString(pack)));
         if (zip == nullptr)
             throw Engine::cTrace(pack + " is cannot be opened.");
         return zip;
@@ -268,7 +303,7 @@ cZipFile::ZIP_FILE cZipFile::findOpen(const WString& pack)
 {
     return Engine::guard("cZipFile::findOpen", [&]() -> ZIP_FILE {
         String path = wstringToUtf8(pack);
-        ZIP_FILE zip = openZip(path);
+        ZIP_FILE zip = openForSearch(path);
         if (zip == nullptr)
             throw Engine::cTrace(path + " is cannot be opened.");
         return zip;
@@ -281,6 +316,8 @@ Bool cZipFile::findFirstFile(ZIP_FILE zipFind, String& fileName)
         const char* failure = "Pack finder raise error during begin of search.";
         if (zipFind == nullptr)
             throw Engine::cTrace(failure);
+        if (zipFind == &emptyPackMarker)
+            return false;
         unz_global_info64 global{};
         if (unzGetGlobalInfo64(zipFind, &global) != UNZ_OK)
             throw Engine::cTrace(failure);
@@ -303,6 +340,8 @@ Bool cZipFile::findNextFile(ZIP_FILE zipFind, String& fileName)
         const char* failure = "Pack finder raise error during search.";
         if (zipFind == nullptr)
             throw Engine::cTrace(failure);
+        if (zipFind == &emptyPackMarker)
+            return false;
         int result = unzGoToNextFile(zipFind);
         if (result == UNZ_END_OF_LIST_OF_FILE)
             return false;
@@ -319,14 +358,14 @@ void cZipFile::findClose(ZIP_FILE zipFind)
     Engine::guard("void cZipFile::findClose(cZipFile::ZIP_FILE zip_find)", [&] {
         if (zipFind == nullptr)
             throw Engine::cTrace("Error has occurred while closing zip find.");
-        unzClose(zipFind);
+        closeSearch(zipFind);
     });
 }
 
 Bool cZipFile::getFilePos(ZIP_FILE zipFind, cZipWrapper::ZIP_DIR& position)
 {
     unz_file_pos where{};
-    if (zipFind == nullptr || unzGetFilePos(zipFind, &where) != UNZ_OK)
+    if (zipFind == nullptr || zipFind == &emptyPackMarker || unzGetFilePos(zipFind, &where) != UNZ_OK)
         return false;
     if (where.pos_in_zip_directory > 0xFFFFFFFFu || where.num_of_file > 0xFFFFFFFFu)
         return false;
