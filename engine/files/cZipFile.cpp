@@ -12,10 +12,18 @@
 namespace
 {
 
-// minizip reads packs through the platform's descriptors, so pack paths resolve like every other file.
+// minizip reads packs through the platform's descriptors, so pack paths resolve like every other file. Its many
+// small reads (a directory entry, then its name) are served from one buffer per open pack.
 struct sPackStream
 {
+    static constexpr size_t bufferSize = 65536;
+
     Int handle = -1;
+    std::vector<Byte> buffer;
+    // The file offset of buffer[0] and how many bytes there are valid.
+    LongLong bufferStart = 0;
+    size_t bufferLength = 0;
+    LongLong position = 0;
 };
 
 voidpf ZCALLBACK openPack(voidpf, const void* fileName, int mode)
@@ -38,40 +46,83 @@ voidpf ZCALLBACK openPack(voidpf, const void* fileName, int mode)
     Int handle = Platform::files().open(static_cast<const char*>(fileName), access, create);
     if (handle < 0)
         return nullptr;
-    return new sPackStream{handle};
+    auto* stream = new sPackStream;
+    stream->handle = handle;
+    return stream;
 }
 
-uLong ZCALLBACK readPack(voidpf, voidpf stream, void* buffer, uLong size)
+uLong ZCALLBACK readPack(voidpf, voidpf opaque, void* target, uLong size)
 {
-    return static_cast<uLong>(Platform::files().read(static_cast<sPackStream*>(stream)->handle, buffer, size));
+    auto& stream = *static_cast<sPackStream*>(opaque);
+    auto* out = static_cast<Byte*>(target);
+    uLong done = 0;
+    while (done < size)
+    {
+        LongLong offset = stream.position - stream.bufferStart;
+        if (offset >= 0 && static_cast<size_t>(offset) < stream.bufferLength)
+        {
+            size_t count = std::min<size_t>(size - done, stream.bufferLength - static_cast<size_t>(offset));
+            std::copy_n(stream.buffer.data() + offset, count, out + done);
+            done += count;
+            stream.position += static_cast<LongLong>(count);
+            continue;
+        }
+        if (Platform::files().seek(stream.handle, stream.position, 0) < 0)
+            break;
+        if (size - done >= sPackStream::bufferSize)
+        {
+            // Large reads (member data) go straight to the caller.
+            size_t count = Platform::files().read(stream.handle, out + done, size - done);
+            done += count;
+            stream.position += static_cast<LongLong>(count);
+            break;
+        }
+        stream.buffer.resize(sPackStream::bufferSize);
+        stream.bufferStart = stream.position;
+        stream.bufferLength = Platform::files().read(stream.handle, stream.buffer.data(), stream.buffer.size());
+        if (stream.bufferLength == 0)
+            break;
+    }
+    return done;
 }
 
-uLong ZCALLBACK writePack(voidpf, voidpf stream, const void* data, uLong size)
+uLong ZCALLBACK writePack(voidpf, voidpf opaque, const void* data, uLong size)
 {
-    return static_cast<uLong>(Platform::files().write(static_cast<sPackStream*>(stream)->handle, data, size));
+    auto& stream = *static_cast<sPackStream*>(opaque);
+    stream.bufferLength = 0;
+    if (Platform::files().seek(stream.handle, stream.position, 0) < 0)
+        return 0;
+    size_t count = Platform::files().write(stream.handle, data, size);
+    stream.position += static_cast<LongLong>(count);
+    return static_cast<uLong>(count);
 }
 
-ZPOS64_T ZCALLBACK tellPack(voidpf, voidpf stream)
+ZPOS64_T ZCALLBACK tellPack(voidpf, voidpf opaque)
 {
-    LongLong position = Platform::files().seek(static_cast<sPackStream*>(stream)->handle, 0, 1);
-    return position < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(position);
+    return static_cast<ZPOS64_T>(static_cast<sPackStream*>(opaque)->position);
 }
 
-long ZCALLBACK seekPack(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+long ZCALLBACK seekPack(voidpf, voidpf opaque, ZPOS64_T offset, int origin)
 {
-    Int from = origin == ZLIB_FILEFUNC_SEEK_CUR ? 1 : origin == ZLIB_FILEFUNC_SEEK_END ? 2 : 0;
-    if (offset > static_cast<ZPOS64_T>(INT64_MAX))
+    auto& stream = *static_cast<sPackStream*>(opaque);
+    if (offset > static_cast<ZPOS64_T>(INT64_MAX / 2))
         return -1;
-    LongLong position =
-        Platform::files().seek(static_cast<sPackStream*>(stream)->handle, static_cast<LongLong>(offset), from);
-    return position < 0 ? -1 : 0;
+    LongLong base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = stream.position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = Platform::files().size(stream.handle);
+    if (base < 0)
+        return -1;
+    stream.position = base + static_cast<LongLong>(offset);
+    return 0;
 }
 
-int ZCALLBACK closePack(voidpf, voidpf stream)
+int ZCALLBACK closePack(voidpf, voidpf opaque)
 {
-    auto* pack = static_cast<sPackStream*>(stream);
-    Platform::files().close(pack->handle);
-    delete pack;
+    auto* stream = static_cast<sPackStream*>(opaque);
+    Platform::files().close(stream->handle);
+    delete stream;
     return 0;
 }
 

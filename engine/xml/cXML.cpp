@@ -455,8 +455,23 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
     if (state.stopped)
         return;
     for (size_t i = 0; attributes[i] != nullptr; i += 2)
-        if (!equals(attributes[i], u"copy") && !equals(attributes[i], u"remove"))
-            node->m_attributes.insert_or_assign(wideText(attributes[i]), wideText(attributes[i + 1]));
+    {
+        if ((hasCopy || hasRemove) && (equals(attributes[i], u"copy") || equals(attributes[i], u"remove")))
+            continue;
+        const UInt16* key = attributes[i];
+        const UInt16* keyEnd = key;
+        while (*keyEnd != 0)
+            ++keyEnd;
+        const UInt16* value = attributes[i + 1];
+        const UInt16* valueEnd = value;
+        while (*valueEnd != 0)
+            ++valueEnd;
+        // Expat refuses repeated names, so only a copied or reused node can hold the name already.
+        auto [where, added] = node->m_attributes.emplace(std::piecewise_construct, std::forward_as_tuple(key, keyEnd),
+                                                         std::forward_as_tuple(value, valueEnd));
+        if (!added)
+            where->second.assign(value, valueEnd);
+    }
 
     state.openElements.push_back(node);
     state.siblingRuns.emplace_back();
