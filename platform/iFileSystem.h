@@ -49,8 +49,8 @@ public:
     // Makes one folder, private to the user (0700); the folders above it must exist. True when the folder
     // exists afterwards.
     virtual Bool makeFolder(const String& path) = 0;
-    // The files and folders in a folder ("." and ".." left out, other kinds of entry too), sorted by name
-    // with the ASCII letters folded to upper case, then by bytes, so every walk sees one order. False when the folder
+    // The files and folders in a folder ("." and ".." left out, other kinds of entry too), sorted by name with
+    // the ASCII letters folded to upper case, then by bytes, so every walk sees one order. False when the folder
     // cannot be read.
     virtual Bool listFolder(const String& path, std::vector<sFolderEntry>& entries) = 0;
     // Whether the path names a file or a folder; isFolder, when given, tells which.

@@ -13,8 +13,8 @@ class cXML : public cResource, public iXML
 {
 public:
     // Loads the file the name means (a user-folder copy first; one that cannot be read is moved aside and the
-    // installed copy, if there is one, read instead). Text after ">xml_atlas" in the name is not part of the file name. Raises
-    // with the loader's error text + " filename: " + the name.
+    // installed copy, if there is one, read instead). Text after ">xml_atlas" in the name is not part of the
+    // file name. Raises with the loader's error text + " filename: " + the name.
     explicit cXML(const String& fileName);
     // An empty node.
     cXML();

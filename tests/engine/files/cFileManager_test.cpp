@@ -73,8 +73,8 @@ TEST(FileIndex, OneNameMeansTheFileOfTheHighestSource)
     writeBytes(w.data() / "b.txt", "base loose");
     writeBytes(w.data() / "c.txt", "base loose");
     writeBytes(w.data() / "d.txt", "base loose");
-    writePack(w.data() / "packs" / "1.pack", {{"a.txt", "base pack 1"}, {"b.txt", "base pack 1"}, {"c.txt", "base pack 1"},
-                                             {"e.txt", "base pack 1"}});
+    writePack(w.data() / "packs" / "1.pack",
+              {{"a.txt", "base pack 1"}, {"b.txt", "base pack 1"}, {"c.txt", "base pack 1"}, {"e.txt", "base pack 1"}});
     writePack(w.data() / "packs" / "2.pack", {{"A.TXT", "base pack 2"}, {"e.txt", "base pack 2"}});
     writePack(w.user() / "user.pack", {{"a.txt", "user pack"}, {"b.txt", "user pack"}});
     writeBytes(w.user() / "a.txt", "user loose");
@@ -230,8 +230,9 @@ TEST(FileIndex, PacksAreFilteredAndTheirNamesKeptInside)
 {
     sIndexWorld w;
     writePack(w.data() / "skip.pack", {{"skipped.txt", "x"}});
-    writePack(w.data() / "evil.pack", {{"../escape.txt", "x"}, {"/abs.txt", "x"}, {"ok/../../up.txt", "x"},
-                                       {"fine..txt", "fine"}, {"sys/constants.xml", "<c><game app_directory='X'/></c>"}});
+    writePack(w.data() / "evil.pack",
+              {{"../escape.txt", "x"}, {"/abs.txt", "x"}, {"ok/../../up.txt", "x"}, {"fine..txt", "fine"},
+               {"sys/constants.xml", "<c><game app_directory='X'/></c>"}});
     cFileManager& files = w.start([](const String& pack) { return pack != "skip.pack"; });
 
     EXPECT_FALSE(files.isExist("skipped.txt"));

@@ -20,7 +20,8 @@ std::unique_ptr<cXML> parse(const String& text)
 {
     auto document = std::make_unique<cXML>();
     String error;
-    EXPECT_TRUE(cXML::readFromMemory(error, document.get(), text.data(), static_cast<UInt>(text.size()))) << error << " in " << text;
+    EXPECT_TRUE(cXML::readFromMemory(error, document.get(), text.data(), static_cast<UInt>(text.size())))
+        << error << " in " << text;
     return document;
 }
 
@@ -395,8 +396,9 @@ TEST(XmlLoading, BinaryFilesAndBinaryCopySources)
 
     cXML uses("uses.xml");
     EXPECT_EQ(describeChildren(&uses), "b[h=5,w=10]");
-    EXPECT_EQ(failureOf("short.xml"), "The binary form is damaged: a count runs past the end of the data, or nodes nest "
-                                      "too deep. filename: short.xml");
+    EXPECT_EQ(failureOf("short.xml"),
+              "The binary form is damaged: a count runs past the end of the data, or nodes nest too deep. "
+              "filename: short.xml");
 }
 
 TEST(XmlLoading, ABrokenUserCopyGivesWayToTheInstalledOne)
