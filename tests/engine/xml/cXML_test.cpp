@@ -309,7 +309,15 @@ TEST(XmlInheritance, TheDocumentItselfCanBeACopy)
     w.world.writeData("ui/screen.xml",
                       "<screen copy='ui/base.xml|' name='s'><button b='1'/><label remove='1'/></screen>");
     w.world.writeData("ui/part.xml", "<part copy='ui/base.xml|button'/>");
+    // A chain across three files: each load finishes before the one that asked for it goes on.
+    w.world.writeData("chain/c.xml", "<c><t v='1'/></c>");
+    w.world.writeData("chain/b.xml", "<b copy='chain/c.xml|'><t w='2'/></b>");
+    w.world.writeData("chain/a.xml", "<a copy='chain/b.xml|t' x='3'/>");
     w.start();
+
+    cXML chained("chain/a.xml");
+    EXPECT_EQ(describeChildren(&chained), "");
+    EXPECT_EQ(chained[u"v"] + chained[u"w"] + chained[u"x"], u"123");
 
     cXML screen("ui/screen.xml");
     EXPECT_EQ(describeChildren(&screen), "button[a=1,b=1]button[a=2]");
