@@ -31,6 +31,7 @@ using ClockSlot = cServiceSlot<iClock, &createClock>;
 using SystemSlot = cServiceSlot<iSystem, &createSystem>;
 using InputSlot = cServiceSlot<iInputDevices, &createInputDevices>;
 using NetworkSlot = cServiceSlot<iNetwork, &createNetwork>;
+using FileSlot = cServiceSlot<iFileSystem, &createFileSystem>;
 
 } // namespace
 
@@ -54,6 +55,10 @@ iNetwork& network()
 {
     return NetworkSlot::get();
 }
+iFileSystem& files()
+{
+    return FileSlot::get();
+}
 
 void installWindows(std::unique_ptr<iWindowSystem> service)
 {
@@ -74,6 +79,10 @@ void installInputDevices(std::unique_ptr<iInputDevices> service)
 void installNetwork(std::unique_ptr<iNetwork> service)
 {
     NetworkSlot::install(std::move(service));
+}
+void installFiles(std::unique_ptr<iFileSystem> service)
+{
+    FileSlot::install(std::move(service));
 }
 
 } // namespace Platform

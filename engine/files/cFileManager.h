@@ -1,30 +1,101 @@
 #pragma once
-// The index of every readable file: the install data folder, the user folder and the packs.
+// The file index: the one place where the engine finds a readable file by name. It unites the install data
+// folder, the user folder and the zip packs below both under one name space of keys (ASCII letters lowered,
+// "/" separators), maps every key to where the file really lies, and creates, deletes and moves user files.
 #include "engine/core/cSingleton.h"
 #include "engine/core/sContext.h"
 #include "engine/files/iFile.h"
 
+#include <list>
 #include <map>
 
 class cFileManager : public Engine::cSingleton<cFileManager>
 {
 public:
+    // Where a name lies.
+    struct sFileInfo
+    {
+        // Empty: a loose file of the base folder; "#common#": a loose file of the user folder; otherwise the
+        // pack holding the member, relative to its folder as the walk spelled it.
+        String container;
+        // The file, or the pack holding it, lies in the base folder (else in the user folder).
+        Bool inBase = true;
+        // The loose file, or the pack, relative to its folder and spelled as on disk.
+        WString realName;
+    };
+    using FILE_MAP = std::map<String, sFileInfo>;
+
+    // Builds the whole index: base folder, its packs, the user folder named by the installed constants
+    // (created private to the user), its loose files and its packs. Raises when the constants do not load or
+    // do not name a user folder inside the application-data folder.
     cFileManager(const String& packExt, fPackFilter packFilter, const WString& baseDir);
     ~cFileManager() override;
 
+    // The base folder: lower case, "/" separators, ends with "/".
     virtual const WString& getBaseDir() const { return m_base_dir; }
-    // The user folder, ending with "/".
+    // The user folder: "/" separators, ends with "/".
     virtual const WString& getAppDir() const { return m_app_dir; }
-    // A new stream for reading the file the name means; throws when the name is not in the index.
+    // Creates a file at a system path (lowered), outside the index; the caller owns the result.
+    virtual iFile* createUnindexedW(const WString& path, Bool truncate);
+    // Whether a system path opens for reading (a folder does not).
+    virtual Bool isExistUnindexedW(const WString& path);
+    // Appends the full paths of the files found on disk in the folder, names starting with "." left out;
+    // subfolders are walked where they are met when recursive. A folder that cannot be read adds nothing.
+    virtual void getFileList(const WString& folder, std::list<WString>& paths, Bool recursive);
+    virtual void moveFileW(const WString& from, const WString& to);
+    virtual iFile* createUnindexed(const String& path, Bool truncate);
+    // A new stream for reading the file the name means; raises when the name is not in the index.
     virtual iFile* open(const String& name);
+    // Creates (or, without truncate, opens an existing) file of the user folder under the name's key; the
+    // name then means this file.
+    virtual iFile* create(const String& name, Bool truncate);
+    // Removes a user-folder file; the name then means the file it hid, if any. False when nothing was removed.
+    virtual Bool deleteFile(const String& name);
     virtual Bool isExist(const String& name);
+    virtual Bool isExistUnindexed(const String& path);
+    // The name means a loose file of the user folder.
+    virtual Bool isCommonExist(const String& name);
+    // Appends the keys that lie in the folder (given without a trailing "/"), and those of its subfolders when
+    // recursive.
+    virtual void getIndexedFilenames(const String& folder, std::list<String>& names, Bool recursive);
+    // Appends the names of the files directly in a folder of the user folder, packs left out.
+    virtual void getFilesNames(const String& folder, std::list<String>& names);
+    virtual void moveFile(const String& from, const String& to);
 
-    // The key of a name: ASCII letters lowered.
+    // Moves a user-folder copy that cannot be read aside (its name + ".broken", or a numbered variant when
+    // that exists already) and lets the name mean the file it hid, if any. The copy is never deleted. True
+    // when the copy was moved.
+    Bool moveAside(const String& name);
+
+    // The text after the last "/", lowered as keys are. The result lives until the next call.
+    static const String& getFileName(const String& path);
+    // The text after the last ".", lowered as keys are; empty without a ".". The result lives until the next call.
+    static const String& getFileExt(const String& path);
+    // Create every folder named by the path up to its last "/", private to the user; failures are ignored.
+    static void createDirectories(const String& path);
+    static void createDirectoriesW(const WString& path);
+
+    // The key of a name: every ASCII letter lowered, nothing else changed.
     static String toKey(const String& name);
 
 private:
+    // Walks the folder and appends each file's path relative to it, as spelled on disk.
+    void getRelativeFileList(std::list<WString>& names, const WString& folder);
+    // Takes walked names in: packs go to m_packs, other files into m_files under their keys.
+    void toIndexFiles(const std::list<WString>& names, const String& container);
+    // Takes a pack's members into the target map.
+    void takePack(const WString& pack, const WString& folder, FILE_MAP& target, Bool inBase);
+    // Raises when a name given for the user folder could leave it.
+    static void checkUserName(const String& name);
+
     WString m_base_dir;
     WString m_app_dir;
-    std::map<String, String> m_files; // key -> full path (UTF-8) of the loose install file
-    void index(const WString& folder, const String& prefix);
+    FILE_MAP m_files;
+    FILE_MAP m_packed_files;
+    std::list<WString> m_packs;
+    String m_pack_ext;
+    fPackFilter m_pack_filter = nullptr;
+    // The base folder as spelled on disk.
+    WString m_base_real;
+    Int m_walk_depth = 0;
 };

@@ -1,14 +1,39 @@
 #include "engine/files/cRealFile.h"
 
-#include "engine/core/cString.h"
+#include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
 #include "engine/text/conversions.h"
 #include "engine/text/utf.h"
+#include "platform/Platform.h"
 
-cRealFile::cRealFile(const WString& path)
+namespace
 {
-    m_file = std::fopen(wstringToUtf8(path).c_str(), "rb");
-    if (m_file == nullptr)
-        throw Engine::cTrace("Can't open file " + toString(path));
+
+String openFailure(const String& name)
+{
+    return "Can't open file \"" + name + "\".";
+}
+
+} // namespace
+
+cRealFile::cRealFile(const String& fileName, ULong access, ULong creating)
+{
+    Engine::guard("cRealFile::cRealFile(const String& file_name, const ULong access, const ULong creating)", [&] {
+        if (!openPath(toWString(fileName), access, creating))
+        {
+            String message = openFailure(fileName);
+            sysLog(message);
+            throw Engine::cTrace(message);
+        }
+    });
+}
+
+cRealFile::cRealFile(const WString& fileName, ULong access, ULong creating)
+{
+    Engine::guard("cRealFile::cRealFile(const WString& file_name, const ULong access, const ULong creating)", [&] {
+        if (!openPath(fileName, access, creating))
+            throw Engine::cTrace(openFailure(toString(fileName)));
+    });
 }
 
 cRealFile::~cRealFile()
@@ -16,38 +41,50 @@ cRealFile::~cRealFile()
     close();
 }
 
+Bool cRealFile::openPath(const WString& fileName, ULong access, ULong creating)
+{
+    Bool readable = (access & FileAccess::read) != 0;
+    Bool writable = (access & FileAccess::write) != 0;
+    auto mode = readable && writable ? Platform::eFileAccess::ReadWrite
+                : writable           ? Platform::eFileAccess::Write
+                                     : Platform::eFileAccess::Read;
+    m_handle = Platform::files().open(wstringToUtf8(fileName), mode, creating == FileCreation::createAlways);
+    return m_handle >= 0;
+}
+
 ULong cRealFile::getSize() const
 {
-    if (m_file == nullptr)
+    if (m_handle < 0)
         return 0;
-    long here = std::ftell(m_file);
-    std::fseek(m_file, 0, SEEK_END);
-    long size = std::ftell(m_file);
-    std::fseek(m_file, here, SEEK_SET);
+    LongLong size = Platform::files().size(m_handle);
     return size < 0 ? 0 : static_cast<ULong>(size);
 }
 
 ULong cRealFile::seek(Long distance, eSeekFrom from)
 {
-    int whence = from == SEEK_FROM_BEGIN ? SEEK_SET : from == SEEK_FROM_CURRENT ? SEEK_CUR : SEEK_END;
-    std::fseek(m_file, distance, whence);
-    long position = std::ftell(m_file);
-    return position < 0 ? 0 : static_cast<ULong>(position);
+    if (m_handle < 0)
+        return 0;
+    return static_cast<ULong>(Platform::files().seek(m_handle, distance, static_cast<Int>(from)));
 }
 
 ULong cRealFile::read(void* buffer, ULong length)
 {
-    return m_file != nullptr ? static_cast<ULong>(std::fread(buffer, 1, length, m_file)) : 0;
+    if (m_handle < 0 || length == 0)
+        return 0;
+    return static_cast<ULong>(Platform::files().read(m_handle, buffer, length));
 }
 
 ULong cRealFile::write(const void* data, ULong length)
 {
-    return m_file != nullptr ? static_cast<ULong>(std::fwrite(data, 1, length, m_file)) : 0;
+    if (m_handle < 0 || length == 0)
+        return 0;
+    return static_cast<ULong>(Platform::files().write(m_handle, data, length));
 }
 
 void cRealFile::close()
 {
-    if (m_file != nullptr)
-        std::fclose(m_file);
-    m_file = nullptr;
+    if (m_handle < 0)
+        return;
+    Platform::files().close(m_handle);
+    m_handle = -1;
 }

@@ -2,156 +2,887 @@
 
 #include "engine/core/Guard.h"
 #include "engine/files/cFileManager.h"
-#include "engine/files/cRealFile.h"
+#include "engine/files/iFile.h"
+#include "engine/resources/cResourceManager.h"
 #include "engine/text/conversions.h"
+#include "engine/xml/fromWString.h"
 
-#include <memory>
+#include <algorithm>
+#include <climits>
+#include <exception>
+#include <expat.h>
+#include <type_traits>
 #include <vector>
 
+static_assert(std::is_same_v<XML_Char, UInt16>, "Expat must be the 16-bit character build (XML_UNICODE)");
 
-#include <expat.h>
-
-static_assert(sizeof(XML_Char) == sizeof(char16_t), "Expat must be the 16-bit character build");
-
-struct cXMLBuilder
+struct cXML::sParseState
 {
-    std::vector<cXML*> stack;
-    cXML* root = nullptr;
-    bool sawRoot = false;
-
-    static void onStart(void* data, const XML_Char* name, const XML_Char** attributes)
+    struct sSiblingRun
     {
-        auto* self = static_cast<cXMLBuilder*>(data);
-        cXML* node = nullptr;
-        if (!self->sawRoot)
-        {
-            self->sawRoot = true;
-            node = self->root;
-        }
-        else
-        {
-            node = new cXML();
-            cXML* parent = self->stack.back();
-            parent->m_children.emplace(toString(reinterpret_cast<const char16_t*>(name)), node);
-        }
-        for (size_t i = 0; attributes[i] != nullptr; i += 2)
-            node->m_attributes[reinterpret_cast<const char16_t*>(attributes[i])] =
-                reinterpret_cast<const char16_t*>(attributes[i + 1]);
-        self->stack.push_back(node);
-    }
+        String name;
+        Int run = 0;
+    };
 
-    static void onEnd(void* data, const XML_Char*)
-    {
-        static_cast<cXMLBuilder*>(data)->stack.pop_back();
-    }
-
-    static void onText(void* data, const XML_Char* text, int length)
-    {
-        auto* self = static_cast<cXMLBuilder*>(data);
-        if (!self->stack.empty())
-            self->stack.back()->m_text.append(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length));
-    }
+    XML_Parser parser = nullptr;
+    // The node of each open element; null for an element that is skipped with all it holds.
+    std::vector<cXML*> openElements;
+    // Per open element: the name of the last child element started in it and how many of that name came in a row.
+    std::vector<sSiblingRun> siblingRuns;
+    String error;
+    std::exception_ptr failure;
+    Bool stopped = false;
+    UInt copyBudget = cXML::maxCopiedNodes;
 };
 
 namespace
 {
 
-std::vector<char> readAll(iFile& file)
+constexpr size_t sharedBufferSize = 1048576;
+
+// One read buffer for every load; a load that starts while another reads from it (a copy source loaded during
+// a parse) takes its own.
+struct sReadBuffer
 {
-    std::vector<char> bytes(file.getSize());
-    bytes.resize(file.read(bytes.data(), static_cast<ULong>(bytes.size())));
-    file.close();
-    return bytes;
+    std::vector<char> bytes;
+    Bool busy = false;
+};
+
+sReadBuffer& sharedBuffer()
+{
+    static sReadBuffer buffer;
+    return buffer;
+}
+
+// The files being loaded, outermost first: a copy from one of them would never end.
+std::vector<String>& loadingFiles()
+{
+    static std::vector<String> files;
+    return files;
+}
+
+struct sLoading
+{
+    explicit sLoading(const String& name) { loadingFiles().push_back(cFileManager::toKey(name)); }
+    ~sLoading() { loadingFiles().pop_back(); }
+};
+
+String cutAtlasSuffix(const String& name)
+{
+    return name.substr(0, name.find(">xml_atlas"));
+}
+
+// An element or attribute name as the node model keys it: narrowed as toString does.
+String narrowName(const UInt16* name)
+{
+    size_t length = 0;
+    Bool latin = true;
+    for (; name[length] != 0; ++length)
+        latin = latin && name[length] <= 0xFF;
+    if (!latin)
+        return toString(WString(name, name + length));
+    String result(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        result[i] = static_cast<char>(name[i]);
+    return result;
+}
+
+WString wideText(const UInt16* text)
+{
+    const UInt16* end = text;
+    while (*end != 0)
+        ++end;
+    return WString(text, end);
+}
+
+Bool equals(const UInt16* text, const char16_t* literal)
+{
+    for (; *literal != 0; ++text, ++literal)
+        if (*text != *literal)
+            return false;
+    return *text == 0;
+}
+
+Bool readU32(const Byte*& at, const Byte* end, UInt& value)
+{
+    if (end - at < 4)
+        return false;
+    value = static_cast<UInt>(at[0]) | static_cast<UInt>(at[1]) << 8 | static_cast<UInt>(at[2]) << 16 |
+            static_cast<UInt>(at[3]) << 24;
+    at += 4;
+    return true;
+}
+
+// A count of UTF-16 units and the units; a count of 0 leaves the target as it was.
+Bool readWStringAsPascal(const Byte*& at, const Byte* end, WString& target)
+{
+    return Engine::guard("ULong readWStringAsPascal(iFile *_file , WString &_data)", [&]() -> Bool {
+        UInt count = 0;
+        if (!readU32(at, end, count) || count > static_cast<size_t>(end - at) / 2)
+            return false;
+        if (count == 0)
+            return true;
+        target.resize(count);
+        for (UInt i = 0; i < count; ++i)
+            target[i] = static_cast<char16_t>(at[2 * i] | at[2 * i + 1] << 8);
+        at += 2 * static_cast<size_t>(count);
+        return true;
+    });
+}
+
+Bool readStringAsPascal(const Byte*& at, const Byte* end, String& target)
+{
+    return Engine::guard("ULong readStringAsPascal(iFile *_file , String &_data)", [&]() -> Bool {
+        UInt count = 0;
+        if (!readU32(at, end, count) || count > static_cast<size_t>(end - at))
+            return false;
+        if (count == 0)
+            return true;
+        target.assign(reinterpret_cast<const char*>(at), count);
+        at += count;
+        return true;
+    });
 }
 
 } // namespace
 
 cXML::cXML() : cResource(String()) {}
 
-cXML::cXML(const String& path) : cResource(path)
+cXML::cXML(const String& fileName) : cResource(fileName)
 {
-    Engine::guard("cXML::cXML(const String &_path)", [&] {
-        auto* files = cFileManager::getInstance();
-        if (files == nullptr)
-            throw Engine::cTrace("No file index for " + path);
-        std::unique_ptr<iFile> file(files->open(path));
-        std::vector<char> bytes = readAll(*file);
-        parse(bytes.data(), bytes.size(), path);
-    });
-}
+    Engine::guard("cXML::cXML(const String &_filename)", [&] {
+        // Whatever a failed load left is deleted with it.
+        struct sUndo
+        {
+            cXML* document;
+            Bool keep = false;
+            ~sUndo()
+            {
+                if (!keep)
+                    document->clearContent();
+            }
+        } undo{this};
 
-cXML::cXML(const WString& fullPath, Bool) : cResource(toString(fullPath))
-{
-    Engine::guard("cXML::cXML(const String &_path)", [&] {
-        cRealFile file(fullPath);
-        std::vector<char> bytes = readAll(file);
-        parse(bytes.data(), bytes.size(), toString(fullPath));
+        String name = cutAtlasSuffix(fileName);
+        cFileManager* files = cFileManager::getInstance();
+        if (files == nullptr)
+            throw Engine::cTrace("There is no file index to load \"" + name + "\" from.");
+        sLoading loading(name);
+        Bool user = files->isCommonExist(name);
+        for (;;)
+        {
+            clearContent();
+            String error;
+            std::unique_ptr<iFile> file(files->open(name));
+            Bool done = readFromFile(error, file.get(), this);
+            file.reset();
+            if (done)
+                break;
+            String failure = toString(toWString(error) + u" filename: " + toWString(name));
+            if (!user)
+                throw Engine::cTrace(failure);
+            // The user's copy gives way to the installed one; it is kept aside, never deleted.
+            files->moveAside(name);
+            user = false;
+            if (!files->isExist(name))
+                throw Engine::cTrace(failure);
+        }
+        undo.keep = true;
     });
 }
 
 cXML::~cXML() noexcept(false)
 {
+    Engine::guard("cXML::~cXML()", [&] { clearContent(); });
+}
+
+void cXML::clearContent()
+{
     for (auto& [name, child] : m_children)
         delete static_cast<cXML*>(child);
     m_children.clear();
+    m_attributes.clear();
+    m_text.clear();
+    m_inherited = false;
 }
 
-void cXML::parse(const char* data, size_t size, const String& name)
+Bool cXML::readFromFile(String& error, iFile* file, cXML* document)
 {
-    cXMLBuilder builder;
-    builder.root = this;
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetUserData(parser, &builder);
-    XML_SetElementHandler(parser, &cXMLBuilder::onStart, &cXMLBuilder::onEnd);
-    XML_SetCharacterDataHandler(parser, &cXMLBuilder::onText);
-    if (XML_Parse(parser, data, static_cast<int>(size), 1) == XML_STATUS_ERROR)
+    return Engine::guard("cXML::readFromFile", [&]() -> Bool {
+        ULong size = file->getSize();
+        if (size == 0)
+            return false;
+
+        sReadBuffer& shared = sharedBuffer();
+        std::vector<char> own;
+        char* data = nullptr;
+        struct sRelease
+        {
+            sReadBuffer* buffer = nullptr;
+            ~sRelease()
+            {
+                if (buffer != nullptr)
+                    buffer->busy = false;
+            }
+        } release;
+        if (shared.busy)
+        {
+            own.resize(size);
+            data = own.data();
+        }
+        else
+        {
+            shared.busy = true;
+            release.buffer = &shared;
+            if (shared.bytes.size() < std::max<size_t>(sharedBufferSize, size))
+                shared.bytes.resize(std::max<size_t>(sharedBufferSize, size));
+            data = shared.bytes.data();
+        }
+
+        if (file->read(data, size) != size)
+        {
+            error = "The file could not be read whole.";
+            return false;
+        }
+        if (data[0] == '>')
+        {
+            const auto* bytes = reinterpret_cast<const Byte*>(data);
+            if (document->readBinary(bytes, bytes + size, true) == 0)
+            {
+                error = "The binary form is damaged: a count runs past the end of the data, or nodes nest too deep.";
+                return false;
+            }
+            return true;
+        }
+        return readFromMemory(error, document, data, size);
+    });
+}
+
+Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt size)
+{
+    return Engine::guard("Bool cXML::readFromMemory( iFile *file )", [&]() -> Bool {
+        if (size == 0)
+            return true;
+        if (size > static_cast<UInt>(INT_MAX))
+        {
+            error = "The text is too large.";
+            return false;
+        }
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        if (parser == nullptr)
+            throw Engine::cTrace("The XML parser could not be created.");
+        struct sEnd
+        {
+            cXML* document;
+            XML_Parser parser;
+            ~sEnd()
+            {
+                XML_ParserFree(parser);
+                document->m_parse.reset();
+            }
+        } end{document, parser};
+
+        document->m_parse = std::make_unique<sParseState>();
+        document->m_parse->parser = parser;
+        XML_SetUserData(parser, document);
+        XML_SetElementHandler(parser, &cXML::onStartElement, &cXML::onEndElement);
+        XML_SetCharacterDataHandler(parser, &cXML::onDataElement);
+
+        XML_Status status = XML_Parse(parser, data, static_cast<int>(size), XML_TRUE);
+        if (document->m_parse->failure)
+            std::rethrow_exception(document->m_parse->failure);
+        if (status == XML_STATUS_OK)
+            return true;
+        String reason = document->m_parse->error;
+        if (reason.empty())
+            reason = XML_ErrorString(XML_GetErrorCode(parser));
+        error = reason + " line " + std::to_string(XML_GetCurrentLineNumber(parser)) + " char " +
+                std::to_string(XML_GetCurrentColumnNumber(parser));
+        return false;
+    });
+}
+
+void cXML::stopParse(const String& message)
+{
+    if (m_parse->stopped)
+        return;
+    m_parse->stopped = true;
+    m_parse->error = message;
+    XML_StopParser(m_parse->parser, XML_FALSE);
+}
+
+void cXML::onStartElement(void* userData, const UInt16* name, const UInt16** attributes)
+{
+    auto* document = static_cast<cXML*>(userData);
+    if (document->m_parse->stopped)
+        return;
+    // Exceptions may not cross the parser: they are carried past it and raised when it returns.
+    try
     {
-        String message = String("XML parse error in ") + name + ": " + XML_ErrorString(XML_GetErrorCode(parser)) +
-                         " line " + toString(static_cast<Int>(XML_GetCurrentLineNumber(parser))) + " col " +
-                         toString(static_cast<Int>(XML_GetCurrentColumnNumber(parser)));
-        XML_ParserFree(parser);
-        throw Engine::cTrace(message);
+        Engine::guard("void cXML::onStartElement(void *_user_data, const XML_Char *_name, const XML_Char **_atts)",
+                      [&] { document->startElement(name, attributes); });
     }
-    XML_ParserFree(parser);
+    catch (...)
+    {
+        document->m_parse->failure = std::current_exception();
+        document->stopParse(String());
+    }
+}
+
+void cXML::onEndElement(void* userData, const UInt16*)
+{
+    auto* document = static_cast<cXML*>(userData);
+    sParseState& state = *document->m_parse;
+    if (state.stopped)
+        return;
+    if (!state.openElements.empty())
+        state.openElements.pop_back();
+    if (!state.siblingRuns.empty())
+        state.siblingRuns.pop_back();
+}
+
+void cXML::onDataElement(void* userData, const UInt16* text, Int length)
+{
+    auto* document = static_cast<cXML*>(userData);
+    sParseState& state = *document->m_parse;
+    if (state.stopped || length <= 0)
+        return;
+    cXML* target = state.openElements.empty() ? document : state.openElements.back();
+    if (target == nullptr)
+        return;
+    try
+    {
+        Engine::guard("void cXML::onDataElement(void *_user_data, const XML_Char *_s, Int _len)", [&] {
+            size_t old = target->m_text.size();
+            target->m_text.resize(old + static_cast<size_t>(length));
+            std::copy(text, text + length, target->m_text.begin() + static_cast<std::ptrdiff_t>(old));
+        });
+    }
+    catch (...)
+    {
+        state.failure = std::current_exception();
+        document->stopParse(String());
+    }
+}
+
+void cXML::startElement(const UInt16* name, const UInt16** attributes)
+{
+    sParseState& state = *m_parse;
+    if (state.openElements.size() >= maxDepth)
+    {
+        stopParse("Elements nest deeper than " + std::to_string(maxDepth) + " levels.");
+        return;
+    }
+    String elementName = narrowName(name);
+
+    cXML* parent = nullptr;
+    cXML* node = this;
+    if (!state.openElements.empty())
+    {
+        parent = state.openElements.back();
+        if (parent == nullptr)
+        {
+            state.openElements.push_back(nullptr);
+            state.siblingRuns.emplace_back();
+            return;
+        }
+    }
+
+    Bool hasCopy = false;
+    Bool hasRemove = false;
+    const UInt16* copyValue = nullptr;
+    for (size_t i = 0; attributes[i] != nullptr; i += 2)
+    {
+        if (equals(attributes[i], u"copy"))
+        {
+            hasCopy = true;
+            copyValue = attributes[i + 1];
+        }
+        else if (equals(attributes[i], u"remove"))
+            hasRemove = true;
+    }
+
+    if (parent != nullptr)
+    {
+        sParseState::sSiblingRun& run = state.siblingRuns.back();
+        if (run.name == elementName)
+            ++run.run;
+        else
+        {
+            run.name = elementName;
+            run.run = 1;
+        }
+
+        Bool created = false;
+        Bool skip = false;
+        if (!parent->m_inherited)
+            created = true;
+        else
+        {
+            // Under a copied parent the element means the inherited child at the same place in its run.
+            auto range = parent->m_children.equal_range(elementName);
+            auto found = range.first;
+            for (Int step = 1; step < run.run && found != range.second; ++step)
+                ++found;
+            if (found != range.second && !hasRemove)
+                node = static_cast<cXML*>(found->second);
+            else if (found != range.second)
+            {
+                parent->removeChildren(elementName);
+                skip = true;
+            }
+            else if (hasRemove)
+                skip = true;
+            else
+                created = true;
+        }
+        if (skip)
+        {
+            --run.run;
+            state.openElements.push_back(nullptr);
+            state.siblingRuns.emplace_back();
+            return;
+        }
+        if (created)
+        {
+            node = new cXML();
+            parent->addChild(elementName, node);
+        }
+    }
+
+    if (hasCopy)
+        applyCopy(node, wideText(copyValue));
+    if (state.stopped)
+        return;
+    for (size_t i = 0; attributes[i] != nullptr; i += 2)
+    {
+        if ((hasCopy || hasRemove) && (equals(attributes[i], u"copy") || equals(attributes[i], u"remove")))
+            continue;
+        const UInt16* key = attributes[i];
+        const UInt16* keyEnd = key;
+        while (*keyEnd != 0)
+            ++keyEnd;
+        const UInt16* value = attributes[i + 1];
+        const UInt16* valueEnd = value;
+        while (*valueEnd != 0)
+            ++valueEnd;
+        // Expat refuses repeated names, so only a copied or reused node can hold the name already.
+        auto [where, added] = node->m_attributes.emplace(std::piecewise_construct, std::forward_as_tuple(key, keyEnd),
+                                                         std::forward_as_tuple(value, valueEnd));
+        if (!added)
+            where->second.assign(value, valueEnd);
+    }
+
+    state.openElements.push_back(node);
+    state.siblingRuns.emplace_back();
+}
+
+void cXML::applyCopy(cXML* node, const WString& value)
+{
+    size_t bar = value.find(u'|');
+    WString filePart = bar == WString::npos ? WString() : value.substr(0, bar);
+    WString path = bar == WString::npos ? value : value.substr(bar + 1);
+
+    cXML* source = this;
+    std::unique_ptr<cXML> temporary;
+    if (!filePart.empty())
+    {
+        String file = toString(filePart);
+        const auto& loading = loadingFiles();
+        if (std::find(loading.begin(), loading.end(), cFileManager::toKey(cutAtlasSuffix(file))) != loading.end())
+            throw Engine::cTrace("The copy source \"" + file + "\" is itself still loading: the copies form a cycle.");
+        if (auto* cache = cResourceManager::getInstance())
+            source = dynamic_cast<cXML*>(cache->getXML(file));
+        else
+        {
+            temporary = std::make_unique<cXML>(file);
+            source = temporary.get();
+        }
+        if (source == nullptr)
+            return;
+    }
+
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of(u"/\\", start);
+        if (end == WString::npos)
+            end = path.size();
+        if (end > start)
+        {
+            source = source->firstChild(toString(path.substr(start, end - start)));
+            if (source == nullptr)
+                return;
+        }
+        start = end + 1;
+    }
+    if (source == node)
+        return;
+
+    UInt depth = static_cast<UInt>(m_parse->openElements.size()) + 1;
+    Bool within = false;
+    if (filePart.empty())
+    {
+        // A source inside the node would be deleted with the node's old children: copy from a snapshot.
+        std::vector<const cXML*> pending{node};
+        while (!pending.empty() && !within)
+        {
+            const cXML* next = pending.back();
+            pending.pop_back();
+            for (const auto& [childName, child] : next->m_children)
+            {
+                within = within || child == static_cast<iXML*>(source);
+                pending.push_back(static_cast<const cXML*>(child));
+            }
+        }
+    }
+    Bool copied = true;
+    if (within)
+    {
+        cXML snapshot;
+        copied = snapshot.copyTree(source, depth, m_parse->copyBudget) &&
+                 node->copyTree(&snapshot, depth, m_parse->copyBudget);
+    }
+    else
+        copied = node->copyTree(source, depth, m_parse->copyBudget);
+    if (!copied)
+        stopParse("The copies make more than " + std::to_string(maxCopiedNodes) + " nodes or nest deeper than " +
+                  std::to_string(maxDepth) + " levels.");
+}
+
+cXML* cXML::copyFrom(cXML* source)
+{
+    UInt budget = maxCopiedNodes;
+    copyTree(source, 1, budget);
+    return this;
+}
+
+Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
+{
+    if (source == this)
+        return true;
+    m_inherited = true;
+    m_attributes = source->m_attributes;
+    for (auto& [name, child] : m_children)
+        delete static_cast<cXML*>(child);
+    m_children.clear();
+    for (const auto& [name, child] : source->m_children)
+    {
+        if (budget == 0 || depth >= maxDepth)
+            return false;
+        --budget;
+        // Filled before it is added: a source that holds this node sees its children as they were.
+        auto copy = std::make_unique<cXML>();
+        if (!copy->copyTree(static_cast<const cXML*>(child), depth + 1, budget))
+            return false;
+        m_children.emplace_hint(m_children.end(), name, copy.release());
+    }
+    return true;
+}
+
+UInt cXML::readBinary(const Byte* data, const Byte* end, Bool rootTag)
+{
+    return Engine::guard("Bool cXML::readBinary(const Byte *_s, Bool _root_tag)", [&]() -> UInt {
+        const Byte* at = data;
+        if (rootTag)
+        {
+            if (at >= end || *at != '>')
+                return 0;
+            ++at;
+        }
+        if (!readNode(at, end, 1))
+            return 0;
+        return static_cast<UInt>(at - data);
+    });
+}
+
+Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
+{
+    if (depth > maxDepth)
+        return false;
+    UInt count = 0;
+    if (!readU32(at, end, count))
+        return false;
+    for (UInt i = 0; i < count; ++i)
+    {
+        WString name;
+        WString value;
+        if (!readWStringAsPascal(at, end, name) || !readWStringAsPascal(at, end, value))
+            return false;
+        // A repeated name keeps its first value.
+        m_attributes.emplace(std::move(name), std::move(value));
+    }
+    if (!readU32(at, end, count))
+        return false;
+    for (UInt i = 0; i < count; ++i)
+    {
+        String name;
+        if (!readStringAsPascal(at, end, name))
+            return false;
+        auto* child = new cXML();
+        addChild(name, child);
+        if (!child->readNode(at, end, depth + 1))
+            return false;
+    }
+    return readWStringAsPascal(at, end, m_text);
+}
+
+void cXML::addChild(const String& name, cXML* child)
+{
+    m_children.emplace(name, child);
+}
+
+void cXML::removeChildren(const String& name)
+{
+    auto range = m_children.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        delete static_cast<cXML*>(it->second);
+    m_children.erase(range.first, range.second);
+}
+
+cXML* cXML::firstChild(const String& name) const
+{
+    auto found = m_children.lower_bound(name);
+    if (found == m_children.end() || found->first != name)
+        return nullptr;
+    return static_cast<cXML*>(found->second);
 }
 
 UInt cXML::get(const String& name, TAG_LIST& result) const
 {
-    UInt count = 0;
-    auto range = m_children.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it, ++count)
-        result.push_back(it->second);
-    return count;
+    return Engine::guard("UInt cXML::get(const String &_prop_name, TAG_LIST &_res) const", [&]() -> UInt {
+        UInt count = 0;
+        auto range = m_children.equal_range(name);
+        for (auto it = range.first; it != range.second; ++it, ++count)
+            result.push_back(it->second);
+        return count;
+    });
 }
 
 Bool cXML::get(const String& name, iXML*& result) const
 {
-    auto found = m_children.find(name);
-    if (found == m_children.end())
+    cXML* child = firstChild(name);
+    if (child == nullptr)
         return false;
-    result = found->second;
+    result = child;
     return true;
 }
 
 Bool cXML::get(UInt index, iXML*& result, String* name) const
 {
-    if (index >= m_children.size())
-        return false;
-    auto it = std::next(m_children.begin(), index);
-    result = it->second;
-    if (name != nullptr)
-        *name = it->first;
-    return true;
+    return Engine::guard("Bool cXML::get(UInt _index, iXML *&_res, String *_name) const", [&]() -> Bool {
+        if (index >= m_children.size())
+            return false;
+        auto it = std::next(m_children.begin(), index);
+        result = it->second;
+        if (name != nullptr)
+            *name = it->first;
+        return true;
+    });
+}
+
+namespace
+{
+
+template <class T, class Read> Bool readChild(const cXML* child, T& result, Read read)
+{
+    return Engine::guard("template Bool cXML::getNode(const String &_prop_name, _Class &_res) const", [&]() -> Bool {
+        if (child == nullptr)
+            return false;
+        result = read(child);
+        return true;
+    });
+}
+
+} // namespace
+
+Bool cXML::getNode(const String& name, Bool& result) const
+{
+    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextBool(); });
+}
+
+Bool cXML::getNode(const String& name, DXColor& result) const
+{
+    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextDXColor(); });
+}
+
+Bool cXML::getNode(const String& name, Vector2& result) const
+{
+    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextVector2(); });
+}
+
+Bool cXML::getNode(const String& name, LongLong& result) const
+{
+    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextLongLong(); });
+}
+
+Bool cXML::getNode(const String& name, Double& result) const
+{
+    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextDouble(); });
+}
+
+Bool cXML::getNode(const String& name, Float& result) const
+{
+    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextFloat(); });
+}
+
+Bool cXML::getNode(const String& name, ULong& result) const
+{
+    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextULong(); });
+}
+
+Bool cXML::getNode(const String& name, Int& result) const
+{
+    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextInt(); });
+}
+
+Bool cXML::getNode(const String& name, WString& result) const
+{
+    return Engine::guard("Bool cXML::getNode(const String &_prop_name, WString &_res) const", [&]() -> Bool {
+        const cXML* child = firstChild(name);
+        if (child == nullptr)
+            return false;
+        result = child->m_text;
+        return true;
+    });
+}
+
+Bool cXML::getNode(const String& name, String& result) const
+{
+    return Engine::guard("Bool cXML::getNode(const String &_prop_name, String &_res) const", [&]() -> Bool {
+        const cXML* child = firstChild(name);
+        if (child == nullptr)
+            return false;
+        result = toString(child->m_text);
+        return true;
+    });
+}
+
+UInt cXML::getAllNodes(const String& name, TAG_LIST& result) const
+{
+    get(name, result);
+    for (const auto& [childName, child] : m_children)
+        child->getAllNodes(name, result);
+    return static_cast<UInt>(result.size());
+}
+
+String cXML::getTextString() const
+{
+    String result;
+    result.reserve(m_text.size());
+    for (char16_t unit : m_text)
+    {
+        if (unit > 0xFF)
+            break;
+        result.push_back(static_cast<char>(unit));
+    }
+    return result;
+}
+
+Float cXML::getTextFloat() const
+{
+    Float value = 0;
+    return fromWString(m_text, value);
+}
+
+Double cXML::getTextDouble() const
+{
+    Double value = 0;
+    return fromWString(m_text, value);
+}
+
+Int cXML::getTextInt() const
+{
+    Int value = 0;
+    return fromWString(m_text, value);
+}
+
+UInt cXML::getTextUInt() const
+{
+    UInt value = 0;
+    TextValue::readUnsignedDecimal(m_text, value);
+    return value;
+}
+
+Long cXML::getTextLong() const
+{
+    Long value = 0;
+    return fromWString(m_text, value);
+}
+
+ULong cXML::getTextULong() const
+{
+    ULong value = 0;
+    return fromWString(m_text, value);
+}
+
+LongLong cXML::getTextLongLong() const
+{
+    LongLong value = 0;
+    return fromWString(m_text, value);
+}
+
+Vector2 cXML::getTextVector2() const
+{
+    Vector2 value;
+    return fromWString(m_text, value);
+}
+
+DXColor cXML::getTextDXColor() const
+{
+    // Unlike fromWString there is no length rule: the value's top byte is always the alpha.
+    UInt packed = 0;
+    if (!TextValue::readHexadecimal(m_text, packed))
+        return DXColor();
+    return DXColor(TextValue::channel(packed, 16), TextValue::channel(packed, 8), TextValue::channel(packed, 0),
+                   TextValue::channel(packed, 24));
+}
+
+Bool cXML::getTextBool() const
+{
+    Bool value = false;
+    return fromWString(m_text, value);
+}
+
+const iXML::ATTRIBUTE_MAP::const_iterator* cXML::operator[](UInt index) const
+{
+    static ATTRIBUTE_MAP::const_iterator shared;
+    if (index >= m_attributes.size())
+        return nullptr;
+    shared = std::next(m_attributes.begin(), index);
+    return &shared;
+}
+
+namespace
+{
+
+const WString& emptyText()
+{
+    static const WString empty;
+    return empty;
+}
+
+} // namespace
+
+const WString& cXML::operator[](const char16_t* name) const
+{
+    return Engine::guard("WString cXML::operator[](const wchar_t *_prop_name) const", [&]() -> const WString& {
+        if (name == nullptr)
+            return emptyText();
+        return (*this)[WString(name)];
+    });
 }
 
 const WString& cXML::operator[](const WString& name) const
 {
-    static const WString empty;
-    auto found = m_attributes.find(name);
-    return found != m_attributes.end() ? found->second : empty;
+    return Engine::guard("WString cXML::operator[](const WString &_prop_name) const", [&]() -> const WString& {
+        auto found = m_attributes.find(name);
+        return found != m_attributes.end() ? found->second : emptyText();
+    });
 }
 
 UInt cXML::getNodeCount(const String& name) const
 {
-    return static_cast<UInt>(m_children.count(name));
+    return Engine::guard("UInt cXML::getNodeCount(const String &_prop_name) const",
+                         [&] { return static_cast<UInt>(m_children.count(name)); });
 }

@@ -119,7 +119,8 @@ TEST_F(ViewTest, LoadingWithoutFlagsHidesAndDisables)
 {
     cXML node;
     const char text[] = "<v TranparencySpeed=\"2.5\"/>";
-    node.parse(text, sizeof(text) - 1, "inline");
+    String error;
+    ASSERT_TRUE(cXML::readFromMemory(error, &node, text, sizeof(text) - 1)) << error;
     cJournalView view("v", nullptr);
     view.show();
     view.enable();

@@ -1,0 +1,313 @@
+#include "engine/core/cString.h"
+#include "engine/files/cFileManager.h"
+#include "engine/text/conversions.h"
+#include "engine/text/utf.h"
+#include "tests/engine/files/PackWriter.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+String failureOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const Engine::cTrace& error)
+    {
+        return error.substr(0, error.find('\n'));
+    }
+    catch (const char* error)
+    {
+        return error;
+    }
+    return "no failure";
+}
+
+// An install data folder and a user folder; the index is built on demand.
+struct sIndexWorld
+{
+    cTestWorld world;
+    std::unique_ptr<cFileManager> files;
+
+    fs::path data() const { return world.install / "Data"; }
+    fs::path user() const { return world.appData / "ColourCascade"; }
+
+    cFileManager& start(fPackFilter filter = nullptr)
+    {
+        files = std::make_unique<cFileManager>("pack", filter, utf8ToWString(data().string()));
+        return *files;
+    }
+
+    String read(const String& name)
+    {
+        std::unique_ptr<iFile> file(files->open(name));
+        String bytes(file->getSize(), '\0');
+        bytes.resize(file->read(bytes.data(), static_cast<ULong>(bytes.size())));
+        return bytes;
+    }
+
+    std::list<String> listed(const String& folder, Bool recursive)
+    {
+        std::list<String> names;
+        files->getIndexedFilenames(folder, names, recursive);
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(FileIndex, OneNameMeansTheFileOfTheHighestSource)
+{
+    sIndexWorld w;
+    // "a" lies in all four sources, "b" in all but the user's loose files, and so on down.
+    writeBytes(w.data() / "a.txt", "base loose");
+    writeBytes(w.data() / "b.txt", "base loose");
+    writeBytes(w.data() / "c.txt", "base loose");
+    writeBytes(w.data() / "d.txt", "base loose");
+    writePack(w.data() / "packs" / "1.pack",
+              {{"a.txt", "base pack 1"}, {"b.txt", "base pack 1"}, {"c.txt", "base pack 1"}, {"e.txt", "base pack 1"}});
+    writePack(w.data() / "packs" / "2.pack", {{"A.TXT", "base pack 2"}, {"e.txt", "base pack 2"}});
+    writePack(w.user() / "user.pack", {{"a.txt", "user pack"}, {"b.txt", "user pack"}});
+    writeBytes(w.user() / "a.txt", "user loose");
+    cFileManager& files = w.start();
+
+    EXPECT_EQ(w.read("a.txt"), "user loose");
+    EXPECT_EQ(w.read("B.txt"), "user pack");
+    EXPECT_EQ(w.read("c.txt"), "base pack 1");
+    EXPECT_EQ(w.read("d.txt"), "base loose");
+    EXPECT_EQ(w.read("e.txt"), "base pack 2"); // the pack the walk lists later wins
+    EXPECT_TRUE(files.isCommonExist("A.txt"));
+    EXPECT_FALSE(files.isCommonExist("b.txt"));
+
+    // Deleting the user's file uncovers what it hid.
+    EXPECT_TRUE(files.deleteFile("a.txt"));
+    EXPECT_EQ(w.read("a.txt"), "user pack");
+    EXPECT_FALSE(files.isCommonExist("a.txt"));
+    EXPECT_FALSE(files.deleteFile("c.txt")); // only the user folder is ever touched
+    EXPECT_EQ(w.read("c.txt"), "base pack 1");
+}
+
+TEST(FileIndex, KeysAndWhatIsIndexed)
+{
+    sIndexWorld w;
+    writeBytes(w.data() / "UI" / "Menu.XML", "menu");
+    writeBytes(w.data() / "ui" / "caf\xC3\xA9.txt", "accent");
+    writeBytes(w.data() / ".hidden", "x");
+    writeBytes(w.data() / ".svn" / "entries", "x");
+    writeBytes(w.data() / "ui" / ".skip" / "deep.txt", "x");
+    writeBytes(w.data() / "ui" / "note.txt.", "x");
+    writePack(w.data() / "Extra.PACK", {{"Folder/", ""}, {"Win\\Path.txt", "backslash"}, {"inner.pack", "member"}});
+    writePack(w.data() / "inner_source.pack", {{"only.txt", "x"}});
+    cFileManager& files = w.start();
+
+    EXPECT_EQ(w.read("ui/menu.xml"), "menu");
+    EXPECT_EQ(w.read("UI/MENU.XML"), "menu");
+    EXPECT_TRUE(files.isExist("ui/caf\xe9.txt"));    // other letters are not folded
+    EXPECT_FALSE(files.isExist("ui/caf\xc9.txt"));
+    EXPECT_FALSE(files.isExist(".hidden"));
+    EXPECT_FALSE(files.isExist(".svn/entries"));
+    EXPECT_FALSE(files.isExist("ui/.skip/deep.txt"));
+    EXPECT_FALSE(files.isExist("extra.pack"));        // a pack whatever the case of its extension
+    EXPECT_EQ(w.read("win/path.txt"), "backslash"); // members are keyed with "/"
+    EXPECT_FALSE(files.isExist("win\\path.txt"));
+    EXPECT_FALSE(files.isExist("ui\\menu.xml"));      // look-ups turn no separators
+    EXPECT_FALSE(files.isExist("folder/"));
+    EXPECT_EQ(w.read("inner.pack"), "member");      // packs inside packs stay members
+    EXPECT_EQ(w.read("only.txt"), "x");
+
+    // The two logo images are indexed whether they exist or not.
+    EXPECT_TRUE(files.isExist("../logo/logo.png"));
+    EXPECT_TRUE(files.isExist("../logo/fgd1024.png"));
+    EXPECT_EQ(failureOf([&] { w.read("../logo/logo.png"); }).rfind("Can't open file \"", 0), 0u);
+
+    EXPECT_EQ(failureOf([&] { w.read("Missing.txt"); }), "File \"missing.txt\" not found.");
+    // The base folder is reported lowered; the files are still found on this case-sensitive disk.
+    String base = w.data().string() + "/";
+    for (char& c : base)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    EXPECT_EQ(files.getBaseDir(), utf8ToWString(base));
+}
+
+TEST(FileIndex, FolderListings)
+{
+    sIndexWorld w;
+    for (const char* name : {"ui/menu/a.xml", "ui/menu/b/c.xml", "ui/menux.xml", "ui/other.xml", "top.xml"})
+        writeBytes(w.data() / name, "x");
+    w.start();
+
+    using L = std::list<String>;
+    EXPECT_EQ(w.listed("ui/menu", false), (L{"ui/menu/a.xml"}));
+    EXPECT_EQ(w.listed("UI/Menu", true), (L{"ui/menu/a.xml", "ui/menu/b/c.xml"}));
+    EXPECT_EQ(w.listed("ui/menu/", true), (L{"ui/menu/a.xml"}));
+    EXPECT_EQ(w.listed("ui", false), (L{"ui/menux.xml", "ui/other.xml"}));
+    EXPECT_EQ(w.listed("", true), L{});
+    L kept{"earlier"};
+    w.files->getIndexedFilenames("ui/menu", kept, false);
+    EXPECT_EQ(kept, (L{"earlier", "ui/menu/a.xml"}));
+
+    std::list<WString> paths;
+    w.files->getFileList(utf8ToWString((w.data() / "ui").string()), paths, false);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths.front(), utf8ToWString((w.data() / "ui" / "menux.xml").string()));
+}
+
+TEST(FileIndex, PathHelpers)
+{
+    struct Case
+    {
+        String path, name, ext;
+    };
+    const Case cases[] = {
+        {"UI/Menu.XML", "menu.xml", "xml"},
+        {"plain", "plain", ""},
+        {"folder.d/File", "file", "d/file"}, // the last "." may stand in a folder's name
+        {"ends.", "ends.", ""},
+        {"dir/", "", ""},
+        {"a.b.Pack", "a.b.pack", "pack"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(cFileManager::getFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(cFileManager::getFileExt(c.path), c.ext) << c.path;
+    }
+}
+
+TEST(FileIndex, TheUserFolderIsNamedByTheInstalledConstants)
+{
+    struct Case
+    {
+        String game;
+        String folder;  // empty: construction fails with the text
+        String failure;
+    };
+    const Case cases[] = {
+        {"<game app_directory='Mine' window_title='Title'/>", "Mine", ""},
+        {"<game app_directory='' window_title='My Title'/>", "My Title", ""},
+        {"<game app_directory='Deep\\Nest'/>", "Deep/Nest", ""},
+        {"<game/>", "", "app_directory not defined."},
+        {"<other/>", "", "app_directory not defined."},
+        {"<game app_directory='../outside'/>", "",
+         "app_directory \"../outside\" does not name a folder inside the application-data folder."},
+        {"<game app_directory='/etc'/>", "",
+         "app_directory \"/etc\" does not name a folder inside the application-data folder."},
+    };
+    for (const auto& c : cases)
+    {
+        sIndexWorld w;
+        w.world.writeData("sys/constants.xml", "<constants>" + c.game + "</constants>");
+        if (c.failure.empty())
+        {
+            cFileManager& files = w.start();
+            fs::path folder = w.world.appData / c.folder;
+            EXPECT_EQ(files.getAppDir(), utf8ToWString(folder.string() + "/"));
+            EXPECT_TRUE(fs::is_directory(folder));
+            EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << c.game;
+        }
+        else
+            EXPECT_EQ(failureOf([&] { w.start(); }), c.failure) << c.game;
+        EXPECT_EQ(cFileManager::getInstance(), w.files.get());
+    }
+
+    // A user copy of the constants has no say in the folder's name.
+    sIndexWorld w;
+    writeBytes(w.user() / "sys" / "constants.xml", "<c><game app_directory='Other'/></c>");
+    cFileManager& files = w.start();
+    EXPECT_EQ(files.getAppDir(), utf8ToWString(w.user().string() + "/"));
+    EXPECT_TRUE(files.isCommonExist("sys/constants.xml"));
+    EXPECT_EQ(failureOf([&] { cFileManager second("pack", nullptr, u"/x"); }), "Object already exist.");
+}
+
+TEST(FileIndex, PacksAreFilteredAndTheirNamesKeptInside)
+{
+    sIndexWorld w;
+    writePack(w.data() / "skip.pack", {{"skipped.txt", "x"}});
+    writePack(w.data() / "evil.pack",
+              {{"../escape.txt", "x"}, {"/abs.txt", "x"}, {"ok/../../up.txt", "x"}, {"fine..txt", "fine"},
+               {"sys/constants.xml", "<c><game app_directory='X'/></c>"}});
+    cFileManager& files = w.start([](const String& pack) { return pack != "skip.pack"; });
+
+    EXPECT_FALSE(files.isExist("skipped.txt"));
+    EXPECT_FALSE(files.isExist("../escape.txt"));
+    EXPECT_FALSE(files.isExist("/abs.txt"));
+    EXPECT_FALSE(files.isExist("ok/../../up.txt"));
+    EXPECT_EQ(w.read("fine..txt"), "fine");
+    // A base pack's constants count for the user folder, as the installed ones.
+    EXPECT_EQ(files.getAppDir(), utf8ToWString((w.world.appData / "X").string() + "/"));
+
+    writeBytes(w.data() / "broken.pack", "PK not really");
+    w.files.reset();
+    EXPECT_EQ(failureOf([&] { w.start(); }), (w.data() / "broken.pack").string() + " is cannot be opened.");
+}
+
+TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)
+{
+    sIndexWorld w;
+    writeBytes(w.data() / "sys" / "settings.xml", "installed");
+    cFileManager& files = w.start();
+
+    {
+        std::unique_ptr<iFile> file(files.create("Profiles\\Player.XML", true));
+        file->write("saved", 5);
+    }
+    EXPECT_EQ(readBytes(w.user() / "profiles" / "player.xml"), "saved");
+    EXPECT_EQ(w.read("PROFILES/player.xml"), "saved");
+    EXPECT_TRUE(files.isCommonExist("profiles/player.xml"));
+    EXPECT_EQ(failureOf([&] { files.create("none.xml", false); }).rfind("Can't open file", 0), 0u);
+    EXPECT_FALSE(files.isExist("none.xml"));
+
+    delete files.create("sys/settings.xml", true);
+    EXPECT_EQ(w.read("sys/settings.xml"), "");
+    EXPECT_TRUE(files.deleteFile("sys/settings.xml"));
+    EXPECT_EQ(w.read("sys/settings.xml"), "installed");
+
+    delete files.create("profiles/1.xml", true);
+    delete files.create("profiles/2.pack", true);
+    std::list<String> names{"old.pack"};
+    files.getFilesNames("profiles/", names);
+    EXPECT_EQ(names, (std::list<String>{"1.xml", "player.xml"}));
+    names.clear();
+    files.getFilesNames("profiles", names);
+    EXPECT_EQ(names, (std::list<String>{"/1.xml", "/player.xml"}));
+
+    EXPECT_TRUE(files.deleteFile("profiles/1.xml"));
+    EXPECT_FALSE(files.isExist("profiles/1.xml"));
+    EXPECT_FALSE(files.deleteFile("profiles/1.xml"));
+
+    // Names given for the user folder stay inside it.
+    EXPECT_EQ(failureOf([&] { files.create("../escape.xml", true); }),
+              "File name \"../escape.xml\" leaves the user folder.");
+    EXPECT_EQ(failureOf([&] { files.deleteFile("/etc/passwd"); }), "File name \"/etc/passwd\" leaves the user folder.");
+    EXPECT_FALSE(fs::exists(w.world.appData / "escape.xml"));
+}
+
+TEST(FileIndex, RawPathOperations)
+{
+    sIndexWorld w;
+    cFileManager& files = w.start();
+    fs::path folder = w.world.root / "raw";
+    String source = (folder / "from.bin").string();
+    writeBytes(source, "payload");
+
+    EXPECT_TRUE(files.isExistUnindexed(source));
+    EXPECT_FALSE(files.isExistUnindexed(folder.string()));
+    EXPECT_FALSE(files.isExistUnindexedW(utf8ToWString((folder / "none").string())));
+
+    String target = (folder / "sub" / "to.bin").string();
+    writeBytes(target, "old");
+    files.moveFile(source, target);
+    EXPECT_EQ(readBytes(target), "payload");
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_TRUE(files.isCommonExist(cFileManager::toKey(target)));
+
+    std::unique_ptr<iFile> made(files.createUnindexed((folder / "New" / "Made.BIN").string(), true));
+    EXPECT_TRUE(fs::exists(folder / "new" / "made.bin") || fs::exists(folder / "New" / "made.bin"));
+}
