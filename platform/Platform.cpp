@@ -25,6 +25,11 @@ Slot<iSystem>& systemSlot()
     static Slot<iSystem> slot;
     return slot;
 }
+Slot<iRenderSystem>& renderSlot()
+{
+    static Slot<iRenderSystem> slot;
+    return slot;
+}
 
 } // namespace
 
@@ -52,6 +57,14 @@ iSystem& system()
     return *slot.service;
 }
 
+iRenderSystem& renderSystem()
+{
+    auto& slot = renderSlot();
+    if (!slot.service)
+        slot.service = createRenderSystem();
+    return *slot.service;
+}
+
 void installWindows(std::unique_ptr<iWindowSystem> service)
 {
     windowSlot().service = std::move(service);
@@ -63,6 +76,10 @@ void installClock(std::unique_ptr<iClock> service)
 void installSystem(std::unique_ptr<iSystem> service)
 {
     systemSlot().service = std::move(service);
+}
+void installRenderSystem(std::unique_ptr<iRenderSystem> service)
+{
+    renderSlot().service = std::move(service);
 }
 
 } // namespace Platform
