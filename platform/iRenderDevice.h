@@ -652,6 +652,8 @@ public:
     virtual eResult checkDepthStencil(eFormat displayFormat, eFormat depthFormat) = 0;
     virtual eResult checkMultiSample(eFormat displayFormat, Bool windowed, UInt samples) = 0;
     virtual eResult createDevice(WindowId window, const sPresentParams& params, iRenderDevice*& device) = 0;
+    // Why the last createDevice failed, in words; empty when it did not.
+    virtual String getLastError() = 0;
 
     // The desktop area left free of panels, in pixels.
     virtual void getWorkArea(Int& width, Int& height) = 0;

@@ -191,7 +191,11 @@ cGraphics::cGraphics(sContext& context)
         eResult result = m_system->createDevice(m_hwnd, m_present_params, m_device);
         // A device that cannot be made is reported with its reason rather than used as null.
         if (!succeeded(result) || m_device == nullptr)
-            raiseDirectXError(static_cast<Long>(succeeded(result) ? eResult::fail : result), "CreateDevice(...)");
+        {
+            String reason = m_system->getLastError();
+            raiseDirectXError(static_cast<Long>(succeeded(result) ? eResult::fail : result),
+                              reason.empty() ? "CreateDevice(...)" : "CreateDevice(...): " + reason);
+        }
 
         resizeBuffers(m_reserve_sprite_count);
         m_device->clear(clear::target | clear::zBuffer | clear::stencil, 0xFF000000u, 0.0f, 0);

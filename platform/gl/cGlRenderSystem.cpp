@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 
 namespace Platform::gl
 {
@@ -67,14 +66,16 @@ eResult cGlRenderSystem::checkMultiSample(eFormat, Bool, UInt samples)
 eResult cGlRenderSystem::createDevice(WindowId window, const sPresentParams& params, iRenderDevice*& device)
 {
     device = nullptr;
+    m_lastError.clear();
     SDL_Window* handle = windowOf(window);
     if (handle == nullptr)
-        return eResult::invalidCall;
-    auto* made = new cGlDevice(handle, params);
-    std::string error;
-    if (!made->open(error))
     {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        m_lastError = "There is no window for the device.";
+        return eResult::invalidCall;
+    }
+    auto* made = new cGlDevice(handle, params);
+    if (!made->open(m_lastError))
+    {
         made->release();
         return eResult::notAvailable;
     }

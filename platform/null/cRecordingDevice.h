@@ -217,6 +217,7 @@ public:
     eResult checkDepthStencil(eFormat displayFormat, eFormat depthFormat) override;
     eResult checkMultiSample(eFormat displayFormat, Bool windowed, UInt samples) override;
     eResult createDevice(WindowId window, const sPresentParams& params, iRenderDevice*& device) override;
+    String getLastError() override { return succeeded(createResult) ? String() : "refused by the test"; }
     void getWorkArea(Int& width, Int& height) override;
     void getFrameInsets(WindowId window, Int& left, Int& top, Int& right, Int& bottom) override;
     void placeWindow(WindowId window, Bool fullscreen, Int left, Int top, Int width, Int height) override;

@@ -251,7 +251,7 @@ TEST_F(GraphicsTest, ConstructionFailuresAreReportedWithTheirText)
          "Default video card dosn't support stensil buffer."},
         {[](cRecordingRenderSystem& s) { s.depthFormats = {eFormat::d24x4s4}; }, ""},
         {[](cRecordingRenderSystem& s) { s.createResult = eResult::notAvailable; },
-         "Direct3D function call failed\nCreateDevice(...)\n"},
+         "Direct3D function call failed\nCreateDevice(...): refused by the test\n"},
     };
     for (const sCase& c : cases)
     {
