@@ -622,10 +622,8 @@ public:
     // levels 0: the whole chain down to 1 x 1.
     virtual eResult createTexture(UInt width, UInt height, UInt levels, UInt usage, eFormat format, ePool pool,
                                   iDeviceTexture*& texture) = 0;
-    virtual eResult createVertexBuffer(UInt length, UInt usage, UInt format, ePool pool,
-                                       iVertexBuffer*& buffer) = 0;
-    virtual eResult createIndexBuffer(UInt length, UInt usage, eFormat format, ePool pool,
-                                      iIndexBuffer*& buffer) = 0;
+    virtual eResult createVertexBuffer(UInt length, UInt usage, UInt format, ePool pool, iVertexBuffer*& buffer) = 0;
+    virtual eResult createIndexBuffer(UInt length, UInt usage, eFormat format, ePool pool, iIndexBuffer*& buffer) = 0;
 
     // State blocks of every state: created holding the current states, captured again on request, applied to
     // put them all back.

@@ -44,8 +44,7 @@ public:
     virtual UInt getReserveSpriteCount() const = 0;
     virtual void resizeBuffers(UInt sprites) = 0;
 
-    virtual void render(const sElement& element, cTexture* texture, UInt renderType, UInt drawType,
-                        UInt alphaRef) = 0;
+    virtual void render(const sElement& element, cTexture* texture, UInt renderType, UInt drawType, UInt alphaRef) = 0;
     virtual void render(sNovaData& nova, UInt renderType) = 0;
     virtual void render(const sUnit& unit, UInt renderType, UInt alphaRef) = 0;
     virtual void render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef) = 0;

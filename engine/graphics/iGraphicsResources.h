@@ -28,7 +28,8 @@ public:
     ~iGraphicsResources() noexcept(false) override = default;
 
     // count 16-bit indices, write-only.
-    virtual void getResource(UInt count, Platform::iIndexBuffer*& result, eResourceLoadType loadType = RLT_VIDEOMEM) = 0;
+    virtual void getResource(UInt count, Platform::iIndexBuffer*& result,
+                             eResourceLoadType loadType = RLT_VIDEOMEM) = 0;
     // verticesCount vertices of vertexSize bytes in the vertex format, write-only.
     virtual void getResource(UInt verticesCount, UInt vertexSize, ULong vertexFormat, Platform::iVertexBuffer*& result,
                              eResourceLoadType loadType = RLT_VIDEOMEM) = 0;

@@ -9,46 +9,48 @@ cResourceManager::cResourceManager() = default;
 
 cResourceManager::~cResourceManager() noexcept(false)
 {
-    Engine::guard("cResourceManager::~cResourceManager()", [&] {
-        freeReleasedResources();
-        // Atlases are forgotten, not deleted: the textures deleted here release them, and the next pass deletes
-        // them. XML documents go last.
-        std::vector<iResource*> documents;
-        while (!m_resources.empty())
-        {
-            auto first = m_resources.begin();
-            String path = first->first;
-            iResource* resource = first->second;
-            eResourceType type = resource->getType();
-            if (type == RT_ATLAS)
-            {
-                m_forgottenAtlases.insert(resource);
-                removeResourceFromList(path);
-            }
-            else if (type == RT_XML)
-            {
-                documents.push_back(resource);
-                removeResourceFromList(path);
-            }
-            else
-            {
-                resource->destroy();
-                // A resource whose destructor did not forget itself must not stop the walk.
-                removeResourceFromList(path);
-            }
-        }
-        freeReleasedResources();
-        // An atlas some user still holds outlives the cache; it is only reported.
-        if (!m_forgottenAtlases.empty())
-            sysLog("[cResourceManager] " + std::to_string(m_forgottenAtlases.size()) +
-                   " atlas(es) still referenced at shut-down.");
-        m_forgottenAtlases.clear();
-        for (iResource* document : documents)
-            delete document;
-        m_released.clear();
-        m_device.clear();
-        m_paths.clear();
-    });
+    Engine::guard("cResourceManager::~cResourceManager()",
+                  [&]
+                  {
+                      freeReleasedResources();
+                      // Atlases are forgotten, not deleted: the textures deleted here release them, and the next pass
+                      // deletes them. XML documents go last.
+                      std::vector<iResource*> documents;
+                      while (!m_resources.empty())
+                      {
+                          auto first = m_resources.begin();
+                          String path = first->first;
+                          iResource* resource = first->second;
+                          eResourceType type = resource->getType();
+                          if (type == RT_ATLAS)
+                          {
+                              m_forgottenAtlases.insert(resource);
+                              removeResourceFromList(path);
+                          }
+                          else if (type == RT_XML)
+                          {
+                              documents.push_back(resource);
+                              removeResourceFromList(path);
+                          }
+                          else
+                          {
+                              resource->destroy();
+                              // A resource whose destructor did not forget itself must not stop the walk.
+                              removeResourceFromList(path);
+                          }
+                      }
+                      freeReleasedResources();
+                      // An atlas some user still holds outlives the cache; it is only reported.
+                      if (!m_forgottenAtlases.empty())
+                          sysLog("[cResourceManager] " + std::to_string(m_forgottenAtlases.size()) +
+                                 " atlas(es) still referenced at shut-down.");
+                      m_forgottenAtlases.clear();
+                      for (iResource* document : documents)
+                          delete document;
+                      m_released.clear();
+                      m_device.clear();
+                      m_paths.clear();
+                  });
 }
 
 String cResourceManager::toKey(const String& path)
@@ -63,10 +65,10 @@ String cResourceManager::toKey(const String& path)
 eResourceType cResourceManager::getExtensionType(const String& extension)
 {
     static const std::map<String, eResourceType> table = {
-        {"dds", RT_TEXTURE}, {"jng", RT_TEXTURE}, {"png", RT_TEXTURE}, {"png4444", RT_TEXTURE},
+        {"dds", RT_TEXTURE},    {"jng", RT_TEXTURE}, {"png", RT_TEXTURE}, {"png4444", RT_TEXTURE},
         {"png565", RT_TEXTURE}, {"jpg", RT_TEXTURE}, {"tga", RT_TEXTURE}, {"bmp", RT_TEXTURE},
-        {"atlas", RT_ATLAS}, {"xml", RT_XML}, {"fnt", RT_FONT}, {"vsh", RT_SHADER},
-        {"ogg", RT_SOUND}, {"wav", RT_SOUND}, {"mesh", RT_MESH}, {"anim", RT_ANIMATION},
+        {"atlas", RT_ATLAS},    {"xml", RT_XML},     {"fnt", RT_FONT},    {"vsh", RT_SHADER},
+        {"ogg", RT_SOUND},      {"wav", RT_SOUND},   {"mesh", RT_MESH},   {"anim", RT_ANIMATION},
     };
     auto found = table.find(extension);
     return found != table.end() ? found->second : RT_UNKNOWN;
@@ -90,14 +92,16 @@ void cResourceManager::remember(const String& key, iResource* resource)
 
 iXML* cResourceManager::getXML(const String& path)
 {
-    return Engine::guard("iXML * cResourceManager::getXML(const String &_path)", [&]() -> iXML* {
-        String key = toKey(path);
-        if (iResource* cached = findCached(key, RT_XML))
-            return dynamic_cast<iXML*>(cached);
-        auto* document = new cXML(key);
-        remember(key, document);
-        return document;
-    });
+    return Engine::guard("iXML * cResourceManager::getXML(const String &_path)",
+                         [&]() -> iXML*
+                         {
+                             String key = toKey(path);
+                             if (iResource* cached = findCached(key, RT_XML))
+                                 return dynamic_cast<iXML*>(cached);
+                             auto* document = new cXML(key);
+                             remember(key, document);
+                             return document;
+                         });
 }
 
 iResource* cResourceManager::getLoadedResource(const String& path) const
@@ -108,34 +112,39 @@ iResource* cResourceManager::getLoadedResource(const String& path) const
 
 void cResourceManager::removeResourceFromList(const String& path)
 {
-    Engine::guard("void cResourceManager::removeResourceFromList(const String& _path)", [&] {
-        auto found = m_resources.find(path);
-        if (found == m_resources.end())
-            return;
-        iResource* resource = found->second;
-        m_resources.erase(found);
-        m_paths.erase(resource);
-        m_device.erase(resource);
-    });
+    Engine::guard("void cResourceManager::removeResourceFromList(const String& _path)",
+                  [&]
+                  {
+                      auto found = m_resources.find(path);
+                      if (found == m_resources.end())
+                          return;
+                      iResource* resource = found->second;
+                      m_resources.erase(found);
+                      m_paths.erase(resource);
+                      m_device.erase(resource);
+                  });
 }
 
 void cResourceManager::removeResourceFromList(iResource* resource)
 {
-    Engine::guard("void cResourceManager::removeResourceFromList(iResource* _res)", [&] {
-        auto found = m_paths.find(resource);
-        if (found != m_paths.end())
-        {
-            auto entry = m_resources.find(found->second);
-            if (entry != m_resources.end() && entry->second == resource)
-                m_resources.erase(entry);
-            m_paths.erase(found);
-        }
-        m_device.erase(resource);
-        // A resource deleted while queued (the destructor pass deletes directly) must not be looked at again.
-        m_released.erase(resource);
-        m_releasing.erase(resource);
-        m_forgottenAtlases.erase(resource);
-    });
+    Engine::guard("void cResourceManager::removeResourceFromList(iResource* _res)",
+                  [&]
+                  {
+                      auto found = m_paths.find(resource);
+                      if (found != m_paths.end())
+                      {
+                          auto entry = m_resources.find(found->second);
+                          if (entry != m_resources.end() && entry->second == resource)
+                              m_resources.erase(entry);
+                          m_paths.erase(found);
+                      }
+                      m_device.erase(resource);
+                      // A resource deleted while queued (the destructor pass deletes directly) must not be looked at
+                      // again.
+                      m_released.erase(resource);
+                      m_releasing.erase(resource);
+                      m_forgottenAtlases.erase(resource);
+                  });
 }
 
 void cResourceManager::preResetGraphics()
@@ -177,20 +186,22 @@ void cResourceManager::onResourceReleased(iResource* resource)
 
 void cResourceManager::freeReleasedResources()
 {
-    Engine::guard("void cResourceManager::freeReleasedResources()", [&] {
-        while (!m_released.empty())
-        {
-            m_releasing.swap(m_released);
-            m_released.clear();
-            while (!m_releasing.empty())
-            {
-                iResource* resource = *m_releasing.begin();
-                m_releasing.erase(m_releasing.begin());
-                if (resource != nullptr && !resource->isReferenced())
-                    resource->destroy();
-            }
-        }
-    });
+    Engine::guard("void cResourceManager::freeReleasedResources()",
+                  [&]
+                  {
+                      while (!m_released.empty())
+                      {
+                          m_releasing.swap(m_released);
+                          m_released.clear();
+                          while (!m_releasing.empty())
+                          {
+                              iResource* resource = *m_releasing.begin();
+                              m_releasing.erase(m_releasing.begin());
+                              if (resource != nullptr && !resource->isReferenced())
+                                  resource->destroy();
+                          }
+                      }
+                  });
 }
 
 void cResourceManager::unloadUselessResource(const String& path)

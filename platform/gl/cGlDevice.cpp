@@ -289,7 +289,8 @@ void cGlDevice::markAllDirty()
 
 void cGlDevice::forget(const void* object)
 {
-    auto clearIn = [object](sState& target) {
+    auto clearIn = [object](sState& target)
+    {
         for (auto& texture : target.textures)
             if (texture == object)
                 texture = nullptr;
@@ -611,8 +612,7 @@ void cGlDevice::applyRenderStates()
     f.StencilFunc(compareFunction(state(eRenderState::stencilFunc)),
                   static_cast<GLint>(state(eRenderState::stencilRef) & 0xFF), state(eRenderState::stencilMask));
     f.StencilMask(state(eRenderState::stencilWriteMask));
-    f.StencilOp(stencilOperation(state(eRenderState::stencilFail)),
-                stencilOperation(state(eRenderState::stencilZFail)),
+    f.StencilOp(stencilOperation(state(eRenderState::stencilFail)), stencilOperation(state(eRenderState::stencilZFail)),
                 stencilOperation(state(eRenderState::stencilPass)));
 
     // Culling is named by the winding seen on the screen; GL's window y grows upwards, so its counter-clockwise
@@ -677,10 +677,10 @@ void cGlDevice::applyStage()
     colorOf(state(eStageState::borderColor), border);
     f.SamplerParameterfv(m_sampler, GL_TEXTURE_BORDER_COLOR, border);
     // Anisotropic filtering is drawn as linear filtering.
-    auto smooth = [](UInt filter) {
-        return filter == static_cast<UInt>(eFilter::linear) || filter == static_cast<UInt>(eFilter::anisotropic);
-    };
-    f.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, smooth(state(eStageState::magFilter)) ? GL_LINEAR : GL_NEAREST);
+    auto smooth = [](UInt filter)
+    { return filter == static_cast<UInt>(eFilter::linear) || filter == static_cast<UInt>(eFilter::anisotropic); };
+    f.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER,
+                        smooth(state(eStageState::magFilter)) ? GL_LINEAR : GL_NEAREST);
     bool minSmooth = smooth(state(eStageState::minFilter));
     GLint minFilter = minSmooth ? GL_LINEAR : GL_NEAREST;
     UInt mip = state(eStageState::mipFilter);
@@ -781,7 +781,8 @@ bool cGlDevice::applyVertexLayout()
     f.BindBuffer(GL_ARRAY_BUFFER, buffer->name());
     const GLsizei stride = static_cast<GLsizei>(m_state.stride);
     bool used[6] = {};
-    auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t offset) {
+    auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t offset)
+    {
         f.EnableVertexAttribArray(location);
         f.VertexAttribPointer(location, size, type, normalized, stride, offsetPointer(offset));
         used[location] = true;

@@ -18,12 +18,12 @@ public:
     void use() const { f.UseProgram(m_program); }
 
     // Uniform locations.
-    GLint view = -1, projection = -1, shaderTransform = -1, mode = -1, weightCount = -1, indexed = -1,
-          targetSize = -1, lighting = -1, hasNormal = -1, vertexColor = -1, ambient = -1, materialDiffuse = -1,
-          materialAmbient = -1, materialEmissive = -1, lightType = -1, lightDiffuse = -1, lightAmbient = -1,
-          lightPosition = -1, lightDirection = -1, lightShape = -1, lightAttenuation = -1, texture = -1,
-          hasTexture = -1, colorOp = -1, colorArg1 = -1, colorArg2 = -1, alphaOp = -1, alphaArg1 = -1,
-          alphaArg2 = -1, textureFactor = -1, alphaTest = -1, alphaFunc = -1, alphaRef = -1;
+    GLint view = -1, projection = -1, shaderTransform = -1, mode = -1, weightCount = -1, indexed = -1, targetSize = -1,
+          lighting = -1, hasNormal = -1, vertexColor = -1, ambient = -1, materialDiffuse = -1, materialAmbient = -1,
+          materialEmissive = -1, lightType = -1, lightDiffuse = -1, lightAmbient = -1, lightPosition = -1,
+          lightDirection = -1, lightShape = -1, lightAttenuation = -1, texture = -1, hasTexture = -1, colorOp = -1,
+          colorArg1 = -1, colorArg2 = -1, alphaOp = -1, alphaArg1 = -1, alphaArg2 = -1, textureFactor = -1,
+          alphaTest = -1, alphaFunc = -1, alphaRef = -1;
     // The uniform block of the world matrices.
     static constexpr GLuint worldBinding = 0;
 

@@ -8,8 +8,8 @@ sFunctions f;
 bool loadFunctions()
 {
     bool complete = true;
-#define KAV_GL_LOAD(type, name)                                                                                     \
-    f.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                           \
+#define KAV_GL_LOAD(type, name)                                                                                        \
+    f.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                                \
     complete = complete && f.name != nullptr;
     KAV_GL_FUNCTIONS(KAV_GL_LOAD)
 #undef KAV_GL_LOAD

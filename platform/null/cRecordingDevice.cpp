@@ -14,20 +14,20 @@ namespace
 {
 
 const char* const renderStateNames[] = {
-    "zEnable",         "fillMode",         "zWriteEnable",  "alphaTestEnable",
-    "srcBlend",        "destBlend",        "cullMode",      "zFunc",
-    "alphaRef",        "alphaFunc",        "ditherEnable",  "alphaBlendEnable",
-    "specularEnable",  "stencilEnable",    "stencilFail",   "stencilZFail",
-    "stencilPass",     "stencilFunc",      "stencilRef",    "stencilMask",
-    "stencilWriteMask", "textureFactor",   "lighting",      "ambient",
-    "colorVertex",     "normalizeNormals", "vertexBlend",   "indexedVertexBlendEnable",
+    "zEnable",          "fillMode",         "zWriteEnable", "alphaTestEnable",
+    "srcBlend",         "destBlend",        "cullMode",     "zFunc",
+    "alphaRef",         "alphaFunc",        "ditherEnable", "alphaBlendEnable",
+    "specularEnable",   "stencilEnable",    "stencilFail",  "stencilZFail",
+    "stencilPass",      "stencilFunc",      "stencilRef",   "stencilMask",
+    "stencilWriteMask", "textureFactor",    "lighting",     "ambient",
+    "colorVertex",      "normalizeNormals", "vertexBlend",  "indexedVertexBlendEnable",
     "colorWriteEnable", "blendOp",
 };
 static_assert(std::size(renderStateNames) == static_cast<size_t>(eRenderState::count));
 
 const char* const stageStateNames[] = {
-    "colorOp", "colorArg1", "colorArg2", "alphaOp",   "alphaArg1", "alphaArg2",  "texCoordIndex",
-    "addressU", "addressV", "borderColor", "magFilter", "minFilter", "mipFilter", "maxAnisotropy",
+    "colorOp",  "colorArg1", "colorArg2",   "alphaOp",   "alphaArg1", "alphaArg2", "texCoordIndex",
+    "addressU", "addressV",  "borderColor", "magFilter", "minFilter", "mipFilter", "maxAnisotropy",
 };
 static_assert(std::size(stageStateNames) == static_cast<size_t>(eStageState::count));
 
@@ -211,7 +211,8 @@ UInt cRecordingDevice::release()
 
 void cRecordingDevice::forget(const void* object)
 {
-    auto clearIn = [object](sState& target) {
+    auto clearIn = [object](sState& target)
+    {
         for (auto& texture : target.textures)
             if (texture == object)
                 texture = nullptr;
@@ -277,7 +278,7 @@ eResult cRecordingDevice::testCooperativeLevel()
 eResult cRecordingDevice::reset(const sPresentParams& newParams)
 {
     record(describe("reset %ux%u %s", newParams.backBufferWidth, newParams.backBufferHeight,
-                  newParams.windowed ? "windowed" : "fullscreen"));
+                    newParams.windowed ? "windowed" : "fullscreen"));
     if (lost && !resettable)
         return eResult::deviceLost;
     if (liveObjects[ePool::videoMemory] > 0)
@@ -400,8 +401,8 @@ eResult cRecordingDevice::getTransform(UInt slot, sMatrix& matrix)
 eResult cRecordingDevice::setMaterial(const sMaterial& material)
 {
     record(describe("setMaterial %g %g %g %g %g", static_cast<double>(material.diffuse.r),
-                  static_cast<double>(material.diffuse.g), static_cast<double>(material.diffuse.b),
-                  static_cast<double>(material.diffuse.a), static_cast<double>(material.power)));
+                    static_cast<double>(material.diffuse.g), static_cast<double>(material.diffuse.b),
+                    static_cast<double>(material.diffuse.a), static_cast<double>(material.power)));
     state.material = material;
     return eResult::ok;
 }
@@ -486,7 +487,7 @@ eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, U
                                                UInt primitiveCount)
 {
     record(describe("drawIndexedPrimitive %u %u %u %u %u", static_cast<UInt>(type), minIndex, vertexCount, startIndex,
-                  primitiveCount));
+                    primitiveCount));
     if (!inScene || state.indices == nullptr || state.stream == nullptr)
         return eResult::invalidCall;
     sRecordedDraw draw;
@@ -503,11 +504,11 @@ eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, U
     return eResult::ok;
 }
 
-eResult cRecordingDevice::createTexture(UInt width, UInt height, UInt levels, UInt usage, eFormat format_,
-                                        ePool pool, iDeviceTexture*& texture)
+eResult cRecordingDevice::createTexture(UInt width, UInt height, UInt levels, UInt usage, eFormat format_, ePool pool,
+                                        iDeviceTexture*& texture)
 {
     record(describe("createTexture %ux%u %u 0x%x %u %s", width, height, levels, usage, static_cast<UInt>(format_),
-                  poolName(pool)));
+                    poolName(pool)));
     texture = nullptr;
     if (eResult result = injected("createTexture"); !succeeded(result))
         return result;
@@ -517,8 +518,7 @@ eResult cRecordingDevice::createTexture(UInt width, UInt height, UInt levels, UI
     return eResult::ok;
 }
 
-eResult cRecordingDevice::createVertexBuffer(UInt length, UInt usage, UInt format_, ePool pool,
-                                             iVertexBuffer*& buffer)
+eResult cRecordingDevice::createVertexBuffer(UInt length, UInt usage, UInt format_, ePool pool, iVertexBuffer*& buffer)
 {
     record(describe("createVertexBuffer %u 0x%x 0x%x %s", length, usage, format_, poolName(pool)));
     buffer = nullptr;
@@ -530,8 +530,7 @@ eResult cRecordingDevice::createVertexBuffer(UInt length, UInt usage, UInt forma
     return eResult::ok;
 }
 
-eResult cRecordingDevice::createIndexBuffer(UInt length, UInt usage, eFormat format_, ePool pool,
-                                            iIndexBuffer*& buffer)
+eResult cRecordingDevice::createIndexBuffer(UInt length, UInt usage, eFormat format_, ePool pool, iIndexBuffer*& buffer)
 {
     record(describe("createIndexBuffer %u 0x%x %u %s", length, usage, static_cast<UInt>(format_), poolName(pool)));
     buffer = nullptr;
@@ -621,8 +620,8 @@ eResult cRecordingRenderSystem::getDisplayMode(sDisplayMode& mode)
 
 eResult cRecordingRenderSystem::checkDepthStencil(eFormat displayFormat, eFormat depthFormat)
 {
-    calls.push_back(describe("checkDepthStencil %u %u", static_cast<UInt>(displayFormat),
-                           static_cast<UInt>(depthFormat)));
+    calls.push_back(
+        describe("checkDepthStencil %u %u", static_cast<UInt>(displayFormat), static_cast<UInt>(depthFormat)));
     return depthFormats.count(depthFormat) != 0 ? eResult::ok : eResult::notAvailable;
 }
 
@@ -635,7 +634,7 @@ eResult cRecordingRenderSystem::checkMultiSample(eFormat, Bool windowed, UInt sa
 eResult cRecordingRenderSystem::createDevice(WindowId window, const sPresentParams& params, iRenderDevice*& device)
 {
     calls.push_back(describe("createDevice %u %ux%u %s", static_cast<UInt>(window), params.backBufferWidth,
-                           params.backBufferHeight, params.windowed ? "windowed" : "fullscreen"));
+                             params.backBufferHeight, params.windowed ? "windowed" : "fullscreen"));
     device = nullptr;
     if (!succeeded(createResult))
         return createResult;
@@ -662,8 +661,8 @@ void cRecordingRenderSystem::getFrameInsets(WindowId, Int& left, Int& top, Int& 
 
 void cRecordingRenderSystem::placeWindow(WindowId window, Bool fullscreen, Int left, Int top, Int width, Int height)
 {
-    calls.push_back(describe("placeWindow %s %d %d %d %d", fullscreen ? "fullscreen" : "windowed", left, top, width,
-                           height));
+    calls.push_back(
+        describe("placeWindow %s %d %d %d %d", fullscreen ? "fullscreen" : "windowed", left, top, width, height));
     placements.push_back(sPlacement{window, fullscreen, left, top, width, height});
 }
 

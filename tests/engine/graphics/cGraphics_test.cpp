@@ -280,7 +280,8 @@ TEST_F(GraphicsTest, FramePresentsThePreviousFrameAtItsStart)
     EXPECT_TRUE(takeCalls().empty());
     graphics->beginRender();
     EXPECT_TRUE(graphics->isInFrame());
-    EXPECT_EQ(takeCalls(), (std::vector<String>{"indexBuffer lock 0 12288 0x2000", "vertexBuffer lock 0 98304 0x2000"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<String>{"indexBuffer lock 0 12288 0x2000", "vertexBuffer lock 0 98304 0x2000"}));
     graphics->endRender();
     EXPECT_FALSE(graphics->isInFrame());
     EXPECT_EQ(takeCalls(), (std::vector<String>{"indexBuffer unlock", "vertexBuffer unlock", "clear 0x7 0xFF336699 0 0",
@@ -472,10 +473,10 @@ TEST_F(GraphicsTest, DynamicBuffersFollowTheSpriteCapacity)
     device->failures["createIndexBuffer"] = {eResult::fail};
     device->failures["createVertexBuffer"] = {eResult::outOfVideoMemory};
     graphics->resizeBuffers(512);
-    EXPECT_EQ(takeCalls(), (std::vector<String>{"createIndexBuffer 6144 0x208 101 video",
-                                                "createIndexBuffer 6144 0x208 101 managed",
-                                                "createVertexBuffer 49152 0x208 0x142 video",
-                                                "createVertexBuffer 49152 0x208 0x142 managed"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<String>{"createIndexBuffer 6144 0x208 101 video", "createIndexBuffer 6144 0x208 101 managed",
+                                   "createVertexBuffer 49152 0x208 0x142 video",
+                                   "createVertexBuffer 49152 0x208 0x142 managed"}));
     EXPECT_EQ(device->liveObjects[ePool::managed], 2);
     EXPECT_EQ(device->liveObjects[ePool::videoMemory], 0);
 
@@ -490,8 +491,9 @@ TEST_F(GraphicsTest, DynamicBuffersFollowTheSpriteCapacity)
 
     // A frame cannot go on without its buffers.
     device->failures["createIndexBuffer"] = {eResult::fail, eResult::outOfMemory};
-    EXPECT_EQ(errorOf([&] { graphics->resizeBuffers(32); }).rfind("Direct3D function call failed\nCreateIndexBuffer(...)", 0),
-              0u);
+    EXPECT_EQ(
+        errorOf([&] { graphics->resizeBuffers(32); }).rfind("Direct3D function call failed\nCreateIndexBuffer(...)", 0),
+        0u);
 }
 
 TEST_F(GraphicsTest, DeviceResourcesForTheResourceClasses)
@@ -506,8 +508,8 @@ TEST_F(GraphicsTest, DeviceResourcesForTheResourceClasses)
     resources->getResource(36, indices, RLT_VIDEOMEM);
     ASSERT_NE(indices, nullptr);
     EXPECT_EQ(indices->getSize(), 72u);
-    EXPECT_EQ(takeCalls(), (std::vector<String>{"createIndexBuffer 72 0x8 101 video",
-                                                "createIndexBuffer 72 0x8 101 managed"}));
+    EXPECT_EQ(takeCalls(),
+              (std::vector<String>{"createIndexBuffer 72 0x8 101 video", "createIndexBuffer 72 0x8 101 managed"}));
     indices->release();
 
     iVertexBuffer* vertices = nullptr;
@@ -532,8 +534,8 @@ TEST_F(GraphicsTest, DeviceResourcesForTheResourceClasses)
     ASSERT_NE(recorded, nullptr);
     EXPECT_EQ(recorded->format, eFormat::a8r8g8b8);
     EXPECT_EQ(recorded->pool(), ePool::managed);
-    EXPECT_TRUE(std::all_of(recorded->levels[0].bytes.begin(), recorded->levels[0].bytes.end(),
-                            [](Byte b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(recorded->levels[0].bytes.begin(), recorded->levels[0].bytes.end(), [](Byte b) { return b == 0; }));
     EXPECT_EQ(recorded->levels[0].bytes.size(), 256u);
     EXPECT_EQ(information.width, 8u);
     texture->release();

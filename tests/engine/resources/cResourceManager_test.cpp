@@ -149,11 +149,11 @@ TEST_F(ResourceCacheTest, WrongTypeLeavesTheCachedResourceAlone)
 TEST_F(ResourceCacheTest, ExtensionTable)
 {
     const std::pair<String, eResourceType> cases[] = {
-        {"dds", RT_TEXTURE}, {"jng", RT_TEXTURE},   {"png", RT_TEXTURE},    {"png4444", RT_TEXTURE},
-        {"png565", RT_TEXTURE}, {"jpg", RT_TEXTURE}, {"tga", RT_TEXTURE},   {"bmp", RT_TEXTURE},
-        {"atlas", RT_ATLAS},  {"xml", RT_XML},      {"fnt", RT_FONT},       {"vsh", RT_SHADER},
-        {"ogg", RT_SOUND},    {"wav", RT_SOUND},    {"mesh", RT_MESH},      {"anim", RT_ANIMATION},
-        {"", RT_UNKNOWN},     {"txt", RT_UNKNOWN},  {"PNG", RT_UNKNOWN},    {"jpeg", RT_UNKNOWN},
+        {"dds", RT_TEXTURE},    {"jng", RT_TEXTURE}, {"png", RT_TEXTURE}, {"png4444", RT_TEXTURE},
+        {"png565", RT_TEXTURE}, {"jpg", RT_TEXTURE}, {"tga", RT_TEXTURE}, {"bmp", RT_TEXTURE},
+        {"atlas", RT_ATLAS},    {"xml", RT_XML},     {"fnt", RT_FONT},    {"vsh", RT_SHADER},
+        {"ogg", RT_SOUND},      {"wav", RT_SOUND},   {"mesh", RT_MESH},   {"anim", RT_ANIMATION},
+        {"", RT_UNKNOWN},       {"txt", RT_UNKNOWN}, {"PNG", RT_UNKNOWN}, {"jpeg", RT_UNKNOWN},
     };
     for (const auto& [extension, type] : cases)
         EXPECT_EQ(cResourceManager::getExtensionType(extension), type) << extension;
