@@ -32,6 +32,7 @@ using SystemSlot = cServiceSlot<iSystem, &createSystem>;
 using InputSlot = cServiceSlot<iInputDevices, &createInputDevices>;
 using NetworkSlot = cServiceSlot<iNetwork, &createNetwork>;
 using FileSlot = cServiceSlot<iFileSystem, &createFileSystem>;
+using RenderSlot = cServiceSlot<iRenderSystem, &createRenderSystem>;
 
 } // namespace
 
@@ -59,6 +60,10 @@ iFileSystem& files()
 {
     return FileSlot::get();
 }
+iRenderSystem& renderSystem()
+{
+    return RenderSlot::get();
+}
 
 void installWindows(std::unique_ptr<iWindowSystem> service)
 {
@@ -83,6 +88,10 @@ void installNetwork(std::unique_ptr<iNetwork> service)
 void installFiles(std::unique_ptr<iFileSystem> service)
 {
     FileSlot::install(std::move(service));
+}
+void installRenderSystem(std::unique_ptr<iRenderSystem> service)
+{
+    RenderSlot::install(std::move(service));
 }
 
 } // namespace Platform

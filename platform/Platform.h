@@ -5,6 +5,7 @@
 #include "platform/iFileSystem.h"
 #include "platform/iInputDevices.h"
 #include "platform/iNetwork.h"
+#include "platform/iRenderDevice.h"
 #include "platform/iSystem.h"
 #include "platform/iWindowSystem.h"
 
@@ -19,6 +20,7 @@ iSystem& system();
 iInputDevices& inputDevices();
 iNetwork& network();
 iFileSystem& files();
+iRenderSystem& renderSystem();
 
 // Replace one service (tests); null restores the backend's default.
 void installWindows(std::unique_ptr<iWindowSystem> service);
@@ -27,6 +29,7 @@ void installSystem(std::unique_ptr<iSystem> service);
 void installInputDevices(std::unique_ptr<iInputDevices> service);
 void installNetwork(std::unique_ptr<iNetwork> service);
 void installFiles(std::unique_ptr<iFileSystem> service);
+void installRenderSystem(std::unique_ptr<iRenderSystem> service);
 
 // Provided by the backend linked in.
 std::unique_ptr<iWindowSystem> createWindowSystem();
@@ -36,5 +39,7 @@ std::unique_ptr<iInputDevices> createInputDevices();
 // Provided by platform/posix, which every platform library links.
 std::unique_ptr<iNetwork> createNetwork();
 std::unique_ptr<iFileSystem> createFileSystem();
+// Provided by the graphics backend linked in (GL for the game, the recording device for tests).
+std::unique_ptr<iRenderSystem> createRenderSystem();
 
 } // namespace Platform

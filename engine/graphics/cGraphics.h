@@ -1,45 +1,179 @@
 #pragma once
-// The renderer: owns the drawing device on the engine's window, presents one frame per drawn frame and
-// switches between window and full screen on request.
+// The renderer: owns the graphics device on the engine's window, keeps the logical screen (a window of the
+// logical size, or the display with a centred 4:3 area), presents each frame at the start of the next, resets
+// the device on request or after a loss, and hands device objects to the resources.
 #include "engine/core/cSingleton.h"
 #include "engine/core/sContext.h"
 #include "engine/graphics/iGraphics.h"
+#include "engine/graphics/iGraphicsResources.h"
 
-class cGraphics : public Engine::cSingleton<cGraphics>, public iGraphics
+#include <list>
+#include <vector>
+
+class cGraphics : public Engine::cSingleton<cGraphics>, public iGraphics, public iGraphicsResources
 {
 public:
+    // A light set of the constants, used by units through their light table number.
+    struct sLightTable
+    {
+        std::vector<Platform::sLight> lights;
+        DXColor ambient;
+    };
+
+    // A run of the frame's geometry drawn with one device state.
+    struct sChunk
+    {
+        Platform::iDeviceTexture* texture = nullptr;
+        UInt first_index = 0;
+        UInt primitive_count = 0;
+        UInt vertex_count = 0;
+        UInt render_type = 0;
+        UInt first_vertex = 0;
+        Byte alpha_ref = 0;
+        SHADER shader = 0;
+        const void* constants = nullptr;
+        const sUnit* unit = nullptr;
+        sNovaData* nova = nullptr;
+        UInt draw_type = 0;
+    };
+
+    // Bytes of one vertex of the frame's buffer: position, colour, texture coordinates.
+    static constexpr UInt spriteVertexSize = 24;
+    static constexpr UInt spriteVertexFormat = Platform::fvf::xyz | Platform::fvf::diffuse | Platform::fvf::tex1;
+    // 16-bit indices address at most 65,536 vertices, four per sprite.
+    static constexpr UInt maxReserveSpriteCount = 16384;
+    // A reset that keeps failing is given up after this many tries, 100 ms apart.
+    static constexpr Int maxResetAttempts = 100;
+
+    using Engine::cSingleton<cGraphics>::getInstance;
+
     explicit cGraphics(sContext& context);
     ~cGraphics() noexcept(false) override;
 
-    virtual void beginRender();
-    virtual void endRender();
-    virtual Bool isFullscreen() const { return m_fullscreen; }
-    // Asks for a device reset, with the switch between window and full screen, at the next beginRender.
-    virtual void setNeedReset(Bool needReset) { m_needReset = needReset; }
-    virtual Bool getNeedReset() const { return m_needReset; }
-    // The drawing area in screen pixels.
-    virtual void getScreenPosition(Rect& rect);
-    // Screen pixels relative to the drawing area into logical coordinates.
-    virtual void screenToLogical(const Vector2& source, Vector2& destination);
+    void beginRender() override;
+    void endRender() override;
+    Int getHeight() const override { return m_height; }
+    Int getWidth() const override { return m_width; }
+    void setNeedReset(Bool needReset) override { m_need_reset = needReset; }
+    Bool isNeedReset() const override { return m_need_reset; }
+    UInt getReserveSpriteCount() const override { return m_reserve_sprite_count; }
+    void resizeBuffers(UInt sprites) override;
 
-    virtual void render(sNovaData& nova, UInt renderType);
-    virtual void render(const sUnit& unit, UInt renderType, UInt alphaRef);
-    virtual void render(const sElement& element, cTexture* texture, UInt renderType, UInt drawType, UInt alphaRef);
-    virtual void render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef);
+    void render(const sElement& element, cTexture* texture, UInt renderType, UInt drawType, UInt alphaRef) override;
+    void render(sNovaData& nova, UInt renderType) override;
+    void render(const sUnit& unit, UInt renderType, UInt alphaRef) override;
+    void render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef) override;
+    void renderScene() override;
 
-    virtual Bool isImageData(const void* data, UInt length);
+    Bool isFullscreen() const override { return m_fullscreen; }
+    void getScreenPosition(Rect& rect) override;
+    void reservedOperation(UInt) override {}
+    Bool getReservedFlag() const override { return m_reserved_flag; }
+    Bool canFitWindow() override;
+    const Platform::sMatrix* getViewMatrix() const override { return &m_identity; }
+    void screenToLogical(const Vector2& source, Vector2& destination) override;
+    void logicalToScreen(const Vector2& source, Vector2& destination) override;
+    const Platform::sMatrix* getScreenMatrix() const override { return &m_screen_matrix; }
+    const Platform::sMatrix* getProjectionMatrix() const override { return &m_projection; }
+    Bool isImageData(const void* data, UInt length) override;
 
-    Int getLogicalWidth() const { return m_logicalWidth; }
-    Int getLogicalHeight() const { return m_logicalHeight; }
+    void getResource(UInt count, Platform::iIndexBuffer*& result, eResourceLoadType loadType) override;
+    void getResource(UInt verticesCount, UInt vertexSize, ULong vertexFormat, Platform::iVertexBuffer*& result,
+                     eResourceLoadType loadType) override;
+    void getResource(const UInt* tokens, UInt tokenCount, SHADER& result) override;
+    void getResource(const void* source, const ULong& sourceSize, Platform::iDeviceTexture*& result,
+                     eResourceLoadType loadType, sImageInfo* information, ULong width, ULong height) override;
+    void releaseResource(const SHADER& shader) override;
 
-private:
-    void applyPresentation();
+    // What the renderer's other parts and the tests read.
+    Platform::iRenderDevice* getDevice() const { return m_device; }
+    const Platform::sPresentParams& getPresentParams() const { return m_present_params; }
+    const std::vector<sLightTable>& getLightTables() const { return m_light_tables; }
+    UInt getBackColor() const { return m_back_color; }
+    Bool isInFrame() const { return m_in_frame; }
+    Float getFps() const { return m_fps; }
+    Int getFullscreenWidth() const { return m_fullscreen_width; }
+    Int getFullscreenHeight() const { return m_fullscreen_height; }
+    Float getScaleX() const { return m_scale_x; }
+    Float getScaleY() const { return m_scale_y; }
+    Float getOffsetX() const { return m_offset_x; }
+    Float getOffsetY() const { return m_offset_y; }
+    UInt getVertexCapacity() const { return m_vertex_capacity; }
+    UInt getIndexCapacity() const { return m_index_capacity; }
+    const std::list<sChunk>& getChunks() const { return m_chunks; }
 
-    Platform::WindowId m_window = 0;
+    // Packs a colour as A8R8G8B8: a channel of 1 or more gives 255, of 0 or less 0, else c x 255 + 0.5 cut.
+    static UInt packColor(const DXColor& color);
+    static DXColor unpackColor(UInt packed);
+    // The approximate normalisation the light directions are stored with; a zero vector stays zero.
+    static Vector3 approximateNormal(const Vector3& direction);
+
+protected:
+    void getGraphicsParameters();
+    void saveGraphicsParameters();
+    void prepareD3DParameters();
+    void setupDevice();
+    void reset();
+    void prepareFullscreenBorder() {}
+    void loadLightTables();
+    // Writes the state only when the device holds another value.
+    void setRenderState(Platform::eRenderState state, UInt value);
+    void setTextureStageState(UInt stage, Platform::eStageState state, UInt value);
+    void checkDepthFormat(Platform::eFormat displayFormat, Platform::eFormat& depthFormat);
+    void releaseBuffers();
+
+    Bool m_nova_refresh = false;
+    Platform::WindowId m_hwnd = 0;
+    Platform::iRenderSystem* m_system = nullptr;
+    Platform::iRenderDevice* m_device = nullptr;
+    Platform::sMatrix m_projection;
+    Platform::sMatrix m_identity = Platform::sMatrix::identity();
+    Platform::sMatrix m_view_projection_t;
+    Bool m_need_reset = false;
+    Platform::sPresentParams m_present_params;
     Bool m_fullscreen = false;
-    Bool m_needReset = false;
+    Bool m_presented = true;
+    Bool m_in_frame = false;
+    UInt m_back_color = 0xFF000000u;
+    Platform::sMaterial m_material;
+    Platform::iIndexBuffer* m_indices = nullptr;
+    Platform::iVertexBuffer* m_vertices = nullptr;
+    UInt m_reserve_sprite_count = 1024;
+    // A capacity asked for inside a frame, applied by the next beginRender; 0 when none waits.
+    UInt m_pending_sprite_count = 0;
+    UInt m_vertex_capacity = 0;
+    UInt m_index_capacity = 0;
+    Byte* m_locked_vertices = nullptr;
+    Byte* m_locked_indices = nullptr;
+    std::list<sChunk> m_chunks;
+    sChunk m_chunk;
+    UInt m_output_vertex_counter = 0;
+    UInt m_output_index_counter = 0;
+    UInt m_triangles = 0;
+    Bool m_reserved_flag = false;
+    Bool m_show_triangles = false;
+    Bool m_show_fps = false;
+    Bool m_show_cursor_pos = false;
+    Bool m_show_texture_memory = false;
+    Bool m_vsync = false;
+    UInt m_sys_font_color = 0xFFFFFFFFu;
+    Platform::sDisplayMode m_display_mode;
+    Platform::eFormat m_depth_format = Platform::eFormat::d24s8;
+    Platform::eFormat m_fullscreen_depth_format = Platform::eFormat::d24s8;
     Int m_width = 800;
     Int m_height = 600;
-    Int m_logicalWidth = 800;
-    Int m_logicalHeight = 600;
+    Int m_work_area_width = 0;
+    Int m_work_area_height = 0;
+    Int m_fullscreen_width = 0;
+    Int m_fullscreen_height = 0;
+    Float m_scale_x = 1.0f;
+    Float m_scale_y = 1.0f;
+    Float m_offset_x = 0.0f;
+    Float m_offset_y = 0.0f;
+    Platform::sMatrix m_screen_matrix = Platform::sMatrix::identity();
+    std::vector<sLightTable> m_light_tables;
+    Float m_fps_time = 0;
+    Float m_fps = 0;
+    UInt m_fps_frames = 0;
+    UInt m_texture_memory = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Base of every cached resource: reference and usage counts; forgets itself in the cache when destroyed.
+// Base of every resource class: the reference count (1 when made), the name it was made from and the usage
+// counter. A resource forgets itself in the cache when it is deleted.
 #include "engine/resources/iResource.h"
 
 class cResource : public iResource
@@ -8,14 +9,16 @@ public:
     explicit cResource(const String& name);
     ~cResource() noexcept(false) override;
 
-    void addRef() override { ++m_refs; }
+    void preUpdate() override {}
+    void update() override {}
+    iResource* addRef() override;
     Bool release() override;
-    void incUsage() override { ++m_usage; }
-    Bool decUsage() override { return --m_usage <= 0; }
+    iResource* incUsage() override;
+    Bool decUsage() override;
     Bool isUsed() const override { return m_usage > 0; }
     Bool isReferenced() const override { return m_refs > 0; }
     const String& getName() const override { return m_name; }
-    void destroy() override { delete this; }
+    void destroy() override;
 
     Int getRefCount() const { return m_refs; }
     // The process-wide count of live resources.
@@ -23,6 +26,6 @@ public:
 
 private:
     Int m_refs = 1;
-    Int m_usage = 0;
     String m_name;
+    Int m_usage = 0;
 };

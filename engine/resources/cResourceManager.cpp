@@ -2,6 +2,7 @@
 
 #include "engine/core/Guard.h"
 #include "engine/sound/cSoundSample.h"
+#include "engine/core/SysUtils.h"
 #include "engine/xml/cXML.h"
 
 #include <vector>
@@ -10,31 +11,48 @@ cResourceManager::cResourceManager() = default;
 
 cResourceManager::~cResourceManager() noexcept(false)
 {
-    Engine::guard("cResourceManager::~cResourceManager()", [&] {
-        freeReleasedResources();
-        std::vector<iResource*> documents;
-        while (!m_resources.empty())
-        {
-            auto first = m_resources.begin();
-            iResource* resource = first->second;
-            eResourceType type = resource->getType();
-            if (type == RESOURCE_ATLAS)
-                removeResourceFromList(first->first);
-            else if (type == RESOURCE_XML)
-            {
-                removeResourceFromList(first->first);
-                documents.push_back(resource);
-            }
-            else
-                resource->destroy();
-            if (!m_resources.empty() && m_resources.begin()->second == resource)
-                removeResourceFromList(m_resources.begin()->first);
-        }
-        freeReleasedResources();
-        for (iResource* document : documents)
-            delete document;
-        m_paths.clear();
-    });
+    Engine::guard("cResourceManager::~cResourceManager()",
+                  [&]
+                  {
+                      freeReleasedResources();
+                      // Atlases are forgotten, not deleted: the textures deleted here release them, and the next pass
+                      // deletes them. XML documents go last.
+                      std::vector<iResource*> documents;
+                      while (!m_resources.empty())
+                      {
+                          auto first = m_resources.begin();
+                          String path = first->first;
+                          iResource* resource = first->second;
+                          eResourceType type = resource->getType();
+                          if (type == RT_ATLAS)
+                          {
+                              m_forgottenAtlases.insert(resource);
+                              removeResourceFromList(path);
+                          }
+                          else if (type == RT_XML)
+                          {
+                              documents.push_back(resource);
+                              removeResourceFromList(path);
+                          }
+                          else
+                          {
+                              resource->destroy();
+                              // A resource whose destructor did not forget itself must not stop the walk.
+                              removeResourceFromList(path);
+                          }
+                      }
+                      freeReleasedResources();
+                      // An atlas some user still holds outlives the cache; it is only reported.
+                      if (!m_forgottenAtlases.empty())
+                          sysLog("[cResourceManager] " + std::to_string(m_forgottenAtlases.size()) +
+                                 " atlas(es) still referenced at shut-down.");
+                      m_forgottenAtlases.clear();
+                      for (iResource* document : documents)
+                          delete document;
+                      m_released.clear();
+                      m_device.clear();
+                      m_paths.clear();
+                  });
 }
 
 String cResourceManager::toKey(const String& path)
@@ -48,88 +66,154 @@ String cResourceManager::toKey(const String& path)
 
 eResourceType cResourceManager::getExtensionType(const String& extension)
 {
-    String key = toKey(extension);
-    if (key == "xml")
-        return RESOURCE_XML;
-    if (key == "wav" || key == "ogg")
-        return RESOURCE_SOUND;
-    if (key == "atlas")
-        return RESOURCE_ATLAS;
-    return RESOURCE_UNKNOWN;
+    static const std::map<String, eResourceType> table = {
+        {"dds", RT_TEXTURE},    {"jng", RT_TEXTURE}, {"png", RT_TEXTURE}, {"png4444", RT_TEXTURE},
+        {"png565", RT_TEXTURE}, {"jpg", RT_TEXTURE}, {"tga", RT_TEXTURE}, {"bmp", RT_TEXTURE},
+        {"atlas", RT_ATLAS},    {"xml", RT_XML},     {"fnt", RT_FONT},    {"vsh", RT_SHADER},
+        {"ogg", RT_SOUND},      {"wav", RT_SOUND},   {"mesh", RT_MESH},   {"anim", RT_ANIMATION},
+    };
+    auto found = table.find(extension);
+    return found != table.end() ? found->second : RT_UNKNOWN;
+}
+
+iResource* cResourceManager::findCached(const String& key, eResourceType expected)
+{
+    auto found = m_resources.find(key);
+    if (found == m_resources.end())
+        return nullptr;
+    if (found->second->getType() != expected)
+        throw "Wrong resource type.";
+    return found->second->addRef();
+}
+
+void cResourceManager::remember(const String& key, iResource* resource)
+{
+    m_resources[key] = resource;
+    m_paths[resource] = key;
 }
 
 iXML* cResourceManager::getXML(const String& path)
 {
-    return Engine::guard("iXML * cResourceManager::getXML(const String &path)", [&]() -> iXML* {
-        String key = toKey(path);
-        auto found = m_resources.find(key);
-        if (found != m_resources.end())
-        {
-            if (found->second->getType() != RESOURCE_XML)
-                throw "Wrong resource type.";
-            found->second->addRef();
-            return dynamic_cast<cXML*>(found->second);
-        }
-        auto* document = new cXML(key);
-        m_resources[key] = document;
-        m_paths[document] = key;
-        return document;
-    });
+    return Engine::guard("iXML * cResourceManager::getXML(const String &_path)",
+                         [&]() -> iXML*
+                         {
+                             String key = toKey(path);
+                             if (iResource* cached = findCached(key, RT_XML))
+                                 return dynamic_cast<iXML*>(cached);
+                             auto* document = new cXML(key);
+                             remember(key, document);
+                             return document;
+                         });
+}
+
+iResource* cResourceManager::getLoadedResource(const String& path) const
+{
+    auto found = m_resources.find(toKey(path));
+    return found != m_resources.end() ? found->second : nullptr;
 }
 
 cSoundSample* cResourceManager::getSound(const String& path)
 {
-    return Engine::guard("cSoundSample * cResourceManager::getSound(const String &path)", [&]() -> cSoundSample* {
-        String key = toKey(path);
-        auto found = m_resources.find(key);
-        if (found != m_resources.end())
-        {
-            if (found->second->getType() != RESOURCE_SOUND)
-                throw "Wrong resource type.";
-            found->second->addRef();
-            return static_cast<cSoundSample*>(found->second);
-        }
-        auto* sample = new cSoundSample(key);
-        m_resources[key] = sample;
-        m_paths[sample] = key;
-        return sample;
-    });
+    return static_cast<cSoundSample*>(getResource<cSoundSample>(path, RT_SOUND));
 }
 
 void cResourceManager::removeResourceFromList(const String& path)
 {
-    Engine::guard("void cResourceManager::removeResourceFromList(const String& _path)", [&] {
-        auto found = m_resources.find(path);
-        if (found == m_resources.end())
-            return;
-        m_paths.erase(found->second);
-        m_resources.erase(found);
-    });
+    Engine::guard("void cResourceManager::removeResourceFromList(const String& _path)",
+                  [&]
+                  {
+                      auto found = m_resources.find(path);
+                      if (found == m_resources.end())
+                          return;
+                      iResource* resource = found->second;
+                      m_resources.erase(found);
+                      m_paths.erase(resource);
+                      m_device.erase(resource);
+                  });
 }
 
 void cResourceManager::removeResourceFromList(iResource* resource)
 {
+    Engine::guard("void cResourceManager::removeResourceFromList(iResource* _res)",
+                  [&]
+                  {
+                      auto found = m_paths.find(resource);
+                      if (found != m_paths.end())
+                      {
+                          auto entry = m_resources.find(found->second);
+                          if (entry != m_resources.end() && entry->second == resource)
+                              m_resources.erase(entry);
+                          m_paths.erase(found);
+                      }
+                      m_device.erase(resource);
+                      // A resource deleted while queued (the destructor pass deletes directly) must not be looked at
+                      // again.
+                      m_released.erase(resource);
+                      m_releasing.erase(resource);
+                      m_forgottenAtlases.erase(resource);
+                  });
+}
+
+void cResourceManager::preResetGraphics()
+{
+    for (iResource* resource : m_device)
+        resource->preUpdate();
+}
+
+void cResourceManager::restoreGraphics()
+{
+    for (iResource* resource : m_device)
+        resource->update();
+}
+
+void cResourceManager::refresh()
+{
+    for (auto& [path, resource] : m_resources)
+        if (resource->getType() == RT_ATLAS)
+        {
+            resource->preUpdate();
+            resource->update();
+        }
+}
+
+const String& cResourceManager::getResourceName(const iResource* resource) const
+{
     auto found = m_paths.find(resource);
-    if (found != m_paths.end())
-    {
-        m_resources.erase(found->second);
-        m_paths.erase(found);
-    }
-    m_released.erase(resource);
+    if (found == m_paths.end())
+        throw "Unknown resource.";
+    return found->second;
 }
 
 void cResourceManager::onResourceReleased(iResource* resource)
 {
+    if (resource->getType() == RT_XML)
+        return;
     m_released.insert(resource);
 }
 
 void cResourceManager::freeReleasedResources()
 {
-    while (!m_released.empty())
-    {
-        iResource* resource = *m_released.begin();
-        m_released.erase(m_released.begin());
-        if (!resource->isReferenced())
-            resource->destroy();
-    }
+    Engine::guard("void cResourceManager::freeReleasedResources()",
+                  [&]
+                  {
+                      while (!m_released.empty())
+                      {
+                          m_releasing.swap(m_released);
+                          m_released.clear();
+                          while (!m_releasing.empty())
+                          {
+                              iResource* resource = *m_releasing.begin();
+                              m_releasing.erase(m_releasing.begin());
+                              if (resource != nullptr && !resource->isReferenced())
+                                  resource->destroy();
+                          }
+                      }
+                  });
+}
+
+void cResourceManager::unloadUselessResource(const String& path)
+{
+    auto found = m_resources.find(path);
+    if (found != m_resources.end() && found->second->isReferenced())
+        found->second->release();
 }

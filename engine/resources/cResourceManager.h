@@ -1,5 +1,8 @@
 #pragma once
-// The resource cache: resources shared by lowered path, deleted at the end of the frame that released them.
+// The resource cache: one object per lower-cased path, shared with reference counts; a resource released to 0
+// stays cached until the housekeeping pass at the end of the frame and is deleted then unless asked for again.
+// Holds no reference of its own; XML documents leave it only when forgotten or deleted.
+#include "engine/core/Guard.h"
 #include "engine/core/cSingleton.h"
 #include "engine/resources/iResource.h"
 
@@ -20,17 +23,71 @@ public:
     // The sound sample of the file with a new reference, never null; made and cached on the first request
     // whether or not it loads. "Wrong resource type." when another kind is cached there.
     virtual cSoundSample* getSound(const String& path);
+    // The cached resource of the lower-cased path, or null; adds no reference.
+    virtual iResource* getLoadedResource(const String& path) const;
+    // Forgets the path exactly as given (not lowered); the resource itself is neither released nor deleted.
     virtual void removeResourceFromList(const String& path);
+    // Forgets the resource wherever the cache holds it (its destructor calls this).
     virtual void removeResourceFromList(iResource* resource);
+    // preUpdate, then update, of every resource with device objects.
+    virtual void preResetGraphics();
+    virtual void restoreGraphics();
+    // preUpdate and update of every cached atlas, in path order.
+    virtual void refresh();
+    // The path the resource is cached under; "Unknown resource." when it is not cached.
+    virtual const String& getResourceName(const iResource* resource) const;
+    // Queues a resource whose count reached 0 (XML documents are never queued).
     virtual void onResourceReleased(iResource* resource);
-    // Deletes every released resource whose reference count is still 0.
+    // Deletes every queued resource whose count is still 0 or below, including those queued by the deletions.
     virtual void freeReleasedResources();
+    // Releases once the resource cached under the path as given, when it is referenced.
+    virtual void unloadUselessResource(const String& path);
+    virtual void setFlag() { m_flag = true; }
+    virtual Bool getFlag() { return m_flag; }
+    virtual void clearFlag() { m_flag = false; }
 
+    // The type the extension (as the file index gives it: lowered, no dot) stands for.
     static eResourceType getExtensionType(const String& extension);
+    // The cache key of a path: ASCII letters lowered, nothing else changed.
     static String toKey(const String& path);
 
+    // The getters of the resource classes: the cached resource of the lowered path with one more reference,
+    // or a new T made from the lowered path (its count of 1 goes to the caller). A constructor that throws
+    // leaves the cache unchanged.
+    template <class T> iResource* getResource(const String& path, eResourceType expected)
+    {
+        return Engine::guard("iResource* cResourceManager::getResource(const String& _path)",
+                             [&]() -> iResource*
+                             {
+                                 String key = toKey(path);
+                                 if (iResource* cached = findCached(key, expected))
+                                     return cached;
+                                 iResource* made = new T(key);
+                                 remember(key, made);
+                                 return made;
+                             });
+    }
+
+    // Adds a resource to the set whose device objects preResetGraphics and restoreGraphics handle.
+    void addDeviceResource(iResource* resource) { m_device.insert(resource); }
+    Bool isDeviceResource(iResource* resource) const { return m_device.count(resource) != 0; }
+    Bool isQueued(iResource* resource) const { return m_released.count(resource) != 0; }
+
 protected:
+    // The resource cached under the key with one more reference, or null; throws "Wrong resource type." when
+    // it is of another type.
+    iResource* findCached(const String& key, eResourceType expected);
+    void remember(const String& key, iResource* resource);
+
     std::map<String, iResource*> m_resources;
-    std::map<iResource*, String> m_paths;
+    std::map<const iResource*, String> m_paths;
+    std::set<iResource*> m_device;
     std::set<iResource*> m_released;
+    Bool m_flag = false;
+
+private:
+    // The resources the running housekeeping pass still has to look at.
+    std::set<iResource*> m_releasing;
+    // Atlases the destructor forgot; they leave the set when deleted.
+    std::set<iResource*> m_forgottenAtlases;
 };

@@ -65,6 +65,10 @@ Bool cSettings::getPropertyT(const String& section, const String& name, Bool& re
 {
     return readAs(find(section, name), result);
 }
+Bool cSettings::getPropertyT(const String& section, const String& name, UInt& result)
+{
+    return readAs(find(section, name), result);
+}
 
 void cSettings::setPropertyT(const String& section, const String& name, const Bool& value)
 {
@@ -76,6 +80,11 @@ void cSettings::setPropertyT(const String& section, const String& name, const Fl
     char buffer[32];
     std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(value));
     m_table[section][name] = toWString(String(buffer));
+}
+
+void cSettings::setPropertyT(const String& section, const String& name, const UInt& value)
+{
+    m_table[section][name] = toWString(std::to_string(value));
 }
 
 void cSettings::save()

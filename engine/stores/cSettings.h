@@ -14,8 +14,10 @@ public:
     virtual Bool getPropertyT(const String& section, const String& name, Float& result);
     virtual Bool getPropertyT(const String& section, const String& name, Int& result);
     virtual Bool getPropertyT(const String& section, const String& name, Bool& result);
+    virtual Bool getPropertyT(const String& section, const String& name, UInt& result);
     virtual void setPropertyT(const String& section, const String& name, const Bool& value);
     virtual void setPropertyT(const String& section, const String& name, const Float& value);
+    virtual void setPropertyT(const String& section, const String& name, const UInt& value);
     virtual void save();
 
 private:

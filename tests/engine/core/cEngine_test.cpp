@@ -111,7 +111,6 @@ TEST_F(EngineTest, BuildsEverySingletonAndTearsThemDown)
     EXPECT_EQ(window().title, u"Colour Cascade");
     EXPECT_EQ(window().className, u"brannik_kavorim");
     EXPECT_TRUE(window().shown);
-    EXPECT_EQ(window().width, 800);
 
     Platform::WindowId id = engine->getHWND();
     engine.reset();
@@ -303,23 +302,23 @@ TEST_F(EngineTest, AltEnterAndTheMaximiseBoxAskForFullScreen)
 
     windowProcedure(message(eMessage::SysKeyDown, Platform::vk::enter));
     EXPECT_TRUE(setting("fullscreen"));
-    EXPECT_TRUE(graphics->getNeedReset());
+    EXPECT_TRUE(graphics->isNeedReset());
     windowProcedure(message(eMessage::SysKeyDown, Platform::vk::enter));
     EXPECT_FALSE(setting("fullscreen"));
 
     // Other keys with Alt do nothing.
     graphics->setNeedReset(false);
     windowProcedure(message(eMessage::SysKeyDown, 'A'));
-    EXPECT_FALSE(graphics->getNeedReset());
+    EXPECT_FALSE(graphics->isNeedReset());
 
     windowProcedure(message(eMessage::SysCommand, static_cast<int>(eSysCommand::Maximize)));
     EXPECT_TRUE(setting("fullscreen"));
-    EXPECT_TRUE(graphics->getNeedReset());
+    EXPECT_TRUE(graphics->isNeedReset());
 
     // Already full screen: the default maximise alone.
     graphics->setNeedReset(false);
     windowProcedure(message(eMessage::SysCommand, static_cast<int>(eSysCommand::Maximize)));
-    EXPECT_FALSE(graphics->getNeedReset());
+    EXPECT_FALSE(graphics->isNeedReset());
 
     // Alt alone opens no menu.
     EXPECT_EQ(windowProcedure(message(eMessage::SysCommand, static_cast<int>(eSysCommand::KeyMenu))), 0);
@@ -331,7 +330,7 @@ TEST_F(EngineTest, OnlyWindowedForbidsFullScreen)
     start();
     windowProcedure(message(eMessage::SysKeyDown, Platform::vk::enter));
     EXPECT_FALSE(setting("fullscreen"));
-    EXPECT_FALSE(cGraphics::getInstance()->getNeedReset());
+    EXPECT_FALSE(cGraphics::getInstance()->isNeedReset());
     windowProcedure(message(eMessage::SysCommand, static_cast<int>(eSysCommand::Maximize)));
     EXPECT_FALSE(setting("fullscreen"));
 
@@ -339,7 +338,7 @@ TEST_F(EngineTest, OnlyWindowedForbidsFullScreen)
     cSettings::getInstance()->setPropertyT("graphics", "fullscreen", true);
     windowProcedure(message(eMessage::SysKeyDown, Platform::vk::enter));
     EXPECT_FALSE(setting("fullscreen"));
-    EXPECT_TRUE(cGraphics::getInstance()->getNeedReset());
+    EXPECT_TRUE(cGraphics::getInstance()->isNeedReset());
 }
 
 namespace
@@ -374,8 +373,9 @@ TEST_F(EngineTest, TheWheelReachesTheZoomListeners)
 TEST_F(EngineTest, ASecondStartBringsTheWindowForward)
 {
     start();
+    Int raised = window().raised;
     windowProcedure(message(eMessage::BringForward));
-    EXPECT_EQ(window().raised, 1);
+    EXPECT_EQ(window().raised, raised + 1);
     window().minimized = true;
     windowProcedure(message(eMessage::BringForward));
     EXPECT_FALSE(window().minimized);

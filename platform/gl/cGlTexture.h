@@ -1,0 +1,48 @@
+#pragma once
+// A texture of the GL device: its levels kept in memory for locking, uploaded when unlocked.
+#include "platform/gl/glFunctions.h"
+#include "platform/iRenderDevice.h"
+
+namespace Platform::gl
+{
+
+class cGlDevice;
+
+class cGlTexture : public iDeviceTexture
+{
+public:
+    cGlTexture(cGlDevice& device, UInt width, UInt height, UInt levels, UInt usage, eFormat format, ePool pool);
+    ~cGlTexture() override;
+
+    UInt addRef() override { return ++m_refs; }
+    UInt release() override;
+    UInt getLevelCount() override { return static_cast<UInt>(m_levels.size()); }
+    eResult getLevelDesc(UInt level, sSurfaceDesc& desc) override;
+    eResult lockRect(UInt level, sLockedRect& locked, UInt flags) override;
+    eResult unlockRect(UInt level) override;
+
+    GLuint name() const { return m_name; }
+    // The formats the device can hold.
+    static bool supports(eFormat format);
+
+private:
+    struct sLevel
+    {
+        UInt width = 0;
+        UInt height = 0;
+        std::vector<Byte> bytes;
+        bool locked = false;
+        bool readOnly = false;
+    };
+    void upload(UInt level);
+
+    cGlDevice& m_device;
+    UInt m_refs = 1;
+    eFormat m_format;
+    ePool m_pool;
+    UInt m_usage;
+    std::vector<sLevel> m_levels;
+    GLuint m_name = 0;
+};
+
+} // namespace Platform::gl

@@ -1,0 +1,19 @@
+#include "platform/gl/glFunctions.h"
+
+namespace Platform::gl
+{
+
+sFunctions f;
+
+bool loadFunctions()
+{
+    bool complete = true;
+#define KAV_GL_LOAD(type, name)                                                                                        \
+    f.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                                                \
+    complete = complete && f.name != nullptr;
+    KAV_GL_FUNCTIONS(KAV_GL_LOAD)
+#undef KAV_GL_LOAD
+    return complete;
+}
+
+} // namespace Platform::gl

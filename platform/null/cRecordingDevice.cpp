@@ -1,0 +1,669 @@
+// Implements: the whole device interface in memory, with a text line per call, a record per draw, injected
+// failures, device loss and the rule that a reset needs every video-memory object released first.
+// Not implemented: rasterising; vertex shaders are kept as handles only.
+#include "platform/null/cRecordingDevice.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace Platform
+{
+
+namespace
+{
+
+const char* const renderStateNames[] = {
+    "zEnable",          "fillMode",         "zWriteEnable", "alphaTestEnable",
+    "srcBlend",         "destBlend",        "cullMode",     "zFunc",
+    "alphaRef",         "alphaFunc",        "ditherEnable", "alphaBlendEnable",
+    "specularEnable",   "stencilEnable",    "stencilFail",  "stencilZFail",
+    "stencilPass",      "stencilFunc",      "stencilRef",   "stencilMask",
+    "stencilWriteMask", "textureFactor",    "lighting",     "ambient",
+    "colorVertex",      "normalizeNormals", "vertexBlend",  "indexedVertexBlendEnable",
+    "colorWriteEnable", "blendOp",
+};
+static_assert(std::size(renderStateNames) == static_cast<size_t>(eRenderState::count));
+
+const char* const stageStateNames[] = {
+    "colorOp",  "colorArg1", "colorArg2",   "alphaOp",   "alphaArg1", "alphaArg2", "texCoordIndex",
+    "addressU", "addressV",  "borderColor", "magFilter", "minFilter", "mipFilter", "maxAnisotropy",
+};
+static_assert(std::size(stageStateNames) == static_cast<size_t>(eStageState::count));
+
+const char* poolName(ePool pool)
+{
+    switch (pool)
+    {
+    case ePool::videoMemory:
+        return "video";
+    case ePool::managed:
+        return "managed";
+    default:
+        return "system";
+    }
+}
+
+String describe(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+String describe(const char* pattern, ...)
+{
+    char buffer[256];
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::vsnprintf(buffer, sizeof(buffer), pattern, arguments);
+    va_end(arguments);
+    return buffer;
+}
+
+} // namespace
+
+cRecordingObject::cRecordingObject(cRecordingDevice& device, ePool pool) : m_device(device), m_pool(pool)
+{
+    m_device.addRef();
+    m_device.objectCreated(pool);
+}
+
+cRecordingObject::~cRecordingObject()
+{
+    m_device.objectDestroyed(m_pool);
+    m_device.release();
+}
+
+UInt cRecordingObject::releaseObject()
+{
+    UInt left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+cRecordingTexture::cRecordingTexture(cRecordingDevice& device, UInt width, UInt height, UInt levelCount, UInt usage_,
+                                     eFormat format_, ePool pool)
+    : cRecordingObject(device, pool), format(format_), usage(usage_)
+{
+    UInt count = levelCount;
+    if (count == 0)
+    {
+        count = 1;
+        for (UInt w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+            ++count;
+    }
+    for (UInt i = 0, w = width, h = height; i < count; ++i, w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+    {
+        sLevel level;
+        level.width = w;
+        level.height = h;
+        // Fresh memory is filled with a pattern so that code relying on zeroed pixels shows.
+        level.bytes.assign(static_cast<size_t>(w) * h * std::max(1u, formatBytes(format)), 0xCD);
+        levels.push_back(std::move(level));
+    }
+}
+
+cRecordingTexture::~cRecordingTexture()
+{
+    device().forget(static_cast<iDeviceTexture*>(this));
+}
+
+eResult cRecordingTexture::getLevelDesc(UInt level, sSurfaceDesc& desc)
+{
+    if (level >= levels.size())
+        return eResult::invalidCall;
+    desc.format = format;
+    desc.pool = pool();
+    desc.usage = usage;
+    desc.width = levels[level].width;
+    desc.height = levels[level].height;
+    return eResult::ok;
+}
+
+eResult cRecordingTexture::lockRect(UInt level, sLockedRect& locked, UInt flags)
+{
+    device().record(describe("texture lockRect %u 0x%x", level, flags));
+    if (level >= levels.size() || levels[level].locked)
+        return eResult::invalidCall;
+    levels[level].locked = true;
+    locked.pitch = static_cast<Int>(levels[level].width * std::max(1u, formatBytes(format)));
+    locked.bits = levels[level].bytes.data();
+    return eResult::ok;
+}
+
+eResult cRecordingTexture::unlockRect(UInt level)
+{
+    device().record(describe("texture unlockRect %u", level));
+    if (level >= levels.size() || !levels[level].locked)
+        return eResult::invalidCall;
+    levels[level].locked = false;
+    return eResult::ok;
+}
+
+cRecordingVertexBuffer::cRecordingVertexBuffer(cRecordingDevice& device, UInt length, UInt usage_, UInt format_,
+                                               ePool pool)
+    : cRecordingObject(device, pool), bytes(length, 0xCD), usage(usage_), format(format_)
+{
+}
+
+cRecordingVertexBuffer::~cRecordingVertexBuffer()
+{
+    device().forget(static_cast<iVertexBuffer*>(this));
+}
+
+eResult cRecordingVertexBuffer::lock(UInt offset, UInt size, Byte*& data, UInt flags)
+{
+    device().record(describe("vertexBuffer lock %u %u 0x%x", offset, size, flags));
+    if (locked || offset > bytes.size() || size > bytes.size() - offset)
+        return eResult::invalidCall;
+    locked = true;
+    data = bytes.data() + offset;
+    return eResult::ok;
+}
+
+eResult cRecordingVertexBuffer::unlock()
+{
+    device().record("vertexBuffer unlock");
+    if (!locked)
+        return eResult::invalidCall;
+    locked = false;
+    return eResult::ok;
+}
+
+cRecordingIndexBuffer::cRecordingIndexBuffer(cRecordingDevice& device, UInt length, UInt usage_, eFormat format_,
+                                             ePool pool)
+    : cRecordingObject(device, pool), bytes(length, 0xCD), usage(usage_), format(format_)
+{
+}
+
+cRecordingIndexBuffer::~cRecordingIndexBuffer()
+{
+    device().forget(static_cast<iIndexBuffer*>(this));
+}
+
+eResult cRecordingIndexBuffer::lock(UInt offset, UInt size, Byte*& data, UInt flags)
+{
+    device().record(describe("indexBuffer lock %u %u 0x%x", offset, size, flags));
+    if (locked || offset > bytes.size() || size > bytes.size() - offset)
+        return eResult::invalidCall;
+    locked = true;
+    data = bytes.data() + offset;
+    return eResult::ok;
+}
+
+eResult cRecordingIndexBuffer::unlock()
+{
+    device().record("indexBuffer unlock");
+    if (!locked)
+        return eResult::invalidCall;
+    locked = false;
+    return eResult::ok;
+}
+
+cRecordingDevice::cRecordingDevice(const sPresentParams& params_) : params(params_)
+{
+    resetStates();
+}
+
+UInt cRecordingDevice::release()
+{
+    UInt left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+void cRecordingDevice::forget(const void* object)
+{
+    auto clearIn = [object](sState& target)
+    {
+        for (auto& texture : target.textures)
+            if (texture == object)
+                texture = nullptr;
+        if (target.stream == object)
+            target.stream = nullptr;
+        if (target.indices == object)
+            target.indices = nullptr;
+    };
+    clearIn(state);
+    for (auto& [token, block] : m_blocks)
+        clearIn(block);
+}
+
+void cRecordingDevice::record(const String& line)
+{
+    if (recordCalls)
+        calls.push_back(line);
+}
+
+eResult cRecordingDevice::injected(const String& call)
+{
+    auto found = failures.find(call);
+    if (found == failures.end() || found->second.empty())
+        return eResult::ok;
+    eResult result = found->second.front();
+    found->second.pop_front();
+    return result;
+}
+
+void cRecordingDevice::objectDestroyed(ePool pool)
+{
+    --liveObjects[pool];
+}
+
+void cRecordingDevice::resetStates()
+{
+    for (size_t i = 0; i < state.render.size(); ++i)
+        state.render[i] = defaultRenderState(static_cast<eRenderState>(i), params.enableAutoDepthStencil);
+    for (UInt stage = 0; stage < stageCount; ++stage)
+        for (size_t i = 0; i < state.stages[stage].size(); ++i)
+            state.stages[stage][i] = defaultStageState(stage, static_cast<eStageState>(i));
+    state.textures.fill(nullptr);
+    state.stream = nullptr;
+    state.indices = nullptr;
+    state.stride = 0;
+    state.baseVertex = 0;
+    state.vertexShader = 0;
+    state.transforms.clear();
+    state.material = sMaterial{};
+    state.lights.clear();
+    state.enabledLights.clear();
+    state.constants.clear();
+}
+
+eResult cRecordingDevice::testCooperativeLevel()
+{
+    record("testCooperativeLevel");
+    if (lost)
+        return resettable ? eResult::deviceNotReset : eResult::deviceLost;
+    return injected("testCooperativeLevel");
+}
+
+eResult cRecordingDevice::reset(const sPresentParams& newParams)
+{
+    record(describe("reset %ux%u %s", newParams.backBufferWidth, newParams.backBufferHeight,
+                    newParams.windowed ? "windowed" : "fullscreen"));
+    if (lost && !resettable)
+        return eResult::deviceLost;
+    if (liveObjects[ePool::videoMemory] > 0)
+        return eResult::invalidCall;
+    if (eResult result = injected("reset"); !succeeded(result))
+    {
+        // A failed reset leaves the device waiting for another one.
+        lost = true;
+        resettable = true;
+        return result;
+    }
+    params = newParams;
+    lost = false;
+    resettable = false;
+    inScene = false;
+    ++resets;
+    resetStates();
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::present()
+{
+    record("present");
+    if (lost)
+        return eResult::deviceLost;
+    if (eResult result = injected("present"); !succeeded(result))
+    {
+        if (result == eResult::deviceLost)
+            lost = true;
+        return result;
+    }
+    ++presents;
+    presentedColor = clearColor;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
+{
+    record(describe("clear 0x%x 0x%08X %g %u", flags, color, static_cast<double>(z), stencil));
+    if (flags & clear::target)
+        clearColor = color;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::beginScene()
+{
+    record("beginScene");
+    if (inScene)
+        return eResult::invalidCall;
+    inScene = true;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::endScene()
+{
+    record("endScene");
+    if (!inScene)
+        return eResult::invalidCall;
+    inScene = false;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setRenderState(eRenderState which, UInt value)
+{
+    if (which >= eRenderState::count)
+        return eResult::invalidCall;
+    record(describe("setRenderState %s %u", renderStateNames[static_cast<size_t>(which)], value));
+    state.render[static_cast<size_t>(which)] = value;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::getRenderState(eRenderState which, UInt& value)
+{
+    if (which >= eRenderState::count)
+        return eResult::invalidCall;
+    value = state.render[static_cast<size_t>(which)];
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setTextureStageState(UInt stage, eStageState which, UInt value)
+{
+    if (stage >= stageCount || which >= eStageState::count)
+        return eResult::invalidCall;
+    record(describe("setTextureStageState %u %s %u", stage, stageStateNames[static_cast<size_t>(which)], value));
+    state.stages[stage][static_cast<size_t>(which)] = value;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::getTextureStageState(UInt stage, eStageState which, UInt& value)
+{
+    if (stage >= stageCount || which >= eStageState::count)
+        return eResult::invalidCall;
+    value = state.stages[stage][static_cast<size_t>(which)];
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setTexture(UInt stage, iDeviceTexture* texture)
+{
+    record(describe("setTexture %u %s", stage, texture != nullptr ? "texture" : "none"));
+    if (stage >= stageCount)
+        return eResult::invalidCall;
+    state.textures[stage] = texture;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setTransform(UInt slot, const sMatrix& matrix)
+{
+    record(describe("setTransform %u", slot));
+    state.transforms[slot] = matrix;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::getTransform(UInt slot, sMatrix& matrix)
+{
+    auto found = state.transforms.find(slot);
+    matrix = found != state.transforms.end() ? found->second : sMatrix::identity();
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setMaterial(const sMaterial& material)
+{
+    record(describe("setMaterial %g %g %g %g %g", static_cast<double>(material.diffuse.r),
+                    static_cast<double>(material.diffuse.g), static_cast<double>(material.diffuse.b),
+                    static_cast<double>(material.diffuse.a), static_cast<double>(material.power)));
+    state.material = material;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::getMaterial(sMaterial& material)
+{
+    material = state.material;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setLight(UInt index, const sLight& light)
+{
+    record(describe("setLight %u %u", index, light.type));
+    state.lights[index] = light;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::lightEnable(UInt index, Bool enable)
+{
+    record(describe("lightEnable %u %d", index, enable ? 1 : 0));
+    if (enable)
+        state.enabledLights.insert(index);
+    else
+        state.enabledLights.erase(index);
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride)
+{
+    record(describe("setStreamSource %u %s %u", stream, buffer != nullptr ? "buffer" : "none", stride));
+    if (stream != 0)
+        return eResult::invalidCall;
+    state.stream = buffer;
+    state.stride = stride;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setIndices(iIndexBuffer* buffer, UInt baseVertex)
+{
+    record(describe("setIndices %s %u", buffer != nullptr ? "buffer" : "none", baseVertex));
+    state.indices = buffer;
+    state.baseVertex = baseVertex;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::setVertexShader(UInt handle)
+{
+    record(describe("setVertexShader 0x%x", handle));
+    state.vertexShader = handle;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::createVertexShader(const std::vector<sVertexElement>& declaration, const UInt* tokens,
+                                             UInt tokenCount, UInt& handle)
+{
+    record(describe("createVertexShader %zu %u", declaration.size(), tokenCount));
+    if (eResult result = injected("createVertexShader"); !succeeded(result))
+        return result;
+    if (tokens == nullptr || tokenCount == 0)
+        return eResult::invalidCall;
+    handle = (m_nextShader++ << 1) | 1u;
+    shaders.insert(handle);
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::deleteVertexShader(UInt handle)
+{
+    record(describe("deleteVertexShader 0x%x", handle));
+    return shaders.erase(handle) != 0 ? eResult::ok : eResult::invalidCall;
+}
+
+eResult cRecordingDevice::setVertexShaderConstant(UInt reg, const void* data, UInt count)
+{
+    record(describe("setVertexShaderConstant %u %u", reg, count));
+    const auto* values = static_cast<const Float*>(data);
+    for (UInt i = 0; i < count; ++i)
+        std::copy(values + 4 * i, values + 4 * i + 4, state.constants[reg + i].begin());
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt vertexCount, UInt startIndex,
+                                               UInt primitiveCount)
+{
+    record(describe("drawIndexedPrimitive %u %u %u %u %u", static_cast<UInt>(type), minIndex, vertexCount, startIndex,
+                    primitiveCount));
+    if (!inScene || state.indices == nullptr || state.stream == nullptr)
+        return eResult::invalidCall;
+    sRecordedDraw draw;
+    draw.type = type;
+    draw.minIndex = minIndex;
+    draw.vertexCount = vertexCount;
+    draw.startIndex = startIndex;
+    draw.primitiveCount = primitiveCount;
+    draw.texture = state.textures[0];
+    draw.vertexShader = state.vertexShader;
+    draw.renderStates = state.render;
+    draw.stage0 = state.stages[0];
+    draws.push_back(draw);
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::createTexture(UInt width, UInt height, UInt levels, UInt usage, eFormat format_, ePool pool,
+                                        iDeviceTexture*& texture)
+{
+    record(describe("createTexture %ux%u %u 0x%x %u %s", width, height, levels, usage, static_cast<UInt>(format_),
+                    poolName(pool)));
+    texture = nullptr;
+    if (eResult result = injected("createTexture"); !succeeded(result))
+        return result;
+    if (width == 0 || height == 0 || formatBytes(format_) == 0)
+        return eResult::invalidCall;
+    texture = new cRecordingTexture(*this, width, height, levels, usage, format_, pool);
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::createVertexBuffer(UInt length, UInt usage, UInt format_, ePool pool, iVertexBuffer*& buffer)
+{
+    record(describe("createVertexBuffer %u 0x%x 0x%x %s", length, usage, format_, poolName(pool)));
+    buffer = nullptr;
+    if (eResult result = injected("createVertexBuffer"); !succeeded(result))
+        return result;
+    if (length == 0)
+        return eResult::invalidCall;
+    buffer = new cRecordingVertexBuffer(*this, length, usage, format_, pool);
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::createIndexBuffer(UInt length, UInt usage, eFormat format_, ePool pool, iIndexBuffer*& buffer)
+{
+    record(describe("createIndexBuffer %u 0x%x %u %s", length, usage, static_cast<UInt>(format_), poolName(pool)));
+    buffer = nullptr;
+    if (eResult result = injected("createIndexBuffer"); !succeeded(result))
+        return result;
+    if (length == 0 || (format_ != eFormat::index16 && format_ != eFormat::index32))
+        return eResult::invalidCall;
+    buffer = new cRecordingIndexBuffer(*this, length, usage, format_, pool);
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::createStateBlock(UInt& token)
+{
+    record("createStateBlock");
+    token = m_nextBlock++;
+    m_blocks[token];
+    return captureStateBlock(token);
+}
+
+eResult cRecordingDevice::captureStateBlock(UInt token)
+{
+    record(describe("captureStateBlock %u", token));
+    auto found = m_blocks.find(token);
+    if (found == m_blocks.end())
+        return eResult::invalidCall;
+    sState& block = found->second;
+    block = state;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::applyStateBlock(UInt token)
+{
+    record(describe("applyStateBlock %u", token));
+    auto found = m_blocks.find(token);
+    if (found == m_blocks.end())
+        return eResult::invalidCall;
+    const sState& block = found->second;
+    state = block;
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::deleteStateBlock(UInt token)
+{
+    record(describe("deleteStateBlock %u", token));
+    auto found = m_blocks.find(token);
+    if (found == m_blocks.end())
+        return eResult::invalidCall;
+    m_blocks.erase(found);
+    return eResult::ok;
+}
+
+eResult cRecordingDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
+{
+    record(describe("readPresentedPixels %d %d %d %d", x, y, width, height));
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > static_cast<Int>(params.backBufferWidth) ||
+        y + height > static_cast<Int>(params.backBufferHeight))
+        return eResult::invalidCall;
+    pixels.resize(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        pixels[i] = static_cast<Byte>(presentedColor);
+        pixels[i + 1] = static_cast<Byte>(presentedColor >> 8);
+        pixels[i + 2] = static_cast<Byte>(presentedColor >> 16);
+        pixels[i + 3] = static_cast<Byte>(presentedColor >> 24);
+    }
+    return eResult::ok;
+}
+
+cRecordingRenderSystem::~cRecordingRenderSystem()
+{
+    for (auto* device : devices)
+        device->release();
+}
+
+Bool cRecordingRenderSystem::initialize()
+{
+    calls.push_back("initialize");
+    return available;
+}
+
+eResult cRecordingRenderSystem::getDisplayMode(sDisplayMode& mode)
+{
+    calls.push_back("getDisplayMode");
+    mode = displayMode;
+    return eResult::ok;
+}
+
+eResult cRecordingRenderSystem::checkDepthStencil(eFormat displayFormat, eFormat depthFormat)
+{
+    calls.push_back(
+        describe("checkDepthStencil %u %u", static_cast<UInt>(displayFormat), static_cast<UInt>(depthFormat)));
+    return depthFormats.count(depthFormat) != 0 ? eResult::ok : eResult::notAvailable;
+}
+
+eResult cRecordingRenderSystem::checkMultiSample(eFormat, Bool windowed, UInt samples)
+{
+    calls.push_back(describe("checkMultiSample %d %u", windowed ? 1 : 0, samples));
+    return samples <= maxSamples ? eResult::ok : eResult::notAvailable;
+}
+
+eResult cRecordingRenderSystem::createDevice(WindowId window, const sPresentParams& params, iRenderDevice*& device)
+{
+    calls.push_back(describe("createDevice %u %ux%u %s", static_cast<UInt>(window), params.backBufferWidth,
+                             params.backBufferHeight, params.windowed ? "windowed" : "fullscreen"));
+    device = nullptr;
+    if (!succeeded(createResult))
+        return createResult;
+    auto* made = new cRecordingDevice(params);
+    made->addRef();
+    devices.push_back(made);
+    device = made;
+    return eResult::ok;
+}
+
+void cRecordingRenderSystem::getWorkArea(Int& width, Int& height)
+{
+    width = workAreaWidth;
+    height = workAreaHeight;
+}
+
+void cRecordingRenderSystem::getFrameInsets(WindowId, Int& left, Int& top, Int& right, Int& bottom)
+{
+    left = insetLeft;
+    top = insetTop;
+    right = insetRight;
+    bottom = insetBottom;
+}
+
+void cRecordingRenderSystem::placeWindow(WindowId window, Bool fullscreen, Int left, Int top, Int width, Int height)
+{
+    calls.push_back(
+        describe("placeWindow %s %d %d %d %d", fullscreen ? "fullscreen" : "windowed", left, top, width, height));
+    placements.push_back(sPlacement{window, fullscreen, left, top, width, height});
+}
+
+} // namespace Platform
