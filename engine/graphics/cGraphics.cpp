@@ -578,14 +578,14 @@ void cGraphics::beginRender()
                 resizeBuffers(sprites);
             }
 
-            m_locked_indices = nullptr;
-            m_locked_vertices = nullptr;
-            if (!succeeded(m_indices->lock(0, m_index_capacity * 2, m_locked_indices, lock::discard)) ||
-                !succeeded(m_vertices->lock(0, m_vertex_capacity * spriteVertexSize, m_locked_vertices, lock::discard)))
-                raiseDirectXError(static_cast<Long>(eResult::invalidCall), "Lock(...)");
+            lockBuffers();
 
             m_chunk = sChunk{};
             m_chunks.clear();
+            m_scene_open = false;
+            m_flushed_chunks = 0;
+            m_frame_vertices = 0;
+            m_frame_indices = 0;
             m_in_frame = true;
 
             if (auto* timer = cTimer::getInstance())
@@ -610,39 +610,39 @@ void cGraphics::endRender()
                   {
                       if (!m_in_frame)
                           return;
-                      m_indices->unlock();
-                      m_vertices->unlock();
-                      m_locked_indices = nullptr;
-                      m_locked_vertices = nullptr;
+                      unlockBuffers();
 
                       if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
                           m_chunks.push_back(m_chunk);
 
-                      m_device->clear(clear::target | clear::zBuffer | clear::stencil,
-                                      m_show_triangles ? 0xFF000000u : m_back_color, 0.0f, 0);
-                      m_device->beginScene();
+                      openScene();
                       renderScene();
                       m_nova_refresh = false;
                       setRenderState(eRenderState::stencilEnable, 0);
                       m_triangles = 0;
                       m_device->endScene();
 
+                      // A frame that had to be drawn in parts asks for buffers that hold it whole next time.
+                      if (m_flushed_chunks != 0 || m_frame_vertices != 0)
+                      {
+                          std::uint64_t vertices = m_frame_vertices + m_output_vertex_counter;
+                          std::uint64_t indices = m_frame_indices + m_output_index_counter;
+                          std::uint64_t sprites = std::max((vertices + 3) / 4, (indices + 5) / 6);
+                          UInt wanted = static_cast<UInt>(std::min<std::uint64_t>(sprites, maxReserveSpriteCount));
+                          if (wanted > m_reserve_sprite_count)
+                              m_pending_sprite_count = std::max(m_pending_sprite_count, wanted);
+                      }
+
                       m_presented = false;
                       m_in_frame = false;
+                      m_scene_open = false;
                       m_output_vertex_counter = 0;
                       m_output_index_counter = 0;
                   });
 }
 
-void cGraphics::renderScene()
-{
-    // The frame's chunks are drawn by the sprite batcher; until it fills them there is nothing to draw.
-}
-
-void cGraphics::render(const sElement&, cTexture*, UInt, UInt, UInt) {}
 void cGraphics::render(sNovaData&, UInt) {}
 void cGraphics::render(const sUnit&, UInt, UInt) {}
-void cGraphics::render(const sSprite&, cTexture*, UInt, UInt) {}
 
 void cGraphics::getScreenPosition(Rect& rect)
 {
@@ -674,11 +674,6 @@ void cGraphics::logicalToScreen(const Vector2& source, Vector2& destination)
         destination.x = destination.x * m_scale_x + m_offset_x;
         destination.y = destination.y * m_scale_y + m_offset_y;
     }
-}
-
-Bool cGraphics::isImageData(const void*, UInt)
-{
-    return false;
 }
 
 void cGraphics::resizeBuffers(UInt sprites)
@@ -787,7 +782,7 @@ void cGraphics::getResource(const UInt* tokens, UInt tokenCount, SHADER& result)
                   });
 }
 
-void cGraphics::getResource(const void* source, const ULong&, iDeviceTexture*& result, eResourceLoadType loadType,
+void cGraphics::getResource(const void* source, const ULong& sourceSize, iDeviceTexture*& result, eResourceLoadType loadType,
                             sImageInfo* information, ULong width, ULong height)
 {
     Engine::guard(
@@ -815,8 +810,7 @@ void cGraphics::getResource(const void* source, const ULong&, iDeviceTexture*& r
                     *information = sImageInfo{width, height, eFormat::a8r8g8b8};
                 return;
             }
-            // File images are decoded by the texture decoders; none has taken this one.
-            raiseDirectXError(static_cast<Long>(eResult::invalidCall), "D3DXCreateTextureFromFileInMemoryEx(...)");
+            createTextureFromImage(source, sourceSize, result, loadType, information);
         });
 }
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/iGraphics.h"
 #include "engine/graphics/iGraphicsResources.h"
 
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
         UInt first_vertex = 0;
         Byte alpha_ref = 0;
         SHADER shader = 0;
-        const void* constants = nullptr;
+        const SHADER_CONSTANTS* constants = nullptr;
         const sUnit* unit = nullptr;
         sNovaData* nova = nullptr;
         UInt draw_type = 0;
@@ -63,12 +64,15 @@ public:
     void render(sNovaData& nova, UInt renderType) override;
     void render(const sUnit& unit, UInt renderType, UInt alphaRef) override;
     void render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef) override;
+    void render(const sSprite& sprite, const String& textureName, UInt renderType, UInt alphaRef) override;
     void renderScene() override;
 
     Bool isFullscreen() const override { return m_fullscreen; }
     void getScreenPosition(Rect& rect) override;
     void reservedOperation(UInt) override {}
     Bool getReservedFlag() const override { return m_reserved_flag; }
+    void getMask(const String& texture, cMask& result) override;
+    void getColorMask(const String& file, std::vector<DXColor>& colors, UInt& width, UInt& height) override;
     Bool canFitWindow() override;
     const Platform::sMatrix* getViewMatrix() const override { return &m_identity; }
     void screenToLogical(const Vector2& source, Vector2& destination) override;
@@ -101,6 +105,14 @@ public:
     UInt getVertexCapacity() const { return m_vertex_capacity; }
     UInt getIndexCapacity() const { return m_index_capacity; }
     const std::list<sChunk>& getChunks() const { return m_chunks; }
+    // Bytes of the textures that exist now; the atlases add and subtract their sizes.
+    UInt getTextureMemory() const { return m_texture_memory; }
+    void addTextureMemory(UInt bytes) { m_texture_memory += bytes; }
+    void subtractTextureMemory(UInt bytes) { m_texture_memory -= bytes; }
+    // Chunks drawn early in this frame because the buffers were full (they are no longer in the chunk list).
+    UInt getFlushedChunkCount() const { return m_flushed_chunks; }
+    // The sprite capacity asked for the next frame; 0 when none waits.
+    UInt getPendingSpriteCount() const { return m_pending_sprite_count; }
 
     // Packs a colour as A8R8G8B8: a channel of 1 or more gives 255, of 0 or less 0, else c x 255 + 0.5 cut.
     static UInt packColor(const DXColor& color);
@@ -121,6 +133,37 @@ protected:
     void setTextureStageState(UInt stage, Platform::eStageState state, UInt value);
     void checkDepthFormat(Platform::eFormat displayFormat, Platform::eFormat& depthFormat);
     void releaseBuffers();
+    // A texture of the image a file block decodes to (the engine's own formats, else the general loader's),
+    // the image's own size first, then powers of two.
+    void createTextureFromImage(const void* source, ULong sourceSize, Platform::iDeviceTexture*& result,
+                                eResourceLoadType loadType, sImageInfo* information);
+    void lockBuffers();
+    void unlockBuffers();
+    // Clears the frame and opens the scene, once per frame.
+    void openScene();
+
+    // Batching: the state a record carries, compared with the current chunk's.
+    struct sRecordState
+    {
+        Platform::iDeviceTexture* texture = nullptr;
+        UInt renderType = 0;
+        Byte alphaRef = 0;
+        SHADER shader = 0;
+        const SHADER_CONSTANTS* constants = nullptr;
+        UInt drawType = 0;
+    };
+    // Makes room for a record of this many vertices and indices: draws what the frame holds so far when the
+    // buffers are full, and grows them when the record alone does not fit. False when the record can never fit
+    // (beyond what 16-bit indices reach); it is then left out.
+    Bool reserveGeometry(std::uint64_t vertices, std::uint64_t indices);
+    // Draws the chunks so far and starts the buffers again, in the middle of a frame.
+    void flushChunks();
+    // Opens a chunk for the record, or keeps the current one when its state is the same.
+    void openChunk(const sRecordState& state, Bool element);
+    void cutChunk(const sRecordState& state);
+    void drawChunkGeometry(const sChunk& chunk);
+    // The vertex-shader handle of a record's shader resource; 0 without one.
+    static SHADER shaderHandleOf(const iResource* shader);
 
     Bool m_nova_refresh = false;
     Platform::WindowId m_hwnd = 0;
@@ -176,4 +219,11 @@ protected:
     Float m_fps = 0;
     UInt m_fps_frames = 0;
     UInt m_texture_memory = 0;
+    // The frame was cleared and its scene opened early, by a draw of full buffers.
+    Bool m_scene_open = false;
+    UInt m_flushed_chunks = 0;
+    // Vertices and indices of the whole frame, those already drawn included.
+    std::uint64_t m_frame_vertices = 0;
+    std::uint64_t m_frame_indices = 0;
+    Bool m_overflow_logged = false;
 };

@@ -4,28 +4,85 @@
 #include "engine/core/Types.h"
 #include "platform/iRenderDevice.h"
 
+#include <vector>
+
 struct sNovaData;
 class cTexture;
+class iResource;
+class cMask;
+
+// One entry of a draw record's extra vertex-shader constants: count registers of four floats from reg on.
+struct sShaderConstant
+{
+    UInt reg = 0;
+    const Float* data = nullptr;
+    UInt count = 0;
+};
+using SHADER_CONSTANTS = std::vector<sShaderConstant>;
 
 class iGraphics
 {
 public:
-    // One textured quad: four corners with texture coordinates and colours.
+    // A quad: four corners in logical pixels (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) with their
+    // A8R8G8B8 colours, cut into subdivision x subdivision cells; uv's (left, top) belongs to corner 0 and
+    // (right, bottom) to corner 3. The shader is a vertex-shader resource (type 3) or null; every copy of the
+    // record holds a reference of its own. The constants are not owned and are compared by address.
     struct sSprite
     {
-        Vector3 points[4];
-        Vector2 uv[4];
-        DXColor colors[4];
+        struct sCorner
+        {
+            Float x = 0;
+            Float y = 0;
+            UInt color = 0xFFFFFFFFu;
+        };
+        struct sUV
+        {
+            Float left = 0;
+            Float top = 0;
+            Float right = 1;
+            Float bottom = 1;
+        };
+
+        sCorner corner[4];
+        UInt subdivision = 1;
+        iResource* shader = nullptr;
+        sUV uv;
+        const SHADER_CONSTANTS* constants = nullptr;
+
+        sSprite() = default;
+        sSprite(const sSprite& other);
+        sSprite& operator=(const sSprite& other);
+        ~sSprite();
     };
+
+    // One vertex of an element: logical pixels, A8R8G8B8 colour, final texture coordinates.
+    struct sElementVertex
+    {
+        Float x = 0;
+        Float y = 0;
+        UInt color = 0xFFFFFFFFu;
+        Float u = 0;
+        Float v = 0;
+    };
+
+    // A free run of vertices drawn as one primitive of the draw type it is handed with (a list, fan or strip).
+    // The shader and the constants behave as in the sprite.
+    struct sElement
+    {
+        std::vector<sElementVertex> vertices;
+        iResource* shader = nullptr;
+        const SHADER_CONSTANTS* constants = nullptr;
+
+        sElement() = default;
+        sElement(const sElement& other);
+        sElement& operator=(const sElement& other);
+        ~sElement();
+    };
+
     // A mesh unit drawn between the sprites.
     struct sUnit
     {
         void* mesh = nullptr;
-    };
-    // A free-form element: a triangle list.
-    struct sElement
-    {
-        UInt vertexCount = 0;
     };
 
     virtual ~iGraphics() noexcept(false) = default;
@@ -44,10 +101,15 @@ public:
     virtual UInt getReserveSpriteCount() const = 0;
     virtual void resizeBuffers(UInt sprites) = 0;
 
+    // The records are turned into the frame's vertices at once; what they point to (constants, units, particle
+    // data) must stay alive and unchanged until endRender returns. Outside a frame they do nothing.
     virtual void render(const sElement& element, cTexture* texture, UInt renderType, UInt drawType, UInt alphaRef) = 0;
     virtual void render(sNovaData& nova, UInt renderType) = 0;
     virtual void render(const sUnit& unit, UInt renderType, UInt alphaRef) = 0;
     virtual void render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef) = 0;
+    // The texture by name from the resource cache (empty: no texture, the given alpha reference; else the
+    // alpha reference 0).
+    virtual void render(const sSprite& sprite, const String& textureName, UInt renderType, UInt alphaRef) = 0;
     // Draws the frame's chunks; called by endRender only.
     virtual void renderScene() = 0;
 
@@ -56,6 +118,11 @@ public:
     virtual void getScreenPosition(Rect& rect) = 0;
     virtual void reservedOperation(UInt value) = 0;
     virtual Bool getReservedFlag() const = 0;
+    // The opacity bits of an image file (alpha above 0); the mask is left as it was for data that gives none.
+    virtual void getMask(const String& texture, cMask& result) = 0;
+    // The colour of every pixel of an image file, row by row; the outputs are left as they were for data that
+    // gives none.
+    virtual void getColorMask(const String& file, std::vector<DXColor>& colors, UInt& width, UInt& height) = 0;
     // Whether a window of the logical size, frame included, fits the desktop work area.
     virtual Bool canFitWindow() = 0;
     virtual const Platform::sMatrix* getViewMatrix() const = 0;
@@ -66,5 +133,6 @@ public:
     // Logical pixels to back-buffer pixels.
     virtual const Platform::sMatrix* getScreenMatrix() const = 0;
     virtual const Platform::sMatrix* getProjectionMatrix() const = 0;
+    // Whether a block looks like image data the engine decodes itself (by its first bytes).
     virtual Bool isImageData(const void* data, UInt length) = 0;
 };

@@ -1,6 +1,8 @@
 #include "engine/resources/cResourceManager.h"
 
 #include "engine/core/Guard.h"
+#include "engine/resources/cAtlas.h"
+#include "engine/resources/cTexture.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/core/SysUtils.h"
 #include "engine/xml/cXML.h"
@@ -110,6 +112,67 @@ iResource* cResourceManager::getLoadedResource(const String& path) const
 {
     auto found = m_resources.find(toKey(path));
     return found != m_resources.end() ? found->second : nullptr;
+}
+
+iResource* cResourceManager::getAtlas(const String& path)
+{
+    return Engine::guard("iResource* cResourceManager::getAtlas(const String& _path)",
+                         [&]() -> iResource*
+                         {
+                             iResource* atlas = getResource<cAtlas>(path, RT_ATLAS);
+                             addDeviceResource(atlas);
+                             return atlas;
+                         });
+}
+
+cTexture* cResourceManager::getTexture(const String& path)
+{
+    return Engine::guard("iResource* cResourceManager::getTexture(const String& _path)",
+                         [&]() -> cTexture*
+                         {
+                             auto* texture = static_cast<cTexture*>(getResource<cTexture>(path, RT_TEXTURE));
+                             addDeviceResource(texture);
+                             return texture;
+                         });
+}
+
+void cResourceManager::reloadAtlasTextures(void (*onEach)(), void (*onDone)())
+{
+    Engine::guard("void cResourceManager::reloadAtlasTextures(void (*_on_each)(), void (*_on_done)())",
+                  [&]
+                  {
+                      // A copy: a callback may make or drop resources.
+                      std::vector<iResource*> resources;
+                      for (auto& [path, resource] : m_resources)
+                          resources.push_back(resource);
+                      for (iResource* resource : resources)
+                      {
+                          cAtlas* atlas = nullptr;
+                          if (resource->getType() == RT_ATLAS)
+                              atlas = dynamic_cast<cAtlas*>(resource);
+                          else if (auto* texture = dynamic_cast<cTexture*>(resource))
+                              atlas = texture->getAtlas();
+                          if (atlas == nullptr)
+                              continue;
+                          atlas->reloadTexture();
+                          if (onEach != nullptr)
+                              onEach();
+                      }
+                      if (onDone != nullptr)
+                          onDone();
+                  });
+}
+
+void cResourceManager::unloadAtlasTextures()
+{
+    Engine::guard("void cResourceManager::unloadAtlasTextures()",
+                  [&]
+                  {
+                      for (auto& [path, resource] : m_resources)
+                          if (resource->getType() == RT_ATLAS)
+                              if (auto* atlas = dynamic_cast<cAtlas*>(resource))
+                                  atlas->unloadTexture();
+                  });
 }
 
 cSoundSample* cResourceManager::getSound(const String& path)

@@ -11,6 +11,7 @@
 
 class iXML;
 class cSoundSample;
+class cTexture;
 
 class cResourceManager : public Engine::cSingleton<cResourceManager>
 {
@@ -18,6 +19,12 @@ public:
     cResourceManager();
     ~cResourceManager() noexcept(false) override;
 
+    // The atlas of the path (a description ".atlas", or "image>null_atlas" for a plain image) with a new
+    // reference; it handles device objects.
+    virtual iResource* getAtlas(const String& path);
+    // The texture of the path ("image", or "sheet.atlas:frame") with a new reference; it handles device objects.
+    // Web addresses give a texture that loads nothing.
+    virtual cTexture* getTexture(const String& path);
     // The XML document of the file, never null; "Wrong resource type." when another kind is cached there.
     virtual iXML* getXML(const String& path);
     // The sound sample of the file with a new reference, never null; made and cached on the first request
@@ -42,6 +49,11 @@ public:
     virtual void freeReleasedResources();
     // Releases once the resource cached under the path as given, when it is referenced.
     virtual void unloadUselessResource(const String& path);
+    // cAtlas::reloadTexture of every atlas, and of the atlas of every texture, in path order; onEach after each,
+    // onDone at the end (either may be null).
+    virtual void reloadAtlasTextures(void (*onEach)(), void (*onDone)());
+    // cAtlas::unloadTexture of every atlas, in path order.
+    virtual void unloadAtlasTextures();
     virtual void setFlag() { m_flag = true; }
     virtual Bool getFlag() { return m_flag; }
     virtual void clearFlag() { m_flag = false; }

@@ -284,8 +284,10 @@ TEST_F(GraphicsTest, FramePresentsThePreviousFrameAtItsStart)
               (std::vector<String>{"indexBuffer lock 0 12288 0x2000", "vertexBuffer lock 0 98304 0x2000"}));
     graphics->endRender();
     EXPECT_FALSE(graphics->isInFrame());
+    // The scene binds the frame's buffers and the sprite vertex format even when it has no chunk to draw.
     EXPECT_EQ(takeCalls(), (std::vector<String>{"indexBuffer unlock", "vertexBuffer unlock", "clear 0x7 0xFF336699 0 0",
-                                                "beginScene", "endScene"}));
+                                                "beginScene", "setIndices buffer 0", "setStreamSource 0 buffer 24",
+                                                "setVertexShader 0x142", "endScene"}));
     EXPECT_EQ(device->presents, 0);
     graphics->beginRender();
     EXPECT_EQ(takeCalls().front(), "present");

@@ -1,0 +1,506 @@
+// The renderer's sprite batching: sprites and elements become the frame's vertices and indices at once, records
+// of one device state share a chunk, and renderScene draws the chunks with the states their RenderType asks for.
+#include "engine/graphics/cGraphics.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
+#include "engine/graphics/iShaderHandle.h"
+#include "engine/resources/cAtlas.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/resources/cTexture.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Platform;
+
+namespace
+{
+
+// The RenderType bits the renderer reads.
+namespace renderBit
+{
+constexpr UInt destColorBlend = 0x1;
+constexpr UInt opaque = 0x2;
+constexpr UInt mask = 0x4;
+constexpr UInt stencilTest = 0x8;
+constexpr UInt clearStencil = 0x10;
+constexpr UInt linear = 0x20;
+constexpr UInt destColorBlend2 = 0x40;
+constexpr UInt anisotropic = 0x80;
+constexpr UInt alphaRef160 = 0x100;
+constexpr UInt wrap = 0x200;
+constexpr UInt ownAlphaRef = 0x400;
+constexpr UInt noColour = 0x2000;
+constexpr UInt mirror = 0x4000;
+constexpr UInt mask2 = 0x8000;
+} // namespace renderBit
+
+// Texels whose alpha is above this mark the stencil in a mask pass.
+constexpr UInt maskAlphaRef = 136;
+constexpr UInt alphaRef160 = 160;
+
+// The frame's vertex: position, colour, texture coordinates (24 bytes).
+struct sVertex
+{
+    Float x, y, z;
+    UInt color;
+    Float u, v;
+};
+static_assert(sizeof(sVertex) == cGraphics::spriteVertexSize);
+
+// 16-bit indices reach this many vertices.
+constexpr std::uint64_t maxFrameVertices = 65536;
+
+UInt mixColor(const UInt (&colors)[4], Float s, Float t)
+{
+    const Float w0 = (1 - t) * (1 - s), w1 = (1 - t) * s, w2 = t * (1 - s), w3 = t * s;
+    UInt result = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        auto channel = [&](UInt color) { return static_cast<Float>((color >> shift) & 0xFF) / 255.0f; };
+        Float value = w0 * channel(colors[0]) + w1 * channel(colors[1]) + w2 * channel(colors[2]) +
+                      w3 * channel(colors[3]);
+        UInt byte = value >= 1.0f ? 255u : value <= 0.0f ? 0u : static_cast<UInt>(value * 255.0f + 0.5f);
+        result |= byte << shift;
+    }
+    return result;
+}
+
+Bool isListType(UInt drawType)
+{
+    return drawType == 0 || drawType == static_cast<UInt>(ePrimitive::triangleList);
+}
+
+} // namespace
+
+SHADER cGraphics::shaderHandleOf(const iResource* shader)
+{
+    const auto* handle = dynamic_cast<const iShaderHandle*>(shader);
+    return handle != nullptr ? handle->getShaderHandle() : 0;
+}
+
+void cGraphics::lockBuffers()
+{
+    m_locked_indices = nullptr;
+    m_locked_vertices = nullptr;
+    if (!succeeded(m_indices->lock(0, m_index_capacity * 2, m_locked_indices, lock::discard)) ||
+        !succeeded(m_vertices->lock(0, m_vertex_capacity * spriteVertexSize, m_locked_vertices, lock::discard)) ||
+        m_locked_indices == nullptr || m_locked_vertices == nullptr)
+        raiseDirectXError(static_cast<Long>(eResult::invalidCall), "Lock(...)");
+}
+
+void cGraphics::unlockBuffers()
+{
+    m_indices->unlock();
+    m_vertices->unlock();
+    m_locked_indices = nullptr;
+    m_locked_vertices = nullptr;
+}
+
+void cGraphics::openScene()
+{
+    if (m_scene_open)
+        return;
+    m_device->clear(clear::target | clear::zBuffer | clear::stencil, m_show_triangles ? 0xFF000000u : m_back_color,
+                    0.0f, 0);
+    m_device->beginScene();
+    m_scene_open = true;
+}
+
+void cGraphics::flushChunks()
+{
+    Engine::guard("void cGraphics::flushChunks()",
+                  [&]
+                  {
+                      unlockBuffers();
+                      if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
+                          m_chunks.push_back(m_chunk);
+                      openScene();
+                      renderScene();
+                      m_flushed_chunks += static_cast<UInt>(m_chunks.size());
+                      m_chunks.clear();
+                      m_chunk = sChunk{};
+                      m_frame_vertices += m_output_vertex_counter;
+                      m_frame_indices += m_output_index_counter;
+                      m_output_vertex_counter = 0;
+                      m_output_index_counter = 0;
+                      lockBuffers();
+                  });
+}
+
+Bool cGraphics::reserveGeometry(std::uint64_t vertices, std::uint64_t indices)
+{
+    if (m_output_vertex_counter + vertices <= m_vertex_capacity &&
+        m_output_index_counter + indices <= m_index_capacity)
+        return true;
+    if (vertices > maxFrameVertices || indices > 6ull * maxReserveSpriteCount)
+    {
+        if (!m_overflow_logged)
+            sysLog("[cGraphics] A draw record of " + std::to_string(vertices) + " vertices and " +
+                   std::to_string(indices) + " indices is beyond what the frame's buffers can hold; left out.");
+        m_overflow_logged = true;
+        return false;
+    }
+    // The buffers are full: what the frame holds so far is drawn, and the buffers start again.
+    flushChunks();
+    if (vertices <= m_vertex_capacity && indices <= m_index_capacity)
+        return true;
+    // The record alone is larger than the buffers: they grow now, between two draws of the frame.
+    std::uint64_t sprites = std::max((vertices + 3) / 4, (indices + 5) / 6);
+    UInt wanted = static_cast<UInt>(std::min<std::uint64_t>(
+        std::max<std::uint64_t>(sprites, 2ull * m_reserve_sprite_count), maxReserveSpriteCount));
+    unlockBuffers();
+    m_in_frame = false;
+    resizeBuffers(wanted);
+    m_in_frame = true;
+    lockBuffers();
+    return true;
+}
+
+void cGraphics::cutChunk(const sRecordState& state)
+{
+    m_chunks.push_back(m_chunk);
+    sChunk next;
+    next.first_vertex = m_chunk.first_vertex + m_chunk.vertex_count;
+    next.first_index = m_output_index_counter;
+    next.texture = state.texture;
+    next.shader = state.shader;
+    next.constants = state.constants;
+    next.render_type = state.renderType;
+    next.alpha_ref = state.alphaRef;
+    next.draw_type = state.drawType;
+    m_chunk = next;
+}
+
+void cGraphics::openChunk(const sRecordState& state, Bool element)
+{
+    Engine::guard("if ( m_output_vertex_counter && ())",
+                  [&]
+                  {
+                      // A fan or a strip is one shape: it never shares a chunk with what came before.
+                      Bool ownChunk = element && !isListType(state.drawType);
+                      Bool differs = m_chunk.texture != state.texture || m_chunk.render_type != state.renderType ||
+                                     m_chunk.alpha_ref != state.alphaRef || m_chunk.shader != state.shader ||
+                                     m_chunk.constants != state.constants ||
+                                     (element && m_chunk.draw_type != state.drawType);
+                      if (m_chunk.unit != nullptr || m_chunk.nova != nullptr || (!element && m_chunk.draw_type != 0) ||
+                          (m_output_vertex_counter != 0 && (differs || ownChunk)))
+                          cutChunk(state);
+                      // The first geometry of the frame takes over the empty chunk beginRender prepared.
+                      if (m_output_vertex_counter == 0)
+                      {
+                          m_chunk.texture = state.texture;
+                          m_chunk.render_type = state.renderType;
+                          m_chunk.alpha_ref = state.alphaRef;
+                          m_chunk.shader = state.shader;
+                          m_chunk.constants = state.constants;
+                          m_chunk.draw_type = state.drawType;
+                      }
+                  });
+}
+
+void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef)
+{
+    Engine::guard(
+        "void cGraphics::render(const iGraphics::sSprite& _sprite, cTexture* _texture, DWORD _render_type, BYTE "
+        "_alpha_ref)",
+        [&]
+        {
+            if (!m_in_frame)
+                return;
+            // No cells, nothing to draw.
+            const std::uint64_t n = sprite.subdivision;
+            if (n == 0)
+                return;
+            const std::uint64_t vertexCount = (n + 1) * (n + 1);
+            const std::uint64_t indexCount = 6 * n * n;
+            if (!reserveGeometry(vertexCount, indexCount))
+                return;
+
+            sRecordState state;
+            Float ku = 1.0f, kv = 1.0f;
+            if (texture != nullptr)
+                if (cAtlas* atlas = texture->getAtlas())
+                {
+                    state.texture = atlas->getTexture();
+                    ku = atlas->getUScale();
+                    kv = atlas->getVScale();
+                }
+            state.renderType = renderType;
+            state.alphaRef = static_cast<Byte>(alphaRef);
+            state.shader = sprite.shader != nullptr ? shaderHandleOf(sprite.shader) : 0;
+            state.constants = sprite.constants;
+            openChunk(state, false);
+
+            const UInt base = m_output_vertex_counter;
+            Byte* vertexOut = m_locked_vertices + static_cast<std::size_t>(base) * spriteVertexSize;
+            Byte* indexOut = m_locked_indices + static_cast<std::size_t>(m_output_index_counter) * 2;
+            const Bool fullscreen = m_fullscreen;
+            const Float sx = fullscreen ? m_scale_x : 1.0f, sy = fullscreen ? m_scale_y : 1.0f;
+            const Float ox = fullscreen ? m_offset_x : -0.5f, oy = fullscreen ? m_offset_y : -0.5f;
+            const auto& c = sprite.corner;
+            const auto& uv = sprite.uv;
+
+            if (n == 1)
+            {
+                // One cell: the corners themselves, in the order top-left, top-right, bottom-left, bottom-right.
+                const sVertex quad[4] = {
+                    {c[0].x * sx + ox, c[0].y * sy + oy, 0.0f, c[0].color, uv.left * ku, uv.top * kv},
+                    {c[1].x * sx + ox, c[1].y * sy + oy, 0.0f, c[1].color, uv.right * ku, uv.top * kv},
+                    {c[2].x * sx + ox, c[2].y * sy + oy, 0.0f, c[2].color, uv.left * ku, uv.bottom * kv},
+                    {c[3].x * sx + ox, c[3].y * sy + oy, 0.0f, c[3].color, uv.right * ku, uv.bottom * kv}};
+                std::memcpy(vertexOut, quad, sizeof(quad));
+                const UInt16 b = static_cast<UInt16>(base);
+                const UInt16 order[6] = {b, static_cast<UInt16>(b + 2), static_cast<UInt16>(b + 1),
+                                         static_cast<UInt16>(b + 1), static_cast<UInt16>(b + 2),
+                                         static_cast<UInt16>(b + 3)};
+                std::memcpy(indexOut, order, sizeof(order));
+            }
+            else
+            {
+                const UInt colors[4] = {c[0].color, c[1].color, c[2].color, c[3].color};
+                const UInt side = static_cast<UInt>(n);
+                for (UInt j = 0; j <= side; ++j)
+                {
+                    const Float t = static_cast<Float>(j) / static_cast<Float>(side);
+                    for (UInt i = 0; i <= side; ++i, vertexOut += spriteVertexSize)
+                    {
+                        const Float s = static_cast<Float>(i) / static_cast<Float>(side);
+                        const Float x = c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x) +
+                                        s * t * (c[3].x - c[1].x - c[2].x + c[0].x);
+                        const Float y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
+                                        s * t * (c[3].y - c[1].y - c[2].y + c[0].y);
+                        const sVertex vertex = {x * sx + ox,
+                                                y * sy + oy,
+                                                0.0f,
+                                                mixColor(colors, s, t),
+                                                (uv.left + s * (uv.right - uv.left)) * ku,
+                                                (uv.top + t * (uv.bottom - uv.top)) * kv};
+                        std::memcpy(vertexOut, &vertex, sizeof(vertex));
+                    }
+                }
+                for (UInt j = 0; j < side; ++j)
+                    for (UInt i = 0; i < side; ++i, indexOut += 12)
+                    {
+                        const UInt16 a = static_cast<UInt16>(base + j * (side + 1) + i);
+                        const UInt16 b = static_cast<UInt16>(a + side + 1);
+                        const UInt16 cell[6] = {a, b, static_cast<UInt16>(a + 1), static_cast<UInt16>(a + 1), b,
+                                                static_cast<UInt16>(b + 1)};
+                        std::memcpy(indexOut, cell, sizeof(cell));
+                    }
+            }
+
+            m_chunk.vertex_count += static_cast<UInt>(vertexCount);
+            m_chunk.primitive_count += static_cast<UInt>(2 * n * n);
+            m_output_vertex_counter += static_cast<UInt>(vertexCount);
+            m_output_index_counter += static_cast<UInt>(indexCount);
+            m_chunk.nova = nullptr;
+            m_chunk.draw_type = 0;
+        });
+}
+
+void cGraphics::render(const sSprite& sprite, const String& textureName, UInt renderType, UInt alphaRef)
+{
+    Engine::guard("void cGraphics::render(const iGraphics::sSprite& _sprite, const String& _texture, DWORD "
+                  "_render_type, BYTE _alpha_ref)",
+                  [&]
+                  {
+                      if (textureName.empty())
+                      {
+                          render(sprite, static_cast<cTexture*>(nullptr), renderType, alphaRef);
+                          return;
+                      }
+                      auto* cache = cResourceManager::getInstance();
+                      if (cache == nullptr)
+                          throw "No resource cache for the texture " + textureName;
+                      // The texture stays cached until the end of the frame, whatever its count.
+                      cTexture* texture = cache->getTexture(textureName);
+                      try
+                      {
+                          render(sprite, texture, renderType, 0);
+                      }
+                      catch (...)
+                      {
+                          texture->release();
+                          throw;
+                      }
+                      texture->release();
+                  });
+}
+
+void cGraphics::render(const sElement& element, cTexture* texture, UInt renderType, UInt drawType, UInt alphaRef)
+{
+    Engine::guard(
+        "void cGraphics::render(const iGraphics::sElement& _element, cTexture* _texture, DWORD _render_type, DWORD "
+        "_draw_type, BYTE _alpha_ref)",
+        [&]
+        {
+            if (!m_in_frame)
+                return;
+            const std::uint64_t count = element.vertices.size();
+            // A list draws whole triangles; a fan or a strip one triangle per vertex after the second.
+            const std::uint64_t primitives = isListType(drawType) ? count / 3 : (count >= 3 ? count - 2 : 0);
+            if (primitives == 0)
+                return;
+            if (!reserveGeometry(count, count))
+                return;
+
+            sRecordState state;
+            if (texture != nullptr)
+                if (cAtlas* atlas = texture->getAtlas())
+                    state.texture = atlas->getTexture();
+            state.renderType = renderType;
+            state.alphaRef = static_cast<Byte>(alphaRef);
+            state.shader = element.shader != nullptr ? shaderHandleOf(element.shader) : 0;
+            state.constants = element.constants;
+            state.drawType = drawType;
+            openChunk(state, true);
+
+            const UInt base = m_output_vertex_counter;
+            Byte* vertexOut = m_locked_vertices + static_cast<std::size_t>(base) * spriteVertexSize;
+            Byte* indexOut = m_locked_indices + static_cast<std::size_t>(m_output_index_counter) * 2;
+            const Bool fullscreen = m_fullscreen;
+            const Float sx = fullscreen ? m_scale_x : 1.0f, sy = fullscreen ? m_scale_y : 1.0f;
+            const Float ox = fullscreen ? m_offset_x : -0.5f, oy = fullscreen ? m_offset_y : -0.5f;
+            UInt k = 0;
+            for (const sElementVertex& in : element.vertices)
+            {
+                const sVertex vertex = {in.x * sx + ox, in.y * sy + oy, 0.0f, in.color, in.u, in.v};
+                std::memcpy(vertexOut, &vertex, sizeof(vertex));
+                vertexOut += spriteVertexSize;
+                const UInt16 index = static_cast<UInt16>(base + k++);
+                std::memcpy(indexOut, &index, sizeof(index));
+                indexOut += 2;
+            }
+
+            m_chunk.vertex_count += static_cast<UInt>(count);
+            m_chunk.primitive_count += static_cast<UInt>(primitives);
+            m_output_vertex_counter += static_cast<UInt>(count);
+            m_output_index_counter += static_cast<UInt>(count);
+            m_chunk.nova = nullptr;
+        });
+}
+
+void cGraphics::drawChunkGeometry(const sChunk& chunk)
+{
+    // Particle chunks are drawn by the particle bridge and units by the mesh renderer, not from these buffers.
+    if (chunk.nova != nullptr || chunk.unit != nullptr || chunk.primitive_count == 0)
+        return;
+    ePrimitive type = chunk.draw_type != 0 ? static_cast<ePrimitive>(chunk.draw_type) : ePrimitive::triangleList;
+    m_device->drawIndexedPrimitive(type, chunk.first_vertex, chunk.vertex_count, chunk.first_index,
+                                   chunk.primitive_count);
+    m_triangles += chunk.primitive_count;
+}
+
+void cGraphics::renderScene()
+{
+    Engine::guard(
+        "void cGraphics::renderScene()",
+        [&]
+        {
+            auto value = [](auto e) { return static_cast<UInt>(e); };
+            m_device->setIndices(m_indices, 0);
+            m_device->setStreamSource(0, m_vertices, spriteVertexSize);
+            // The first mask pass of a frame draws before any chunk has chosen a vertex format.
+            m_device->setVertexShader(spriteVertexFormat);
+            for (const sChunk& chunk : m_chunks)
+            {
+                const UInt type = chunk.render_type;
+                m_device->setTexture(0, chunk.texture);
+
+                if (type & renderBit::clearStencil)
+                    m_device->clear(clear::stencil, 0, 0.0f, 0);
+
+                if (type & (renderBit::mask | renderBit::stencilTest | renderBit::mask2))
+                {
+                    if (type & (renderBit::mask | renderBit::mask2))
+                    {
+                        setRenderState(eRenderState::stencilEnable, 1);
+                        setRenderState(eRenderState::stencilFunc, value(eCompare::always));
+                        setRenderState(eRenderState::stencilRef, 1);
+                        setRenderState(eRenderState::stencilMask, 0xFFFFFFFFu);
+                        setRenderState(eRenderState::stencilWriteMask, 0xFFFFFFFFu);
+                        setRenderState(eRenderState::stencilZFail, value(eStencilOp::keep));
+                        setRenderState(eRenderState::stencilFail, value(eStencilOp::keep));
+                        setRenderState(eRenderState::stencilPass, value(eStencilOp::replace));
+                        setRenderState(eRenderState::alphaRef, maskAlphaRef);
+                        setRenderState(eRenderState::srcBlend, value(eBlend::zero));
+                        setRenderState(eRenderState::destBlend, value(eBlend::one));
+                        // The mask marks only where its texels pass the alpha test and leaves the colours as they
+                        // are, whatever the chunk before it switched off.
+                        setRenderState(eRenderState::alphaBlendEnable, 1);
+                        setRenderState(eRenderState::alphaTestEnable, 1);
+                        drawChunkGeometry(chunk);
+                        setRenderState(eRenderState::alphaRef, 0);
+                        setRenderState(eRenderState::stencilEnable, 0);
+                    }
+                    if (type & renderBit::stencilTest)
+                    {
+                        setRenderState(eRenderState::stencilEnable, 1);
+                        setRenderState(eRenderState::stencilRef, 1);
+                        setRenderState(eRenderState::stencilFunc, value(eCompare::equal));
+                        setRenderState(eRenderState::stencilPass, value(eStencilOp::keep));
+                    }
+                }
+                else
+                {
+                    setRenderState(eRenderState::stencilEnable, 0);
+                    setRenderState(eRenderState::alphaRef, (type & renderBit::alphaRef160) ? alphaRef160
+                                                           : (type & renderBit::ownAlphaRef) ? chunk.alpha_ref
+                                                                                               : 0u);
+                }
+
+                if (type & renderBit::noColour)
+                    continue;
+
+                if (type & (renderBit::destColorBlend | renderBit::destColorBlend2))
+                {
+                    setRenderState(eRenderState::srcBlend, value(eBlend::destColor));
+                    setRenderState(eRenderState::destBlend, value(eBlend::srcAlpha));
+                }
+                else
+                {
+                    setRenderState(eRenderState::srcBlend, value(eBlend::srcAlpha));
+                    setRenderState(eRenderState::destBlend, value(eBlend::invSrcAlpha));
+                }
+                const UInt blending = (type & renderBit::opaque) ? 0 : 1;
+                setRenderState(eRenderState::alphaBlendEnable, blending);
+                setRenderState(eRenderState::alphaTestEnable, blending);
+
+                // Units are drawn by the mesh renderer with its own states.
+                if (chunk.unit != nullptr)
+                    continue;
+
+                const UInt filter = (type & renderBit::linear)        ? value(eFilter::linear)
+                                    : (type & renderBit::anisotropic) ? value(eFilter::anisotropic)
+                                                                      : value(eFilter::point);
+                setTextureStageState(0, eStageState::magFilter, filter);
+                setTextureStageState(0, eStageState::minFilter, filter);
+
+                const UInt address = !(type & renderBit::wrap)  ? value(eAddress::clamp)
+                                     : (type & renderBit::mirror) ? value(eAddress::mirror)
+                                                                  : value(eAddress::wrap);
+                setTextureStageState(0, eStageState::addressU, address);
+                setTextureStageState(0, eStageState::addressV, address);
+
+                if (chunk.shader == 0)
+                    m_device->setVertexShader(spriteVertexFormat);
+                else
+                {
+                    m_device->setVertexShader(chunk.shader);
+                    m_device->setVertexShaderConstant(0, &m_view_projection_t, 4);
+                    if (chunk.constants != nullptr)
+                        for (const sShaderConstant& constant : *chunk.constants)
+                            m_device->setVertexShaderConstant(constant.reg, constant.data, constant.count);
+                }
+
+                if (m_fullscreen)
+                    setTextureStageState(0, eStageState::magFilter,
+                                         (type & renderBit::destColorBlend) ? value(eFilter::point)
+                                                                             : value(eFilter::anisotropic));
+
+                drawChunkGeometry(chunk);
+            }
+        });
+}
