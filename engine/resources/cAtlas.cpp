@@ -152,6 +152,13 @@ void cAtlas::createTexture(const std::vector<Byte>& bytes, Bool measure)
         }
         return;
     }
+    // A texture still held (an update without a preUpdate before it) is replaced, not leaked and counted twice.
+    if (m_texture != nullptr)
+    {
+        countMemory(m_memory_size, false);
+        m_texture->release();
+        m_texture = nullptr;
+    }
     sImageInfo information;
     iDeviceTexture* texture = nullptr;
     const ULong size = static_cast<ULong>(bytes.size());
