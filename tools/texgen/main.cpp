@@ -1,6 +1,7 @@
 // Draws the game's own textures (gems of six colours, the board cell, a button, the background and the logo)
-// from simple shapes and writes them as PNG files through libpng. Usage: texgen <output folder>.
-// The drawing is deterministic: the same build writes the same bytes.
+// from simple shapes and writes them as PNG files through libpng, and packs the gems and the cell, trimmed of
+// their transparent margins, into one atlas ("board.png" with its description "board.atlas").
+// Usage: texgen <output folder>. The drawing is deterministic: the same build writes the same bytes.
 #include <png.h>
 
 #include <algorithm>
@@ -128,6 +129,26 @@ public:
                 { return (s * source.a + t * target.a * (1.0f - source.a)) / alpha; };
                 target = {over(source.r, target.r), over(source.g, target.g), over(source.b, target.b), alpha};
             }
+    }
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const sColour& at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y * m_width + x)]; }
+    sColour& at(int x, int y) { return m_pixels[static_cast<std::size_t>(y * m_width + x)]; }
+
+    // The smallest rectangle holding every pixel that is not fully transparent once written: left, top, right,
+    // bottom, the last two inclusive. A picture with nothing visible keeps its top-left pixel.
+    std::array<int, 4> visibleBounds() const
+    {
+        std::array<int, 4> bounds = {m_width, m_height, -1, -1};
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                if (std::lround(clamp01(at(x, y).a) * 255.0f) > 0)
+                    bounds = {std::min(bounds[0], x), std::min(bounds[1], y), std::max(bounds[2], x),
+                              std::max(bounds[3], y)};
+        if (bounds[2] < 0)
+            bounds = {0, 0, 0, 0};
+        return bounds;
     }
 
     bool writePng(const std::filesystem::path& path) const
@@ -263,6 +284,68 @@ cCanvas drawLogo()
     return canvas;
 }
 
+struct sAtlasEntry
+{
+    std::string id;
+    const cCanvas* picture;
+};
+
+// Packs the pictures, trimmed, on shelves of a 256-pixel-wide sheet two pixels apart, and writes the sheet and
+// its description: each frame's rectangle (last column and row inclusive), source size and source offset.
+bool writeAtlas(const std::filesystem::path& folder, const std::string& name, const std::vector<sAtlasEntry>& entries)
+{
+    constexpr int sheetWidth = 256;
+    constexpr int gap = 2;
+    struct sPlaced
+    {
+        std::array<int, 4> bounds;
+        int x = 0, y = 0;
+    };
+    std::vector<sPlaced> placed;
+    int x = 0, y = 0, shelf = 0;
+    for (const sAtlasEntry& entry : entries)
+    {
+        const auto bounds = entry.picture->visibleBounds();
+        const int w = bounds[2] - bounds[0] + 1, h = bounds[3] - bounds[1] + 1;
+        if (x + w > sheetWidth)
+        {
+            x = 0;
+            y += shelf + gap;
+            shelf = 0;
+        }
+        placed.push_back({bounds, x, y});
+        x += w + gap;
+        shelf = std::max(shelf, h);
+    }
+    cCanvas sheet(sheetWidth, y + shelf);
+    std::string description = "<atlas texture=\"textures/" + name + ".png\">\n";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        const cCanvas& picture = *entries[i].picture;
+        const auto& [bounds, px, py] = placed[i];
+        for (int sy = bounds[1]; sy <= bounds[3]; ++sy)
+            for (int sx = bounds[0]; sx <= bounds[2]; ++sx)
+                sheet.at(px + sx - bounds[0], py + sy - bounds[1]) = picture.at(sx, sy);
+        const int right = px + bounds[2] - bounds[0], bottom = py + bounds[3] - bounds[1];
+        description += "    <frame id=\"" + entries[i].id + "\" rect=\"" + std::to_string(px) + "," +
+                       std::to_string(py) + "," + std::to_string(right) + "," + std::to_string(bottom) +
+                       "\" source_size=\"" + std::to_string(picture.width()) + "," +
+                       std::to_string(picture.height()) + "\" source_offset=\"" + std::to_string(bounds[0]) + "," +
+                       std::to_string(bounds[1]) + "\"/>\n";
+    }
+    description += "</atlas>\n";
+    if (!sheet.writePng(folder / (name + ".png")))
+        return false;
+    std::FILE* file = std::fopen((folder / (name + ".atlas")).string().c_str(), "wb");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "texgen: cannot write %s.atlas\n", name.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(description.data(), 1, description.size(), file) == description.size();
+    return std::fclose(file) == 0 && written;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -297,9 +380,19 @@ int main(int argc, char** argv)
         {"gem_purple", regularPolygon(3, 30.0f, -1.5707963f, {32, 36}), {0.6f, 0.25f, 0.85f, 1}},
     };
     bool ok = true;
+    std::vector<cCanvas> gemPictures;
     for (const sGem& gem : gems)
-        ok = drawGem(gem.shape, gem.colour).writePng(folder / (std::string(gem.name) + ".png")) && ok;
-    ok = drawCell().writePng(folder / "cell.png") && ok;
+    {
+        gemPictures.push_back(drawGem(gem.shape, gem.colour));
+        ok = gemPictures.back().writePng(folder / (std::string(gem.name) + ".png")) && ok;
+    }
+    const cCanvas cell = drawCell();
+    ok = cell.writePng(folder / "cell.png") && ok;
+    std::vector<sAtlasEntry> board;
+    for (std::size_t i = 0; i < std::size(gems); ++i)
+        board.push_back({gems[i].name, &gemPictures[i]});
+    board.push_back({"cell", &cell});
+    ok = writeAtlas(folder, "board", board) && ok;
     ok = drawButton().writePng(folder / "button.png") && ok;
     ok = drawBackground().writePng(folder / "background.png") && ok;
     ok = drawLogo().writePng(folder / "logo.png") && ok;
