@@ -578,7 +578,11 @@ void cGraphics::beginRender()
                 resizeBuffers(sprites);
             }
 
-            lockBuffers();
+            m_locked_indices = nullptr;
+            m_locked_vertices = nullptr;
+            if (!succeeded(m_indices->lock(0, m_index_capacity * 2, m_locked_indices, lock::discard)) ||
+                !succeeded(m_vertices->lock(0, m_vertex_capacity * spriteVertexSize, m_locked_vertices, lock::discard)))
+                raiseDirectXError(static_cast<Long>(eResult::invalidCall), "Lock(...)");
 
             m_chunk = sChunk{};
             m_chunks.clear();
@@ -782,36 +786,36 @@ void cGraphics::getResource(const UInt* tokens, UInt tokenCount, SHADER& result)
                   });
 }
 
-void cGraphics::getResource(const void* source, const ULong& sourceSize, iDeviceTexture*& result, eResourceLoadType loadType,
-                            sImageInfo* information, ULong width, ULong height)
+void cGraphics::getResource(const void* source, const ULong& sourceSize, iDeviceTexture*& result,
+                            eResourceLoadType loadType, sImageInfo* information, ULong width, ULong height)
 {
-    Engine::guard(
-        "void cGraphics::getResource(const void* _source, const ULONG& _source_size, "
-        "IDirect3DTexture8*& _res, eResourceLoadType _load_type, D3DXIMAGE_INFO* _image_info, ULONG w, "
-        "ULONG h)",
-        [&]
-        {
-            result = nullptr;
-            if (source == nullptr)
-            {
-                eResult code =
-                    m_device->createTexture(width, height, 1, 0, eFormat::a8r8g8b8, poolOf(loadType), result);
-                if (code == eResult::outOfVideoMemory && loadType == RLT_VIDEOMEM)
-                    code = m_device->createTexture(width, height, 1, 0, eFormat::a8r8g8b8, ePool::managed, result);
-                if (!succeeded(code) || result == nullptr)
-                    raiseDirectXError(static_cast<Long>(code), "CreateTexture(...)");
-                sLockedRect locked;
-                if (succeeded(result->lockRect(0, locked, 0)))
-                {
-                    std::memset(locked.bits, 0, static_cast<size_t>(locked.pitch) * height);
-                    result->unlockRect(0);
-                }
-                if (information != nullptr)
-                    *information = sImageInfo{width, height, eFormat::a8r8g8b8};
-                return;
-            }
-            createTextureFromImage(source, sourceSize, result, loadType, information);
-        });
+    Engine::guard("void cGraphics::getResource(const void* _source, const ULONG& _source_size, "
+                  "IDirect3DTexture8*& _res, eResourceLoadType _load_type, D3DXIMAGE_INFO* _image_info, ULONG w, "
+                  "ULONG h)",
+                  [&]
+                  {
+                      result = nullptr;
+                      if (source == nullptr)
+                      {
+                          eResult code =
+                              m_device->createTexture(width, height, 1, 0, eFormat::a8r8g8b8, poolOf(loadType), result);
+                          if (code == eResult::outOfVideoMemory && loadType == RLT_VIDEOMEM)
+                              code = m_device->createTexture(width, height, 1, 0, eFormat::a8r8g8b8, ePool::managed,
+                                                             result);
+                          if (!succeeded(code) || result == nullptr)
+                              raiseDirectXError(static_cast<Long>(code), "CreateTexture(...)");
+                          sLockedRect locked;
+                          if (succeeded(result->lockRect(0, locked, 0)))
+                          {
+                              std::memset(locked.bits, 0, static_cast<size_t>(locked.pitch) * height);
+                              result->unlockRect(0);
+                          }
+                          if (information != nullptr)
+                              *information = sImageInfo{width, height, eFormat::a8r8g8b8};
+                          return;
+                      }
+                      createTextureFromImage(source, sourceSize, result, loadType, information);
+                  });
 }
 
 void cGraphics::releaseResource(const SHADER& shader)

@@ -59,8 +59,8 @@ UInt mixColor(const UInt (&colors)[4], Float s, Float t)
     for (int shift = 0; shift < 32; shift += 8)
     {
         auto channel = [&](UInt color) { return static_cast<Float>((color >> shift) & 0xFF) / 255.0f; };
-        Float value = w0 * channel(colors[0]) + w1 * channel(colors[1]) + w2 * channel(colors[2]) +
-                      w3 * channel(colors[3]);
+        Float value =
+            w0 * channel(colors[0]) + w1 * channel(colors[1]) + w2 * channel(colors[2]) + w3 * channel(colors[3]);
         UInt byte = value >= 1.0f ? 255u : value <= 0.0f ? 0u : static_cast<UInt>(value * 255.0f + 0.5f);
         result |= byte << shift;
     }
@@ -131,8 +131,7 @@ void cGraphics::flushChunks()
 
 Bool cGraphics::reserveGeometry(std::uint64_t vertices, std::uint64_t indices)
 {
-    if (m_output_vertex_counter + vertices <= m_vertex_capacity &&
-        m_output_index_counter + indices <= m_index_capacity)
+    if (m_output_vertex_counter + vertices <= m_vertex_capacity && m_output_index_counter + indices <= m_index_capacity)
         return true;
     if (vertices > maxFrameVertices || indices > 6ull * maxReserveSpriteCount)
     {
@@ -252,8 +251,11 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
                     {c[3].x * sx + ox, c[3].y * sy + oy, 0.0f, c[3].color, uv.right * ku, uv.bottom * kv}};
                 std::memcpy(vertexOut, quad, sizeof(quad));
                 const UInt16 b = static_cast<UInt16>(base);
-                const UInt16 order[6] = {b, static_cast<UInt16>(b + 2), static_cast<UInt16>(b + 1),
-                                         static_cast<UInt16>(b + 1), static_cast<UInt16>(b + 2),
+                const UInt16 order[6] = {b,
+                                         static_cast<UInt16>(b + 2),
+                                         static_cast<UInt16>(b + 1),
+                                         static_cast<UInt16>(b + 1),
+                                         static_cast<UInt16>(b + 2),
                                          static_cast<UInt16>(b + 3)};
                 std::memcpy(indexOut, order, sizeof(order));
             }
@@ -285,7 +287,11 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
                     {
                         const UInt16 a = static_cast<UInt16>(base + j * (side + 1) + i);
                         const UInt16 b = static_cast<UInt16>(a + side + 1);
-                        const UInt16 cell[6] = {a, b, static_cast<UInt16>(a + 1), static_cast<UInt16>(a + 1), b,
+                        const UInt16 cell[6] = {a,
+                                                b,
+                                                static_cast<UInt16>(a + 1),
+                                                static_cast<UInt16>(a + 1),
+                                                b,
                                                 static_cast<UInt16>(b + 1)};
                         std::memcpy(indexOut, cell, sizeof(cell));
                     }
@@ -395,112 +401,111 @@ void cGraphics::drawChunkGeometry(const sChunk& chunk)
 
 void cGraphics::renderScene()
 {
-    Engine::guard(
-        "void cGraphics::renderScene()",
-        [&]
-        {
-            auto value = [](auto e) { return static_cast<UInt>(e); };
-            m_device->setIndices(m_indices, 0);
-            m_device->setStreamSource(0, m_vertices, spriteVertexSize);
-            // The first mask pass of a frame draws before any chunk has chosen a vertex format.
-            m_device->setVertexShader(spriteVertexFormat);
-            for (const sChunk& chunk : m_chunks)
-            {
-                const UInt type = chunk.render_type;
-                m_device->setTexture(0, chunk.texture);
+    Engine::guard("void cGraphics::renderScene()",
+                  [&]
+                  {
+                      auto value = [](auto e) { return static_cast<UInt>(e); };
+                      m_device->setIndices(m_indices, 0);
+                      m_device->setStreamSource(0, m_vertices, spriteVertexSize);
+                      // The first mask pass of a frame draws before any chunk has chosen a vertex format.
+                      m_device->setVertexShader(spriteVertexFormat);
+                      for (const sChunk& chunk : m_chunks)
+                      {
+                          const UInt type = chunk.render_type;
+                          m_device->setTexture(0, chunk.texture);
 
-                if (type & renderBit::clearStencil)
-                    m_device->clear(clear::stencil, 0, 0.0f, 0);
+                          if (type & renderBit::clearStencil)
+                              m_device->clear(clear::stencil, 0, 0.0f, 0);
 
-                if (type & (renderBit::mask | renderBit::stencilTest | renderBit::mask2))
-                {
-                    if (type & (renderBit::mask | renderBit::mask2))
-                    {
-                        setRenderState(eRenderState::stencilEnable, 1);
-                        setRenderState(eRenderState::stencilFunc, value(eCompare::always));
-                        setRenderState(eRenderState::stencilRef, 1);
-                        setRenderState(eRenderState::stencilMask, 0xFFFFFFFFu);
-                        setRenderState(eRenderState::stencilWriteMask, 0xFFFFFFFFu);
-                        setRenderState(eRenderState::stencilZFail, value(eStencilOp::keep));
-                        setRenderState(eRenderState::stencilFail, value(eStencilOp::keep));
-                        setRenderState(eRenderState::stencilPass, value(eStencilOp::replace));
-                        setRenderState(eRenderState::alphaRef, maskAlphaRef);
-                        setRenderState(eRenderState::srcBlend, value(eBlend::zero));
-                        setRenderState(eRenderState::destBlend, value(eBlend::one));
-                        // The mask marks only where its texels pass the alpha test and leaves the colours as they
-                        // are, whatever the chunk before it switched off.
-                        setRenderState(eRenderState::alphaBlendEnable, 1);
-                        setRenderState(eRenderState::alphaTestEnable, 1);
-                        drawChunkGeometry(chunk);
-                        setRenderState(eRenderState::alphaRef, 0);
-                        setRenderState(eRenderState::stencilEnable, 0);
-                    }
-                    if (type & renderBit::stencilTest)
-                    {
-                        setRenderState(eRenderState::stencilEnable, 1);
-                        setRenderState(eRenderState::stencilRef, 1);
-                        setRenderState(eRenderState::stencilFunc, value(eCompare::equal));
-                        setRenderState(eRenderState::stencilPass, value(eStencilOp::keep));
-                    }
-                }
-                else
-                {
-                    setRenderState(eRenderState::stencilEnable, 0);
-                    setRenderState(eRenderState::alphaRef, (type & renderBit::alphaRef160) ? alphaRef160
-                                                           : (type & renderBit::ownAlphaRef) ? chunk.alpha_ref
-                                                                                               : 0u);
-                }
+                          if (type & (renderBit::mask | renderBit::stencilTest | renderBit::mask2))
+                          {
+                              if (type & (renderBit::mask | renderBit::mask2))
+                              {
+                                  setRenderState(eRenderState::stencilEnable, 1);
+                                  setRenderState(eRenderState::stencilFunc, value(eCompare::always));
+                                  setRenderState(eRenderState::stencilRef, 1);
+                                  setRenderState(eRenderState::stencilMask, 0xFFFFFFFFu);
+                                  setRenderState(eRenderState::stencilWriteMask, 0xFFFFFFFFu);
+                                  setRenderState(eRenderState::stencilZFail, value(eStencilOp::keep));
+                                  setRenderState(eRenderState::stencilFail, value(eStencilOp::keep));
+                                  setRenderState(eRenderState::stencilPass, value(eStencilOp::replace));
+                                  setRenderState(eRenderState::alphaRef, maskAlphaRef);
+                                  setRenderState(eRenderState::srcBlend, value(eBlend::zero));
+                                  setRenderState(eRenderState::destBlend, value(eBlend::one));
+                                  // The mask marks only where its texels pass the alpha test and leaves the colours as
+                                  // they are, whatever the chunk before it switched off.
+                                  setRenderState(eRenderState::alphaBlendEnable, 1);
+                                  setRenderState(eRenderState::alphaTestEnable, 1);
+                                  drawChunkGeometry(chunk);
+                                  setRenderState(eRenderState::alphaRef, 0);
+                                  setRenderState(eRenderState::stencilEnable, 0);
+                              }
+                              if (type & renderBit::stencilTest)
+                              {
+                                  setRenderState(eRenderState::stencilEnable, 1);
+                                  setRenderState(eRenderState::stencilRef, 1);
+                                  setRenderState(eRenderState::stencilFunc, value(eCompare::equal));
+                                  setRenderState(eRenderState::stencilPass, value(eStencilOp::keep));
+                              }
+                          }
+                          else
+                          {
+                              setRenderState(eRenderState::stencilEnable, 0);
+                              setRenderState(eRenderState::alphaRef, (type & renderBit::alphaRef160)   ? alphaRef160
+                                                                     : (type & renderBit::ownAlphaRef) ? chunk.alpha_ref
+                                                                                                       : 0u);
+                          }
 
-                if (type & renderBit::noColour)
-                    continue;
+                          if (type & renderBit::noColour)
+                              continue;
 
-                if (type & (renderBit::destColorBlend | renderBit::destColorBlend2))
-                {
-                    setRenderState(eRenderState::srcBlend, value(eBlend::destColor));
-                    setRenderState(eRenderState::destBlend, value(eBlend::srcAlpha));
-                }
-                else
-                {
-                    setRenderState(eRenderState::srcBlend, value(eBlend::srcAlpha));
-                    setRenderState(eRenderState::destBlend, value(eBlend::invSrcAlpha));
-                }
-                const UInt blending = (type & renderBit::opaque) ? 0 : 1;
-                setRenderState(eRenderState::alphaBlendEnable, blending);
-                setRenderState(eRenderState::alphaTestEnable, blending);
+                          if (type & (renderBit::destColorBlend | renderBit::destColorBlend2))
+                          {
+                              setRenderState(eRenderState::srcBlend, value(eBlend::destColor));
+                              setRenderState(eRenderState::destBlend, value(eBlend::srcAlpha));
+                          }
+                          else
+                          {
+                              setRenderState(eRenderState::srcBlend, value(eBlend::srcAlpha));
+                              setRenderState(eRenderState::destBlend, value(eBlend::invSrcAlpha));
+                          }
+                          const UInt blending = (type & renderBit::opaque) ? 0 : 1;
+                          setRenderState(eRenderState::alphaBlendEnable, blending);
+                          setRenderState(eRenderState::alphaTestEnable, blending);
 
-                // Units are drawn by the mesh renderer with its own states.
-                if (chunk.unit != nullptr)
-                    continue;
+                          // Units are drawn by the mesh renderer with its own states.
+                          if (chunk.unit != nullptr)
+                              continue;
 
-                const UInt filter = (type & renderBit::linear)        ? value(eFilter::linear)
-                                    : (type & renderBit::anisotropic) ? value(eFilter::anisotropic)
-                                                                      : value(eFilter::point);
-                setTextureStageState(0, eStageState::magFilter, filter);
-                setTextureStageState(0, eStageState::minFilter, filter);
+                          const UInt filter = (type & renderBit::linear)        ? value(eFilter::linear)
+                                              : (type & renderBit::anisotropic) ? value(eFilter::anisotropic)
+                                                                                : value(eFilter::point);
+                          setTextureStageState(0, eStageState::magFilter, filter);
+                          setTextureStageState(0, eStageState::minFilter, filter);
 
-                const UInt address = !(type & renderBit::wrap)  ? value(eAddress::clamp)
-                                     : (type & renderBit::mirror) ? value(eAddress::mirror)
-                                                                  : value(eAddress::wrap);
-                setTextureStageState(0, eStageState::addressU, address);
-                setTextureStageState(0, eStageState::addressV, address);
+                          const UInt address = !(type & renderBit::wrap)    ? value(eAddress::clamp)
+                                               : (type & renderBit::mirror) ? value(eAddress::mirror)
+                                                                            : value(eAddress::wrap);
+                          setTextureStageState(0, eStageState::addressU, address);
+                          setTextureStageState(0, eStageState::addressV, address);
 
-                if (chunk.shader == 0)
-                    m_device->setVertexShader(spriteVertexFormat);
-                else
-                {
-                    m_device->setVertexShader(chunk.shader);
-                    m_device->setVertexShaderConstant(0, &m_view_projection_t, 4);
-                    if (chunk.constants != nullptr)
-                        for (const sShaderConstant& constant : *chunk.constants)
-                            m_device->setVertexShaderConstant(constant.reg, constant.data, constant.count);
-                }
+                          if (chunk.shader == 0)
+                              m_device->setVertexShader(spriteVertexFormat);
+                          else
+                          {
+                              m_device->setVertexShader(chunk.shader);
+                              m_device->setVertexShaderConstant(0, &m_view_projection_t, 4);
+                              if (chunk.constants != nullptr)
+                                  for (const sShaderConstant& constant : *chunk.constants)
+                                      m_device->setVertexShaderConstant(constant.reg, constant.data, constant.count);
+                          }
 
-                if (m_fullscreen)
-                    setTextureStageState(0, eStageState::magFilter,
-                                         (type & renderBit::destColorBlend) ? value(eFilter::point)
-                                                                             : value(eFilter::anisotropic));
+                          if (m_fullscreen)
+                              setTextureStageState(0, eStageState::magFilter,
+                                                   (type & renderBit::destColorBlend) ? value(eFilter::point)
+                                                                                      : value(eFilter::anisotropic));
 
-                drawChunkGeometry(chunk);
-            }
-        });
+                          drawChunkGeometry(chunk);
+                      }
+                  });
 }

@@ -88,8 +88,7 @@ void cGraphics::createTextureFromImage(const void* source, ULong sourceSize, iDe
         result = nullptr;
         raiseDirectXError(static_cast<Long>(eResult::invalidCall), "LockRect(...)");
     }
-    image->copyRowsTo(static_cast<Byte*>(locked.bits), static_cast<std::size_t>(locked.pitch), desc.width,
-                      desc.height);
+    image->copyRowsTo(static_cast<Byte*>(locked.bits), static_cast<std::size_t>(locked.pitch), desc.width, desc.height);
     result->unlockRect(0);
     if (information != nullptr)
         *information = sImageInfo{image->width, image->height, format};

@@ -205,8 +205,7 @@ void cAtlas::unloadTexture()
                   [&]
                   {
                       // An image that came from memory has no file to come back from, so it stays.
-                      if (isWebAddress(m_texture_name) || m_texture_name.empty() || !m_resident ||
-                          m_texture == nullptr)
+                      if (isWebAddress(m_texture_name) || m_texture_name.empty() || !m_resident || m_texture == nullptr)
                           return;
                       m_texture->release();
                       m_texture = nullptr;

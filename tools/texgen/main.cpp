@@ -329,9 +329,8 @@ bool writeAtlas(const std::filesystem::path& folder, const std::string& name, co
         const int right = px + bounds[2] - bounds[0], bottom = py + bounds[3] - bounds[1];
         description += "    <frame id=\"" + entries[i].id + "\" rect=\"" + std::to_string(px) + "," +
                        std::to_string(py) + "," + std::to_string(right) + "," + std::to_string(bottom) +
-                       "\" source_size=\"" + std::to_string(picture.width()) + "," +
-                       std::to_string(picture.height()) + "\" source_offset=\"" + std::to_string(bounds[0]) + "," +
-                       std::to_string(bounds[1]) + "\"/>\n";
+                       "\" source_size=\"" + std::to_string(picture.width()) + "," + std::to_string(picture.height()) +
+                       "\" source_offset=\"" + std::to_string(bounds[0]) + "," + std::to_string(bounds[1]) + "\"/>\n";
     }
     description += "</atlas>\n";
     if (!sheet.writePng(folder / (name + ".png")))

@@ -95,8 +95,8 @@ void spriteFrame(benchmark::State& state)
             draw();
         state.counters["sprites"] = spriteCount;
         state.counters["ns_per_sprite"] =
-            benchmark::Counter(static_cast<double>(spriteCount), benchmark::Counter::kIsIterationInvariantRate |
-                                                                      benchmark::Counter::kInvert);
+            benchmark::Counter(static_cast<double>(spriteCount),
+                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         atlas->release();
     }
     Platform::windows().destroyWindow(context.hWnd);
@@ -169,8 +169,8 @@ void sdlFrame(benchmark::State& state, bool oneCall)
         else
             // Each call takes the first sprite's indices, which count from its own four vertices.
             for (size_t i = 0; i < scene.vertices.size(); i += 4)
-                SDL_RenderGeometry(scene.renderer, scene.texture, scene.vertices.data() + i, 4,
-                                   scene.indices.data(), 6);
+                SDL_RenderGeometry(scene.renderer, scene.texture, scene.vertices.data() + i, 4, scene.indices.data(),
+                                   6);
         SDL_RenderPresent(scene.renderer);
     };
     draw();

@@ -58,7 +58,8 @@ void expect(const char* check, const std::vector<Byte>& pixels, Int width, Int x
     const UInt got = static_cast<UInt>(p[2]) << 16 | static_cast<UInt>(p[1]) << 8 | p[0];
     bool close = true;
     for (int shift = 0; shift < 24; shift += 8)
-        close = close && std::abs(static_cast<Int>((got >> shift) & 0xFF) - static_cast<Int>((rgb >> shift) & 0xFF)) <= 3;
+        close =
+            close && std::abs(static_cast<Int>((got >> shift) & 0xFF) - static_cast<Int>((rgb >> shift) & 0xFF)) <= 3;
     if (close)
         ++passed;
     else

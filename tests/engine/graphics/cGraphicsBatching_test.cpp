@@ -78,8 +78,7 @@ protected:
     void SetUp() override
     {
         cGraphicsFixture::SetUp();
-        writeFile("white.png",
-                  Fixtures::makePng(Fixtures::Bytes(100 * 60 * 4, 0xFF), 100, 60, PNG_FORMAT_RGBA));
+        writeFile("white.png", Fixtures::makePng(Fixtures::Bytes(100 * 60 * 4, 0xFF), 100, 60, PNG_FORMAT_RGBA));
         writeFile("other.png", Fixtures::makePng(Fixtures::Bytes(4 * 4 * 4, 0xFF), 4, 4, PNG_FORMAT_RGBA));
     }
 
@@ -87,10 +86,7 @@ protected:
     {
         return draw.renderStates[static_cast<size_t>(which)];
     }
-    UInt stage(const sRecordedDraw& draw, eStageState which) const
-    {
-        return draw.stage0[static_cast<size_t>(which)];
-    }
+    UInt stage(const sRecordedDraw& draw, eStageState which) const { return draw.stage0[static_cast<size_t>(which)]; }
 };
 
 TEST_F(BatchingTest, OneCellSpriteWritesItsCornersAndTwoTriangles)
@@ -316,22 +312,14 @@ TEST_F(BatchingTest, MaskPassMarksTheStencilAndTheTestPassDrawsOnlyThere)
     ASSERT_NE(from, calls.end());
     // States the device holds already (the stencil function "always" on a fresh device) are not written.
     const std::vector<String> maskPass(from, from + 16);
-    EXPECT_EQ(maskPass, (std::vector<String>{"clear 0x4 0x00000000 0 0",
-                                             "setRenderState stencilEnable 1",
-                                             "setRenderState stencilRef 1",
-                                             "setRenderState stencilPass 3",
-                                             "setRenderState alphaRef 136",
-                                             "setRenderState srcBlend 1",
-                                             "setRenderState destBlend 2",
-                                             "setRenderState alphaBlendEnable 1",
-                                             "setRenderState alphaTestEnable 1",
-                                             "drawIndexedPrimitive 4 4 4 6 2",
-                                             "setRenderState alphaRef 0",
-                                             "setRenderState stencilEnable 0",
-                                             "setTexture 0 none",
-                                             "setRenderState stencilEnable 1",
-                                             "setRenderState stencilFunc 3",
-                                             "setRenderState stencilPass 1"}));
+    EXPECT_EQ(maskPass, (std::vector<String>{"clear 0x4 0x00000000 0 0", "setRenderState stencilEnable 1",
+                                             "setRenderState stencilRef 1", "setRenderState stencilPass 3",
+                                             "setRenderState alphaRef 136", "setRenderState srcBlend 1",
+                                             "setRenderState destBlend 2", "setRenderState alphaBlendEnable 1",
+                                             "setRenderState alphaTestEnable 1", "drawIndexedPrimitive 4 4 4 6 2",
+                                             "setRenderState alphaRef 0", "setRenderState stencilEnable 0",
+                                             "setTexture 0 none", "setRenderState stencilEnable 1",
+                                             "setRenderState stencilFunc 3", "setRenderState stencilPass 1"}));
 
     ASSERT_EQ(device->draws.size(), 7u);
     using R = eRenderState;

@@ -75,8 +75,8 @@ TEST_F(TextureUploadTest, DecodedImagesBecomeTexturesOfTheirSizeOrPowersOfTwo)
     EXPECT_EQ(information.width, 100u);
     EXPECT_EQ(information.height, 60u);
     for (UInt r : {0u, 31u, 59u})
-        EXPECT_TRUE(std::equal(pixels.begin() + r * 400, pixels.begin() + r * 400 + 400,
-                               level.bytes.begin() + r * 128 * 4))
+        EXPECT_TRUE(
+            std::equal(pixels.begin() + r * 400, pixels.begin() + r * 400 + 400, level.bytes.begin() + r * 128 * 4))
             << "row " << r;
     png->release();
 

@@ -48,7 +48,8 @@ protected:
     // Writes the two store files and builds the stores the renderer reads.
     void stores(const String& constantsXml, const String& settingsXml = defaultSettings)
     {
-        world.writeData("sys/constants.xml", "<constants><game app_directory=\"Test\"/>" + constantsXml + "</constants>");
+        world.writeData("sys/constants.xml",
+                        "<constants><game app_directory=\"Test\"/>" + constantsXml + "</constants>");
         world.writeData("sys/settings.xml", settingsXml);
         files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
         cache = std::make_unique<cResourceManager>();
