@@ -5,20 +5,8 @@
 
 cTexture::cTexture(const String& name) : cResource(name)
 {
-    Engine::guard("cTexture::cTexture(const String& _name)",
-                  [&]
-                  {
-                      try
-                      {
-                          load(name);
-                      }
-                      catch (...)
-                      {
-                          // The destructor of a half-made texture does not run: its atlas reference goes here.
-                          releaseAtlas();
-                          throw;
-                      }
-                  });
+    // A load that fails holds no atlas, so a half-made texture leaves nothing behind.
+    Engine::guard("cTexture::cTexture(const String& _name)", [&] { load(name); });
 }
 
 cTexture::cTexture(const void* source, std::size_t sourceSize) : cResource(String())
