@@ -49,6 +49,9 @@ protected:
         world.writeData("ui/notexture.atlas", R"(<sheet><f id="a" rect="0,0,1,1"/></sheet>)");
         world.writeData("odd:name.atlas", R"(<sheet texture="ui/menu.png"><f id="y" rect="0,0,1,1"/></sheet>)");
         world.writeData("ui/broken.png", "not an image at all");
+        world.writeData("ui/notxml.atlas", "<sheet texture=\"ui/menu.png\"><frame id=\"a\"");
+        world.writeData("ui/garbled.atlas",
+                        R"(<s texture="ui/menu.png"><f id="g" rect="x,y" source_size="-" source_offset=""/></s>)");
     }
 
     cTexture* texture(const String& name) { return cache->getTexture(name); }
@@ -199,6 +202,7 @@ TEST_F(AtlasTest, FilesThatCannotBeReadFailAndLeaveTheCacheAsItWas)
         {"ui/none.atlas:a", "not found"},
         {"ui/notexture.atlas:a", "File \"\" not found."},
         {"ui/broken.png", "D3DXCreateTextureFromFileInMemoryEx(...)"},
+        {"ui/notxml.atlas:a", "ui/notxml.atlas"},
     };
     for (const sCase& c : cases)
     {
@@ -209,6 +213,11 @@ TEST_F(AtlasTest, FilesThatCannotBeReadFailAndLeaveTheCacheAsItWas)
     cache->freeReleasedResources();
     EXPECT_EQ(graphics->getTextureMemory(), 0u);
     EXPECT_EQ(device->liveObjects[ePool::managed], 0);
+    // Numbers that do not read leave the frame's fields at 0.
+    cTexture* garbled = texture("ui/garbled.atlas:g");
+    EXPECT_TRUE(garbled->isFrameFound());
+    EXPECT_EQ(garbled->getFrame(), (sAtlasFrame{0, 0, 1, 1, 0, 0, 0, 0, -1, -1}));
+    garbled->release();
     // Web addresses load nothing here.
     cTexture* remote = texture("https://example.com/a.png");
     EXPECT_EQ(remote->getAtlas(), nullptr);
