@@ -20,12 +20,12 @@ std::unique_ptr<cXML> parse(const char* data, size_t size)
     {
         String error;
         if (size > 0 && data[0] == '>')
-            return document->readBinary(reinterpret_cast<const Byte*>(data),
-                                        reinterpret_cast<const Byte*>(data) + size, true) != 0
+            return document->readBinary(reinterpret_cast<const Byte*>(data), reinterpret_cast<const Byte*>(data) + size,
+                                        true) != 0
                        ? std::move(document)
                        : nullptr;
         return cXML::readFromMemory(error, document.get(), data, static_cast<UInt>(size)) ? std::move(document)
-                                                                                         : nullptr;
+                                                                                          : nullptr;
     }
     catch (...)
     {

@@ -37,8 +37,8 @@ public:
         WString,
     };
     static constexpr size_t propKinds = 13;
-    using VALUE_TYPES = std::tuple<Float, Double, Int, UInt, Long, ULong, LongLong, DXColor, Bool, UInt16, Vector2,
-                                   String, WString>;
+    using VALUE_TYPES =
+        std::tuple<Float, Double, Int, UInt, Long, ULong, LongLong, DXColor, Bool, UInt16, Vector2, String, WString>;
     template <eProp P> using ValueOf = std::tuple_element_t<static_cast<size_t>(P), VALUE_TYPES>;
     // Names compare byte by byte, case-sensitive.
     template <eProp P> using TABLE = std::map<String, ValueOf<P>>;

@@ -64,8 +64,8 @@ protected:
 private:
     // The value's text, or null when absent (a placeholder is then added) or a placeholder.
     const WString* find(const String& section, const String& name);
-    template <class T, class Convert> Bool read(const char* label, const String& section, const String& name,
-                                                T& result, Convert convert);
+    template <class T, class Convert>
+    Bool read(const char* label, const String& section, const String& name, T& result, Convert convert);
 
     TABLE m_table;
     String m_fileName;

@@ -30,8 +30,8 @@ namespace ValueText
 WString sixDigits(Float value)
 {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value),
-                                std::chars_format::general, 6);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::general, 6);
     return widened(buffer, result.ptr);
 }
 
@@ -51,8 +51,8 @@ WString shortest(Double value)
 
 WString color(const DXColor& value)
 {
-    UInt packed = channelByte(value.a) << 24 | channelByte(value.r) << 16 | channelByte(value.g) << 8 |
-                  channelByte(value.b);
+    UInt packed =
+        channelByte(value.a) << 24 | channelByte(value.r) << 16 | channelByte(value.g) << 8 | channelByte(value.b);
     char buffer[16];
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), packed, 16);
     return u"0x" + widened(buffer, result.ptr);

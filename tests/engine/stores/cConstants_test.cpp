@@ -14,8 +14,8 @@ struct sConstantsWorld
     explicit sConstantsWorld(const String& elements)
     {
         // The file index names the user folder from the installed constants, so "game" always names one.
-        w.world.writeData("sys/constants.xml", "<constants a='root'><game app_directory='ColourCascade'/>" +
-                                                   elements + "text</constants>");
+        w.world.writeData("sys/constants.xml",
+                          "<constants a='root'><game app_directory='ColourCascade'/>" + elements + "text</constants>");
         w.start();
     }
     cConstants& constants() { return *cConstants::getInstance(); }
@@ -59,13 +59,20 @@ TEST(Constants, TypedGettersConvertTheTextOnEveryRead)
     };
     // Targets start at true / 99 / 99 / 99: a value that does not convert keeps them (and the getter says true).
     const Case cases[] = {
-        {"b1", true, 1, 1, 1},          {"b0", false, 0, 0, 0},
-        {"btrue", true, 99, 99, 99},    {"b2", true, 2, 2, 2},
-        {"i", true, 42, 42, 42},        {"if", true, 1, 1, 1.9f},
-        {"ineg", true, -7, 4294967289u, -7}, {"ibig", true, 99, 99, 4294967296.0f},
-        {"u", true, -1, 4294967295u, -1}, {"uhex", false, 0, 0, 0},
-        {"ubig", true, 99, 99, 4294967296.0f}, {"f", true, 2, 2, 25},
-        {"fword", true, 99, 99, 99},    {"fbig", true, 1, 1, 99},
+        {"b1", true, 1, 1, 1},
+        {"b0", false, 0, 0, 0},
+        {"btrue", true, 99, 99, 99},
+        {"b2", true, 2, 2, 2},
+        {"i", true, 42, 42, 42},
+        {"if", true, 1, 1, 1.9f},
+        {"ineg", true, -7, 4294967289u, -7},
+        {"ibig", true, 99, 99, 4294967296.0f},
+        {"u", true, -1, 4294967295u, -1},
+        {"uhex", false, 0, 0, 0},
+        {"ubig", true, 99, 99, 4294967296.0f},
+        {"f", true, 2, 2, 25},
+        {"fword", true, 99, 99, 99},
+        {"fbig", true, 1, 1, 99},
         {"empty", true, 99, 99, 99},
     };
     for (const auto& t : cases)

@@ -127,24 +127,23 @@ TEST_F(ProfileTest, ThePropertyFileHoldsEveryKindInTableOrder)
     cProfile::getProperty<P::Float>("f") = 0.1f;
     cProfile::getProperty<P::Float>("big") = 16777215.0f;
     cProfile::getInstance()->save();
-    EXPECT_EQ(props("00000001"),
-              declaration + u"<Props>"
-                            u"<prop Name=\"big\" Val=\"16777215\" Type=\"Float\" />"
-                            u"<prop Name=\"f\" Val=\"0.1\" Type=\"Float\" />"
-                            u"<prop Name=\"d\" Val=\"0.123456789\" Type=\"Double\" />"
-                            u"<prop Name=\"i1\" Val=\"1\" Type=\"Int\" />"
-                            u"<prop Name=\"i2\" Val=\"2\" Type=\"Int\" />"
-                            u"<prop Name=\"u\" Val=\"3\" Type=\"UInt\" />"
-                            u"<prop Name=\"l\" Val=\"-2\" Type=\"Long\" />"
-                            u"<prop Name=\"ul\" Val=\"4294967295\" Type=\"ULong\" />"
-                            u"<prop Name=\"ll\" Val=\"-5000000000\" Type=\"LongLong\" />"
-                            u"<prop Name=\"c\" Val=\"0xff00\" Type=\"DXColor\" />"
-                            u"<prop Name=\"b\" Val=\"0\" Type=\"Bool\" />"
-                            u"<prop Name=\"u16\" Val=\"65535\" Type=\"UInt16\" />"
-                            u"<prop Name=\"v\" Val=\"0.5 -2\" Type=\"Vector2\" />"
-                            u"<prop Name=\"s\" Val=\"text\" Type=\"String\" />"
-                            u"<prop Name=\"w\" Val=\"\u00e9\u4e2d\" Type=\"WString\" />"
-                            u"</Props>");
+    EXPECT_EQ(props("00000001"), declaration + u"<Props>"
+                                               u"<prop Name=\"big\" Val=\"16777215\" Type=\"Float\" />"
+                                               u"<prop Name=\"f\" Val=\"0.1\" Type=\"Float\" />"
+                                               u"<prop Name=\"d\" Val=\"0.123456789\" Type=\"Double\" />"
+                                               u"<prop Name=\"i1\" Val=\"1\" Type=\"Int\" />"
+                                               u"<prop Name=\"i2\" Val=\"2\" Type=\"Int\" />"
+                                               u"<prop Name=\"u\" Val=\"3\" Type=\"UInt\" />"
+                                               u"<prop Name=\"l\" Val=\"-2\" Type=\"Long\" />"
+                                               u"<prop Name=\"ul\" Val=\"4294967295\" Type=\"ULong\" />"
+                                               u"<prop Name=\"ll\" Val=\"-5000000000\" Type=\"LongLong\" />"
+                                               u"<prop Name=\"c\" Val=\"0xff00\" Type=\"DXColor\" />"
+                                               u"<prop Name=\"b\" Val=\"0\" Type=\"Bool\" />"
+                                               u"<prop Name=\"u16\" Val=\"65535\" Type=\"UInt16\" />"
+                                               u"<prop Name=\"v\" Val=\"0.5 -2\" Type=\"Vector2\" />"
+                                               u"<prop Name=\"s\" Val=\"text\" Type=\"String\" />"
+                                               u"<prop Name=\"w\" Val=\"\u00e9\u4e2d\" Type=\"WString\" />"
+                                               u"</Props>");
 
     // Every value reads back exactly.
     open(u"Anna");
@@ -203,10 +202,11 @@ TEST_F(ProfileTest, NamesAndValuesWithMarkupCharactersComeBackUnchanged)
     cProfile::getProperty<P::WString>("say \"<&>\"") = u"'<a href=\"x\">&amp;</a>'";
     cProfile::getProperty<P::String>("s&") = "<\"";
     close();
-    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"2\" CurrentUser=\"A&amp;B &apos;quoted&apos; "
-                                   u"&quot;&lt;tag&gt;&quot;&#9;and&#10;more\" NowPlaying=\"0\" >\n"
-                                   u"<Profile Name=\"A&amp;B &apos;quoted&apos; &quot;&lt;tag&gt;&quot;&#9;and&#10;more\""
-                                   u" ID=\"1\" />\n"));
+    EXPECT_EQ(header(),
+              headerText(u"<Profiles NextID=\"2\" CurrentUser=\"A&amp;B &apos;quoted&apos; "
+                         u"&quot;&lt;tag&gt;&quot;&#9;and&#10;more\" NowPlaying=\"0\" >\n"
+                         u"<Profile Name=\"A&amp;B &apos;quoted&apos; &quot;&lt;tag&gt;&quot;&#9;and&#10;more\""
+                         u" ID=\"1\" />\n"));
     EXPECT_EQ(cProfile::getCurrentUserName(), name);
     cProfile& store = open(name);
     EXPECT_TRUE(store.m_loaded);
@@ -232,7 +232,7 @@ TEST_F(ProfileTest, DeletingPlayersTakesOnlyTheirFiles)
     store.deleteProfile(u"Bob");
     EXPECT_EQ(store.m_user, u"Anna"); // the first remaining name
     EXPECT_EQ(files(), (std::set<String>{"00000001.xml", "00000002.xml.broken", "000000020.xml", "00000003.xml",
-                                          "profiles.xml"}));
+                                         "profiles.xml"}));
     EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"4\" CurrentUser=\"Anna\" NowPlaying=\"1\" >\n"
                                    u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Cleo\" ID=\"3\" />\n"));
     // After a deletion the store writes nothing more.
@@ -337,7 +337,7 @@ TEST_F(ProfileTest, TheProfilesFolderStaysInsideTheUserFolder)
     struct Case
     {
         const char* value;
-        String folder;  // "!" + failure
+        String folder; // "!" + failure
     };
     const Case cases[] = {
         {"profiles", "profiles/"},

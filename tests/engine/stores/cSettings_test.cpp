@@ -87,9 +87,12 @@ TEST(Settings, SettersWriteTextsThatReadBack)
     k.setPropertyT("t", "narrow", String("a b"));
     k.setPropertyT("t", "wide", WString(u"\u00e9\u4e2d"));
     const std::pair<const char*, WString> texts[] = {
-        {"bool", u"1"},           {"int", u"-5"},           {"uint", u"4000000000"},   {"float", u"0.123457"},
-        {"half", u"0.5"},         {"million", u"1e+06"},    {"vector", u"1 0.5 -2"},   {"white", u"0xffffffff"},
-        {"black", u"0x0"},        {"clamped", u"0x40ff0080"}, {"narrow", u"a b"},      {"wide", u"\u00e9\u4e2d"},
+        {"bool", u"1"},          {"int", u"-5"},
+        {"uint", u"4000000000"}, {"float", u"0.123457"},
+        {"half", u"0.5"},        {"million", u"1e+06"},
+        {"vector", u"1 0.5 -2"}, {"white", u"0xffffffff"},
+        {"black", u"0x0"},       {"clamped", u"0x40ff0080"},
+        {"narrow", u"a b"},      {"wide", u"\u00e9\u4e2d"},
     };
     for (const auto& [name, text] : texts)
         EXPECT_EQ(k.getTable().at("t").at(name).text, text) << name;

@@ -48,7 +48,9 @@ TEST(TextWriting, DocumentsAreSavedAsUtf16FilesOfTheUserFolder)
     EXPECT_EQ(writeWStringAsXml(u"", "empty.xml"), 2u);
     EXPECT_EQ(readBytes(w.user() / "empty.xml"), "\xFF\xFE");
     EXPECT_EQ(writeWStringAsXml(u"A", "Sub\\One.XML"), 4u);
-    EXPECT_EQ(readBytes(w.user() / "sub" / "one.xml"), String("\xFF\xFE" "A\0", 4));
+    EXPECT_EQ(readBytes(w.user() / "sub" / "one.xml"), String("\xFF\xFE"
+                                                              "A\0",
+                                                              4));
     // The index knows the new user file at once.
     EXPECT_TRUE(w.files().isCommonExist("SUB/one.xml"));
     std::unique_ptr<iFile> file(w.files().open("sub/one.xml"));
