@@ -332,16 +332,28 @@ void cFileManager::checkUserName(const String& name)
         throw Engine::cTrace("File name \"" + name + "\" leaves the user folder.");
 }
 
+WString cFileManager::getUserPath(const String& name) const
+{
+    String key = toKey(slashes(name));
+    checkUserName(key);
+    return m_app_dir + toWString(key);
+}
+
+void cFileManager::setUserFile(const String& name)
+{
+    String key = toKey(slashes(name));
+    checkUserName(key);
+    m_files[key] = sFileInfo{commonContainer, false, toWString(key)};
+}
+
 iFile* cFileManager::create(const String& name, Bool truncate)
 {
     return Engine::guard("cFileManager::create", [&]() -> iFile* {
-        String key = toKey(slashes(name));
-        checkUserName(key);
-        WString path = m_app_dir + toWString(key);
+        WString path = getUserPath(name);
         createDirectoriesW(path);
         auto* file = new cRealFile(path, FileAccess::read | FileAccess::write,
                                    truncate ? FileCreation::createAlways : FileCreation::openExisting);
-        m_files[key] = sFileInfo{commonContainer, false, toWString(key)};
+        setUserFile(name);
         return file;
     });
 }

@@ -62,6 +62,12 @@ public:
     virtual void getFilesNames(const String& folder, std::list<String>& names);
     virtual void moveFile(const String& from, const String& to);
 
+    // The system path in the user folder of a name's key ("\" turned into "/"); raises when the name would
+    // leave the user folder.
+    WString getUserPath(const String& name) const;
+    // The name now means its file in the user folder, which was written there by other means (a rename).
+    void setUserFile(const String& name);
+
     // Moves a user-folder copy that cannot be read aside (its name + ".broken", or a numbered variant when
     // that exists already) and lets the name mean the file it hid, if any. The copy is never deleted. True
     // when the copy was moved.

@@ -1,93 +1,105 @@
 #include "engine/stores/cSettings.h"
 
 #include "engine/core/Guard.h"
-#include "engine/resources/cResourceManager.h"
+#include "engine/stores/textWriting.h"
+#include "engine/stores/valueText.h"
 #include "engine/text/conversions.h"
-#include "engine/xml/cXML.h"
-#include "engine/xml/fromWString.h"
 
-#include <cstdio>
-
-cSettings::cSettings(const String& fileName) : m_fileName(fileName)
+namespace
 {
-    Engine::guard("void cSettings::load(const String& _filename)", [&] {
-        iXML* document = cResourceManager::getInstance()->getXML(fileName);
-        auto child = document->getFirst();
-        for (UInt i = 0; i < document->getNodeCount(); ++i, ++child)
-            for (const auto& [name, value] : child->second->getAttributes())
-                m_table[child->first][toString(name)] = value;
-        delete dynamic_cast<cXML*>(document);
-    });
+
+const cPropertyTable::sLabels settingsLabels{
+    "cSettings::load",
+    "Bool cSettings::getPropertyT(const String &_section, const String &_name, _PropType &_res)",
+    "Bool cSettings::getPropertyT(const String &_section, const String &_name, Vector3& _res)",
+    "Bool cSettings::getPropertyT(const String &_section, const String &_name, DXColor& _res)",
+    "Bool cSettings::getPropertyT(const String &_section, const String &_name, WString& _res)",
+    "Bool cSettings::getPropertyT(const String &_section, const String &_name, String& _res)",
+};
+
+const char* const setNumberLabel =
+    "void cSettings::setPropertyT(const String &_section, const String &_name, const _PropType &_val)";
+
+} // namespace
+
+cSettings::cSettings(const String& fileName) : cPropertyTable(fileName, settingsLabels)
+{
+    Engine::guard("cSettings::cSettings()", [&] { load(fileName); });
 }
 
 cSettings::~cSettings() noexcept(false)
 {
-    save();
-    m_table.clear();
+    Engine::guard("cSettings::~cSettings()",
+                  [&]
+                  {
+                      save();
+                      clear();
+                  });
 }
 
-const WString* cSettings::find(const String& section, const String& name)
+void cSettings::setPropertyT(const String& section, const String& name, const DXColor& value)
 {
-    auto& values = m_table[section];
-    auto found = values.find(name);
-    if (found == values.end())
-    {
-        values[name];
-        return nullptr;
-    }
-    return &found->second;
+    Engine::guard("void cSettings::setPropertyT(const String &_section, const String &_name, DXColor& _res)",
+                  [&] { set(section, name, ValueText::color(value)); });
 }
 
-namespace
+void cSettings::setPropertyT(const String& section, const String& name, const WString& value)
 {
-template <class T> Bool readAs(const WString* text, T& result)
-{
-    if (text == nullptr)
-        return false;
-    fromWString(*text, result);
-    return true;
-}
-} // namespace
-
-Bool cSettings::getPropertyT(const String& section, const String& name, WString& result)
-{
-    return readAs(find(section, name), result);
-}
-Bool cSettings::getPropertyT(const String& section, const String& name, Float& result)
-{
-    return readAs(find(section, name), result);
-}
-Bool cSettings::getPropertyT(const String& section, const String& name, Int& result)
-{
-    return readAs(find(section, name), result);
-}
-Bool cSettings::getPropertyT(const String& section, const String& name, Bool& result)
-{
-    return readAs(find(section, name), result);
-}
-Bool cSettings::getPropertyT(const String& section, const String& name, UInt& result)
-{
-    return readAs(find(section, name), result);
+    Engine::guard("void cSettings::setPropertyT(const String &_section, const String &_name, const WString& _val)",
+                  [&] { set(section, name, value); });
 }
 
-void cSettings::setPropertyT(const String& section, const String& name, const Bool& value)
+void cSettings::setPropertyT(const String& section, const String& name, const String& value)
 {
-    m_table[section][name] = value ? u"1" : u"0";
+    Engine::guard("void cSettings::setPropertyT(const String &_section, const String &_name, const String& _val)",
+                  [&] { set(section, name, toWString(value)); });
+}
+
+void cSettings::setPropertyT(const String& section, const String& name, const Vector3& value)
+{
+    Engine::guard("void cSettings::setPropertyT(const String &_section, const String &_name, Vector3& _res)",
+                  [&]
+                  {
+                      set(section, name,
+                          ValueText::sixDigits(value.x) + u" " + ValueText::sixDigits(value.y) + u" " +
+                              ValueText::sixDigits(value.z));
+                  });
 }
 
 void cSettings::setPropertyT(const String& section, const String& name, const Float& value)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(value));
-    m_table[section][name] = toWString(String(buffer));
+    Engine::guard(setNumberLabel, [&] { set(section, name, ValueText::sixDigits(value)); });
 }
 
 void cSettings::setPropertyT(const String& section, const String& name, const UInt& value)
 {
-    m_table[section][name] = toWString(std::to_string(value));
+    Engine::guard(setNumberLabel, [&] { set(section, name, toWString(String(std::to_string(value)))); });
+}
+
+void cSettings::setPropertyT(const String& section, const String& name, const Int& value)
+{
+    Engine::guard(setNumberLabel, [&] { set(section, name, toWString(String(std::to_string(value)))); });
+}
+
+void cSettings::setPropertyT(const String& section, const String& name, const Bool& value)
+{
+    Engine::guard(setNumberLabel, [&] { set(section, name, value ? u"1" : u"0"); });
 }
 
 void cSettings::save()
 {
-    // Saving into the user folder comes with the settings store proper.
+    Engine::guard("void cSettings::save()",
+                  [&]
+                  {
+                      WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><main>";
+                      for (const auto& [section, values] : getTable())
+                      {
+                          text += u"<" + toWString(section) + u" ";
+                          for (const auto& [name, value] : values)
+                              text += toWString(name) + u"=\"" + escapeXmlValue(value.text) + u"\" ";
+                          text += u"/>";
+                      }
+                      text += u"</main>";
+                      writeWStringAsXml(text, getFileName());
+                  });
 }

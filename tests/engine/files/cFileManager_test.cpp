@@ -4,6 +4,7 @@
 #include "engine/text/utf.h"
 #include "tests/engine/files/PackWriter.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/cFaultyFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -310,4 +311,41 @@ TEST(FileIndex, RawPathOperations)
 
     std::unique_ptr<iFile> made(files.createUnindexed((folder / "New" / "Made.BIN").string(), true));
     EXPECT_TRUE(fs::exists(folder / "new" / "made.bin") || fs::exists(folder / "New" / "made.bin"));
+}
+
+TEST(FileIndex, AMoveWhoseRenameFailsCopiesTheContent)
+{
+    cFaultyFilesScope scope;
+    cFaultyFiles& faults = scope.faults();
+    {
+        sIndexWorld w;
+        cFileManager& files = w.start();
+        fs::path folder = w.world.root / "raw";
+        String source = (folder / "from.bin").string();
+        String target = (folder / "copy" / "to.bin").string();
+        String big(300000, 'x');
+        big[299999] = 'y';
+        writeBytes(source, big);
+        faults.failRename = true;
+
+        files.moveFile(source, target);
+        EXPECT_EQ(readBytes(target), big);
+        EXPECT_EQ(readBytes(source), big); // only a rename takes the source away
+        EXPECT_TRUE(files.isCommonExist(cFileManager::toKey(target)));
+
+        // An empty source is copied without a read or a write.
+        writeBytes(source, "");
+        faults.reads = faults.writes = 0;
+        files.moveFileW(utf8ToWString(source), utf8ToWString(target));
+        EXPECT_EQ(faults.reads + faults.writes, 0);
+        EXPECT_TRUE(fs::exists(target));
+        EXPECT_EQ(fs::file_size(target), 0u);
+
+        // A chunk written short fails the move.
+        writeBytes(source, big);
+        faults.writeBudget = 1000;
+        EXPECT_EQ(failureOf([&] { files.moveFile(source, target); }),
+                  "File \"" + source + "\" can't be moved into \"" + target + "\".");
+        faults.writeBudget = std::numeric_limits<size_t>::max();
+    }
 }

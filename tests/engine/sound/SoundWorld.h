@@ -14,8 +14,10 @@ public:
     ~cSoundWorld() { stop(); }
 
     // The "Sound" element of the settings file, e.g. R"(<Sound Sound="0.5"/>)".
+    // A copy saved in the user folder by an earlier stop would hide it, so that copy goes.
     void writeSettings(const String& soundElement)
     {
+        std::filesystem::remove(world.appData / "ColourCascade" / "sys" / "settings.xml");
         world.writeData("sys/settings.xml",
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<main>\n  <graphics width=\"800\" "
                         "height=\"600\"/>\n  " +

@@ -1,0 +1,488 @@
+#include "engine/stores/cProfile.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
+#include "engine/files/cFileManager.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/stores/cConstants.h"
+#include "engine/stores/textWriting.h"
+#include "engine/stores/valueText.h"
+#include "engine/text/conversions.h"
+#include "engine/xml/iXML.h"
+#include "engine/xml/fromWString.h"
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace
+{
+
+const char* const typeNames[cProfile::propKinds] = {"Float",   "Double",   "Int",     "UInt", "Long",
+                                                    "ULong",   "LongLong", "DXColor", "Bool", "UInt16",
+                                                    "Vector2", "String",   "WString"};
+
+String idText(ULong id)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%08u", static_cast<unsigned>(id));
+    return buffer;
+}
+
+cFileManager& fileIndex()
+{
+    cFileManager* files = cFileManager::getInstance();
+    if (files == nullptr)
+        throw Engine::cTrace("There is no file index for the profiles.");
+    return *files;
+}
+
+// The document of a name, read from the disk: the cache forgets it at once and the caller owns it.
+std::unique_ptr<iXML> readDocument(const String& path)
+{
+    cResourceManager* cache = cResourceManager::getInstance();
+    if (cache == nullptr)
+        throw Engine::cTrace("There is no resource cache to read \"" + path + "\" with.");
+    std::unique_ptr<iXML> document(cache->getXML(path));
+    cache->removeResourceFromList(cResourceManager::toKey(path));
+    return document;
+}
+
+void forgetDocument(const String& path)
+{
+    if (cResourceManager* cache = cResourceManager::getInstance())
+        cache->removeResourceFromList(cResourceManager::toKey(path));
+}
+
+// Whether a folder name stays inside the user folder: not absolute, no ".." step.
+Bool staysInside(const String& folder)
+{
+    if (!folder.empty() && (folder[0] == '/' || folder[0] == '\\'))
+        return false;
+    size_t start = 0;
+    while (start < folder.size())
+    {
+        size_t end = folder.find_first_of("/\\", start);
+        if (end == String::npos)
+            end = folder.size();
+        if (folder.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return folder.find('\0') == String::npos;
+}
+
+template <cProfile::eProp P> WString valueText(const cProfile::ValueOf<P>& value)
+{
+    using Kind = cProfile::eProp;
+    if constexpr (P == Kind::Float || P == Kind::Double)
+        return ValueText::shortest(value);
+    else if constexpr (P == Kind::DXColor)
+        return ValueText::color(value);
+    else if constexpr (P == Kind::Bool)
+        return value ? u"1" : u"0";
+    else if constexpr (P == Kind::Vector2)
+        return ValueText::shortest(value.x) + u" " + ValueText::shortest(value.y);
+    else if constexpr (P == Kind::String)
+        return toWString(value);
+    else if constexpr (P == Kind::WString)
+        return value;
+    else
+        return toWString(String(std::to_string(value)));
+}
+
+template <cProfile::eProp P> void readValue(const String& name, const WString& text)
+{
+    using Kind = cProfile::eProp;
+    cProfile::ValueOf<P> value{};
+    if constexpr (P == Kind::String)
+        value = toString(text);
+    else if constexpr (P == Kind::WString)
+        value = text;
+    else if constexpr (P == Kind::UInt)
+        // UInt is decimal only; ULong, the same C++ type, also reads hexadecimal after "0x".
+        TextValue::readUnsignedDecimal(text, value);
+    else
+        fromWString(text, value);
+    cProfile::table<P>()[name] = std::move(value);
+}
+
+template <size_t... I> void setByKind(size_t kind, const String& name, const WString& text, std::index_sequence<I...>)
+{
+    ((kind == I ? readValue<static_cast<cProfile::eProp>(I)>(name, text) : void()), ...);
+}
+
+template <cProfile::eProp P> void appendTable(WString& text)
+{
+    for (const auto& [name, value] : cProfile::table<P>())
+        text += u"<prop Name=\"" + escapeXmlValue(toWString(name)) + u"\" Val=\"" +
+                escapeXmlValue(valueText<P>(value)) + u"\" Type=\"" + toWString(cProfile::getTypeName(P)) + u"\" />";
+}
+
+template <size_t... I> void appendTables(WString& text, std::index_sequence<I...>)
+{
+    (appendTable<static_cast<cProfile::eProp>(I)>(text), ...);
+}
+
+template <size_t... I> void clearTables(std::index_sequence<I...>)
+{
+    (cProfile::table<static_cast<cProfile::eProp>(I)>().clear(), ...);
+}
+
+} // namespace
+
+cProfile::cProfile(const WString& user) : m_user(user)
+{
+    Engine::guard("cProfile::cProfile()",
+                  [&]
+                  {
+                      if (initFunc != nullptr)
+                          initFunc();
+                      try
+                      {
+                          load();
+                          m_loaded = true;
+                      }
+                      catch (const Engine::cTrace& error)
+                      {
+                          m_loaded = false;
+                          sysLog("The profile of \"" + toString(m_user) +
+                                 "\" could not be read: " + error.substr(0, error.find('\n')));
+                          recoverFromLoadError();
+                      }
+                  });
+}
+
+cProfile::~cProfile() noexcept(false)
+{
+    Engine::guard("cProfile::~cProfile()",
+                  [&]
+                  {
+                      // The next store starts from empty tables even when saving fails.
+                      struct sClear
+                      {
+                          PROFILE_MAP& profiles;
+                          ~sClear()
+                          {
+                              clearAllProps();
+                              profiles.clear();
+                          }
+                      } clearing{m_profiles};
+
+                      if (!m_deleted)
+                      {
+                          m_now_playing = false;
+                          m_changed = true;
+                          saveHeaders();
+                          saveAllProps();
+                          if (m_profiles.count(m_user) != 0)
+                              forgetDocument(getProfilesDir() + getProfileID() + ".xml");
+                      }
+                  });
+}
+
+String cProfile::getHeadersPath()
+{
+    return getProfilesDir() + "profiles.xml";
+}
+
+String cProfile::getProfilesDir()
+{
+    return Engine::guard("cProfile::getProfilesDir",
+                         []() -> String
+                         {
+                             String folder;
+                             if (cConstants* constants = cConstants::getInstance())
+                                 constants->getPropertyT("game", "profiles", folder);
+                             if (!folder.empty() && folder.back() != '/')
+                                 folder += '/';
+                             // The player files stay inside the user folder.
+                             if (!staysInside(folder))
+                                 throw Engine::cTrace("The profiles folder \"" + folder + "\" leaves the user folder.");
+                             return folder;
+                         });
+}
+
+Bool cProfile::isHeadersExist()
+{
+    cFileManager* files = cFileManager::getInstance();
+    return files != nullptr && files->isExist(getHeadersPath());
+}
+
+WString cProfile::getCurrentUserName()
+{
+    if (!isHeadersExist())
+        return WString();
+    try
+    {
+        std::unique_ptr<iXML> header = readDocument(getHeadersPath());
+        return (*header)[u"CurrentUser"];
+    }
+    catch (const Engine::cTrace& error)
+    {
+        // A damaged header was moved aside by the loader; the game then starts with a fresh player list.
+        sysLog("The player list could not be read: " + error.substr(0, error.find('\n')));
+        return WString();
+    }
+}
+
+void cProfile::load()
+{
+    Engine::guard("void cProfile::load()",
+                  [&]
+                  {
+                      if (m_user.empty())
+                          return;
+                      cFileManager& files = fileIndex();
+                      String header = getHeadersPath();
+                      if (!files.isExist(header))
+                      {
+                          m_known = true;
+                          createProfile();
+                      }
+                      else
+                      {
+                          {
+                              std::unique_ptr<iXML> document = readDocument(header);
+                              loadHeaders(document.get());
+                          }
+                          m_known = true;
+                          if (m_current_user != m_user)
+                          {
+                              m_current_user = m_user;
+                              m_changed = true;
+                          }
+                          if (m_profiles.count(m_user) == 0)
+                              createProfile();
+
+                          String props = getProfilesDir() + getProfileID() + ".xml";
+                          if (files.isExist(props))
+                          {
+                              std::unique_ptr<iXML> document = readDocument(props);
+                              auto child = document->getFirst();
+                              for (UInt i = 0, count = document->getNodeCount(); i < count; ++i, ++child)
+                              {
+                                  const iXML& prop = *child->second;
+                                  setProperty(toString(prop[u"Type"]), toString(prop[u"Name"]), prop[u"Val"]);
+                              }
+                          }
+                      }
+                      m_now_playing = true;
+                      m_changed = true;
+                      saveHeaders();
+                  });
+}
+
+void cProfile::recoverFromLoadError()
+{
+    if (m_user.empty())
+        return;
+    // A damaged header is gone from the index (kept aside by the loader): the players start as a fresh list. A
+    // header that is still there but could not be read is never replaced.
+    if (!m_known && !isHeadersExist())
+        m_known = true;
+    if (!m_known)
+        return;
+    if (m_profiles.count(m_user) == 0)
+        createProfile();
+    m_now_playing = true;
+}
+
+void cProfile::loadHeaders(iXML* xml_doc)
+{
+    Engine::guard("void cProfile::loadHeaders(iXML *xml_doc)",
+                  [&]
+                  {
+                      const iXML& root = *xml_doc;
+                      fromWString(root[u"NextID"], m_next_id);
+                      m_current_user = root[u"CurrentUser"];
+                      fromWString(root[u"NowPlaying"], m_now_playing);
+                      auto child = root.getFirst();
+                      for (UInt i = 0, count = root.getNodeCount(); i < count; ++i, ++child)
+                      {
+                          const iXML& profile = *child->second;
+                          ULong id = 0;
+                          fromWString(profile[u"ID"], id);
+                          m_profiles.emplace(profile[u"Name"], id);
+                      }
+                      m_changed = false;
+                  });
+}
+
+void cProfile::createProfile()
+{
+    Engine::guard("void cProfile::createProfile()",
+                  [&]
+                  {
+                      // A new player never shares an ID: not with a listed player, nor with files left under an ID (a
+                      // player list that was lost, a header without NextID).
+                      std::set<ULong> taken;
+                      for (const auto& [name, id] : m_profiles)
+                          taken.insert(id);
+                      std::list<String> names;
+                      fileIndex().getFilesNames(cFileManager::toKey(getProfilesDir()), names);
+                      for (const String& name : names)
+                      {
+                          size_t dot = name.find('.');
+                          ULong id = 0;
+                          if (dot >= 8 && dot != String::npos && name.find_first_not_of("0123456789") == dot &&
+                              TextValue::readUnsignedDecimal(toWString(name.substr(0, dot)), id) &&
+                              idText(id) == name.substr(0, dot))
+                              taken.insert(id);
+                      }
+                      ULong id = m_next_id;
+                      while (taken.count(id) != 0)
+                          ++id;
+                      m_next_id = id + 1;
+                      m_profiles.emplace(m_user, id);
+                      clearAllProps();
+                      if (initFunc != nullptr)
+                          initFunc();
+                      m_changed = true;
+                  });
+}
+
+WString cProfile::makeHeadersText() const
+{
+    WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles ";
+    text += u"NextID=\"" + toWString(String(std::to_string(m_next_id))) + u"\" ";
+    text += u"CurrentUser=\"" + escapeXmlValue(m_user) + u"\" ";
+    text += u"NowPlaying=\"" + WString(m_now_playing ? u"1" : u"0") + u"\" >\n";
+    for (const auto& [name, id] : m_profiles)
+        text += u"<Profile Name=\"" + escapeXmlValue(name) + u"\" ID=\"" + toWString(String(std::to_string(id))) +
+                u"\" />\n";
+    text += u"</Profiles>";
+    return text;
+}
+
+void cProfile::saveHeaders()
+{
+    Engine::guard("void cProfile::saveHeaders()",
+                  [&]
+                  {
+                      if (!m_changed)
+                          return;
+                      m_changed = false;
+                      if (!m_known)
+                          return;
+                      String header = getHeadersPath();
+                      if (m_profiles.empty())
+                      {
+                          forgetDocument(header);
+                          fileIndex().deleteFile(header);
+                          return;
+                      }
+                      writeWStringAsXml(makeHeadersText(), header);
+                  });
+}
+
+void cProfile::save()
+{
+    Engine::guard("cProfile::save",
+                  [&]
+                  {
+                      m_changed = true;
+                      saveHeaders();
+                      saveAllProps();
+                  });
+}
+
+void cProfile::getNames(NAME_LIST& names) const
+{
+    Engine::guard("void cProfile::getNames(NAME_LIST &_names) const",
+                  [&]
+                  {
+                      for (const auto& [name, id] : m_profiles)
+                          names.push_back(name);
+                  });
+}
+
+String cProfile::getProfileID() const
+{
+    return Engine::guard("String cProfile::getProfileID() const",
+                         [&]() -> String
+                         {
+                             auto found = m_profiles.find(m_user);
+                             if (found == m_profiles.end())
+                                 throw "ProfileID error.";
+                             return idText(found->second);
+                         });
+}
+
+void cProfile::deleteProfile(const WString& name)
+{
+    Engine::guard("cProfile::deleteProfile",
+                  [&]
+                  {
+                      auto found = m_profiles.find(name);
+                      if (found == m_profiles.end())
+                          return;
+                      String id = idText(found->second);
+                      m_profiles.erase(found);
+                      m_user = m_profiles.empty() ? WString() : m_profiles.begin()->first;
+                      m_current_user = m_user;
+                      m_changed = true;
+                      saveHeaders();
+                      m_deleted = true;
+
+                      // Only the files named after this ID and "." are the player's: "00000001.xml" and
+                      // "00000001.save", not "000000010.xml". A damaged copy kept aside stays for whoever wants to look
+                      // at it.
+                      String folder = cFileManager::toKey(getProfilesDir());
+                      std::list<String> names;
+                      cFileManager& files = fileIndex();
+                      files.getFilesNames(folder, names);
+                      String prefix = id + ".";
+                      for (const String& file : names)
+                      {
+                          if (file.compare(0, prefix.size(), prefix) != 0 || file.find(".broken") != String::npos)
+                              continue;
+                          forgetDocument(folder + file);
+                          files.deleteFile(folder + file);
+                      }
+                  });
+}
+
+void cProfile::saveAllProps()
+{
+    Engine::guard("void cProfile::saveAllProps()",
+                  [&]
+                  {
+                      if (m_user.empty() || !m_known)
+                          return;
+                      writeWStringAsXml(makePropsText(), getProfilesDir() + getProfileID() + ".xml");
+                  });
+}
+
+WString cProfile::makePropsText()
+{
+    WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props>";
+    appendTables(text, std::make_index_sequence<propKinds>());
+    text += u"</Props>";
+    return text;
+}
+
+void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)
+{
+    Engine::guard("void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)",
+                  [&]
+                  {
+                      for (size_t kind = 0; kind < propKinds; ++kind)
+                          if (_type_name == typeNames[kind])
+                          {
+                              setByKind(kind, _name, _val, std::make_index_sequence<propKinds>());
+                              return;
+                          }
+                  });
+}
+
+void cProfile::clearAllProps()
+{
+    clearTables(std::make_index_sequence<propKinds>());
+}
+
+const char* cProfile::getTypeName(eProp kind)
+{
+    return typeNames[static_cast<size_t>(kind)];
+}

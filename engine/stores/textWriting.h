@@ -1,0 +1,23 @@
+#pragma once
+// The program's own text output: raw UTF-16 units into an open file, whole documents saved into the user folder
+// as UTF-16LE files with the signature FF FE, and the escaping of text for XML attributes.
+#include "engine/core/Types.h"
+
+class iFile;
+
+// Writes the units with one write of 2 * length bytes, little-endian, without a terminator; returns the bytes
+// written.
+ULong writeWStringAsRaw(iFile* file, const char16_t* data, ULong length);
+
+// Saves the document under a name of the file index in the user folder: FF FE, then the text. The bytes go to a
+// temporary file in the same folder, which replaces the old file in one rename only after every byte was
+// written, so the name always means the old file or the new one, whole. Raises when the file cannot be made,
+// is written short or cannot be renamed (the old file is then untouched). Returns the bytes written.
+ULong writeWStringAsXml(const WString& data, const String& fileName);
+
+// "&" by "&amp;", then "'" by "&apos;", ">" by "&gt;", "<" by "&lt;" and the double quote by "&quot;".
+WString escapeXml(const WString& text);
+
+// escapeXml, and tab, line feed and carriage return as character references: the stores write every name and
+// value through it, because an XML reader turns those three into blanks inside an attribute.
+WString escapeXmlValue(const WString& text);

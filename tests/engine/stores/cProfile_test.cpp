@@ -1,0 +1,380 @@
+#include "engine/stores/cProfile.h"
+
+#include "engine/core/cLogManager.h"
+#include "engine/text/conversions.h"
+#include "tests/engine/stores/StoreWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using P = cProfile::eProp;
+
+const WString declaration = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+
+void startValues()
+{
+    cProfile::getProperty<P::Int>("Coins") = 100;
+    cProfile::getProperty<P::Bool>("Tutorial") = true;
+}
+
+class ProfileTest : public ::testing::Test
+{
+protected:
+    ProfileTest()
+    {
+        w.start();
+        cProfile::initFunc = startValues;
+    }
+    ~ProfileTest() override
+    {
+        delete cProfile::getInstance();
+        cProfile::initFunc = nullptr;
+    }
+
+    cProfile& open(const WString& name)
+    {
+        delete cProfile::getInstance();
+        return *new cProfile(name);
+    }
+    void close() { delete cProfile::getInstance(); }
+    fs::path folder() const { return w.user() / "profiles"; }
+    WString header() const { return readUtf16File(folder() / "profiles.xml"); }
+    WString props(const String& id) const { return readUtf16File(folder() / (id + ".xml")); }
+    std::set<String> files() const
+    {
+        std::set<String> names;
+        for (const auto& entry : fs::directory_iterator(folder()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    static WString headerText(const WString& lines) { return declaration + u"\n" + lines + u"</Profiles>"; }
+
+    cStoreWorld w;
+};
+
+} // namespace
+
+TEST_F(ProfileTest, TheFirstPlayerEverGetsIdOneAndTheHeaderSaysSo)
+{
+    EXPECT_FALSE(cProfile::isHeadersExist());
+    EXPECT_EQ(cProfile::getCurrentUserName(), u"");
+    cProfile& store = open(u"Anna");
+    EXPECT_TRUE(store.m_loaded);
+    EXPECT_EQ(store.getProfileID(), "00000001");
+    EXPECT_EQ(cProfile::getProfilesDir(), "profiles/");
+    EXPECT_TRUE(cProfile::isHeadersExist());
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"2\" CurrentUser=\"Anna\" NowPlaying=\"1\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n"));
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 100);
+
+    close();
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"2\" CurrentUser=\"Anna\" NowPlaying=\"0\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n"));
+    EXPECT_EQ(props("00000001"), declaration + u"<Props><prop Name=\"Coins\" Val=\"100\" Type=\"Int\" />"
+                                               u"<prop Name=\"Tutorial\" Val=\"1\" Type=\"Bool\" /></Props>");
+    // The tables are emptied with the store.
+    EXPECT_TRUE(cProfile::table<P::Int>().empty());
+    EXPECT_EQ(cProfile::getCurrentUserName(), u"Anna");
+}
+
+TEST_F(ProfileTest, TwoPlayersGiveTheHeaderOfFiveLines)
+{
+    open(u"Anna");
+    cProfile::getProperty<P::Int>("Coins") = 7;
+    open(u"Bob");
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 100); // a new player starts from the start values
+    EXPECT_EQ(cProfile::getInstance()->getProfileID(), "00000002");
+    close();
+    EXPECT_EQ(readBytes(folder() / "profiles.xml"),
+              utf16File(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+                        u"<Profiles NextID=\"3\" CurrentUser=\"Bob\" NowPlaying=\"0\" >\n"
+                        u"<Profile Name=\"Anna\" ID=\"1\" />\n"
+                        u"<Profile Name=\"Bob\" ID=\"2\" />\n"
+                        u"</Profiles>"));
+
+    // A known name keeps its ID and its values; values its file lacks keep the start values.
+    cProfile& anna = open(u"Anna");
+    EXPECT_EQ(anna.getProfileID(), "00000001");
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 7);
+    EXPECT_TRUE(cProfile::getProperty<P::Bool>("Tutorial"));
+    NAME_LIST names{u"kept"};
+    anna.getNames(names);
+    EXPECT_EQ(names, (NAME_LIST{u"kept", u"Anna", u"Bob"}));
+    EXPECT_EQ(cProfile::getCurrentUserName(), u"Anna");
+}
+
+TEST_F(ProfileTest, ThePropertyFileHoldsEveryKindInTableOrder)
+{
+    cProfile::initFunc = nullptr;
+    open(u"Anna");
+    cProfile::getProperty<P::WString>("w") = u"\u00e9\u4e2d";
+    cProfile::getProperty<P::String>("s") = "text";
+    cProfile::getProperty<P::Vector2>("v") = Vector2(0.5f, -2);
+    cProfile::getProperty<P::UInt16>("u16") = 65535;
+    cProfile::getProperty<P::Bool>("b") = false;
+    cProfile::getProperty<P::DXColor>("c") = DXColor(0, 1, 0, 0);
+    cProfile::getProperty<P::LongLong>("ll") = -5000000000LL;
+    cProfile::getProperty<P::ULong>("ul") = 4294967295u;
+    cProfile::getProperty<P::Long>("l") = -2;
+    cProfile::getProperty<P::UInt>("u") = 3;
+    cProfile::getProperty<P::Int>("i2") = 2;
+    cProfile::getProperty<P::Int>("i1") = 1;
+    cProfile::getProperty<P::Double>("d") = 0.123456789;
+    cProfile::getProperty<P::Float>("f") = 0.1f;
+    cProfile::getProperty<P::Float>("big") = 16777215.0f;
+    cProfile::getInstance()->save();
+    EXPECT_EQ(props("00000001"), declaration + u"<Props>"
+                                               u"<prop Name=\"big\" Val=\"16777215\" Type=\"Float\" />"
+                                               u"<prop Name=\"f\" Val=\"0.1\" Type=\"Float\" />"
+                                               u"<prop Name=\"d\" Val=\"0.123456789\" Type=\"Double\" />"
+                                               u"<prop Name=\"i1\" Val=\"1\" Type=\"Int\" />"
+                                               u"<prop Name=\"i2\" Val=\"2\" Type=\"Int\" />"
+                                               u"<prop Name=\"u\" Val=\"3\" Type=\"UInt\" />"
+                                               u"<prop Name=\"l\" Val=\"-2\" Type=\"Long\" />"
+                                               u"<prop Name=\"ul\" Val=\"4294967295\" Type=\"ULong\" />"
+                                               u"<prop Name=\"ll\" Val=\"-5000000000\" Type=\"LongLong\" />"
+                                               u"<prop Name=\"c\" Val=\"0xff00\" Type=\"DXColor\" />"
+                                               u"<prop Name=\"b\" Val=\"0\" Type=\"Bool\" />"
+                                               u"<prop Name=\"u16\" Val=\"65535\" Type=\"UInt16\" />"
+                                               u"<prop Name=\"v\" Val=\"0.5 -2\" Type=\"Vector2\" />"
+                                               u"<prop Name=\"s\" Val=\"text\" Type=\"String\" />"
+                                               u"<prop Name=\"w\" Val=\"\u00e9\u4e2d\" Type=\"WString\" />"
+                                               u"</Props>");
+
+    // Every value reads back exactly.
+    open(u"Anna");
+    EXPECT_EQ(cProfile::getProperty<P::Float>("big"), 16777215.0f);
+    EXPECT_EQ(cProfile::getProperty<P::Float>("f"), 0.1f);
+    EXPECT_EQ(cProfile::getProperty<P::Double>("d"), 0.123456789);
+    EXPECT_EQ(cProfile::getProperty<P::ULong>("ul"), 4294967295u);
+    EXPECT_EQ(cProfile::getProperty<P::LongLong>("ll"), -5000000000LL);
+    EXPECT_EQ(cProfile::getProperty<P::DXColor>("c"), DXColor(0, 1, 0, 0));
+    EXPECT_EQ(cProfile::getProperty<P::Vector2>("v"), Vector2(0.5f, -2));
+    EXPECT_EQ(cProfile::getProperty<P::UInt16>("u16"), 65535);
+    EXPECT_EQ(cProfile::getProperty<P::WString>("w"), u"\u00e9\u4e2d");
+    EXPECT_EQ(cProfile::table<P::Long>().at("l"), -2);
+    EXPECT_EQ(cProfile::table<P::Int>().count("l"), 0u);
+
+    // A player without values.
+    cProfile::clearAllProps();
+    cProfile::getInstance()->save();
+    EXPECT_EQ(props("00000001"), declaration + u"<Props></Props>");
+}
+
+TEST(ProfileValues, ElementsOfThePropertyFileAreReadByTheirTypeName)
+{
+    struct Case
+    {
+        String type, name;
+        WString value;
+        std::function<bool()> check;
+    };
+    const Case cases[] = {
+        {"Bool", "b", u"1", [] { return cProfile::table<P::Bool>().at("b"); }},
+        {"Bool", "b", u"", [] { return !cProfile::table<P::Bool>().at("b"); }},
+        {"ULong", "x", u"0x1F", [] { return cProfile::table<P::ULong>().at("x") == 31; }},
+        {"UInt", "x", u"0x1F", [] { return cProfile::table<P::UInt>().at("x") == 0; }},
+        {"DXColor", "c", u"0xff00", [] { return cProfile::table<P::DXColor>().at("c") == DXColor(0, 1, 0, 0); }},
+        {"Vector2", "v", u"1,2", [] { return cProfile::table<P::Vector2>().at("v") == Vector2(1, 2); }},
+        {"String", "s", u"two words", [] { return cProfile::table<P::String>().at("s") == "two words"; }},
+        {"Int", "", u"5", [] { return cProfile::table<P::Int>().at("") == 5; }},
+        {"Int", "i", u"abc", [] { return cProfile::table<P::Int>().at("i") == 0; }},
+        {"Integer", "i", u"5", [] { return cProfile::table<P::Int>().empty(); }},
+        {"float", "f", u"5", [] { return cProfile::table<P::Float>().empty(); }},
+    };
+    for (const auto& c : cases)
+    {
+        cProfile::clearAllProps();
+        cProfile::setProperty(c.type, c.name, c.value);
+        EXPECT_TRUE(c.check()) << c.type << " " << toString(c.value);
+    }
+    cProfile::clearAllProps();
+}
+
+TEST_F(ProfileTest, NamesAndValuesWithMarkupCharactersComeBackUnchanged)
+{
+    const WString name = u"A&B 'quoted' \"<tag>\"\tand\nmore";
+    open(name);
+    cProfile::getProperty<P::WString>("say \"<&>\"") = u"'<a href=\"x\">&amp;</a>'";
+    cProfile::getProperty<P::String>("s&") = "<\"";
+    close();
+    EXPECT_EQ(header(),
+              headerText(u"<Profiles NextID=\"2\" CurrentUser=\"A&amp;B &apos;quoted&apos; "
+                         u"&quot;&lt;tag&gt;&quot;&#9;and&#10;more\" NowPlaying=\"0\" >\n"
+                         u"<Profile Name=\"A&amp;B &apos;quoted&apos; &quot;&lt;tag&gt;&quot;&#9;and&#10;more\""
+                         u" ID=\"1\" />\n"));
+    EXPECT_EQ(cProfile::getCurrentUserName(), name);
+    cProfile& store = open(name);
+    EXPECT_TRUE(store.m_loaded);
+    EXPECT_EQ(store.getProfileID(), "00000001");
+    EXPECT_EQ(cProfile::getProperty<P::WString>("say \"<&>\""), u"'<a href=\"x\">&amp;</a>'");
+    EXPECT_EQ(cProfile::getProperty<P::String>("s&"), "<\"");
+}
+
+TEST_F(ProfileTest, DeletingPlayersTakesOnlyTheirFiles)
+{
+    open(u"Anna");
+    open(u"Bob");
+    open(u"Cleo");
+    // A level save of Bob, a damaged copy kept aside, and a file of a player whose ID merely starts the same.
+    writeBytes(folder() / "00000002.save", "level");
+    writeBytes(folder() / "00000002.xml.broken", "old");
+    writeBytes(folder() / "000000020.xml", "other");
+    w.restart();
+
+    cProfile& store = open(u"Cleo");
+    store.deleteProfile(u"Nobody");
+    EXPECT_EQ(store.m_user, u"Cleo");
+    store.deleteProfile(u"Bob");
+    EXPECT_EQ(store.m_user, u"Anna"); // the first remaining name
+    EXPECT_EQ(files(), (std::set<String>{"00000001.xml", "00000002.xml.broken", "000000020.xml", "00000003.xml",
+                                         "profiles.xml"}));
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"4\" CurrentUser=\"Anna\" NowPlaying=\"1\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Cleo\" ID=\"3\" />\n"));
+    // After a deletion the store writes nothing more.
+    fs::remove(folder() / "00000001.xml");
+    close();
+    EXPECT_FALSE(fs::exists(folder() / "00000001.xml"));
+
+    // Deleting the last player deletes the header.
+    cProfile& last = open(u"Anna");
+    last.deleteProfile(u"Anna");
+    last.deleteProfile(u"Cleo");
+    EXPECT_EQ(last.m_user, u"");
+    EXPECT_FALSE(cProfile::isHeadersExist());
+    close();
+    EXPECT_EQ(files(), (std::set<String>{"00000002.xml.broken", "000000020.xml"}));
+}
+
+TEST_F(ProfileTest, HeadersAreReadAsTheyAre)
+{
+    // No NextID, a name twice (the first ID wins), elements of any name, and a file left under ID 2.
+    writeBytes(folder() / "profiles.xml",
+               utf16File(u"<P CurrentUser=\"Bob\" NowPlaying=\"1\"><Profile Name=\"Anna\" ID=\"0x1\"/>"
+                         u"<x Name=\"Bob\" ID=\"5\"/><x Name=\"Anna\" ID=\"9\"/></P>"));
+    writeBytes(folder() / "00000002.save", "left over");
+    w.restart();
+    EXPECT_EQ(cProfile::getCurrentUserName(), u"Bob");
+    cProfile& anna = open(u"Anna");
+    EXPECT_EQ(anna.getProfileID(), "00000001");
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"1\" CurrentUser=\"Anna\" NowPlaying=\"1\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"5\" />\n"));
+    // A new player takes no ID that a player or a left-over file has.
+    cProfile& cleo = open(u"Cleo");
+    EXPECT_EQ(cleo.getProfileID(), "00000003");
+
+    // save writes the header even when nothing changed.
+    fs::remove(folder() / "profiles.xml");
+    cleo.save();
+    EXPECT_TRUE(fs::exists(folder() / "profiles.xml"));
+}
+
+TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
+{
+    open(u"Anna");
+    cProfile::getProperty<P::Int>("Coins") = 5;
+    close();
+    const String damagedProps = readBytes(folder() / "00000001.xml").substr(0, 40);
+    writeBytes(folder() / "00000001.xml", damagedProps);
+    w.restart();
+
+    cProfile* store = &open(u"Anna");
+    EXPECT_FALSE(store->m_loaded);
+    EXPECT_EQ(store->getProfileID(), "00000001");
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 100);
+    EXPECT_EQ(readBytes(folder() / "00000001.xml.broken"), damagedProps);
+    close();
+    EXPECT_NE(props("00000001").find(u"Val=\"100\""), WString::npos);
+
+    // A damaged player list: a fresh one with this player, the old list kept aside.
+    const String damagedHeader = utf16File(u"<Profiles NextID=\"2\"><Profile Name=\"Anna\" ID=\"1\"");
+    writeBytes(folder() / "profiles.xml", damagedHeader);
+    w.restart();
+    EXPECT_EQ(cProfile::getCurrentUserName(), u"");
+    EXPECT_EQ(readBytes(folder() / "profiles.xml.broken"), damagedHeader);
+    writeBytes(folder() / "profiles.xml", damagedHeader);
+    w.restart();
+    store = &open(u"Bob");
+    EXPECT_FALSE(store->m_loaded);
+    // ID 1 still has files, so Bob does not take them over.
+    EXPECT_EQ(store->getProfileID(), "00000002");
+    close();
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"3\" CurrentUser=\"Bob\" NowPlaying=\"0\" >\n"
+                                   u"<Profile Name=\"Bob\" ID=\"2\" />\n"));
+    EXPECT_EQ(readBytes(folder() / "profiles.xml.broken1"), damagedHeader);
+    cLogManager::get().closeAll();
+    String log = readBytes(w.world.current / "syslog.log");
+    EXPECT_NE(log.find("The profile of \"Bob\" could not be read"), String::npos);
+    EXPECT_NE(log.find("profiles.xml.broken1"), String::npos);
+}
+
+TEST_F(ProfileTest, AFailedSaveKeepsTheFilesThatWereThere)
+{
+    open(u"Anna");
+    cProfile::getProperty<P::Int>("Coins") = 5;
+    cProfile::getInstance()->save();
+    const String header = readBytes(folder() / "profiles.xml");
+    const String values = readBytes(folder() / "00000001.xml");
+
+    cProfile::getProperty<P::Int>("Coins") = 6;
+    w.faults().failRename = true;
+    EXPECT_EQ(failureOf([] { cProfile::getInstance()->save(); }),
+              "File \"profiles/profiles.xml\" was not saved: the new copy could not replace the old.");
+    w.faults().writeBudget = 10;
+    w.faults().failRename = false;
+    EXPECT_NE(failureOf([] { cProfile::getInstance()->save(); }), "no failure");
+    w.faults().writeBudget = std::numeric_limits<size_t>::max();
+    EXPECT_EQ(readBytes(folder() / "profiles.xml"), header);
+    EXPECT_EQ(readBytes(folder() / "00000001.xml"), values);
+}
+
+TEST_F(ProfileTest, TheProfilesFolderStaysInsideTheUserFolder)
+{
+    struct Case
+    {
+        const char* value;
+        String folder; // "!" + failure
+    };
+    const Case cases[] = {
+        {"profiles", "profiles/"},
+        {"a/b/", "a/b/"},
+        {"../elsewhere", "!The profiles folder \"../elsewhere/\" leaves the user folder."},
+        {"/tmp", "!The profiles folder \"/tmp/\" leaves the user folder."},
+        {"a\\..\\..", "!The profiles folder \"a\\..\\../\" leaves the user folder."},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        w.world.writeData("sys/constants.xml",
+                          String("<c><game app_directory='ColourCascade' profiles='") + c.value + "'/></c>");
+        w.restart();
+        if (c.folder[0] == '!')
+            EXPECT_EQ(failureOf([] { cProfile::getProfilesDir(); }), c.folder.substr(1));
+        else
+            EXPECT_EQ(cProfile::getProfilesDir(), c.folder);
+    }
+    // The last, empty folder puts the files at the top of the user folder.
+    open(u"Anna");
+    close();
+    EXPECT_TRUE(fs::exists(w.user() / "profiles.xml"));
+    EXPECT_TRUE(fs::exists(w.user() / "00000001.xml"));
+}
+
+TEST_F(ProfileTest, AStoreOfNoNameReadsAndWritesNothing)
+{
+    open(u"Anna");
+    close();
+    const String header = readBytes(folder() / "profiles.xml");
+    cProfile& store = open(u"");
+    EXPECT_TRUE(store.m_loaded);
+    EXPECT_EQ(failureOf([&] { store.getProfileID(); }), "ProfileID error.");
+    store.save();
+    close();
+    EXPECT_EQ(readBytes(folder() / "profiles.xml"), header);
+    open(u"x");
+    EXPECT_EQ(failureOf([] { cProfile second(u"y"); }), "Object already exist.");
+}

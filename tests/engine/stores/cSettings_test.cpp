@@ -1,0 +1,167 @@
+#include "engine/stores/cSettings.h"
+
+#include "engine/core/cEngine.h"
+#include "engine/core/cLogManager.h"
+#include "engine/graphics/cGraphics.h"
+#include "tests/engine/stores/StoreWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const WString declaration = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+
+struct sSettingsWorld
+{
+    cStoreWorld w;
+    explicit sSettingsWorld(const String& installed)
+    {
+        w.world.writeData("sys/settings.xml", installed);
+        w.start();
+        new cSettings("sys/settings.xml");
+    }
+    ~sSettingsWorld() { delete cSettings::getInstance(); }
+
+    cSettings& settings() { return *cSettings::getInstance(); }
+    fs::path saved() const { return w.user() / "sys" / "settings.xml"; }
+    // Deletes the store (which saves) and builds the world anew, as the next start does.
+    void restart()
+    {
+        delete cSettings::getInstance();
+        w.restart();
+        new cSettings("sys/settings.xml");
+    }
+};
+
+} // namespace
+
+TEST(Settings, SavedTextIsOneLineOfSectionsInByteOrder)
+{
+    {
+        sSettingsWorld s("<main/>");
+        s.settings().save();
+        EXPECT_EQ(readBytes(s.saved()), utf16File(declaration + u"<main></main>"));
+    }
+    sSettingsWorld s("<main><graphics width='800'/><Sound Sound='1'/></main>");
+    s.settings().save();
+    EXPECT_EQ(readBytes(s.saved()),
+              utf16File(declaration + u"<main><Sound Sound=\"1\" /><graphics width=\"800\" /></main>"));
+
+    // Deleting the store saves what was set, placeholders of absent reads included.
+    s.settings().setPropertyT("graphics", "fullscreen", true);
+    s.settings().setPropertyT("New", "value", u"a\"<&'>\tb");
+    Int missing = 3;
+    EXPECT_FALSE(s.settings().getPropertyT("graphics", "missing", missing));
+    delete cSettings::getInstance();
+    EXPECT_EQ(readUtf16File(s.saved()),
+              declaration + u"<main><New value=\"a&quot;&lt;&amp;&apos;&gt;&#9;b\" /><Sound Sound=\"1\" />"
+                            u"<graphics fullscreen=\"1\" missing=\"\" width=\"800\" /></main>");
+
+    // The next start reads the saved copy: the texts come back unchanged, and the empty value keeps defaults.
+    s.w.restart();
+    new cSettings("sys/settings.xml");
+    WString text;
+    EXPECT_TRUE(s.settings().getPropertyT("New", "value", text));
+    EXPECT_EQ(text, u"a\"<&'>\tb");
+    EXPECT_TRUE(s.settings().getPropertyT("graphics", "missing", missing));
+    EXPECT_EQ(missing, 3);
+}
+
+TEST(Settings, SettersWriteTextsThatReadBack)
+{
+    sSettingsWorld s("<main/>");
+    cSettings& k = s.settings();
+    k.setPropertyT("t", "bool", true);
+    k.setPropertyT("t", "int", Int(-5));
+    k.setPropertyT("t", "uint", UInt(4000000000u));
+    k.setPropertyT("t", "float", 0.1234567f);
+    k.setPropertyT("t", "half", 0.5f);
+    k.setPropertyT("t", "million", 1e6f);
+    k.setPropertyT("t", "vector", Vector3(1, 0.5f, -2));
+    k.setPropertyT("t", "white", DXColor(1, 1, 1, 1));
+    k.setPropertyT("t", "black", DXColor(0, 0, 0, 0));
+    k.setPropertyT("t", "clamped", DXColor(2, -1, 0.5f, 0.25f));
+    k.setPropertyT("t", "narrow", String("a b"));
+    k.setPropertyT("t", "wide", WString(u"\u00e9\u4e2d"));
+    const std::pair<const char*, WString> texts[] = {
+        {"bool", u"1"},          {"int", u"-5"},
+        {"uint", u"4000000000"}, {"float", u"0.123457"},
+        {"half", u"0.5"},        {"million", u"1e+06"},
+        {"vector", u"1 0.5 -2"}, {"white", u"0xffffffff"},
+        {"black", u"0x0"},       {"clamped", u"0x40ff0080"},
+        {"narrow", u"a b"},      {"wide", u"\u00e9\u4e2d"},
+    };
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(k.getTable().at("t").at(name).text, text) << name;
+
+    Bool b = false;
+    Int i = 0;
+    UInt u = 0;
+    Float f = 0;
+    Vector3 v;
+    DXColor c(0, 0, 0, 0.75f);
+    String narrow;
+    EXPECT_TRUE(k.getPropertyT("t", "bool", b) && b);
+    EXPECT_TRUE(k.getPropertyT("t", "int", i) && i == -5);
+    EXPECT_TRUE(k.getPropertyT("t", "uint", u) && u == 4000000000u);
+    EXPECT_TRUE(k.getPropertyT("t", "float", f) && f == 0.123457f);
+    EXPECT_TRUE(k.getPropertyT("t", "vector", v) && v == Vector3(1, 0.5f, -2));
+    EXPECT_TRUE(k.getPropertyT("t", "white", c) && c == DXColor(1, 1, 1, 1));
+    // "0x0" is short, so it reads as RRGGBB and the target keeps its alpha.
+    c.a = 0.75f;
+    EXPECT_TRUE(k.getPropertyT("t", "black", c) && c == DXColor(0, 0, 0, 0.75f));
+    EXPECT_TRUE(k.getPropertyT("t", "narrow", narrow) && narrow == "a b");
+}
+
+TEST(Settings, ADamagedSavedCopyGivesWayToTheInstalledSettingsAndIsKept)
+{
+    cStoreWorld w;
+    w.world.writeData("sys/settings.xml", "<main><graphics width='800'/></main>");
+    writeBytes(w.user() / "sys" / "settings.xml", utf16File(u"<main><graphics width=\"1024\""));
+    w.start();
+    cSettings settings("sys/settings.xml");
+    Int width = 0;
+    EXPECT_TRUE(settings.getPropertyT("graphics", "width", width));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(readBytes(w.user() / "sys" / "settings.xml.broken"), utf16File(u"<main><graphics width=\"1024\""));
+    cLogManager::get().closeAll();
+    EXPECT_NE(readBytes(w.world.current / "syslog.log").find("settings.xml.broken"), String::npos);
+}
+
+TEST(Settings, AFailedSaveKeepsTheOldCopyAndPassesTheError)
+{
+    sSettingsWorld s("<main><Sound Music='1'/></main>");
+    s.settings().save();
+    const String before = readBytes(s.saved());
+    s.settings().setPropertyT("Sound", "Music", 0.5f);
+    s.w.faults().failRename = true;
+    EXPECT_EQ(failureOf([&] { s.settings().save(); }),
+              "File \"sys/settings.xml\" was not saved: the new copy could not replace the old.");
+    EXPECT_EQ(readBytes(s.saved()), before);
+    s.w.faults().failRename = false;
+}
+
+// The engine keeps the full-screen choice across runs: the settings are saved when the engine shuts down.
+TEST(Settings, TheFullScreenChoiceIsKeptAcrossRuns)
+{
+    cTestWorld world;
+    for (Bool expected : {false, true})
+    {
+        sContext context;
+        context.singleInstance = false;
+        cEngine engine(context);
+        Bool fullscreen = !expected;
+        cSettings::getInstance()->getPropertyT("graphics", "fullscreen", fullscreen);
+        EXPECT_EQ(fullscreen, expected);
+        // The switch takes effect with the next drawn frame.
+        engine.toggleFullscreen();
+        cGraphics::getInstance()->beginRender();
+        cGraphics::getInstance()->endRender();
+        EXPECT_EQ(cGraphics::getInstance()->isFullscreen(), !expected);
+    }
+    EXPECT_NE(readUtf16File(world.appData / "ColourCascade" / "sys" / "settings.xml").find(u"fullscreen=\"0\""),
+              WString::npos);
+}
