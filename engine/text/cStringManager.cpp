@@ -5,29 +5,16 @@
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cConstants.h"
+#include "engine/stores/textWriting.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
 
 #include <memory>
-#include <vector>
 
 namespace
 {
 
 const char* stringsFile = "sys/strings.xml";
-
-// Element text for the collection file. Collected texts come from data and may hold markup characters, which
-// would otherwise change the structure of the file; the loader turns the entities back.
-WString escapeText(const WString& text)
-{
-    WString result = text;
-    replaceAll(result, u"&", u"&amp;");
-    replaceAll(result, u"'", u"&apos;");
-    replaceAll(result, u">", u"&gt;");
-    replaceAll(result, u"<", u"&lt;");
-    replaceAll(result, u"\"", u"&quot;");
-    return result;
-}
 
 } // namespace
 
@@ -105,7 +92,7 @@ WString cStringManager::makeDump() const
     WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Strings>";
     for (const WString& source : m_missing)
     {
-        const WString escaped = escapeText(source);
+        const WString escaped = escapeXml(source);
         text += u"<s>\n<text>" + escaped + u"</text>\n<translation>" + escaped + u"</translation>\n</s>";
     }
     text += u"</Strings>";
@@ -118,19 +105,13 @@ void cStringManager::writeDump() const
                   [&]
                   {
                       const WString text = makeDump();
-                      std::vector<Byte> bytes;
-                      bytes.reserve(text.size() * 2);
-                      for (char16_t unit : text)
-                      {
-                          bytes.push_back(static_cast<Byte>(unit & 0xFF));
-                          bytes.push_back(static_cast<Byte>(unit >> 8));
-                      }
                       std::unique_ptr<iFile> file(cFileManager::getInstance()->create(dumpFileName, true));
                       if (!file)
                           throw "The string dump could not be created.";
-                      const ULong written = file->write(bytes.data(), static_cast<ULong>(bytes.size()));
+                      const ULong written =
+                          writeWStringAsRaw(file.get(), text.data(), static_cast<ULong>(text.size()));
                       file.reset();
-                      if (written != bytes.size())
+                      if (written != text.size() * sizeof(char16_t))
                           throw "The string dump was cut short.";
                   });
 }
