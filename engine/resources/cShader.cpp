@@ -42,27 +42,31 @@ void cShader::take(std::span<const Byte> source)
 
 std::vector<UInt> cShader::readTokens(std::span<const Byte> source)
 {
-    cBinaryReader reader(source);
-    std::vector<UInt> tokens;
-    tokens.reserve(source.size() / 4);
-    UInt version = reader.readUInt();
-    if ((version & 0xFFFF0000u) != versionMark)
-        throw "Invalid resource format";
-    tokens.push_back(version);
-    for (;;)
-    {
-        UInt token = reader.readUInt();
-        tokens.push_back(token);
-        if (token == endToken)
-            return tokens;
-        if ((token & 0xFFFFu) == commentOpcode)
-        {
-            UInt length = (token >> 16) & 0x7FFFu;
-            reader.need(std::uint64_t(length) * 4);
-            for (UInt i = 0; i < length; ++i)
-                tokens.push_back(reader.readUInt());
-        }
-    }
+    return Engine::guard("static std::vector<UInt> cShader::readTokens(std::span<const Byte> _source)",
+                         [&]
+                         {
+                             cBinaryReader reader(source);
+                             std::vector<UInt> tokens;
+                             tokens.reserve(source.size() / 4);
+                             UInt version = reader.readUInt();
+                             if ((version & 0xFFFF0000u) != versionMark)
+                                 throw "Invalid resource format";
+                             tokens.push_back(version);
+                             for (;;)
+                             {
+                                 UInt token = reader.readUInt();
+                                 tokens.push_back(token);
+                                 if (token == endToken)
+                                     return tokens;
+                                 if ((token & 0xFFFFu) == commentOpcode)
+                                 {
+                                     UInt length = (token >> 16) & 0x7FFFu;
+                                     reader.need(std::uint64_t(length) * 4);
+                                     for (UInt i = 0; i < length; ++i)
+                                         tokens.push_back(reader.readUInt());
+                                 }
+                             }
+                         });
 }
 
 void cShader::preUpdate()
