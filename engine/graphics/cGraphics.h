@@ -5,6 +5,7 @@
 #include "engine/core/cSingleton.h"
 #include "engine/core/sContext.h"
 #include "engine/graphics/iGraphics.h"
+#include "engine/graphics/cStatisticsOverlay.h"
 #include "engine/graphics/iGraphicsResources.h"
 
 #include <list>
@@ -58,6 +59,7 @@ public:
     Bool isNeedReset() const override { return m_need_reset; }
     UInt getReserveSpriteCount() const override { return m_reserve_sprite_count; }
     void resizeBuffers(UInt sprites) override;
+    void screenshot(const WString& name, Float left, Float top, Float right, Float bottom) override;
 
     void render(const sElement& element, cTexture* texture, UInt renderType, UInt drawType, UInt alphaRef) override;
     void render(sNovaData& nova, UInt renderType) override;
@@ -66,7 +68,9 @@ public:
     void renderScene() override;
 
     Bool isFullscreen() const override { return m_fullscreen; }
+    void textOut(const WString& text) override { m_overlay.textOut(text); }
     void getScreenPosition(Rect& rect) override;
+    void showTriangles(Bool show) override;
     void reservedOperation(UInt) override {}
     Bool getReservedFlag() const override { return m_reserved_flag; }
     Bool canFitWindow() override;
@@ -101,6 +105,8 @@ public:
     UInt getVertexCapacity() const { return m_vertex_capacity; }
     UInt getIndexCapacity() const { return m_index_capacity; }
     const std::list<sChunk>& getChunks() const { return m_chunks; }
+    const cStatisticsOverlay& getOverlay() const { return m_overlay; }
+    Bool isWireframe() const { return m_wireframe; }
 
     // Packs a colour as A8R8G8B8: a channel of 1 or more gives 255, of 0 or less 0, else c x 255 + 0.5 cut.
     static UInt packColor(const DXColor& color);
@@ -121,6 +127,8 @@ protected:
     void setTextureStageState(UInt stage, Platform::eStageState state, UInt value);
     void checkDepthFormat(Platform::eFormat displayFormat, Platform::eFormat& depthFormat);
     void releaseBuffers();
+    // The statistics block of the frame, then the overlay text drawn over it (from endRender).
+    void drawOverlay();
 
     Bool m_nova_refresh = false;
     Platform::WindowId m_hwnd = 0;
@@ -176,4 +184,6 @@ protected:
     Float m_fps = 0;
     UInt m_fps_frames = 0;
     UInt m_texture_memory = 0;
+    cStatisticsOverlay m_overlay;
+    Bool m_wireframe = false;
 };

@@ -39,11 +39,12 @@ public:
     }
 
     // constantsXml: sections inside the constants' root; withRenderer false leaves the renderer out.
-    void build(const String& constantsXml = "", Bool withRenderer = true)
+    void build(const String& constantsXml = "", Bool withRenderer = true,
+               const String& settingsXml = R"(<main><graphics width="800" height="600" fullscreen="0"/></main>)")
     {
         world.writeData("sys/constants.xml",
                         "<constants><game app_directory=\"Test\"/>" + constantsXml + "</constants>");
-        world.writeData("sys/settings.xml", R"(<main><graphics width="800" height="600" fullscreen="0"/></main>)");
+        world.writeData("sys/settings.xml", settingsXml);
         files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
         cache = std::make_unique<cResourceManager>();
         constants = std::make_unique<cConstants>("sys/constants.xml");
