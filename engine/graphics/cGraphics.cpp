@@ -879,8 +879,7 @@ void cGraphics::screenshot(const WString& name, Float left, Float top, Float rig
                           width *= m_scale_x;
                           height *= m_scale_y;
                       }
-                      cScreenshot::save(*m_device, name, static_cast<Int>(x), static_cast<Int>(y),
-                                        static_cast<Int>(width), static_cast<Int>(height),
+                      cScreenshot::save(*m_device, name, x, y, width, height,
                                         static_cast<Int>(m_present_params.backBufferWidth),
                                         static_cast<Int>(m_present_params.backBufferHeight));
                   });

@@ -9,6 +9,21 @@
 #include <algorithm>
 #include <memory>
 
+namespace
+{
+
+// Truncates to a whole pixel; values no screen has (not-a-number included) become harmless ones.
+LongLong toPixel(Float value)
+{
+    if (!(value > -1.0e9f))
+        return value > 0 ? 1000000000 : (value < 0 ? -1000000000 : 0);
+    if (value > 1.0e9f)
+        return 1000000000;
+    return static_cast<LongLong>(value);
+}
+
+} // namespace
+
 Bool cScreenshot::isSafeName(const String& name)
 {
     if (name.empty() || name.size() > 128 || name[0] == '.')
@@ -39,8 +54,8 @@ std::vector<Byte> cScreenshot::toBitmap(const std::vector<Byte>& pixels, Int wid
     return bitmap;
 }
 
-Bool cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Int x, Int y, Int width, Int height,
-                       Int backBufferWidth, Int backBufferHeight)
+Bool cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Float x, Float y, Float width,
+                       Float height, Int backBufferWidth, Int backBufferHeight)
 {
     return Engine::guard(
         "static Bool cScreenshot::save()",
@@ -54,9 +69,11 @@ Bool cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Int
                 return false;
             }
             // The area is cut to the back buffer.
-            Int left = std::max(x, 0), top = std::max(y, 0);
-            Int right = static_cast<Int>(std::min<LongLong>(LongLong(x) + width, backBufferWidth));
-            Int bottom = static_cast<Int>(std::min<LongLong>(LongLong(y) + height, backBufferHeight));
+            const LongLong px = toPixel(x), py = toPixel(y);
+            Int left = static_cast<Int>(std::clamp<LongLong>(px, 0, backBufferWidth));
+            Int top = static_cast<Int>(std::clamp<LongLong>(py, 0, backBufferHeight));
+            Int right = static_cast<Int>(std::clamp<LongLong>(px + toPixel(width), 0, backBufferWidth));
+            Int bottom = static_cast<Int>(std::clamp<LongLong>(py + toPixel(height), 0, backBufferHeight));
             if (right <= left || bottom <= top)
                 return false;
             std::vector<Byte> pixels;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace Platform;
@@ -73,6 +74,12 @@ TEST_F(ScreenshotTest, TheWholeScreenIsSavedAndDecodesBack)
     EXPECT_EQ(decode("part.jpg").width, 200u);
     graphics.graphics->screenshot(u"edge.jpg", 700, 500, 900, 700);
     EXPECT_EQ(lastRead(), "readPresentedPixels 700 500 100 100");
+    // Coordinates no screen has are cut to it as well.
+    graphics.graphics->screenshot(u"odd.jpg", -50, 0, 1e30f, 20);
+    EXPECT_EQ(lastRead(), "readPresentedPixels 0 0 800 20");
+    graphics.graphics->screenshot(u"nan.jpg", std::nanf(""), 0, 100, 20);
+    EXPECT_EQ(lastRead(), "readPresentedPixels 0 0 800 20");
+    EXPECT_FALSE(std::filesystem::exists(userFile("nan.jpg")));
 }
 
 TEST_F(ScreenshotTest, EmptyAndUnsafeNamesWriteNothing)

@@ -99,7 +99,7 @@ TEST_F(OverlayDrawTest, LinesOfTheFrameComeFirstAndTheStatesArePutBack)
     EXPECT_TRUE(graphics.graphics->getOverlay().getText().empty());
     // "a", "b?", "Triangles: 0" and "Chunks: 0" without their spaces.
     ASSERT_FALSE(device.draws.empty());
-    const sRecordedDraw& draw = device.draws.back();
+    const sRecordedDraw draw = device.draws.back();
     EXPECT_EQ(graphics.graphics->getOverlay().getDrawnGlyphs(), 22u);
     EXPECT_EQ(draw.primitiveCount, 44u);
     EXPECT_NE(draw.texture, nullptr);
