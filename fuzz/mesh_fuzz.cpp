@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
     }
     // The body reader on its own, for each format whatever the file names.
-    for (UInt format : {sMeshData::normalFormat, sMeshData::texturedFormat, sMeshData::litTexturedFormat,
-                        sMeshData::skinnedFormat})
+    for (UInt format :
+         {sMeshData::normalFormat, sMeshData::texturedFormat, sMeshData::litTexturedFormat, sMeshData::skinnedFormat})
     {
         try
         {

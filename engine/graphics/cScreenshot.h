@@ -15,6 +15,6 @@ public:
     // Saves the back-buffer area (x, y, width, height; truncated to whole pixels), cut to the back buffer, as the
     // user-folder file of the name. Failures are reported to the log "syslog" and leave no file: false. True when
     // the file was written.
-    static Bool save(Platform::iRenderDevice& device, const WString& name, Float x, Float y, Float width,
-                     Float height, Int backBufferWidth, Int backBufferHeight);
+    static Bool save(Platform::iRenderDevice& device, const WString& name, Float x, Float y, Float width, Float height,
+                     Int backBufferWidth, Int backBufferHeight);
 };

@@ -217,8 +217,9 @@ void cStatisticsOverlay::draw(iRenderDevice& device, Int width, Int height, UInt
             if (m_font == nullptr)
                 makeFont(device);
             if (m_capacity < glyphs.size())
-                makeBuffers(device, std::min<UInt>(maxGlyphs, std::max<UInt>(256, std::bit_ceil(
-                                                                                       static_cast<UInt>(glyphs.size())))));
+                makeBuffers(
+                    device,
+                    std::min<UInt>(maxGlyphs, std::max<UInt>(256, std::bit_ceil(static_cast<UInt>(glyphs.size())))));
             Byte* out = nullptr;
             if (!succeeded(m_vertices->lock(0, static_cast<UInt>(glyphs.size()) * 4 * vertexSize, out, 0)))
                 raiseDirectXError(static_cast<Long>(eResult::invalidCall), "Lock(...)");

@@ -13,12 +13,12 @@
 struct sMeshData
 {
     // The four vertex formats a mesh file may hold.
-    static constexpr UInt normalFormat = Platform::fvf::xyz | Platform::fvf::normal;                      // 0x12
-    static constexpr UInt texturedFormat = Platform::fvf::xyz | Platform::fvf::tex1;                      // 0x102
+    static constexpr UInt normalFormat = Platform::fvf::xyz | Platform::fvf::normal;                            // 0x12
+    static constexpr UInt texturedFormat = Platform::fvf::xyz | Platform::fvf::tex1;                            // 0x102
     static constexpr UInt litTexturedFormat = Platform::fvf::xyz | Platform::fvf::normal | Platform::fvf::tex1; // 0x112
     // Position, three blend weights, four bone indices (bytes), normal, texture coordinates.
-    static constexpr UInt skinnedFormat = Platform::fvf::xyzB4 | Platform::fvf::lastBetaUByte4 | Platform::fvf::normal |
-                                          Platform::fvf::tex1; // 0x111C
+    static constexpr UInt skinnedFormat =
+        Platform::fvf::xyzB4 | Platform::fvf::lastBetaUByte4 | Platform::fvf::normal | Platform::fvf::tex1; // 0x111C
     // Where the bone indices of a skinned vertex lie.
     static constexpr UInt boneIndexOffset = 24;
 

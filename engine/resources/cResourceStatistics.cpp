@@ -92,8 +92,8 @@ std::vector<cResourceStatistics::sBlock> cResourceStatistics::blocks()
     result.push_back({u"Mesh count = " + number(meshes) + u", vertex_count=" + number(vertices) +
                           u", anim_vertex_count=" + number(animatedVertices) + u", bone_count=" + number(bones),
                       u"\r\n\r\n"});
-    result.push_back({u"Font count = " + number(fonts) + u"\r\nSound count = " + number(sounds) +
-                          u"\r\nXml count = " + number(documents) + u"\r\nDone.",
+    result.push_back({u"Font count = " + number(fonts) + u"\r\nSound count = " + number(sounds) + u"\r\nXml count = " +
+                          number(documents) + u"\r\nDone.",
                       u""});
     return result;
 }

@@ -179,9 +179,8 @@ inline std::vector<std::uint8_t> cube(std::uint32_t format = litTexturedFormat)
         float n[3], a[3], b[3];
     };
     const sFace faces[6] = {
-        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
     };
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     std::vector<sVertex> vertices;
@@ -242,8 +241,8 @@ inline std::vector<std::uint8_t> strip()
     {
         std::uint16_t top = static_cast<std::uint16_t>(2 * column), bottom = static_cast<std::uint16_t>(top + 1);
         // Clockwise on a screen whose y grows downwards.
-        for (std::uint16_t i : {top, std::uint16_t(top + 2), std::uint16_t(bottom + 2), top, std::uint16_t(bottom + 2),
-                                bottom})
+        for (std::uint16_t i :
+             {top, std::uint16_t(top + 2), std::uint16_t(bottom + 2), top, std::uint16_t(bottom + 2), bottom})
             indices.push_back(i);
     }
     return meshFile(skinnedFormat, vertices, indices, {identity(), translation(1, 0, 0)});

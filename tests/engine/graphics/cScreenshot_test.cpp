@@ -122,6 +122,6 @@ TEST(ScreenshotRowsTest, TopFirstPixelsBecomeABottomUpBitmap)
     for (Byte i = 0; i < 6; ++i)
         pixels.insert(pixels.end(), {i, Byte(i + 10), Byte(i + 20), 255});
     std::vector<Byte> bitmap = cScreenshot::toBitmap(pixels, 3, 2);
-    EXPECT_EQ(bitmap, (std::vector<Byte>{3, 13, 23, 4, 14, 24, 5, 15, 25, 0, 0, 0, 0, 10, 20, 1, 11, 21, 2, 12, 22, 0,
-                                         0, 0}));
+    EXPECT_EQ(bitmap,
+              (std::vector<Byte>{3, 13, 23, 4, 14, 24, 5, 15, 25, 0, 0, 0, 0, 10, 20, 1, 11, 21, 2, 12, 22, 0, 0, 0}));
 }

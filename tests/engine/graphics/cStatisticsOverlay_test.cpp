@@ -111,7 +111,9 @@ TEST_F(OverlayDrawTest, LinesOfTheFrameComeFirstAndTheStatesArePutBack)
     EXPECT_EQ(corner(2), Vector2(11.5f, 15.5f));
     EXPECT_EQ(corner(3), Vector2(-0.5f, 31.5f));
     UInt color = 0;
-    std::memcpy(&color, dynamic_cast<cRecordingVertexBuffer*>(graphics.graphics->getOverlay().getVertexBuffer())->bytes.data() + 12, 4);
+    std::memcpy(
+        &color,
+        dynamic_cast<cRecordingVertexBuffer*>(graphics.graphics->getOverlay().getVertexBuffer())->bytes.data() + 12, 4);
     EXPECT_EQ(color, 0xFF00FF00u);
 
     // The '!' glyph: its column 2 is opaque white, column 0 clear.

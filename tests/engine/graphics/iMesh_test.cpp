@@ -111,7 +111,13 @@ TEST(MeshTest, CountsAndCodesAreHeldAgainstTheBytes)
         {"not starting with the code", [](auto& b) { b[3] = 'x'; }, "Invalid mesh format. File:bad.mesh"},
         {"too short for the format", [](auto& b) { b.resize(6); }, "Invalid mesh format. File:bad.mesh"},
         {"empty", [](auto& b) { b.clear(); }, "Invalid mesh format. File:bad.mesh"},
-        {"the sprite format", [](auto& b) { b[4] = 0x42; b[5] = 0x01; }, "Undefined vertex format. Resource:bad.mesh"},
+        {"the sprite format",
+         [](auto& b)
+         {
+             b[4] = 0x42;
+             b[5] = 0x01;
+         },
+         "Undefined vertex format. Resource:bad.mesh"},
     };
     for (const sCase& c : cases)
     {

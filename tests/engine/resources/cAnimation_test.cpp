@@ -180,7 +180,8 @@ TEST(AnimationTest, ParentsAreFinishedFirstAndPosesAreRelativeToTheBones)
 {
     // Track 0's parent is track 1, later in the file; track 2 has no keys and no bone.
     meshgen::sTrack child{1, {{meshgen::translation(0, 3, 0), 0}, {meshgen::translation(0, 3, 0), 1}}};
-    meshgen::sTrack parent{-1, {{meshgen::rotationZ(1.5707964f, 10, 0, 0), 0}, {meshgen::rotationZ(1.5707964f, 10, 0, 0), 1}}};
+    meshgen::sTrack parent{
+        -1, {{meshgen::rotationZ(1.5707964f, 10, 0, 0), 0}, {meshgen::rotationZ(1.5707964f, 10, 0, 0), 1}}};
     meshgen::sTrack keyless{0, {}};
     auto animation = load(meshgen::animationFile(4, {child, parent, keyless}));
     std::vector<UInt> cursors(3, 0);

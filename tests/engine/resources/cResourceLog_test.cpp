@@ -70,12 +70,11 @@ TEST_F(ResourceLogTest, TheLogListsTheCacheAndLoadsItBack)
     iXML* panel = cache->getXML("UI/Panel.xml");
     cache->resourcesToLog("resources.xml");
     // Path order, types in decimal, no mark, no line end after the last line.
-    EXPECT_EQ(userFile("resources.xml"),
-              utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ResourceLog>\n"
-                      "<Tag Path=\"ui/panel.xml\" Type=\"1\" />\n"
-                      "<Tag Path=\"units/bend.anim\" Type=\"6\" />\n"
-                      "<Tag Path=\"units/cube.mesh\" Type=\"5\" />\n"
-                      "</ResourceLog>"));
+    EXPECT_EQ(userFile("resources.xml"), utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ResourceLog>\n"
+                                                 "<Tag Path=\"ui/panel.xml\" Type=\"1\" />\n"
+                                                 "<Tag Path=\"units/bend.anim\" Type=\"6\" />\n"
+                                                 "<Tag Path=\"units/cube.mesh\" Type=\"5\" />\n"
+                                                 "</ResourceLog>"));
 
     // Nobody holds them any more: gone at the end of the frame, except the document.
     mesh->release();
@@ -110,8 +109,8 @@ TEST_F(ResourceLogTest, TagsWithoutAUsableTypeLoadNothing)
                                         "<Other Path=\"units/bend.anim\" Type=\"6\"/>"
                                         "<Tag Path=\"units/missing.mesh\" Type=\"5\"/></ResourceLog>");
     delete graphics.files.release();
-    graphics.files = std::make_unique<cFileManager>("pack", nullptr,
-                                                    utf8ToWString((graphics.world.install / "Data").string()));
+    graphics.files =
+        std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((graphics.world.install / "Data").string()));
     iXML* log = cache->getXML("odd.xml");
     // Children come by element name first: Other, then the Tags in file order. The missing file ends the call.
     EXPECT_THROW(cache->logToResources(log, 0, 4), Engine::cTrace);
@@ -144,7 +143,8 @@ TEST_F(ResourceLogTest, PreloadingPicksTheGetterByExtension)
 TEST_F(ResourceLogTest, StatisticsReport)
 {
     cResourceStatistics statistics;
-    statistics.atlases = {{"small.atlas", 64, 64, 16384}, {"big.atlas", 128, 128, 65536}, {"wide.atlas", 1024, 512, 2097152}};
+    statistics.atlases = {
+        {"small.atlas", 64, 64, 16384}, {"big.atlas", 128, 128, 65536}, {"wide.atlas", 1024, 512, 2097152}};
     std::vector<cResourceStatistics::sBlock> blocks = statistics.blocks();
     ASSERT_EQ(blocks.size(), 8u);
     EXPECT_EQ(blocks[0].text, u"=============== ATLAS LIST");
@@ -160,11 +160,12 @@ TEST_F(ResourceLogTest, StatisticsReport)
     std::unique_ptr<iFile> file(graphics.files->create("stats.txt", true));
     cache->printStatistics(file.get());
     file.reset();
-    EXPECT_EQ(userFile("stats.txt"), utf16le("=============== ATLAS LIST\r\n"
-                                             "Atlas count = 0, memory = 0\r\n\r\n"
-                                             "Texture count = 0\r\n\r\n"
-                                             "Mesh count = 2, vertex_count=24, anim_vertex_count=10, bone_count=2\r\n\r\n"
-                                             "Font count = 0\r\nSound count = 0\r\nXml count = 1\r\nDone."));
+    EXPECT_EQ(userFile("stats.txt"),
+              utf16le("=============== ATLAS LIST\r\n"
+                      "Atlas count = 0, memory = 0\r\n\r\n"
+                      "Texture count = 0\r\n\r\n"
+                      "Mesh count = 2, vertex_count=24, anim_vertex_count=10, bone_count=2\r\n\r\n"
+                      "Font count = 0\r\nSound count = 0\r\nXml count = 1\r\nDone."));
 
     // Without a file every block is one entry of the log "syslog".
     cache->printStatistics(nullptr);
@@ -197,10 +198,11 @@ TEST(ResourceGroupRecorderTest, RecordsBetweenBeginAndEnd)
     recorder.endGroup();
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_TRUE(recorder.getNames().empty());
-    EXPECT_EQ(cTestWorld::readFile(world.current / "first.xml"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Group>\r\n"
-              "   <Res path=\"ui/button.png\"/>\r\n   <Res path=\"ui/back.png\"/>\r\n   <Res path=\"ui/button.png\"/>\r\n"
-              "</Group>\r\n");
+    EXPECT_EQ(
+        cTestWorld::readFile(world.current / "first.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Group>\r\n"
+        "   <Res path=\"ui/button.png\"/>\r\n   <Res path=\"ui/back.png\"/>\r\n   <Res path=\"ui/button.png\"/>\r\n"
+        "</Group>\r\n");
     EXPECT_FALSE(std::filesystem::exists(world.current / "second.xml"));
 
     recorder.beginGroup("empty.xml");

@@ -36,9 +36,9 @@ std::vector<std::uint8_t> bytesOf(const std::vector<UInt>& tokens)
 }
 
 // A pass-through program: version 1.1, a comment of two tokens, three instructions, the end.
-const std::vector<UInt> passThrough = {0xFFFE0101, 0x0002FFFE, 0x12345678, 0x9ABCDEF0, 0x00000014, 0xC00F0000,
-                                        0x90E40000, 0x00000001, 0xD00F0000, 0x90E40005, 0x00000001, 0xE0030000,
-                                        0x90E40007, 0x0000FFFF};
+const std::vector<UInt> passThrough = {0xFFFE0101, 0x0002FFFE, 0x12345678, 0x9ABCDEF0, 0x00000014,
+                                       0xC00F0000, 0x90E40000, 0x00000001, 0xD00F0000, 0x90E40005,
+                                       0x00000001, 0xE0030000, 0x90E40007, 0x0000FFFF};
 
 } // namespace
 
