@@ -19,8 +19,6 @@ struct sMeshData
     // Position, three blend weights, four bone indices (bytes), normal, texture coordinates.
     static constexpr UInt skinnedFormat =
         Platform::fvf::xyzB4 | Platform::fvf::lastBetaUByte4 | Platform::fvf::normal | Platform::fvf::tex1; // 0x111C
-    // Where the bone indices of a skinned vertex lie.
-    static constexpr UInt boneIndexOffset = 24;
 
     UInt format = 0;
     UInt vertexCount = 0;

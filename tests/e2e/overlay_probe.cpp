@@ -86,8 +86,9 @@ Bool start(void*)
 
 Bool release(void*)
 {
+    // The cube is left to the cache, which deletes it after the renderer is gone.
     for (iResource* resource : g_resources)
-        if (resource != nullptr)
+        if (resource != nullptr && resource->getName() != "units/cube.mesh")
             resource->release();
     g_resources.clear();
     return true;
