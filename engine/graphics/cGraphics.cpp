@@ -5,6 +5,7 @@
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
+#include "engine/graphics/cScreenshot.h"
 #include "engine/stores/cConstants.h"
 #include "engine/stores/cSettings.h"
 #include "engine/text/conversions.h"
@@ -216,6 +217,7 @@ cGraphics::~cGraphics() noexcept(false)
                   {
                       saveGraphicsParameters();
                       releaseBuffers();
+                      m_overlay.releaseFont();
                       if (m_device != nullptr)
                           m_device->release();
                       m_device = nullptr;
@@ -504,6 +506,7 @@ void cGraphics::reset()
                       m_nova_refresh = true;
                       // Video-memory objects must all be gone before the device can be reset.
                       releaseBuffers();
+                      m_overlay.releaseFont();
 
                       // The device may take a while to come back; one that never does is reported instead of waited
                       // for.
@@ -623,6 +626,7 @@ void cGraphics::endRender()
                       renderScene();
                       m_nova_refresh = false;
                       setRenderState(eRenderState::stencilEnable, 0);
+                      drawOverlay();
                       m_triangles = 0;
                       m_device->endScene();
 
@@ -821,4 +825,60 @@ void cGraphics::getResource(const void* source, const ULong& sourceSize, iDevice
 void cGraphics::releaseResource(const SHADER& shader)
 {
     Engine::guard("void cGraphics::releaseResource(const SHADER& _res)", [&] { m_device->deleteVertexShader(shader); });
+}
+
+void cGraphics::drawOverlay()
+{
+    cStatisticsOverlay::sFigures figures;
+    figures.showTextureMemory = m_show_texture_memory;
+    figures.showFps = m_show_fps;
+    figures.showTriangles = m_show_triangles;
+    figures.showCursorPos = m_show_cursor_pos;
+    figures.textureMemory = m_texture_memory;
+    figures.fps = m_fps;
+    figures.triangles = m_triangles;
+    figures.chunks = static_cast<UInt>(m_chunks.size());
+    if (auto* logic = cLogic::getInstance())
+    {
+        figures.processRate = logic->processRate;
+        figures.hasCursor = true;
+        figures.cursor = logic->getCursorPosition();
+    }
+    if (auto* timer = cTimer::getInstance())
+        figures.ticksPerSecond = timer->getTicksPerSecond();
+    textOut(cStatisticsOverlay::statisticsText(figures));
+    m_overlay.draw(*m_device, m_width, m_height, m_sys_font_color);
+}
+
+void cGraphics::showTriangles(Bool show)
+{
+    setRenderState(eRenderState::fillMode, static_cast<UInt>(show ? eFill::wireframe : eFill::solid));
+    m_wireframe = show;
+}
+
+void cGraphics::screenshot(const WString& name, Float left, Float top, Float right, Float bottom)
+{
+    Engine::guard("void cGraphics::screenshot(const WString& _name, float _left, float _top, float _right, float "
+                  "_bottom)",
+                  [&]
+                  {
+                      if (name.empty())
+                          return;
+                      if (left == 0 && top == 0 && right == 0 && bottom == 0)
+                      {
+                          right = static_cast<Float>(m_width);
+                          bottom = static_cast<Float>(m_height);
+                      }
+                      Float x = left, y = top, width = right - left, height = bottom - top;
+                      if (m_fullscreen)
+                      {
+                          x = left * m_scale_x + m_offset_x;
+                          y = top * m_scale_y + m_offset_y;
+                          width *= m_scale_x;
+                          height *= m_scale_y;
+                      }
+                      cScreenshot::save(*m_device, name, x, y, width, height,
+                                        static_cast<Int>(m_present_params.backBufferWidth),
+                                        static_cast<Int>(m_present_params.backBufferHeight));
+                  });
 }

@@ -5,6 +5,7 @@
 #include "engine/core/cSingleton.h"
 #include "engine/core/sContext.h"
 #include "engine/graphics/iGraphics.h"
+#include "engine/graphics/cStatisticsOverlay.h"
 #include "engine/graphics/iGraphicsResources.h"
 
 #include <cstdint>
@@ -59,6 +60,7 @@ public:
     Bool isNeedReset() const override { return m_need_reset; }
     UInt getReserveSpriteCount() const override { return m_reserve_sprite_count; }
     void resizeBuffers(UInt sprites) override;
+    void screenshot(const WString& name, Float left, Float top, Float right, Float bottom) override;
 
     void render(const sElement& element, cTexture* texture, UInt renderType, UInt drawType, UInt alphaRef) override;
     void render(sNovaData& nova, UInt renderType) override;
@@ -68,7 +70,9 @@ public:
     void renderScene() override;
 
     Bool isFullscreen() const override { return m_fullscreen; }
+    void textOut(const WString& text) override { m_overlay.textOut(text); }
     void getScreenPosition(Rect& rect) override;
+    void showTriangles(Bool show) override;
     void reservedOperation(UInt) override {}
     Bool getReservedFlag() const override { return m_reserved_flag; }
     void getMask(const String& texture, cMask& result) override;
@@ -113,6 +117,8 @@ public:
     UInt getFlushedChunkCount() const { return m_flushed_chunks; }
     // The sprite capacity asked for the next frame; 0 when none waits.
     UInt getPendingSpriteCount() const { return m_pending_sprite_count; }
+    const cStatisticsOverlay& getOverlay() const { return m_overlay; }
+    Bool isWireframe() const { return m_wireframe; }
 
     // Packs a colour as A8R8G8B8: a channel of 1 or more gives 255, of 0 or less 0, else c x 255 + 0.5 cut.
     static UInt packColor(const DXColor& color);
@@ -164,6 +170,8 @@ protected:
     void drawChunkGeometry(const sChunk& chunk);
     // The vertex-shader handle of a record's shader resource; 0 without one.
     static SHADER shaderHandleOf(const iResource* shader);
+    // The statistics block of the frame, then the overlay text drawn over it (from endRender).
+    void drawOverlay();
 
     Bool m_nova_refresh = false;
     Platform::WindowId m_hwnd = 0;
@@ -226,4 +234,6 @@ protected:
     std::uint64_t m_frame_vertices = 0;
     std::uint64_t m_frame_indices = 0;
     Bool m_overflow_logged = false;
+    cStatisticsOverlay m_overlay;
+    Bool m_wireframe = false;
 };

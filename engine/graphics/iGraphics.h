@@ -100,6 +100,9 @@ public:
     // The sprite capacity of the frame's buffers.
     virtual UInt getReserveSpriteCount() const = 0;
     virtual void resizeBuffers(UInt sprites) = 0;
+    // Saves the logical rectangle (all 0: the whole logical screen) of the last presented frame as the JPEG file
+    // name in the user folder; fails silently, leaving no file.
+    virtual void screenshot(const WString& name, Float left, Float top, Float right, Float bottom) = 0;
 
     // The records are turned into the frame's vertices at once; what they point to (constants, units, particle
     // data) must stay alive and unchanged until endRender returns. Outside a frame they do nothing.
@@ -114,8 +117,12 @@ public:
     virtual void renderScene() = 0;
 
     virtual Bool isFullscreen() const { return false; }
+    // Appends a line to this frame's overlay text.
+    virtual void textOut(const WString& text) = 0;
     // The window's rectangle in full screen, else its client rectangle, in desktop pixels.
     virtual void getScreenPosition(Rect& rect) = 0;
+    // Wireframe drawing on or off.
+    virtual void showTriangles(Bool show) = 0;
     virtual void reservedOperation(UInt value) = 0;
     virtual Bool getReservedFlag() const = 0;
     // The opacity bits of an image file (alpha above 0); the mask is left as it was for data that gives none.

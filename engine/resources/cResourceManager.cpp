@@ -3,6 +3,12 @@
 #include "engine/core/Guard.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cTexture.h"
+#include "engine/files/cFileManager.h"
+#include "engine/graphics/iMesh.h"
+#include "engine/resources/cAnimation.h"
+#include "engine/resources/cResourceLog.h"
+#include "engine/resources/cResourceStatistics.h"
+#include "engine/resources/cShader.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/core/SysUtils.h"
 #include "engine/xml/cXML.h"
@@ -279,4 +285,64 @@ void cResourceManager::unloadUselessResource(const String& path)
     auto found = m_resources.find(path);
     if (found != m_resources.end() && found->second->isReferenced())
         found->second->release();
+}
+
+iResource* cResourceManager::getMesh(const String& path)
+{
+    return Engine::guard("iResource* cResourceManager::getMesh(const String& _path)",
+                         [&]() -> iResource*
+                         {
+                             String key = toKey(path);
+                             if (iResource* cached = findCached(key, RT_MESH))
+                                 return cached;
+                             iResource* made = iMesh::create(key);
+                             remember(key, made);
+                             m_device.insert(made);
+                             return made;
+                         });
+}
+
+iResource* cResourceManager::getAnimation(const String& path)
+{
+    return getResource<cAnimation>(path, RT_ANIMATION);
+}
+
+iResource* cResourceManager::getShader(const String& path)
+{
+    iResource* shader = getResource<cShader>(path, RT_SHADER);
+    m_device.insert(shader);
+    return shader;
+}
+
+void cResourceManager::resourcesToLog(const String& path)
+{
+    cResourceLog::write(*this, path);
+}
+
+void cResourceManager::logToResources(iXML* log, UInt first, UInt last)
+{
+    cResourceLog::load(*this, log, first, last);
+}
+
+iResource* cResourceManager::getResourceByPath(const String& path)
+{
+    return cResourceLog::get(*this, getExtensionType(cFileManager::getFileExt(path)), path);
+}
+
+void cResourceManager::getResourceNames(std::set<String>& names)
+{
+    names.clear();
+    for (const auto& [path, resource] : m_resources)
+        names.insert(path);
+}
+
+void cResourceManager::printStatistics(iFile* file)
+{
+    Engine::guard("void cResourceManager::printStatistics(iFile* _file)",
+                  [&]
+                  {
+                      cResourceStatistics statistics;
+                      statistics.collect(*this);
+                      statistics.write(file);
+                  });
 }

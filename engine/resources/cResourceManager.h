@@ -10,6 +10,7 @@
 #include <set>
 
 class iXML;
+class iFile;
 class cSoundSample;
 class cTexture;
 
@@ -54,6 +55,22 @@ public:
     virtual void reloadAtlasTextures(void (*onEach)(), void (*onDone)());
     // cAtlas::unloadTexture of every atlas, in path order.
     virtual void unloadAtlasTextures();
+    // The mesh (made by iMesh::create and remembered among the device resources), animation and vertex shader
+    // (also a device resource) of the file; as getResource.
+    virtual iResource* getMesh(const String& path);
+    virtual iResource* getAnimation(const String& path);
+    virtual iResource* getShader(const String& path);
+    // The resource log (cResourceLog): written to the user folder, and loaded back for children first to last - 1.
+    virtual void resourcesToLog(const String& path);
+    virtual void logToResources(iXML* log, UInt first, UInt last);
+    // Preloading: any resource through the getter its extension names (a new reference, or null for an extension
+    // no getter serves), and whether the path exactly as given is cached.
+    virtual iResource* getResourceByPath(const String& path);
+    virtual Bool isResourceLoaded(const String& path) { return m_resources.count(path) != 0; }
+    // Empties the set, then puts every cached path in it.
+    virtual void getResourceNames(std::set<String>& names);
+    // The statistics report (cResourceStatistics) into the file, or without one to the log "syslog".
+    virtual void printStatistics(iFile* file);
     virtual void setFlag() { m_flag = true; }
     virtual Bool getFlag() { return m_flag; }
     virtual void clearFlag() { m_flag = false; }
@@ -84,6 +101,8 @@ public:
     void addDeviceResource(iResource* resource) { m_device.insert(resource); }
     Bool isDeviceResource(iResource* resource) const { return m_device.count(resource) != 0; }
     Bool isQueued(iResource* resource) const { return m_released.count(resource) != 0; }
+    // Every cached resource by its path, in path order.
+    const std::map<String, iResource*>& getResources() const { return m_resources; }
 
 protected:
     // The resource cached under the key with one more reference, or null; throws "Wrong resource type." when

@@ -1,0 +1,220 @@
+#include "engine/resources/cResourceLog.h"
+
+#include "engine/core/cLogManager.h"
+#include "engine/core/cString.h"
+#include "engine/graphics/iMesh.h"
+#include "engine/resources/cAnimation.h"
+#include "engine/resources/cResourceGroupRecorder.h"
+#include "engine/resources/cResourceStatistics.h"
+#include "engine/xml/iXML.h"
+#include "tests/engine/graphics/GraphicsWorld.h"
+#include "tools/meshgen/meshFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+class cAtlasStub : public cResource
+{
+public:
+    explicit cAtlasStub(const String& path) : cResource(path) {}
+    eResourceType getType() const override { return RT_ATLAS; }
+};
+
+String utf16le(const String& ascii)
+{
+    String bytes;
+    for (char c : ascii)
+    {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+class ResourceLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        graphics.writeBytes("units/cube.mesh", meshgen::cube());
+        graphics.writeBytes("units/strip.mesh", meshgen::strip());
+        graphics.writeBytes("units/bend.anim", meshgen::bend());
+        graphics.world.writeData("ui/panel.xml", "<panel/>");
+        graphics.build("", false);
+        cache = graphics.cache.get();
+    }
+
+    String userFile(const String& name) { return cTestWorld::readFile(graphics.world.appData / "Test" / name); }
+
+    cGraphicsWorld graphics;
+    cResourceManager* cache = nullptr;
+};
+
+} // namespace
+
+TEST_F(ResourceLogTest, TheLogListsTheCacheAndLoadsItBack)
+{
+    // Only atlases: the header and the closing element.
+    iResource* atlas = cache->getResource<cAtlasStub>("UI/Main.atlas", RT_ATLAS);
+    cache->resourcesToLog("Logs/Only.XML");
+    EXPECT_EQ(userFile("logs/only.xml"),
+              utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ResourceLog>\n</ResourceLog>"));
+
+    iResource* mesh = cache->getMesh("Units/Cube.mesh");
+    iResource* animation = cache->getAnimation("units/bend.anim");
+    iXML* panel = cache->getXML("UI/Panel.xml");
+    cache->resourcesToLog("resources.xml");
+    // Path order, types in decimal, no mark, no line end after the last line.
+    EXPECT_EQ(userFile("resources.xml"), utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ResourceLog>\n"
+                                                 "<Tag Path=\"ui/panel.xml\" Type=\"1\" />\n"
+                                                 "<Tag Path=\"units/bend.anim\" Type=\"6\" />\n"
+                                                 "<Tag Path=\"units/cube.mesh\" Type=\"5\" />\n"
+                                                 "</ResourceLog>"));
+
+    // Nobody holds them any more: gone at the end of the frame, except the document.
+    mesh->release();
+    animation->release();
+    panel->release();
+    atlas->release();
+    cache->freeReleasedResources();
+    std::set<String> names = {"someone/else.png"};
+    cache->getResourceNames(names);
+    EXPECT_EQ(names, (std::set<String>{"ui/panel.xml"}));
+
+    iXML* log = cache->getXML("resources.xml");
+    // An empty or out-of-range index range loads nothing.
+    cache->logToResources(log, 1, 1);
+    cache->logToResources(log, 3, 100);
+    EXPECT_FALSE(cache->isResourceLoaded("units/cube.mesh"));
+
+    // The loaded resources stay cached for the rest of the frame with a count of 0, then go.
+    cache->logToResources(log, 0, 100);
+    EXPECT_TRUE(cache->isResourceLoaded("units/bend.anim"));
+    EXPECT_TRUE(cache->isResourceLoaded("units/cube.mesh"));
+    EXPECT_TRUE(cache->isQueued(cache->getLoadedResource("units/cube.mesh")));
+    cache->freeReleasedResources();
+    EXPECT_FALSE(cache->isResourceLoaded("units/cube.mesh"));
+    EXPECT_TRUE(cache->isResourceLoaded("ui/panel.xml"));
+}
+
+TEST_F(ResourceLogTest, TagsWithoutAUsableTypeLoadNothing)
+{
+    graphics.world.writeData("odd.xml", "<ResourceLog><Tag Path=\"units/cube.mesh\"/>"
+                                        "<Tag Path=\"units/strip.mesh\" Type=\"9\"/>"
+                                        "<Other Path=\"units/bend.anim\" Type=\"6\"/>"
+                                        "<Tag Path=\"units/missing.mesh\" Type=\"5\"/></ResourceLog>");
+    delete graphics.files.release();
+    graphics.files =
+        std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((graphics.world.install / "Data").string()));
+    iXML* log = cache->getXML("odd.xml");
+    // Children come by element name first: Other, then the Tags in file order. The missing file ends the call.
+    EXPECT_THROW(cache->logToResources(log, 0, 4), Engine::cTrace);
+    EXPECT_TRUE(cache->isResourceLoaded("units/bend.anim"));
+    EXPECT_FALSE(cache->isResourceLoaded("units/cube.mesh"));
+    EXPECT_FALSE(cache->isResourceLoaded("units/strip.mesh"));
+}
+
+TEST_F(ResourceLogTest, PreloadingPicksTheGetterByExtension)
+{
+    iResource* mesh = cache->getResourceByPath("Units/Strip.MESH");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->getType(), RT_MESH);
+    // The path is looked up exactly as given.
+    EXPECT_FALSE(cache->isResourceLoaded("Units/Strip.MESH"));
+    EXPECT_TRUE(cache->isResourceLoaded("units/strip.mesh"));
+    EXPECT_EQ(cache->getResourceByPath("Units/Strip.MESH"), mesh);
+
+    iResource* document = cache->getResourceByPath("ui/panel.xml");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getType(), RT_XML);
+    EXPECT_EQ(dynamic_cast<iXML*>(document), cache->getXML("ui/panel.xml"));
+    EXPECT_EQ(cache->getResourceByPath("units/bend.anim")->getType(), RT_ANIMATION);
+
+    for (const char* unknown : {"notes.txt", "no_extension", "ends_with_dot."})
+        EXPECT_EQ(cache->getResourceByPath(unknown), nullptr) << unknown;
+    EXPECT_FALSE(cache->isResourceLoaded("notes.txt"));
+}
+
+TEST_F(ResourceLogTest, StatisticsReport)
+{
+    cResourceStatistics statistics;
+    statistics.atlases = {
+        {"small.atlas", 64, 64, 16384}, {"big.atlas", 128, 128, 65536}, {"wide.atlas", 1024, 512, 2097152}};
+    std::vector<cResourceStatistics::sBlock> blocks = statistics.blocks();
+    ASSERT_EQ(blocks.size(), 8u);
+    EXPECT_EQ(blocks[0].text, u"=============== ATLAS LIST");
+    // Sorted by area; a size of at most seven characters gets a second tab.
+    EXPECT_EQ(blocks[1].text, u" 1024x512\twide.atlas (2048 KiB)");
+    EXPECT_EQ(blocks[2].text, u" 128x128\tbig.atlas (64 KiB)");
+    EXPECT_EQ(blocks[3].text, u" 64x64\t\tsmall.atlas (16 KiB)");
+    EXPECT_EQ(blocks[4].text, u"Atlas count = 3, memory = 2179072");
+
+    iResource* cube = cache->getMesh("units/cube.mesh");
+    iResource* strip = cache->getMesh("units/strip.mesh");
+    cache->getXML("ui/panel.xml");
+    std::unique_ptr<iFile> file(graphics.files->create("stats.txt", true));
+    cache->printStatistics(file.get());
+    file.reset();
+    EXPECT_EQ(userFile("stats.txt"),
+              utf16le("=============== ATLAS LIST\r\n"
+                      "Atlas count = 0, memory = 0\r\n\r\n"
+                      "Texture count = 0\r\n\r\n"
+                      "Mesh count = 2, vertex_count=24, anim_vertex_count=10, bone_count=2\r\n\r\n"
+                      "Font count = 0\r\nSound count = 0\r\nXml count = 1\r\nDone."));
+
+    // Without a file every block is one entry of the log "syslog".
+    cache->printStatistics(nullptr);
+    cLogManager::get().closeAll();
+    String log = cTestWorld::readFile(graphics.world.current / "syslog.log");
+    EXPECT_NE(log.find("]\tMesh count = 2, vertex_count=24, anim_vertex_count=10, bone_count=2\r\n"), String::npos);
+    EXPECT_NE(log.find("]\tFont count = 0\r"), String::npos);
+    EXPECT_NE(log.find("Xml count = 1\r\r\nDone.\r\n"), String::npos);
+    cube->release();
+    strip->release();
+}
+
+TEST(ResourceGroupRecorderTest, RecordsBetweenBeginAndEnd)
+{
+    cTestWorld world;
+    cResourceGroupRecorder recorder;
+    EXPECT_THROW(cResourceGroupRecorder(), const char*);
+    cAtlasStub button("ui/button.png");
+    cAtlasStub back("ui/back.png");
+
+    recorder.add(&button);
+    recorder.endGroup();
+    recorder.beginGroup("first.xml");
+    // A second begin while recording keeps the first file and the names so far.
+    recorder.add(&button);
+    recorder.beginGroup("second.xml");
+    recorder.add(&back);
+    recorder.add(&button);
+    EXPECT_EQ(recorder.getFileName(), "first.xml");
+    recorder.endGroup();
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_TRUE(recorder.getNames().empty());
+    EXPECT_EQ(
+        cTestWorld::readFile(world.current / "first.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Group>\r\n"
+        "   <Res path=\"ui/button.png\"/>\r\n   <Res path=\"ui/back.png\"/>\r\n   <Res path=\"ui/button.png\"/>\r\n"
+        "</Group>\r\n");
+    EXPECT_FALSE(std::filesystem::exists(world.current / "second.xml"));
+
+    recorder.beginGroup("empty.xml");
+    recorder.endGroup();
+    EXPECT_EQ(cTestWorld::readFile(world.current / "empty.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Group>\r\n</Group>\r\n");
+
+    // A file that cannot be written ends the recording and is reported.
+    recorder.beginGroup("no/such/folder/group.xml");
+    recorder.add(&back);
+    recorder.endGroup();
+    EXPECT_FALSE(recorder.isRecording());
+    cLogManager::get().closeAll();
+    EXPECT_NE(cTestWorld::readFile(world.current / "syslog.log").find("no/such/folder/group.xml"), String::npos);
+}
