@@ -403,6 +403,25 @@ Bool cFileManager::moveAside(const String& name)
     });
 }
 
+// The copy a move falls back to when the rename fails (another file system): raises with the failure text and
+// the system's reason when a chunk is not written whole.
+template <class Path> void copyInChunks(const Path& from, const Path& target, const String& failure)
+{
+    cRealFile source(from, FileAccess::read, FileCreation::openExisting);
+    cRealFile copy(target, FileAccess::write, FileCreation::createAlways);
+    std::vector<Byte> buffer(moveChunk);
+    for (ULong remaining = source.getSize(); remaining != 0;)
+    {
+        ULong chunk = std::min(remaining, moveChunk);
+        ULong got = source.read(buffer.data(), chunk);
+        if (copy.write(buffer.data(), got) != chunk)
+            throw Engine::cTrace(failure + getLastErrorText());
+        remaining -= chunk;
+    }
+    source.close();
+    copy.close();
+}
+
 void cFileManager::moveFile(const String& from, const String& to)
 {
     Engine::guard("cFileManager::moveFile", [&] {
@@ -412,20 +431,7 @@ void cFileManager::moveFile(const String& from, const String& to)
         createDirectories(to);
         if (!Platform::files().rename(nativePath(from), nativePath(target)))
         {
-            cRealFile source(from, FileAccess::read, FileCreation::openExisting);
-            cRealFile copy(target, FileAccess::write, FileCreation::createAlways);
-            std::vector<Byte> buffer(moveChunk);
-            for (ULong remaining = source.getSize(); remaining != 0;)
-            {
-                ULong chunk = std::min(remaining, moveChunk);
-                ULong got = source.read(buffer.data(), chunk);
-                if (copy.write(buffer.data(), got) != chunk)
-                    throw Engine::cTrace("File \"" + from + "\" can't be moved into \"" + to + "\".\n" +
-                                         getLastErrorText());
-                remaining -= chunk;
-            }
-            source.close();
-            copy.close();
+            copyInChunks(from, target, "File \"" + from + "\" can't be moved into \"" + to + "\".\n");
         }
         m_files[target] = sFileInfo{commonContainer, false, toWString(target)};
         if (auto* cache = cResourceManager::getInstance())
@@ -442,20 +448,8 @@ void cFileManager::moveFileW(const WString& from, const WString& to)
         createDirectoriesW(to);
         if (!Platform::files().rename(wstringToUtf8(from), wstringToUtf8(target)))
         {
-            cRealFile source(from, FileAccess::read, FileCreation::openExisting);
-            cRealFile copy(target, FileAccess::write, FileCreation::createAlways);
-            std::vector<Byte> buffer(moveChunk);
-            for (ULong remaining = source.getSize(); remaining != 0;)
-            {
-                ULong chunk = std::min(remaining, moveChunk);
-                ULong got = source.read(buffer.data(), chunk);
-                if (copy.write(buffer.data(), got) != chunk)
-                    throw Engine::cTrace("File \"" + toString(from) + "\" can't be moved into \"" + toString(to) +
-                                         "\".\n" + getLastErrorText());
-                remaining -= chunk;
-            }
-            source.close();
-            copy.close();
+            copyInChunks(from, target,
+                         "File \"" + toString(from) + "\" can't be moved into \"" + toString(to) + "\".\n");
         }
         String key = toString(target);
         m_files[key] = sFileInfo{commonContainer, false, target};
