@@ -10,6 +10,7 @@
 #include "engine/resources/cResourceStatistics.h"
 #include "engine/resources/cShader.h"
 #include "engine/sound/cSoundSample.h"
+#include "engine/text/cFont.h"
 #include "engine/core/SysUtils.h"
 #include "engine/xml/cXML.h"
 
@@ -285,6 +286,11 @@ void cResourceManager::unloadUselessResource(const String& path)
     auto found = m_resources.find(path);
     if (found != m_resources.end() && found->second->isReferenced())
         found->second->release();
+}
+
+cFont* cResourceManager::getFont(const String& path)
+{
+    return static_cast<cFont*>(getResource<cFont>(path, RT_FONT));
 }
 
 iResource* cResourceManager::getMesh(const String& path)

@@ -10,6 +10,7 @@
 #include <set>
 
 class iXML;
+class cFont;
 class iFile;
 class cSoundSample;
 class cTexture;
@@ -58,6 +59,8 @@ public:
     // The mesh (made by iMesh::create and remembered among the device resources), animation and vertex shader
     // (also a device resource) of the file; as getResource.
     virtual iResource* getMesh(const String& path);
+    // The bitmap font of the file (type 2); as getResource.
+    virtual cFont* getFont(const String& path);
     virtual iResource* getAnimation(const String& path);
     virtual iResource* getShader(const String& path);
     // The resource log (cResourceLog): written to the user folder, and loaded back for children first to last - 1.
