@@ -140,9 +140,9 @@ cTexture* cResourceManager::getTexture(const String& path)
                              // The test runs on the lowered path, so "HTTPS://" is a web address too.
                              const String key = toKey(path);
                              const Bool remote = key.rfind("http://", 0) == 0 || key.rfind("https://", 0) == 0;
-                             auto* texture = static_cast<cTexture*>(remote
-                                                                        ? getResource<cRemoteTexture>(key, RT_TEXTURE)
-                                                                        : getResource<cTexture>(key, RT_TEXTURE));
+                             auto* texture =
+                                 static_cast<cTexture*>(remote ? getResource<cRemoteTexture>(key, RT_TEXTURE)
+                                                               : getResource<cTexture>(key, RT_TEXTURE));
                              addDeviceResource(texture);
                              return texture;
                          });

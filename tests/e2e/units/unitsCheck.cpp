@@ -264,8 +264,8 @@ int main(int argc, char** argv)
         const UInt ambient = cGraphics::packColor(table.ambient);
         const Float ambientLevel[3] = {((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
                                        (ambient & 0xFF) / 255.0f};
-        const Float length = std::sqrt(light.direction.x * light.direction.x +
-                                       light.direction.y * light.direction.y + light.direction.z * light.direction.z);
+        const Float length = std::sqrt(light.direction.x * light.direction.x + light.direction.y * light.direction.y +
+                                       light.direction.z * light.direction.z);
         const Vector3 toLight(-light.direction.x / length, -light.direction.y / length, -light.direction.z / length);
         const Float lightColour[3] = {light.diffuse.r, light.diffuse.g, light.diffuse.b};
         const Float materialColour[3] = {lit.material.diffuse.r, lit.material.diffuse.g, lit.material.diffuse.b};
@@ -286,8 +286,8 @@ int main(int argc, char** argv)
             const Float facing = turned.x * toLight.x + turned.y * toLight.y + turned.z * toLight.z;
             UInt want = 0;
             for (int c = 0; c < 3; ++c)
-                want = want << 8 |
-                       channel(ambientLevel[c] + materialColour[c] * lightColour[c] * std::max(facing, 0.0f));
+                want =
+                    want << 8 | channel(ambientLevel[c] + materialColour[c] * lightColour[c] * std::max(facing, 0.0f));
             const Int x = static_cast<Int>((corners[0].x + corners[1].x + corners[2].x + corners[3].x) / 4);
             const Int y = static_cast<Int>((corners[0].y + corners[1].y + corners[2].y + corners[3].y) / 4);
             char name[80];

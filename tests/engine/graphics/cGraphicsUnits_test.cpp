@@ -33,8 +33,8 @@ public:
     eResult drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt vertexCount, UInt startIndex,
                                  UInt primitiveCount) override
     {
-        eResult result = cRecordingDevice::drawIndexedPrimitive(type, minIndex, vertexCount, startIndex,
-                                                                primitiveCount);
+        eResult result =
+            cRecordingDevice::drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
         if (succeeded(result))
             shots.push_back(state);
         return result;
@@ -255,8 +255,7 @@ TEST_F(UnitsTest, AUnitIsDrawnBetweenTheSpritesWithItsOwnStatesAndTheSpriteState
     EXPECT_EQ(renderState(after, eRenderState::zEnable), 0u);
     EXPECT_EQ(renderState(after, eRenderState::zWriteEnable), 0u);
     EXPECT_EQ(renderState(after, eRenderState::lighting), 0u);
-    EXPECT_EQ(device->draws[2].stage0[static_cast<size_t>(eStageState::magFilter)],
-              static_cast<UInt>(eFilter::point));
+    EXPECT_EQ(device->draws[2].stage0[static_cast<size_t>(eStageState::magFilter)], static_cast<UInt>(eFilter::point));
 
     // Outside a frame a unit is ignored.
     graphics->render(cube, 0, 0);
@@ -278,10 +277,8 @@ TEST_F(UnitsTest, EachUnitIsLitByItsOwnTable)
     // Red ambient reaches the device as red (alpha, red, green, blue); a table with fewer lights switches the
     // others off; a table the constants lack draws unlit.
     const Case cases[] = {
-        {"table 0", true, 0, 1, 0xFF333333u, {0, 1}},
-        {"table 1", true, 1, 1, 0xFFFF0000u, {0}},
-        {"unlit", false, 0, 0, 0xFFFF0000u, {0}},
-        {"no such table", true, 7, 0, 0xFFFF0000u, {0}},
+        {"table 0", true, 0, 1, 0xFF333333u, {0, 1}},       {"table 1", true, 1, 1, 0xFFFF0000u, {0}},
+        {"unlit", false, 0, 0, 0xFFFF0000u, {0}},           {"no such table", true, 7, 0, 0xFFFF0000u, {0}},
         {"table 0 again", true, 0, 1, 0xFF333333u, {0, 1}},
     };
     std::vector<iGraphics::sUnit> units(std::size(cases));
@@ -379,7 +376,8 @@ TEST_F(UnitsTest, ACrossFadeMixesThePreviousBonesIn)
         Float rootY;
     };
     // Bones beyond the previous list are never mixed: the tip bone stays where the animation puts it.
-    const Case cases[] = {{"animation alone", 0, 200}, {"negative", -1, 200}, {"half", 0.5f, 225}, {"previous", 1, 250}};
+    const Case cases[] = {
+        {"animation alone", 0, 200}, {"negative", -1, 200}, {"half", 0.5f, 225}, {"previous", 1, 250}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -391,8 +389,8 @@ TEST_F(UnitsTest, ACrossFadeMixesThePreviousBonesIn)
         graphics->render(unit, 0, 0);
         graphics->endRender();
         ASSERT_EQ(device->shots.size(), 1u);
-        expectNear(apply(shot(0).transforms.at(transform::worldMatrix(0)), Vector3(0, 0, 0)),
-                   Vector3(300, c.rootY, 0), 0.05f);
+        expectNear(apply(shot(0).transforms.at(transform::worldMatrix(0)), Vector3(0, 0, 0)), Vector3(300, c.rootY, 0),
+                   0.05f);
         expectNear(apply(shot(0).transforms.at(transform::worldMatrix(1)), Vector3(1, 0, 0)), Vector3(400, 200, 0),
                    0.05f);
     }

@@ -184,12 +184,14 @@ TEST_F(ResourceLogTest, TexturesAndAtlasesGoThroughTheirGettersAndTheReport)
 {
     auto picture = [](UInt side)
     {
-        std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(side * side * 4, 0x80), side, side, PNG_FORMAT_RGBA);
+        std::vector<Byte> png =
+            Fixtures::makePng(std::vector<Byte>(side * side * 4, 0x80), side, side, PNG_FORMAT_RGBA);
         return String(png.begin(), png.end());
     };
     graphics.world.writeData("textures/a64.png", picture(64));
     graphics.world.writeData("textures/b128.png", picture(128));
-    graphics.world.writeData("ui/sheet.atlas", R"(<sheet texture="textures/b128.png"><f id="Play" rect="0,0,31,31"/></sheet>)");
+    graphics.world.writeData("ui/sheet.atlas",
+                             R"(<sheet texture="textures/b128.png"><f id="Play" rect="0,0,31,31"/></sheet>)");
     delete graphics.files.release();
     graphics.files =
         std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((graphics.world.install / "Data").string()));
