@@ -6,6 +6,8 @@
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cScreenshot.h"
+#include "engine/net/cUrlLoader.h"
+#include "engine/resources/cTexture.h"
 #include "engine/stores/cConstants.h"
 #include "engine/stores/cSettings.h"
 #include "engine/text/conversions.h"
@@ -125,6 +127,24 @@ void sleepFor(UInt milliseconds)
     Platform::clock().sleep(milliseconds);
 }
 
+// The URL loader's texture maker: a texture of its own over the downloaded image, or null for bytes that are no
+// image the renderer decodes (or that fail to decode).
+cTexture* textureFromDownload(const Byte* data, UInt length)
+{
+    cGraphics* graphics = cGraphics::getInstance();
+    if (graphics == nullptr || !graphics->isImageData(data, length))
+        return nullptr;
+    try
+    {
+        return new cTexture(data, length);
+    }
+    catch (const Engine::cTrace& reason)
+    {
+        sysLog("[cGraphics] A downloaded picture does not decode: " + static_cast<const String&>(reason));
+        return nullptr;
+    }
+}
+
 } // namespace
 
 UInt cGraphics::packColor(const DXColor& color)
@@ -207,6 +227,8 @@ cGraphics::cGraphics(sContext& context)
                       resizeBuffers(m_reserve_sprite_count);
                       m_device->clear(clear::target | clear::zBuffer | clear::stencil, 0xFF000000u, 0.0f, 0);
                       setupDevice();
+                      // Downloaded pictures become textures from here on.
+                      cUrlLoader::setTextureDecoder(&textureFromDownload);
                   });
 }
 
@@ -215,6 +237,7 @@ cGraphics::~cGraphics() noexcept(false)
     Engine::guard("cGraphics::~cGraphics()",
                   [&]
                   {
+                      cUrlLoader::setTextureDecoder(nullptr);
                       saveGraphicsParameters();
                       releaseBuffers();
                       m_overlay.releaseFont();
@@ -479,6 +502,8 @@ void cGraphics::setupDevice()
                       m_device->setTransform(transform::view, m_identity);
                       m_device->setTransform(transform::world, m_identity);
                       m_view_projection_t = transpose(multiply(m_identity, m_projection));
+                      // A new or reset device has every light off.
+                      m_lights_enabled = 0;
                   });
 }
 
@@ -650,7 +675,6 @@ void cGraphics::endRender()
 }
 
 void cGraphics::render(sNovaData&, UInt) {}
-void cGraphics::render(const sUnit&, UInt, UInt) {}
 
 void cGraphics::getScreenPosition(Rect& rect)
 {

@@ -172,6 +172,17 @@ protected:
     static SHADER shaderHandleOf(const iResource* shader);
     // The statistics block of the frame, then the overlay text drawn over it (from endRender).
     void drawOverlay();
+    // Binds the frame's index and vertex buffers, as every chunk but a unit's draws from them.
+    void bindFrameBuffers();
+    // The device states around one unit: depth, culling and the unit's lights; and back to those of sprites.
+    void switchTo3D(Bool lighting, UInt lightTable);
+    void switchTo2D();
+    // Draws a unit chunk from its mesh's buffers; the mask pass draws it without lights, filters, material and
+    // cross-fade. Either way the frame's buffers are bound again afterwards.
+    void drawUnit(const sChunk& chunk, Bool maskPass);
+    // Whether a record with this texture has anything to show: a texture without a device texture (a web picture
+    // still on its way, or one that never came) is left out rather than drawn plain.
+    static Bool isDrawable(const cTexture* texture);
 
     Bool m_nova_refresh = false;
     Platform::WindowId m_hwnd = 0;
@@ -236,4 +247,6 @@ protected:
     Bool m_overflow_logged = false;
     cStatisticsOverlay m_overlay;
     Bool m_wireframe = false;
+    // Lights 0 to this - 1 are enabled on the device (by the last lit unit's table).
+    UInt m_lights_enabled = 0;
 };

@@ -206,7 +206,7 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
         "_alpha_ref)",
         [&]
         {
-            if (!m_in_frame)
+            if (!m_in_frame || !isDrawable(texture))
                 return;
             // No cells, nothing to draw.
             const std::uint64_t n = sprite.subdivision;
@@ -342,7 +342,7 @@ void cGraphics::render(const sElement& element, cTexture* texture, UInt renderTy
         "_draw_type, BYTE _alpha_ref)",
         [&]
         {
-            if (!m_in_frame)
+            if (!m_in_frame || !isDrawable(texture))
                 return;
             const std::uint64_t count = element.vertices.size();
             // A list draws whole triangles; a fan or a strip one triangle per vertex after the second.
@@ -405,14 +405,14 @@ void cGraphics::renderScene()
                   [&]
                   {
                       auto value = [](auto e) { return static_cast<UInt>(e); };
-                      m_device->setIndices(m_indices, 0);
-                      m_device->setStreamSource(0, m_vertices, spriteVertexSize);
+                      bindFrameBuffers();
                       // The first mask pass of a frame draws before any chunk has chosen a vertex format.
                       m_device->setVertexShader(spriteVertexFormat);
                       for (const sChunk& chunk : m_chunks)
                       {
                           const UInt type = chunk.render_type;
-                          m_device->setTexture(0, chunk.texture);
+                          // Wireframe shows the triangles alone.
+                          m_device->setTexture(0, m_wireframe ? nullptr : chunk.texture);
 
                           if (type & renderBit::clearStencil)
                               m_device->clear(clear::stencil, 0, 0.0f, 0);
@@ -436,7 +436,10 @@ void cGraphics::renderScene()
                                   // they are, whatever the chunk before it switched off.
                                   setRenderState(eRenderState::alphaBlendEnable, 1);
                                   setRenderState(eRenderState::alphaTestEnable, 1);
-                                  drawChunkGeometry(chunk);
+                                  if (chunk.unit != nullptr)
+                                      drawUnit(chunk, true);
+                                  else
+                                      drawChunkGeometry(chunk);
                                   setRenderState(eRenderState::alphaRef, 0);
                                   setRenderState(eRenderState::stencilEnable, 0);
                               }
@@ -473,9 +476,11 @@ void cGraphics::renderScene()
                           setRenderState(eRenderState::alphaBlendEnable, blending);
                           setRenderState(eRenderState::alphaTestEnable, blending);
 
-                          // Units are drawn by the mesh renderer with its own states.
                           if (chunk.unit != nullptr)
+                          {
+                              drawUnit(chunk, false);
                               continue;
+                          }
 
                           const UInt filter = (type & renderBit::linear)        ? value(eFilter::linear)
                                               : (type & renderBit::anisotropic) ? value(eFilter::anisotropic)

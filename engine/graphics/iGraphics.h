@@ -7,7 +7,9 @@
 #include <vector>
 
 struct sNovaData;
+class cAnimation;
 class cTexture;
+class iMesh;
 class iResource;
 class cMask;
 
@@ -79,10 +81,26 @@ public:
         ~sElement();
     };
 
-    // A mesh unit drawn between the sprites.
+    // A mesh drawn between the sprites, in a chunk of its own: placed by world (object to logical pixels, row
+    // vectors), lit by the renderer's light table light_table when lighting is on, drawn with material and
+    // texture, and skinned when it has an animation: the animation's poses at time, cross-faded with blend_from
+    // by blend (1 shows blend_from alone, 0 or less the animation alone). key_cursors are the animation's key
+    // search cursors, one per track, kept between frames; the renderer sizes and advances them. color is the
+    // control's colour; the renderer does not read it.
     struct sUnit
     {
-        void* mesh = nullptr;
+        iMesh* mesh = nullptr;
+        cAnimation* animation = nullptr;
+        cTexture* texture = nullptr;
+        Float time = 0;
+        Platform::sMatrix world = Platform::sMatrix::identity();
+        Platform::sMaterial material;
+        Bool lighting = false;
+        UInt light_table = 0;
+        std::vector<Platform::sMatrix> blend_from;
+        Float blend = 0;
+        UInt color = 0;
+        mutable std::vector<UInt> key_cursors;
     };
 
     virtual ~iGraphics() noexcept(false) = default;

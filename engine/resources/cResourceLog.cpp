@@ -3,6 +3,7 @@
 #include "engine/core/Guard.h"
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/resources/cTexture.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
@@ -62,6 +63,10 @@ iResource* cResourceLog::get(cResourceManager& cache, Int type, const String& pa
 {
     switch (type)
     {
+    case RT_TEXTURE:
+        return cache.getTexture(path);
+    case RT_ATLAS:
+        return cache.getAtlas(path);
     case RT_XML:
         return dynamic_cast<iResource*>(cache.getXML(path));
     case RT_SHADER:
@@ -73,7 +78,7 @@ iResource* cResourceLog::get(cResourceManager& cache, Int type, const String& pa
     case RT_ANIMATION:
         return cache.getAnimation(path);
     default:
-        // Textures, atlases and fonts are served here once the cache has their getters; other types have none.
+        // Fonts are served here once the cache has their getter; other types have none.
         return nullptr;
     }
 }

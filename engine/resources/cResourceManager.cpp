@@ -2,6 +2,7 @@
 
 #include "engine/core/Guard.h"
 #include "engine/resources/cAtlas.h"
+#include "engine/resources/cRemoteTexture.h"
 #include "engine/resources/cTexture.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/iMesh.h"
@@ -137,7 +138,12 @@ cTexture* cResourceManager::getTexture(const String& path)
     return Engine::guard("iResource* cResourceManager::getTexture(const String& _path)",
                          [&]() -> cTexture*
                          {
-                             auto* texture = static_cast<cTexture*>(getResource<cTexture>(path, RT_TEXTURE));
+                             // The test runs on the lowered path, so "HTTPS://" is a web address too.
+                             const String key = toKey(path);
+                             const Bool remote = key.rfind("http://", 0) == 0 || key.rfind("https://", 0) == 0;
+                             auto* texture =
+                                 static_cast<cTexture*>(remote ? getResource<cRemoteTexture>(key, RT_TEXTURE)
+                                                               : getResource<cTexture>(key, RT_TEXTURE));
                              addDeviceResource(texture);
                              return texture;
                          });

@@ -25,7 +25,7 @@ public:
     // reference; it handles device objects.
     virtual iResource* getAtlas(const String& path);
     // The texture of the path ("image", or "sheet.atlas:frame") with a new reference; it handles device objects.
-    // Web addresses give a texture that loads nothing.
+    // A web address ("http://", "https://" in any case) gives a remote texture, which fetches the lowered address.
     virtual cTexture* getTexture(const String& path);
     // The XML document of the file, never null; "Wrong resource type." when another kind is cached there.
     virtual iXML* getXML(const String& path);

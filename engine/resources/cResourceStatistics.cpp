@@ -5,6 +5,7 @@
 #include "engine/files/iFile.h"
 #include "engine/graphics/iMesh.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/resources/cTexture.h"
 #include "engine/text/conversions.h"
 
 #include <algorithm>
@@ -24,9 +25,15 @@ void cResourceStatistics::addAtlas(const iResource* atlas)
     if (std::find(m_listed.begin(), m_listed.end(), atlas) != m_listed.end())
         return;
     m_listed.push_back(atlas);
-    // The texture figures of an atlas come from the texture classes; until they answer, an atlas is listed by
-    // name with zero figures.
-    atlases.push_back(sAtlas{atlas->getName(), 0, 0, 0});
+    sAtlas entry{atlas->getName(), 0, 0, 0};
+    // The size of the device texture and the memory the atlas counts for it.
+    if (const auto* texture = dynamic_cast<const cAtlas*>(atlas))
+    {
+        entry.width = texture->getTextureWidth();
+        entry.height = texture->getTextureHeight();
+        entry.memory = texture->getMemorySize();
+    }
+    atlases.push_back(entry);
 }
 
 void cResourceStatistics::collect(const cResourceManager& cache)
@@ -40,6 +47,10 @@ void cResourceStatistics::collect(const cResourceManager& cache)
             break;
         case RT_TEXTURE:
             ++textures;
+            // The atlas of a frame of a description is listed too, whether or not the cache still holds it.
+            if (const auto* texture = dynamic_cast<const cTexture*>(resource))
+                if (const cAtlas* atlas = texture->getAtlas(); atlas != nullptr && atlas->hasDocument())
+                    addAtlas(atlas);
             break;
         case RT_MESH:
             ++meshes;

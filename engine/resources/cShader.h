@@ -1,15 +1,17 @@
 #pragma once
 // A vertex shader (".vsh"): the compiled token stream of the file, kept for as long as the resource lives so
 // that the device shader can be made again after a release, and the device's handle while it exists. The device
-// object is made and deleted through the renderer's resource interface.
+// object is made and deleted through the renderer's resource interface. Draw records that name it are drawn with
+// its handle.
 #include "engine/graphics/iGraphicsResources.h"
+#include "engine/graphics/iShaderHandle.h"
 #include "engine/resources/cResource.h"
 
 #include <memory>
 #include <span>
 #include <vector>
 
-class cShader : public cResource
+class cShader : public cResource, public iShaderHandle
 {
 public:
     // The file's bytes.
@@ -32,6 +34,7 @@ public:
     void update() override;
 
     SHADER getHandle() const { return m_handle; }
+    SHADER getShaderHandle() const override { return m_handle; }
     const sCode* getCode() const { return m_code.get(); }
 
     // The tokens of a compiled vertex shader, up to and including its end token: a version token, then

@@ -3,11 +3,16 @@
 #include "engine/core/cLogic.h"
 #include "engine/core/cString.h"
 #include "engine/files/cFileManager.h"
+#include "engine/net/cHttpTransport.h"
+#include "engine/net/cUrlLoader.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/resources/cTexture.h"
 #include "engine/stores/cConstants.h"
 #include "engine/stores/cSettings.h"
 #include "engine/text/utf.h"
 #include "platform/null/cRecordingDevice.h"
+#include "tests/engine/graphics/decode/imageFixtures.h"
+#include "tests/engine/net/LoopbackPeers.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -605,6 +610,60 @@ TEST_F(GraphicsTest, ShutDownSavesTheScreenModeAndCapacity)
     // Every device object went with the renderer.
     EXPECT_EQ(device->liveObjects[ePool::videoMemory], 0);
     EXPECT_EQ(device->liveObjects[ePool::managed], 0);
+}
+
+std::vector<cTexture*> downloaded;
+
+void receiveDownload(void* result, void*)
+{
+    downloaded.push_back(static_cast<cTexture*>(result));
+}
+
+TEST_F(GraphicsTest, DownloadedPicturesBecomeTexturesWhileTheRendererLives)
+{
+    build();
+    downloaded.clear();
+    network().overrideNetworkAlive(true);
+    const std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(2 * 2 * 4, 0xFF), 2, 2, PNG_FORMAT_RGBA);
+    loopback::cHttpServer server(
+        [&](const String& request)
+        {
+            const String body = request.rfind("GET /page", 0) == 0 ? String("<html>") : String(png.begin(), png.end());
+            return loopback::cHttpServer::response("200 OK", body);
+        });
+    auto loader = std::make_unique<cUrlLoader>(createHttpTransport());
+    int requester = 0;
+    loader->addRequest(server.url("/picture.png"), &requester, &receiveDownload, true);
+    loader->addRequest(server.url("/page"), &requester, &receiveDownload, true);
+    ASSERT_TRUE(loopback::waitFor(
+        [&]
+        {
+            loader->update(0.01f);
+            return downloaded.size() == 2;
+        }));
+    // The picture is a nameless texture over an atlas of its own; the page is nothing.
+    ASSERT_EQ(std::count(downloaded.begin(), downloaded.end(), nullptr), 1);
+    cTexture* texture = downloaded[0] != nullptr ? downloaded[0] : downloaded[1];
+    ASSERT_NE(texture->getAtlas(), nullptr);
+    EXPECT_TRUE(texture->isFrameFound());
+    EXPECT_EQ(texture->getAtlas()->getImageWidth(), 2u);
+    EXPECT_NE(texture->getDeviceTexture(), nullptr);
+    texture->release();
+    cache->freeReleasedResources();
+
+    // Without the renderer there is nobody to make textures.
+    graphics.reset();
+    downloaded.clear();
+    loader->addRequest(server.url("/picture.png"), &requester, &receiveDownload, true);
+    ASSERT_TRUE(loopback::waitFor(
+        [&]
+        {
+            loader->update(0.01f);
+            return downloaded.size() == 1;
+        }));
+    EXPECT_EQ(downloaded[0], nullptr);
+    loader.reset();
+    network().overrideNetworkAlive(std::nullopt);
 }
 
 TEST(GraphicsColors, PackingRoundsAndClamps)

@@ -6,8 +6,10 @@
 #include "engine/resources/cAnimation.h"
 #include "engine/resources/cResourceGroupRecorder.h"
 #include "engine/resources/cResourceStatistics.h"
+#include "engine/resources/cTexture.h"
 #include "engine/xml/iXML.h"
 #include "tests/engine/graphics/GraphicsWorld.h"
+#include "tests/engine/graphics/decode/imageFixtures.h"
 #include "tools/meshgen/meshFiles.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +178,64 @@ TEST_F(ResourceLogTest, StatisticsReport)
     EXPECT_NE(log.find("Xml count = 1\r\r\nDone.\r\n"), String::npos);
     cube->release();
     strip->release();
+}
+
+TEST_F(ResourceLogTest, TexturesAndAtlasesGoThroughTheirGettersAndTheReport)
+{
+    auto picture = [](UInt side)
+    {
+        std::vector<Byte> png =
+            Fixtures::makePng(std::vector<Byte>(side * side * 4, 0x80), side, side, PNG_FORMAT_RGBA);
+        return String(png.begin(), png.end());
+    };
+    graphics.world.writeData("textures/a64.png", picture(64));
+    graphics.world.writeData("textures/b128.png", picture(128));
+    graphics.world.writeData("ui/sheet.atlas",
+                             R"(<sheet texture="textures/b128.png"><f id="Play" rect="0,0,31,31"/></sheet>)");
+    delete graphics.files.release();
+    graphics.files =
+        std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((graphics.world.install / "Data").string()));
+
+    iResource* plain = cache->getResourceByPath("Textures/A64.png");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getType(), RT_TEXTURE);
+    iResource* sheet = cache->getResourceByPath("ui/sheet.atlas");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->getType(), RT_ATLAS);
+    cTexture* frame = cache->getTexture("ui/sheet.atlas:play");
+
+    // Every atlas once, the largest texture first, with the memory it counts.
+    std::unique_ptr<iFile> file(graphics.files->create("stats.txt", true));
+    cache->printStatistics(file.get());
+    file.reset();
+    EXPECT_EQ(userFile("stats.txt"), utf16le("=============== ATLAS LIST\r\n"
+                                             " 128x128\tui/sheet.atlas (64 KiB)\r\n"
+                                             " 64x64\t\ttextures/a64.png>null_atlas (16 KiB)\r\n"
+                                             "Atlas count = 2, memory = 81920\r\n\r\n"
+                                             "Texture count = 2\r\n\r\n"
+                                             "Mesh count = 0, vertex_count=0, anim_vertex_count=0, bone_count=0\r\n\r\n"
+                                             "Font count = 0\r\nSound count = 0\r\nXml count = 1\r\nDone."));
+
+    // The log lists the textures and the description, not the atlases; loading it makes the textures again.
+    cache->resourcesToLog("textures.xml");
+    EXPECT_EQ(userFile("textures.xml"), utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<ResourceLog>\n"
+                                                "<Tag Path=\"textures/a64.png\" Type=\"0\" />\n"
+                                                "<Tag Path=\"ui/sheet.atlas:play\" Type=\"0\" />\n"
+                                                "<Tag Path=\"ui/sheet.atlas>xml_atlas\" Type=\"1\" />\n"
+                                                "</ResourceLog>"));
+    plain->release();
+    sheet->release();
+    frame->release();
+    cache->freeReleasedResources();
+    EXPECT_FALSE(cache->isResourceLoaded("textures/a64.png"));
+    EXPECT_FALSE(cache->isResourceLoaded("ui/sheet.atlas"));
+    cache->logToResources(cache->getXML("textures.xml"), 0, 3);
+    EXPECT_TRUE(cache->isResourceLoaded("textures/a64.png"));
+    EXPECT_TRUE(cache->isResourceLoaded("ui/sheet.atlas:play"));
+    EXPECT_TRUE(cache->isResourceLoaded("ui/sheet.atlas"));
+    cache->freeReleasedResources();
+    EXPECT_FALSE(cache->isResourceLoaded("ui/sheet.atlas:play"));
+    EXPECT_FALSE(cache->isResourceLoaded("ui/sheet.atlas"));
 }
 
 TEST(ResourceGroupRecorderTest, RecordsBetweenBeginAndEnd)

@@ -107,3 +107,35 @@ TEST(ShaderTest, TheDeviceShaderIsMadeAgainFromTheKeptBytes)
     EXPECT_EQ(graphics.cache->getLoadedResource("shaders/broken.vsh"), nullptr);
     EXPECT_TRUE(device.shaders.empty());
 }
+
+TEST(ShaderTest, DrawRecordsNamingTheShaderAreDrawnWithItsHandle)
+{
+    cGraphicsWorld graphics;
+    graphics.writeBytes("shaders/wave.vsh", bytesOf(passThrough));
+    graphics.build();
+    cRecordingDevice& device = graphics.recording();
+    iResource* shader = graphics.cache->getResourceByPath("shaders/wave.vsh");
+    const SHADER handle = static_cast<cShader*>(shader)->getHandle();
+
+    const Float wave[4] = {1, 2, 3, 4};
+    const SHADER_CONSTANTS constants = {{4, wave, 1}};
+    iGraphics::sSprite sprite;
+    sprite.shader = shader;
+    sprite.constants = &constants;
+    iGraphics::sSprite plain;
+    device.draws.clear();
+    graphics.graphics->beginRender();
+    graphics.graphics->render(sprite, static_cast<cTexture*>(nullptr), 0, 0);
+    graphics.graphics->render(plain, static_cast<cTexture*>(nullptr), 0, 0);
+    graphics.graphics->endRender();
+
+    // Its own chunk, drawn with the handle and with the view-projection and the record's constants loaded.
+    const auto& chunks = graphics.graphics->getChunks();
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks.front().shader, handle);
+    ASSERT_EQ(device.draws.size(), 2u);
+    EXPECT_EQ(device.draws[0].vertexShader, handle);
+    EXPECT_EQ(device.draws[1].vertexShader, cGraphics::spriteVertexFormat);
+    EXPECT_EQ(device.state.constants.at(4), (std::array<Float, 4>{1, 2, 3, 4}));
+    EXPECT_NE(std::find(device.calls.begin(), device.calls.end(), "setVertexShaderConstant 0 4"), device.calls.end());
+}
