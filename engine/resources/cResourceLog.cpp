@@ -1,5 +1,7 @@
 #include "engine/resources/cResourceLog.h"
 
+#include "engine/text/cFont.h"
+
 #include "engine/core/Guard.h"
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
@@ -77,8 +79,9 @@ iResource* cResourceLog::get(cResourceManager& cache, Int type, const String& pa
         return cache.getMesh(path);
     case RT_ANIMATION:
         return cache.getAnimation(path);
+    case RT_FONT:
+        return cache.getFont(path);
     default:
-        // Fonts are served here once the cache has their getter; other types have none.
         return nullptr;
     }
 }
