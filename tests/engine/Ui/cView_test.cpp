@@ -188,9 +188,9 @@ TEST_F(ViewTest, DrawOrderIsDepthThenCreation)
     cControl first(nullptr);
     cControl second(nullptr);
     cControl deep(nullptr);
-    deep.setDepth(5);
-    first.setDepth(1);
-    second.setDepth(1);
+    deep.setDeep(5);
+    first.setDeep(1);
+    second.setDeep(1);
     EXPECT_TRUE(UI::compareControls(&first, &second));
     EXPECT_FALSE(UI::compareControls(&second, &first));
     EXPECT_TRUE(UI::compareControls(&second, &deep));
