@@ -349,10 +349,11 @@ void cControl::makeSprite(iGraphics::sSprite& sprite, UInt frame, Float alpha)
         sprite.uv.top = m_inverceY ? v1 : v0;
         sprite.uv.bottom = m_inverceY ? v0 : v1;
         // A frame without a source size is its own, untrimmed source.
-        const Float sourceWidth = f.sourceWidth > 0 ? f.sourceWidth : f.right - f.left;
-        const Float sourceHeight = f.sourceHeight > 0 ? f.sourceHeight : f.bottom - f.top;
-        const Float kx = sourceWidth > 0 ? m_size.x / sourceWidth : 0;
-        const Float ky = sourceHeight > 0 ? m_size.y / sourceHeight : 0;
+        const Bool trimmedX = f.sourceWidth > 0, trimmedY = f.sourceHeight > 0;
+        const Float sourceWidth = trimmedX ? f.sourceWidth : f.right - f.left;
+        const Float sourceHeight = trimmedY ? f.sourceHeight : f.bottom - f.top;
+        const Float kx = trimmedX && sourceWidth > 0 ? m_size.x / sourceWidth : 0;
+        const Float ky = trimmedY && sourceHeight > 0 ? m_size.y / sourceHeight : 0;
         const Float marginLeft = kx * (m_inverceX ? f.trimRight : f.offsetX);
         const Float marginRight = kx * (m_inverceX ? f.offsetX : f.trimRight);
         const Float marginTop = ky * (m_inverceY ? f.trimBottom : f.offsetY);
