@@ -370,7 +370,8 @@ void cView::changeTransparency()
 {
     switch (m_transparencyState)
     {
-    case 1: {
+    case 1:
+    {
         auto* timer = cTimer::getInstance();
         m_transparency += m_transparencySpeed * (timer != nullptr ? timer->getFrameTime() : 0.0f);
         if (m_transparency >= 1)
@@ -407,8 +408,7 @@ void cView::reportUnknownKeys(iXML* xml) const
     getXMLKeys(keys);
     for (const auto& [name, value] : xml->getAttributes())
     {
-        const bool known =
-            std::any_of(keys.begin(), keys.end(), [&name](const char16_t* key) { return name == key; });
+        const bool known = std::any_of(keys.begin(), keys.end(), [&name](const char16_t* key) { return name == key; });
         if (!known)
             sysLog("[cView::loadXML] unknown key \"" + toString(name) + "\" ignored");
     }

@@ -224,8 +224,8 @@ TEST_F(ButtonTest, MasksRefineTheRectangleInTheButtonsOwnFrame)
         Vector2 point;
         bool inside;
     } cases[] = {
-        {0, {20, 50}, false}, {0, {80, 50}, true},  {0, {100, 100}, true}, {0, {101, 50}, false},
-        {180, {20, 50}, true}, {180, {80, 50}, false}, {90, {50, 20}, true}, {90, {50, 80}, false},
+        {0, {20, 50}, false},  {0, {80, 50}, true},    {0, {100, 100}, true}, {0, {101, 50}, false},
+        {180, {20, 50}, true}, {180, {80, 50}, false}, {90, {50, 20}, true},  {90, {50, 80}, false},
     };
     for (const sCase& c : cases)
     {
@@ -278,9 +278,8 @@ TEST_F(ButtonTest, SoundsAtThePressOrAtTheRelease)
 {
     startSound();
     const char* sounds = R"(<Sounds Click="sounds/click.wav" Hover="sounds/hover.wav"/>)";
-    auto load = [&](cButtonPrototype* b, const String& attributes) {
-        b->loadXML(node("<b Visible=\"1\" Enable=\"1\" " + attributes + ">" + sounds + "</b>"));
-    };
+    auto load = [&](cButtonPrototype* b, const String& attributes)
+    { b->loadXML(node("<b Visible=\"1\" Enable=\"1\" " + attributes + ">" + sounds + "</b>")); };
     cButtonPrototype* a = button("");
     load(a, box);
     cSoundSample* click = a->getClickSound();
