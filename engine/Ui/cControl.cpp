@@ -40,10 +40,13 @@ Float frameTime()
 
 } // namespace
 
-cControl::cControl(cView* parent) : cView(parent), cState(), m_alpha(&m_color.a) {}
+cControl::cControl(cView* parent) : cView(parent), cState()
+{
+    m_alpha = &m_color.a;
+}
 
 cControl::cControl(const cControl& source)
-    : cView(source), cState(source), m_angle(source.m_angle), m_alpha(&m_color.a), m_alphaRef(source.m_alphaRef),
+    : cView(source), cState(source), m_angle(source.m_angle), m_alphaRef(source.m_alphaRef),
       m_position(source.m_position), m_size(source.m_size), m_tile(source.m_tile), m_renderType(source.m_renderType),
       m_animPosition(source.m_animPosition), m_tag(source.m_tag), m_inverceX(source.m_inverceX),
       m_inverceY(source.m_inverceY), m_doubleAnimRender(source.m_doubleAnimRender),
@@ -408,8 +411,10 @@ void cControl::makeSprite(iGraphics::sSprite& sprite, UInt frame, Float alpha)
     const Float c = std::cos(angle), s = std::sin(angle);
     const Float xs[4] = {left, right, left, right};
     const Float ys[4] = {top, top, bottom, bottom};
-    const UInt color =
-        cGraphics::packColor(DXColor(m_color.r, m_color.g, m_color.b, getAlpha() * getTransparency() * alpha));
+    // A channel that is not a number (from a layout or a caller) draws as 0.
+    auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
+    const UInt color = cGraphics::packColor(DXColor(channel(m_color.r), channel(m_color.g), channel(m_color.b),
+                                                    channel(getAlpha() * getTransparency() * alpha)));
     for (int i = 0; i < 4; ++i)
     {
         sprite.corner[i].x = xs[i] * c + ys[i] * s + m_position.x;

@@ -185,7 +185,7 @@ protected:
 
     Float m_angle = 0;
     // Designates the float that holds the alpha: the alpha of the own colour.
-    Float* m_alpha;
+    Float* m_alpha = nullptr;
     Byte m_alphaRef = 255;
     Vector2 m_position;
     Vector2 m_size{1, 1};

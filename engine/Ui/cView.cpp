@@ -406,8 +406,9 @@ void cView::reportUnknownKeys(iXML* xml) const
 {
     std::vector<const char16_t*> keys;
     getXMLKeys(keys);
-    for (const auto& [name, value] : xml->getAttributes())
+    for (const auto& attribute : xml->getAttributes())
     {
+        const WString& name = attribute.first;
         const bool known = std::any_of(keys.begin(), keys.end(), [&name](const char16_t* key) { return name == key; });
         if (!known)
             sysLog("[cView::loadXML] unknown key \"" + toString(name) + "\" ignored");
