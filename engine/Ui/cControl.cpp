@@ -57,6 +57,8 @@ cControl::cControl(const cControl& source)
       m_animBlendTime(source.m_animBlendTime), m_isAniblend(source.m_isAniblend), m_drawElement(source.m_drawElement),
       m_elementDrawType(source.m_elementDrawType), m_deep(source.m_deep)
 {
+    // The copy's alpha is its own colour's.
+    m_alpha = &m_color.a;
 }
 
 cControl::~cControl() noexcept(false)
