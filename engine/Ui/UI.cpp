@@ -2,8 +2,11 @@
 
 #include "engine/Ui/cControl.h"
 #include "engine/core/cLogic.h"
+#include "engine/resources/cTexture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace UI
 {
@@ -143,12 +146,31 @@ void removeControl(cControl* control)
     controls.erase(found);
 }
 
+namespace
+{
+
+// Textures are ordered by their creation serial; a control without a texture comes first.
+std::uint64_t textureOrder(const cControl* control)
+{
+    const cTexture* texture = control->getCurrentTexture();
+    return texture != nullptr ? texture->getSerial() : 0;
+}
+
+} // namespace
+
+Float drawDepth(const cControl* control)
+{
+    const Float deep = control->getDeep();
+    return std::isnan(deep) ? -std::numeric_limits<Float>::infinity() : deep;
+}
+
 bool compareControls(const cControl* a, const cControl* b)
 {
-    if (a->getDepth() != b->getDepth())
-        return a->getDepth() < b->getDepth();
-    std::uint64_t textureA = a->getTextureOrder();
-    std::uint64_t textureB = b->getTextureOrder();
+    const Float deepA = drawDepth(a), deepB = drawDepth(b);
+    if (deepA != deepB)
+        return deepA < deepB;
+    const std::uint64_t textureA = textureOrder(a);
+    const std::uint64_t textureB = textureOrder(b);
     if (textureA != textureB)
         return textureA < textureB;
     return a->getSerial() < b->getSerial();

@@ -32,6 +32,8 @@ void applyAbsoluteProcessChanges();
 CONTROL_LIST& getControls();
 void addControl(cControl* control);
 void removeControl(cControl* control);
+// The depth the draw order and the button pass sort by: a depth that is not a number counts as the lowest.
+Float drawDepth(const cControl* control);
 // True when the first control draws before the second: depth, then texture, then creation order.
 bool compareControls(const cControl* a, const cControl* b);
 // Sorts the draw list and draws every visible control through the frame driver.

@@ -1,10 +1,14 @@
 #include "engine/Ui/cView.h"
 
 #include "engine/Ui/UI.h"
+#include "engine/core/SysUtils.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
 #include "engine/xml/fromWString.h"
+#include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
+
+#include <algorithm>
 
 #include <unordered_set>
 
@@ -87,6 +91,11 @@ void cView::takeInheritedFlags()
 Bool cView::isValid(const cView* view)
 {
     return liveViews().count(view) != 0;
+}
+
+Bool cView::isAlive(const cView* view, std::uint64_t serial)
+{
+    return isValid(view) && view->getSerial() == serial;
 }
 
 void cView::process() {}
@@ -361,7 +370,8 @@ void cView::changeTransparency()
 {
     switch (m_transparencyState)
     {
-    case 1: {
+    case 1:
+    {
         auto* timer = cTimer::getInstance();
         m_transparency += m_transparencySpeed * (timer != nullptr ? timer->getFrameTime() : 0.0f);
         if (m_transparency >= 1)
@@ -387,8 +397,29 @@ Float cView::getTransparency() const
     return m_transparency;
 }
 
+void cView::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    keys.insert(keys.end(), {u"Visible", u"Enable", u"TranparencySpeed", u"AbsoluteEnable"});
+}
+
+void cView::reportUnknownKeys(iXML* xml) const
+{
+    std::vector<const char16_t*> keys;
+    getXMLKeys(keys);
+    for (const auto& attribute : xml->getAttributes())
+    {
+        const WString& name = attribute.first;
+        const bool known = std::any_of(keys.begin(), keys.end(), [&name](const char16_t* key) { return name == key; });
+        if (!known)
+            sysLog("[cView::loadXML] unknown key \"" + toString(name) + "\" ignored");
+    }
+}
+
 void cView::loadXML(iXML* xml)
 {
+    if (xml == nullptr)
+        return;
+    reportUnknownKeys(xml);
     Bool visible = false;
     Bool enabledFlag = false;
     Bool absolute = false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class iXML;
 class cView;
@@ -48,6 +49,9 @@ public:
     cView* getParent() const { return m_parent; }
     const CHILDREN& getChildren() const { return m_children; }
     static Bool isValid(const cView* view);
+    // Whether the view made with this serial still lives: a callback may delete its caller, and a new view may
+    // then take the same address.
+    static Bool isAlive(const cView* view, std::uint64_t serial);
 
     void show();
     void hide();
@@ -71,7 +75,20 @@ public:
     void setLockTree(Bool value);
     std::uint64_t getSerial() const { return m_serial; }
 
+    // The attribute names the view's loadXML reads; a class that reads more adds its own and calls its base.
+    // Attributes of a layout node outside this list are reported in the log "syslog" when the view loads it.
+    virtual void getXMLKeys(std::vector<const char16_t*>& keys) const;
+
 protected:
+    template <class F> void forEachChild(F&& step)
+    {
+        // A notification may change the children (a view may delete or re-parent one); walk a snapshot.
+        CHILDREN snapshot = m_children;
+        for (cView* child : snapshot)
+            if (m_children.count(child) != 0)
+                step(child);
+    }
+
     Float m_transparency = 0;
     Float m_transparencySpeed = 13.3f;
     // 0 steady, 1 fading in, 2 fading out, 3 fading out and then deleted.
@@ -87,15 +104,7 @@ private:
     void takeInheritedFlags();
     void setTransparencyValue(Float value);
     void fadeOutStep(Bool thenDelete);
-
-    template <class F> void forEachChild(F&& step)
-    {
-        // A notification may change the children (a view may delete or re-parent one); walk a snapshot.
-        CHILDREN snapshot = m_children;
-        for (cView* child : snapshot)
-            if (m_children.count(child) != 0)
-                step(child);
-    }
+    void reportUnknownKeys(iXML* xml) const;
 
     std::uint64_t m_serial;
     CHILDREN m_children;

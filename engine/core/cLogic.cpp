@@ -262,24 +262,26 @@ void cLogic::draw(cControl* control)
         if (control->getViewType() == particleEffect)
         {
             if (sNovaData* nova = control->getNovaData())
-                graphics->render(*nova, control->RenderType);
+                graphics->render(*nova, control->getRenderType());
         }
-        else if (control->hasMesh())
-            graphics->render(control->getUnit(), control->RenderType, control->AlphaRef);
-        else if (control->isElement())
-            graphics->render(control->getElement(), control->getTexture(), control->RenderType,
-                             control->getDrawType(), control->AlphaRef);
-        else if (control->MultiSprites)
+        else if (control->getMesh() != nullptr)
+            graphics->render(control->getUnit(), control->getRenderType(), control->getAlphaRef());
+        else if (control->getDrawElement())
+            graphics->render(control->getElement(), control->getCurrentTexture(), control->getRenderType(),
+                             control->getElementDrawType(), control->getAlphaRef());
+        else if (control->getMultiSprites())
         {
             for (const auto& sprite : control->getSprites())
-                graphics->render(sprite, control->getTexture(), control->RenderType, control->AlphaRef);
+                graphics->render(sprite, control->getCurrentTexture(), control->getRenderType(),
+                                 control->getAlphaRef());
         }
         else
         {
-            graphics->render(control->getSprite(), control->getTexture(), control->RenderType, control->AlphaRef);
-            if (control->DoubleAnimRender)
-                graphics->render(control->getSecondSprite(), control->getTexture(), control->RenderType,
-                                 control->AlphaRef);
+            graphics->render(control->getSprite(), control->getCurrentTexture(), control->getRenderType(),
+                             control->getAlphaRef());
+            if (control->getDoubleAnimRender())
+                graphics->render(control->getSecondSprite(), control->getCurrentTexture(), control->getRenderType(),
+                                 control->getAlphaRef());
         }
     });
 }

@@ -9,7 +9,18 @@ Int& cResource::liveCount()
     return count;
 }
 
-cResource::cResource(const String& name) : m_name(name)
+namespace
+{
+
+std::uint64_t nextSerial()
+{
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+} // namespace
+
+cResource::cResource(const String& name) : m_name(name), m_serial(nextSerial())
 {
     ++liveCount();
 }

@@ -3,6 +3,8 @@
 // counter. A resource forgets itself in the cache when it is deleted.
 #include "engine/resources/iResource.h"
 
+#include <cstdint>
+
 class cResource : public iResource
 {
 public:
@@ -23,9 +25,13 @@ public:
     Int getRefCount() const { return m_refs; }
     // The process-wide count of live resources.
     static Int& liveCount();
+    // A number given at construction, rising from run to run in the same order: what orders resources where an
+    // order is needed (the draw order of controls groups them by texture).
+    std::uint64_t getSerial() const { return m_serial; }
 
 private:
     Int m_refs = 1;
     String m_name;
     Int m_usage = 0;
+    std::uint64_t m_serial;
 };

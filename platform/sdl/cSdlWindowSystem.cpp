@@ -304,8 +304,20 @@ void cSdlWindowSystem::defaultProcess(const sMessage& message)
 void cSdlWindowSystem::getCursorScreenPos(Int& x, Int& y)
 {
     x = y = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_GetGlobalMouseState(&x, &y);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    // Over one of our windows, its own motion events place the cursor. The desktop-wide state is kept from raw
+    // input events, which synthetic input (XTest, pointer warps) does not always bring, and then stays behind.
+    if (SDL_Window* focus = SDL_GetMouseFocus())
+    {
+        int windowX = 0, windowY = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_GetWindowPosition(focus, &windowX, &windowY);
+        x += windowX;
+        y += windowY;
+        return;
+    }
+    SDL_GetGlobalMouseState(&x, &y);
 }
 
 void cSdlWindowSystem::getClientOrigin(WindowId window, Int& x, Int& y)

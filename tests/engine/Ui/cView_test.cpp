@@ -4,6 +4,7 @@
 #include "engine/Ui/cControl.h"
 #include "engine/core/cScavenger.h"
 #include "engine/xml/cXML.h"
+#include "tests/engine/Ui/uiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,9 +189,9 @@ TEST_F(ViewTest, DrawOrderIsDepthThenCreation)
     cControl first(nullptr);
     cControl second(nullptr);
     cControl deep(nullptr);
-    deep.setDepth(5);
-    first.setDepth(1);
-    second.setDepth(1);
+    deep.setDeep(5);
+    first.setDeep(1);
+    second.setDeep(1);
     EXPECT_TRUE(UI::compareControls(&first, &second));
     EXPECT_FALSE(UI::compareControls(&second, &first));
     EXPECT_TRUE(UI::compareControls(&second, &deep));
@@ -199,4 +200,97 @@ TEST_F(ViewTest, DrawOrderIsDepthThenCreation)
     EXPECT_EQ(UI::getControls().size(), 1u);
     deep.hide();
     EXPECT_TRUE(UI::getControls().empty());
+}
+
+namespace
+{
+
+struct cCountingView : cView
+{
+    explicit cCountingView(cView* parent, Int* deaths = nullptr) : cView(parent), deaths(deaths) {}
+    ~cCountingView() noexcept(false) override
+    {
+        if (deaths != nullptr)
+            ++*deaths;
+    }
+    void process() override { ++processed; }
+    Int processed = 0;
+    Int* deaths;
+};
+
+class FadeTest : public cUiFixture
+{
+protected:
+    void SetUp() override
+    {
+        cUiFixture::SetUp();
+        start(false);
+    }
+    void frames(Int count)
+    {
+        for (Int i = 0; i < count; ++i)
+            logic->process();
+    }
+};
+
+} // namespace
+
+TEST_F(FadeTest, HidingTransparentlyTakesFiveFramesAt60Hz)
+{
+    cCountingView view(nullptr);
+    view.show();
+    view.enable();
+    frames(1);
+    EXPECT_EQ(view.processed, 1);
+    view.hideTransparently();
+    EXPECT_EQ(UI::getProcess().count(&view), 0u) << "not processed from the call on";
+    frames(4);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_NEAR(view.getTransparency(), 1 - 4 * 13.3f / 60, 1e-4);
+    EXPECT_EQ(view.getFadeState(), 2);
+    frames(1);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(view.getFadeState(), 0);
+    EXPECT_EQ(view.getTransparency(), 0);
+    EXPECT_TRUE(UI::getTransparenty().empty()) << "the finished fade leaves the set in the same frame";
+    EXPECT_EQ(view.processed, 1);
+
+    // Shown again with a fade: from 0 up, processed once the fade is over; the own enable flag stayed on.
+    view.showTransparently();
+    frames(4);
+    EXPECT_EQ(view.getFadeState(), 1);
+    EXPECT_EQ(view.processed, 1);
+    frames(1);
+    EXPECT_EQ(view.getFadeState(), 0);
+    EXPECT_GE(view.getTransparency(), 1);
+    frames(1);
+    EXPECT_EQ(view.processed, 2);
+}
+
+TEST_F(FadeTest, DiscardingTransparentlyDeletesAtTheEndOfTheLastFadeFrame)
+{
+    Int deaths = 0;
+    auto* parent = new cCountingView(nullptr, &deaths);
+    auto* child = new cCountingView(parent, &deaths);
+    parent->show();
+    parent->enable();
+    parent->absoluteEnable();
+    child->show();
+    parent->discardTransparently();
+    EXPECT_EQ(UI::getAbsoluteProcess().count(parent), 0u);
+    frames(4);
+    EXPECT_EQ(deaths, 0);
+    frames(1);
+    EXPECT_EQ(deaths, 2);
+    EXPECT_TRUE(UI::getTransparenty().empty());
+
+    // A view the program deletes in the middle of its fade leaves the fade behind.
+    auto* early = new cCountingView(nullptr, &deaths);
+    early->show();
+    early->discardTransparently();
+    frames(2);
+    delete early;
+    EXPECT_TRUE(UI::getTransparenty().empty());
+    frames(4);
+    EXPECT_EQ(deaths, 3);
 }

@@ -140,25 +140,27 @@ TEST(FileIndex, KeysAndWhatIsIndexed)
 
 TEST(FileIndex, FolderListings)
 {
+    // A folder of the test's own: the game's data, copied into the world, has folders of its own.
     sIndexWorld w;
-    for (const char* name : {"ui/menu/a.xml", "ui/menu/b/c.xml", "ui/menux.xml", "ui/other.xml", "top.xml"})
+    for (const char* name :
+         {"lists/menu/a.xml", "lists/menu/b/c.xml", "lists/menux.xml", "lists/other.xml", "top.xml"})
         writeBytes(w.data() / name, "x");
     w.start();
 
     using L = std::list<String>;
-    EXPECT_EQ(w.listed("ui/menu", false), (L{"ui/menu/a.xml"}));
-    EXPECT_EQ(w.listed("UI/Menu", true), (L{"ui/menu/a.xml", "ui/menu/b/c.xml"}));
-    EXPECT_EQ(w.listed("ui/menu/", true), (L{"ui/menu/a.xml"}));
-    EXPECT_EQ(w.listed("ui", false), (L{"ui/menux.xml", "ui/other.xml"}));
+    EXPECT_EQ(w.listed("lists/menu", false), (L{"lists/menu/a.xml"}));
+    EXPECT_EQ(w.listed("Lists/Menu", true), (L{"lists/menu/a.xml", "lists/menu/b/c.xml"}));
+    EXPECT_EQ(w.listed("lists/menu/", true), (L{"lists/menu/a.xml"}));
+    EXPECT_EQ(w.listed("lists", false), (L{"lists/menux.xml", "lists/other.xml"}));
     EXPECT_EQ(w.listed("", true), L{});
     L kept{"earlier"};
-    w.files->getIndexedFilenames("ui/menu", kept, false);
-    EXPECT_EQ(kept, (L{"earlier", "ui/menu/a.xml"}));
+    w.files->getIndexedFilenames("lists/menu", kept, false);
+    EXPECT_EQ(kept, (L{"earlier", "lists/menu/a.xml"}));
 
     std::list<WString> paths;
-    w.files->getFileList(utf8ToWString((w.data() / "ui").string()), paths, false);
+    w.files->getFileList(utf8ToWString((w.data() / "lists").string()), paths, false);
     ASSERT_EQ(paths.size(), 2u);
-    EXPECT_EQ(paths.front(), utf8ToWString((w.data() / "ui" / "menux.xml").string()));
+    EXPECT_EQ(paths.front(), utf8ToWString((w.data() / "lists" / "menux.xml").string()));
 }
 
 TEST(FileIndex, PathHelpers)

@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes, read as a layout node, to a button's loading and then draws, animates and hit-tests it:
+// whatever values the attributes hold, nothing divides by zero, reads out of range or turns a non-number into an
+// integer.
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/core/SysUtils.h"
+#include "engine/xml/cXML.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Unknown keys and missing pictures are reported to the log "syslog", which is made in the current folder on
+    // first use: it is made in a folder of its own, and the fuzzer's folders stay where they were given.
+    const std::filesystem::path start = std::filesystem::current_path();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kav_layout_fuzz";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    sysLog("layout fuzzing");
+    std::filesystem::current_path(start);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    cXML node;
+    String error;
+    if (!cXML::readFromMemory(error, &node, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+        return 0;
+    cView parent(nullptr);
+    parent.show();
+    auto* button = new cButtonPrototype(&parent);
+    button->loadXML(&node);
+    button->getSprite();
+    button->getSecondSprite();
+    button->getSprites();
+    button->process();
+    button->setAnimFrame(button->getAnimFrame() + 1);
+    button->wrapAnimTime(button->getAnimPos());
+    button->getSprite();
+    button->pointInRect(button->getPosition());
+    button->pointInRect(Vector2(button->getPosition().x + button->getSize().x / 3, 0));
+    parent.hideTransparently();
+    parent.changeTransparency();
+    button->getSprite();
+    return 0;
+}

@@ -1,0 +1,201 @@
+// A small program for the UI end-to-end run: the real engine over SDL and OpenGL shows the screen of
+// "UI/TestScreen.xml" (pictures and buttons). Buttons are named A, B, C in the order of the file and tinted by
+// their state. It prints one line per event: "hover A", "unhover A", "press A", "click A", "state A 2",
+// "deleted C" (the third button deletes itself from its own click callback), and "shown A 2 RRGGBB" once a state
+// has held for a few frames, with the colour read back from the presented frame at the button's centre.
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cPicture.h"
+#include "engine/core/Guard.h"
+#include "engine/core/cEngine.h"
+#include "engine/core/cLogic.h"
+#include "engine/graphics/cGraphics.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/xml/iXML.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+constexpr Int framesToSettle = 6;
+
+// A button that shows its state by a tint and reports its state changes.
+class cProbeButton : public cButtonPrototype
+{
+public:
+    cProbeButton(cView* parent, char name) : cButtonPrototype(parent), name(name) {}
+
+    void setStatePicture(eButtonState state) override
+    {
+        static const DXColor tints[] = {{0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}};
+        if (state >= BS_DISABLED && state <= BS_PRESSED)
+            setColor(tints[state]);
+        std::printf("state %c %d\n", name, static_cast<int>(state));
+        std::fflush(stdout);
+    }
+
+    const char name;
+    Int stableFrames = 0;
+    Int lastState = -1;
+};
+
+struct sWatched
+{
+    cProbeButton* button;
+    std::uint64_t serial;
+};
+
+cView* g_screen = nullptr;
+std::vector<sWatched> g_buttons;
+
+void report(cButtonPrototype* button, const char* event)
+{
+    std::printf("%s %c\n", event, static_cast<cProbeButton*>(button)->name);
+    std::fflush(stdout);
+}
+
+void onHover(cButtonPrototype* button)
+{
+    report(button, "hover");
+}
+void onUnhover(cButtonPrototype* button)
+{
+    report(button, "unhover");
+}
+void onPress(cButtonPrototype* button)
+{
+    report(button, "press");
+}
+void onClick(cButtonPrototype* button)
+{
+    report(button, "click");
+}
+
+// The third button goes away from inside its own click.
+void onClickDelete(cButtonPrototype* button)
+{
+    report(button, "click");
+    const char name = static_cast<cProbeButton*>(button)->name;
+    delete button;
+    std::printf("deleted %c\n", name);
+    std::fflush(stdout);
+}
+
+// After each frame's input and views: the colour at the centre of every button whose state has settled.
+void watchFrame()
+{
+    auto* graphics = cGraphics::getInstance();
+    if (graphics == nullptr || graphics->getDevice() == nullptr)
+        return;
+    for (sWatched& watched : g_buttons)
+    {
+        if (!cView::isAlive(watched.button, watched.serial))
+            continue;
+        cProbeButton& button = *watched.button;
+        const Int state = static_cast<Int>(button.getState());
+        if (state != button.lastState)
+        {
+            button.lastState = state;
+            button.stableFrames = 0;
+            continue;
+        }
+        if (++button.stableFrames != framesToSettle)
+            continue;
+        std::vector<Byte> pixel;
+        const Vector2& centre = button.getPosition();
+        if (graphics->getDevice()->readPresentedPixels(static_cast<Int>(centre.x), static_cast<Int>(centre.y), 1, 1,
+                                                       pixel) != Platform::eResult::ok ||
+            pixel.size() < 4)
+            continue;
+        std::printf("shown %c %d %02X%02X%02X\n", button.name, state, pixel[2], pixel[1], pixel[0]);
+        std::fflush(stdout);
+    }
+}
+
+Bool start(void*)
+{
+    iXML* layout = cResourceManager::getInstance()->getXML("UI/TestScreen.xml");
+    g_screen = new cView(nullptr);
+    g_screen->show();
+    g_screen->enable();
+    char name = 'A';
+    iXML* node = nullptr;
+    String element;
+    for (UInt i = 0; layout->get(i, node, &element); ++i)
+    {
+        if (element == "Picture")
+            (new cPicture(g_screen))->loadXML(node);
+        else if (element == "Button")
+        {
+            auto* button = new cProbeButton(g_screen, name);
+            button->loadXML(node);
+            button->setOnHover(&onHover);
+            button->setOnUnhover(&onUnhover);
+            button->setOnPress(&onPress);
+            button->setOnClick(name == 'C' ? &onClickDelete : &onClick);
+            g_buttons.push_back({button, button->getSerial()});
+            ++name;
+        }
+    }
+    cLogic::getInstance()->setUserCallback(&watchFrame);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return true;
+}
+
+// The last presented frame as a PNG file, when UI_PROBE_FRAME names one.
+void saveFrame()
+{
+    const char* path = std::getenv("UI_PROBE_FRAME");
+    auto* graphics = cGraphics::getInstance();
+    if (path == nullptr || graphics == nullptr || graphics->getDevice() == nullptr)
+        return;
+    const Int width = graphics->getWidth(), height = graphics->getHeight();
+    std::vector<Byte> pixels;
+    if (graphics->getDevice()->readPresentedPixels(0, 0, width, height, pixels) != Platform::eResult::ok)
+        return;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_BGRA;
+    png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr);
+}
+
+Bool release(void*)
+{
+    saveFrame();
+    if (auto* logic = cLogic::getInstance())
+        logic->setUserCallback(nullptr);
+    delete g_screen;
+    g_screen = nullptr;
+    g_buttons.clear();
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    try
+    {
+        sContext context;
+        context.init = &start;
+        context.release = &release;
+        context.singleInstance = false;
+        context.noSound = true;
+        auto* engine = new cEngine(context);
+        engine->process();
+        delete engine;
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
+        return 1;
+    }
+    return 0;
+}
