@@ -1,5 +1,8 @@
 #include "engine/Ui/cControl.h"
 
+#include "engine/graphics/iMesh.h"
+#include "engine/resources/cAnimation.h"
+
 #include "engine/Ui/UI.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cTimer.h"
@@ -435,8 +438,9 @@ void cControl::makeElement(iGraphics::sElement&, UInt, Float) {}
 
 void cControl::makeUnit(iGraphics::sUnit& unit)
 {
-    // The unit record carries the mesh; its placement, material and pose come with the drawing of units.
-    unit.mesh = getMesh();
+    unit.mesh = dynamic_cast<iMesh*>(getMesh());
+    unit.animation = dynamic_cast<cAnimation*>(getAnimation());
+    unit.texture = getCurrentTexture();
 }
 
 const iGraphics::sSprite& cControl::getSprite()

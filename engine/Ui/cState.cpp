@@ -44,11 +44,17 @@ cTexture* findTexture(const String& name)
     return cache->getTexture(name);
 }
 
-// Meshes and animations are not read by the resource cache yet: a name of either loads nothing.
+// The mesh or animation of the name with one reference; a missing file logs a line and loads nothing.
 iResource* findModel(const String& name, const char* kind)
 {
-    sysLog("[cState::loadXML] " + String(kind) + " \"" + name + "\" not loaded: no reader for it");
-    return nullptr;
+    auto* cache = cResourceManager::getInstance();
+    auto* files = cFileManager::getInstance();
+    if (cache == nullptr || files == nullptr || !files->isExist(name))
+    {
+        sysLog("[cState::loadXML] " + String(kind) + " \"" + name + "\" not found");
+        return nullptr;
+    }
+    return String(kind) == "mesh" ? cache->getMesh(name) : cache->getAnimation(name);
 }
 
 Bool floatsDiffer(Float a, Float b)
