@@ -26,19 +26,22 @@ constexpr eControl primaryPressed = 520;
 constexpr Float statisticsPeriod = 0.2f;
 
 // Process-wide so that a steady frame allocates nothing.
-std::vector<cView*>& walkSnapshot()
+std::vector<std::pair<cView*, std::uint64_t>>& walkSnapshot()
 {
-    static std::vector<cView*> views;
+    static std::vector<std::pair<cView*, std::uint64_t>> views;
     return views;
 }
 
-// A view may delete another during the walk; the walk runs over a copy and skips views that died.
+// A view may delete another during the walk; the walk runs over a copy and skips views that died, also when a
+// new view took a dead one's address (the creation serial tells them apart).
 template <class F> void walkSet(const UI::VIEW_SET& set, F&& step)
 {
     auto& views = walkSnapshot();
-    views.assign(set.begin(), set.end());
-    for (cView* view : views)
-        if (cView::isValid(view))
+    views.clear();
+    for (cView* view : set)
+        views.emplace_back(view, view->getSerial());
+    for (const auto& [view, serial] : views)
+        if (cView::isAlive(view, serial))
             step(view);
     views.clear();
 }
