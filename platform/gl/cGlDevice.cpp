@@ -5,6 +5,7 @@
 // Not implemented: multisampling (refused by the system's check), texture stages beyond 0, specular lighting
 // and fog (never switched on), vertex programs beyond their transform (drawn with constants 0 to 3 as the
 // transform and the vertex colour as it is). The device is never lost.
+// Each combination of the switches that change a program's code gets a program of its own, built at its first draw.
 #include "platform/gl/cGlDevice.h"
 
 #include "platform/gl/cGlBuffer.h"
@@ -132,7 +133,11 @@ const GLvoid* offsetPointer(size_t offset)
 
 } // namespace
 
-cGlDevice::cGlDevice(SDL_Window* window, const sPresentParams& params) : m_window(window), m_params(params) {}
+cGlDevice::cGlDevice(SDL_Window* window, const sPresentParams& params) : m_window(window), m_params(params)
+{
+    // Programs start having had version 0 of every uniform group.
+    m_versions.fill(1);
+}
 
 bool cGlDevice::open(std::string& error)
 {
@@ -239,7 +244,22 @@ bool cGlDevice::makeFrame(std::string& error)
     m_drawTarget = 0;
     m_targetBehind = false;
     f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
-    f.Viewport(0, 0, width, height);
+    // The viewport reaches past the frame by half its size on every side (a guard band), so that geometry over
+    // the frame's edges is not cut into pieces before it is drawn; the programs halve positions to match, which
+    // moves no pixel as halving is exact. An odd size or one beyond the driver's limit keeps the plain viewport.
+    GLint largest[2] = {};
+    f.GetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    const GLsizei size[2] = {width, height};
+    GLint origin[2] = {0, 0};
+    GLsizei extent[2] = {width, height};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        bool guard = size[axis] % 2 == 0 && size[axis] <= largest[axis] / 2;
+        m_guardScale[axis] = guard ? 0.5f : 1.0f;
+        origin[axis] = guard ? -size[axis] / 2 : 0;
+        extent[axis] = guard ? 2 * size[axis] : size[axis];
+    }
+    f.Viewport(origin[0], origin[1], extent[0], extent[1]);
     m_appliedValid = false;
     m_renderDirty = true;
     changed(cGlProgram::transformGroup);
@@ -376,7 +396,7 @@ eResult cGlDevice::present()
         m_targetBehind = true;
     }
     f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
-    f.Viewport(0, 0, width, height);
+    m_queuedPrimitives = 0;
     return eResult::ok;
 }
 
@@ -804,6 +824,7 @@ void cGlDevice::sendTransforms(cGlProgram& program)
     f.UniformMatrix4fv(program.projection, 1, GL_FALSE, &m_state.projection.m[0][0]);
     f.Uniform2f(program.targetSize, static_cast<Float>(m_params.backBufferWidth),
                 static_cast<Float>(m_params.backBufferHeight));
+    f.Uniform2f(program.guardScale, m_guardScale[0], m_guardScale[1]);
 }
 
 void cGlDevice::sendProgramTransform(cGlProgram& program)
@@ -896,9 +917,11 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
     layout.stride = m_state.stride;
     layout.handle = handle;
     layout.texCoordSet = (handle & 1u) == 0 && set < sets ? set : ~0u;
-    layout.vertexBlend = valueOf(m_state.render, eRenderState::vertexBlend);
-    // The inputs are set again only when what they are made from changed.
+    // The inputs are set again only when what they are made from changed; until that is done the GL state
+    // matches no layout.
     const bool setUp = !m_layoutValid || !(layout == m_layout);
+    if (setUp)
+        m_layoutValid = false;
     const GLsizei stride = static_cast<GLsizei>(m_state.stride);
     bool used[6] = {};
     auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t offset)
@@ -973,7 +996,7 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
                 attribute(cGlProgram::indices, 4, GL_UNSIGNED_BYTE, GL_FALSE, offset);
                 offset += 4;
             }
-            key.weightCount = std::min({layout.vertexBlend, weights, 3u});
+            key.weightCount = std::min({valueOf(m_state.render, eRenderState::vertexBlend), weights, 3u});
             key.indexed = lastIndices && valueOf(m_state.render, eRenderState::indexedVertexBlendEnable) != 0;
         }
         else
@@ -1024,10 +1047,11 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
         return found->second.get();
     auto program = std::make_unique<cGlProgram>();
     std::string error;
+    // A program that does not build is remembered as missing, so it is not compiled again on every draw.
     if (!program->build(key, error))
-        return nullptr;
-    // Building leaves the new program in use.
-    m_program = program.get();
+        program.reset();
+    else
+        m_program = program.get(); // building leaves the new program in use
     return m_programs.emplace(packed, std::move(program)).first->second.get();
 }
 
@@ -1091,48 +1115,66 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
     if (!m_inScene || indices == nullptr)
         return eResult::invalidCall;
     GLenum mode = GL_TRIANGLES;
-    UInt count = 0;
+    // Indices per primitive of a list (0 for strips and fans, which are drawn whole) and in all.
+    std::uint64_t each = 0;
+    std::uint64_t count = 0;
     switch (type)
     {
     case ePrimitive::pointList:
         mode = GL_POINTS;
-        count = primitiveCount;
+        each = 1;
         break;
     case ePrimitive::lineList:
         mode = GL_LINES;
-        count = 2 * primitiveCount;
+        each = 2;
         break;
     case ePrimitive::lineStrip:
         mode = GL_LINE_STRIP;
-        count = primitiveCount + 1;
+        count = std::uint64_t{primitiveCount} + 1;
         break;
     case ePrimitive::triangleList:
         mode = GL_TRIANGLES;
-        count = 3 * primitiveCount;
+        each = 3;
         break;
     case ePrimitive::triangleStrip:
         mode = GL_TRIANGLE_STRIP;
-        count = primitiveCount + 2;
+        count = std::uint64_t{primitiveCount} + 2;
         break;
     case ePrimitive::triangleFan:
         mode = GL_TRIANGLE_FAN;
-        count = primitiveCount + 2;
+        count = std::uint64_t{primitiveCount} + 2;
         break;
     default:
         return eResult::invalidCall;
     }
+    if (each != 0)
+        count = each * primitiveCount;
     if (primitiveCount == 0)
         return eResult::ok;
     bool wide = indices->getFormat() == static_cast<UInt>(eFormat::index32);
     UInt indexSize = wide ? 4 : 2;
-    if (static_cast<size_t>(startIndex + count) * indexSize > indices->getSize())
+    // Counted in 64 bits, so that no start and count can wrap around past the check.
+    if ((std::uint64_t{startIndex} + count) * indexSize > indices->getSize())
         return eResult::invalidCall;
     if (!prepareDraw())
         return eResult::invalidCall;
     f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
-    f.DrawElementsBaseVertex(mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             offsetPointer(static_cast<size_t>(startIndex) * indexSize),
-                             static_cast<GLint>(m_state.baseVertex));
+    // A long list goes to the driver in parts, each handed on at once, so that a driver which draws on other
+    // threads draws the first part while the next one is set up; the pixels are the same.
+    const std::uint64_t part = each != 0 ? each * flushPrimitives : count;
+    for (std::uint64_t first = 0; first < count; first += part)
+    {
+        const std::uint64_t length = std::min(part, count - first);
+        f.DrawElementsBaseVertex(mode, static_cast<GLsizei>(length), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 offsetPointer(static_cast<size_t>(startIndex + first) * indexSize),
+                                 static_cast<GLint>(m_state.baseVertex));
+        m_queuedPrimitives += each != 0 ? length / each : primitiveCount;
+        if (m_queuedPrimitives >= flushPrimitives)
+        {
+            f.Flush();
+            m_queuedPrimitives = 0;
+        }
+    }
     return eResult::ok;
 }
 

@@ -76,6 +76,8 @@ public:
 
 private:
     static constexpr UInt maxLights = 8;
+    // Primitives after which queued drawing is handed on to the driver.
+    static constexpr std::uint64_t flushPrimitives = 4096;
 
     struct sState
     {
@@ -139,7 +141,6 @@ private:
         UInt stride = 0;
         UInt handle = 0;
         UInt texCoordSet = 0;
-        UInt vertexBlend = 0;
         bool operator==(const sLayout&) const = default;
     };
 
@@ -193,6 +194,10 @@ private:
     sLayout m_layout;
     bool m_layoutValid = false;
     bool m_worldsDirty = true;
+    // How much the programs shrink positions to fit the guard band of the viewport, per axis.
+    std::array<Float, 2> m_guardScale{1.0f, 1.0f};
+    // Primitives handed to the driver since it was last told to start on them.
+    std::uint64_t m_queuedPrimitives = 0;
 
     sState m_state;
     std::map<ePool, Int> m_live;

@@ -18,6 +18,7 @@ layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec2 aTexCoord;
 
 uniform vec2 uTargetSize;
+uniform vec2 uGuardScale;
 out vec4 vColor;
 out vec2 vTexCoord;
 
@@ -151,6 +152,8 @@ void main()
     gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
     gl_Position.xy += vec2(1.0 / uTargetSize.x, -1.0 / uTargetSize.y) * gl_Position.w;
 #endif
+    // The viewport is larger than the frame by the guard band.
+    gl_Position.xy *= uGuardScale;
 }
 )";
 
@@ -396,6 +399,7 @@ bool cGlProgram::build(const sKey& key, std::string& error)
     projection = at("uProjection");
     shaderTransform = at("uShaderTransform");
     targetSize = at("uTargetSize");
+    guardScale = at("uGuardScale");
     ambient = at("uAmbient");
     materialDiffuse = at("uMaterialDiffuse");
     materialAmbient = at("uMaterialAmbient");

@@ -53,7 +53,7 @@ public:
     const sKey& key() const { return m_key; }
 
     // Uniform locations (-1 where the program has no such uniform).
-    GLint world = -1, view = -1, projection = -1, shaderTransform = -1, targetSize = -1, ambient = -1,
+    GLint world = -1, view = -1, projection = -1, shaderTransform = -1, targetSize = -1, guardScale = -1, ambient = -1,
           materialDiffuse = -1, materialAmbient = -1, materialEmissive = -1, lightType = -1, lightDiffuse = -1,
           lightAmbient = -1, lightPosition = -1, lightDirection = -1, lightShape = -1, lightAttenuation = -1,
           textureFactor = -1, alphaRef = -1;
