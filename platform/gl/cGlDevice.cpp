@@ -5,6 +5,7 @@
 // Not implemented: multisampling (refused by the system's check), texture stages beyond 0, specular lighting
 // and fog (never switched on), vertex programs beyond their transform (drawn with constants 0 to 3 as the
 // transform and the vertex colour as it is). The device is never lost.
+// Each combination of the switches that change a program's code gets a program of its own, built at its first draw.
 #include "platform/gl/cGlDevice.h"
 
 #include "platform/gl/cGlBuffer.h"
@@ -132,7 +133,11 @@ const GLvoid* offsetPointer(size_t offset)
 
 } // namespace
 
-cGlDevice::cGlDevice(SDL_Window* window, const sPresentParams& params) : m_window(window), m_params(params) {}
+cGlDevice::cGlDevice(SDL_Window* window, const sPresentParams& params) : m_window(window), m_params(params)
+{
+    // Programs start having had version 0 of every uniform group.
+    m_versions.fill(1);
+}
 
 bool cGlDevice::open(std::string& error)
 {
@@ -151,11 +156,16 @@ bool cGlDevice::open(std::string& error)
         error = "The OpenGL driver lacks OpenGL 3.3 functions.";
         return false;
     }
-    if (!m_program.build(error))
+    // The program of the default states is built now, so a driver that cannot compile it fails here.
+    cGlProgram::sKey key;
+    key.normalize();
+    auto program = std::make_unique<cGlProgram>();
+    if (!program->build(key, error))
     {
         error = "The device's shader program failed: " + error;
         return false;
     }
+    m_programs[key.pack()] = std::move(program);
     f.GenVertexArrays(1, &m_vertexArray);
     f.BindVertexArray(m_vertexArray);
     f.GenBuffers(1, &m_worldBuffer);
@@ -178,7 +188,7 @@ cGlDevice::~cGlDevice()
     if (f.DeleteBuffers != nullptr)
     {
         destroyFrame();
-        m_program.destroy();
+        m_programs.clear();
         f.DeleteVertexArrays(1, &m_vertexArray);
         f.DeleteBuffers(1, &m_worldBuffer);
         f.DeleteSamplers(1, &m_sampler);
@@ -203,52 +213,88 @@ bool cGlDevice::makeFrame(std::string& error)
         error = "Empty back buffer.";
         return false;
     }
-    f.GenRenderbuffers(1, &m_colorBuffer);
-    f.BindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    f.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     f.GenRenderbuffers(1, &m_depthBuffer);
     f.BindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
     f.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    f.GenFramebuffers(1, &m_frame);
-    f.BindFramebuffer(GL_FRAMEBUFFER, m_frame);
-    f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
-    f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
-    bool complete = f.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
-    f.GenRenderbuffers(1, &m_presentedBuffer);
-    f.BindRenderbuffer(GL_RENDERBUFFER, m_presentedBuffer);
-    f.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    f.GenFramebuffers(1, &m_presentedFrame);
-    f.BindFramebuffer(GL_FRAMEBUFFER, m_presentedFrame);
-    f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_presentedBuffer);
-    complete = complete && f.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    f.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    f.DepthMask(GL_TRUE);
+    f.StencilMask(0xFF);
+    f.ClearColor(0, 0, 0, 1);
+    f.ClearDepth(0);
+    f.ClearStencil(0);
+    for (sTarget& target : m_targets)
+    {
+        f.GenRenderbuffers(1, &target.color);
+        f.BindRenderbuffer(GL_RENDERBUFFER, target.color);
+        f.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        f.GenFramebuffers(1, &target.frame);
+        f.BindFramebuffer(GL_FRAMEBUFFER, target.frame);
+        f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+        f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        complete = complete && f.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete)
+            f.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     if (!complete)
     {
         error = "The off-screen frame cannot be made.";
         return false;
     }
-    f.ClearColor(0, 0, 0, 1);
-    f.Clear(GL_COLOR_BUFFER_BIT);
-    f.BindFramebuffer(GL_FRAMEBUFFER, m_frame);
-    f.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    f.DepthMask(GL_TRUE);
-    f.StencilMask(0xFF);
-    f.ClearDepth(0);
-    f.ClearStencil(0);
-    f.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    f.Viewport(0, 0, width, height);
+    m_drawTarget = 0;
+    m_targetBehind = false;
+    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+    // The viewport reaches past the frame by half its size on every side (a guard band), so that geometry over
+    // the frame's edges is not cut into pieces before it is drawn; the programs halve positions to match, which
+    // moves no pixel as halving is exact. An odd size or one beyond the driver's limit keeps the plain viewport.
+    GLint largest[2] = {};
+    f.GetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    const GLsizei size[2] = {width, height};
+    GLint origin[2] = {0, 0};
+    GLsizei extent[2] = {width, height};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        bool guard = size[axis] % 2 == 0 && size[axis] <= largest[axis] / 2;
+        m_guardScale[axis] = guard ? 0.5f : 1.0f;
+        origin[axis] = guard ? -size[axis] / 2 : 0;
+        extent[axis] = guard ? 2 * size[axis] : size[axis];
+    }
+    f.Viewport(origin[0], origin[1], extent[0], extent[1]);
+    m_appliedValid = false;
     m_renderDirty = true;
+    changed(cGlProgram::transformGroup);
     return true;
 }
 
 void cGlDevice::destroyFrame()
 {
     f.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLuint frames[] = {m_frame, m_presentedFrame};
-    GLuint buffers[] = {m_colorBuffer, m_depthBuffer, m_presentedBuffer};
-    f.DeleteFramebuffers(2, frames);
-    f.DeleteRenderbuffers(3, buffers);
-    m_frame = m_presentedFrame = m_colorBuffer = m_depthBuffer = m_presentedBuffer = 0;
+    for (sTarget& target : m_targets)
+    {
+        f.DeleteFramebuffers(1, &target.frame);
+        f.DeleteRenderbuffers(1, &target.color);
+        target = sTarget{};
+    }
+    f.DeleteRenderbuffers(1, &m_depthBuffer);
+    m_depthBuffer = 0;
+}
+
+void cGlDevice::catchUp()
+{
+    if (!m_targetBehind)
+        return;
+    m_targetBehind = false;
+    copyFrame(presentedTarget(), drawTarget());
+}
+
+void cGlDevice::copyFrame(const sTarget& from, const sTarget& to)
+{
+    auto width = static_cast<GLint>(m_params.backBufferWidth);
+    auto height = static_cast<GLint>(m_params.backBufferHeight);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, from.frame);
+    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to.frame);
+    f.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
 }
 
 void cGlDevice::applySwapInterval()
@@ -282,9 +328,10 @@ void cGlDevice::resetStates()
 
 void cGlDevice::markAllDirty()
 {
-    m_renderDirty = m_stageDirty = m_transformsDirty = m_lightingDirty = true;
-    m_worldDirtyFirst = 0;
-    m_worldDirtyLast = transform::worldMatrixCount;
+    m_renderDirty = m_stageDirty = true;
+    m_worldsDirty = true;
+    for (size_t group = 0; group < cGlProgram::groupCount; ++group)
+        changed(static_cast<cGlProgram::eGroup>(group));
 }
 
 void cGlDevice::forget(const void* object)
@@ -303,6 +350,9 @@ void cGlDevice::forget(const void* object)
     for (auto& [token, block] : m_blocks)
         clearIn(block);
     m_stageDirty = true;
+    // GL may give a deleted object's name to a new one, so nothing set up from the old one stays trusted.
+    m_appliedStageValid = false;
+    m_layoutValid = false;
 }
 
 eResult cGlDevice::reset(const sPresentParams& params)
@@ -328,19 +378,25 @@ eResult cGlDevice::present()
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frame);
-    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_presentedFrame);
-    f.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A frame not touched since the last present still shows that picture.
+    const sTarget& shown = m_targetBehind ? presentedTarget() : drawTarget();
     if (windowWidth > 0 && windowHeight > 0)
     {
         // The back buffer is stretched over the whole client area, as a window resized by the user shows it.
+        f.BindFramebuffer(GL_READ_FRAMEBUFFER, shown.frame);
         f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         f.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                           windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(m_window);
     }
-    f.BindFramebuffer(GL_FRAMEBUFFER, m_frame);
-    f.Viewport(0, 0, width, height);
+    // The frame just shown is kept for reading back; the next one is drawn into the other.
+    if (!m_targetBehind)
+    {
+        m_drawTarget = 1 - m_drawTarget;
+        m_targetBehind = true;
+    }
+    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+    m_queuedPrimitives = 0;
     return eResult::ok;
 }
 
@@ -352,23 +408,31 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
         Float rgba[4];
         colorOf(color, rgba);
         f.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_applied.colorMask = 0xF;
         f.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         bits |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & clear::zBuffer)
     {
         f.DepthMask(GL_TRUE);
+        m_applied.depthWrite = true;
         f.ClearDepth(z);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & clear::stencil)
     {
         f.StencilMask(0xFF);
+        m_applied.stencilWriteMask = 0xFF;
         f.ClearStencil(static_cast<GLint>(stencil & 0xFF));
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (bits == 0)
         return eResult::invalidCall;
+    // A clear of the whole colour buffer leaves nothing of the older picture to bring up.
+    if (bits & GL_COLOR_BUFFER_BIT)
+        m_targetBehind = false;
+    else
+        catchUp();
     f.Clear(bits);
     // The write masks were opened for the clear.
     m_renderDirty = true;
@@ -395,9 +459,15 @@ eResult cGlDevice::setRenderState(eRenderState state, UInt value)
 {
     if (state >= eRenderState::count)
         return eResult::invalidCall;
-    m_state.render[static_cast<size_t>(state)] = value;
+    UInt& kept = m_state.render[static_cast<size_t>(state)];
+    if (kept == value)
+        return eResult::ok;
+    kept = value;
     m_renderDirty = true;
-    m_lightingDirty = true;
+    if (state == eRenderState::ambient)
+        changed(cGlProgram::lightingGroup);
+    else if (state == eRenderState::alphaRef || state == eRenderState::textureFactor)
+        changed(cGlProgram::fragmentGroup);
     return eResult::ok;
 }
 
@@ -413,7 +483,10 @@ eResult cGlDevice::setTextureStageState(UInt stage, eStageState state, UInt valu
 {
     if (stage >= stageCount || state >= eStageState::count)
         return eResult::invalidCall;
-    m_state.stages[stage][static_cast<size_t>(state)] = value;
+    UInt& kept = m_state.stages[stage][static_cast<size_t>(state)];
+    if (kept == value)
+        return eResult::ok;
+    kept = value;
     m_stageDirty = true;
     return eResult::ok;
 }
@@ -445,13 +518,14 @@ eResult cGlDevice::setTransform(UInt slot, const sMatrix& matrix)
     {
         UInt index = slot - transform::world;
         m_state.worlds[index] = matrix;
-        m_worldDirtyFirst = std::min(m_worldDirtyFirst, index);
-        m_worldDirtyLast = std::max(m_worldDirtyLast, index + 1);
-        return eResult::ok;
+        m_worldsDirty = true;
+        // The first world matrix is also a plain uniform of the programs that do not blend.
+        if (index != 0)
+            return eResult::ok;
     }
     else
         return eResult::invalidCall;
-    m_transformsDirty = true;
+    changed(cGlProgram::transformGroup);
     return eResult::ok;
 }
 
@@ -471,7 +545,7 @@ eResult cGlDevice::getTransform(UInt slot, sMatrix& matrix)
 eResult cGlDevice::setMaterial(const sMaterial& material)
 {
     m_state.material = material;
-    m_lightingDirty = true;
+    changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
@@ -484,7 +558,7 @@ eResult cGlDevice::getMaterial(sMaterial& material)
 eResult cGlDevice::setLight(UInt index, const sLight& light)
 {
     m_state.lights[index] = light;
-    m_lightingDirty = true;
+    changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
@@ -505,7 +579,7 @@ eResult cGlDevice::lightEnable(UInt index, Bool enable)
     }
     else
         m_state.enabledLights.erase(index);
-    m_lightingDirty = true;
+    changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
@@ -553,6 +627,9 @@ eResult cGlDevice::setVertexShaderConstant(UInt reg, const void* data, UInt coun
     const auto* values = static_cast<const Float*>(data);
     for (UInt i = 0; i < count; ++i)
         std::copy(values + 4 * i, values + 4 * i + 4, m_state.constants[reg + i].begin());
+    // The first four constants are the transform of a vertex program.
+    if (reg < 4 && count > 0)
+        changed(cGlProgram::programGroup);
     return eResult::ok;
 }
 
@@ -561,99 +638,120 @@ void cGlDevice::applyRenderStates()
     const auto& render = m_state.render;
     auto state = [&](eRenderState which) { return valueOf(render, which); };
 
-    if (state(eRenderState::alphaBlendEnable))
-        f.Enable(GL_BLEND);
-    else
-        f.Disable(GL_BLEND);
+    sGlState wanted;
+    wanted.blend = state(eRenderState::alphaBlendEnable) != 0;
     UInt source = state(eRenderState::srcBlend);
-    GLenum sourceFactor = blendFactor(source);
-    GLenum destinationFactor = blendFactor(state(eRenderState::destBlend));
+    wanted.blendSource = blendFactor(source);
+    wanted.blendDestination = blendFactor(state(eRenderState::destBlend));
     if (source == static_cast<UInt>(eBlend::bothSrcAlpha))
     {
-        sourceFactor = GL_SRC_ALPHA;
-        destinationFactor = GL_ONE_MINUS_SRC_ALPHA;
+        wanted.blendSource = GL_SRC_ALPHA;
+        wanted.blendDestination = GL_ONE_MINUS_SRC_ALPHA;
     }
     else if (source == static_cast<UInt>(eBlend::bothInvSrcAlpha))
     {
-        sourceFactor = GL_ONE_MINUS_SRC_ALPHA;
-        destinationFactor = GL_SRC_ALPHA;
+        wanted.blendSource = GL_ONE_MINUS_SRC_ALPHA;
+        wanted.blendDestination = GL_SRC_ALPHA;
     }
-    f.BlendFunc(sourceFactor, destinationFactor);
     switch (static_cast<eBlendOp>(state(eRenderState::blendOp)))
     {
     case eBlendOp::subtract:
-        f.BlendEquation(GL_FUNC_SUBTRACT);
+        wanted.blendEquation = GL_FUNC_SUBTRACT;
         break;
     case eBlendOp::revSubtract:
-        f.BlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+        wanted.blendEquation = GL_FUNC_REVERSE_SUBTRACT;
         break;
     case eBlendOp::min:
-        f.BlendEquation(GL_MIN);
+        wanted.blendEquation = GL_MIN;
         break;
     case eBlendOp::max:
-        f.BlendEquation(GL_MAX);
+        wanted.blendEquation = GL_MAX;
         break;
     default:
-        f.BlendEquation(GL_FUNC_ADD);
+        wanted.blendEquation = GL_FUNC_ADD;
         break;
     }
-
-    if (state(eRenderState::zEnable))
-        f.Enable(GL_DEPTH_TEST);
-    else
-        f.Disable(GL_DEPTH_TEST);
-    f.DepthMask(state(eRenderState::zWriteEnable) ? GL_TRUE : GL_FALSE);
-    f.DepthFunc(compareFunction(state(eRenderState::zFunc)));
-
-    if (state(eRenderState::stencilEnable))
-        f.Enable(GL_STENCIL_TEST);
-    else
-        f.Disable(GL_STENCIL_TEST);
-    f.StencilFunc(compareFunction(state(eRenderState::stencilFunc)),
-                  static_cast<GLint>(state(eRenderState::stencilRef) & 0xFF), state(eRenderState::stencilMask));
-    f.StencilMask(state(eRenderState::stencilWriteMask));
-    f.StencilOp(stencilOperation(state(eRenderState::stencilFail)), stencilOperation(state(eRenderState::stencilZFail)),
-                stencilOperation(state(eRenderState::stencilPass)));
-
+    wanted.depthTest = state(eRenderState::zEnable) != 0;
+    wanted.depthWrite = state(eRenderState::zWriteEnable) != 0;
+    wanted.depthFunc = compareFunction(state(eRenderState::zFunc));
+    wanted.stencilTest = state(eRenderState::stencilEnable) != 0;
+    wanted.stencilFunc = compareFunction(state(eRenderState::stencilFunc));
+    wanted.stencilRef = static_cast<GLint>(state(eRenderState::stencilRef) & 0xFF);
+    wanted.stencilMask = state(eRenderState::stencilMask);
+    wanted.stencilWriteMask = state(eRenderState::stencilWriteMask);
+    wanted.stencilFail = stencilOperation(state(eRenderState::stencilFail));
+    wanted.stencilZFail = stencilOperation(state(eRenderState::stencilZFail));
+    wanted.stencilPass = stencilOperation(state(eRenderState::stencilPass));
     // Culling is named by the winding seen on the screen; GL's window y grows upwards, so its counter-clockwise
     // is the screen's counter-clockwise too.
     switch (static_cast<eCull>(state(eRenderState::cullMode)))
     {
     case eCull::clockwise:
-        f.Enable(GL_CULL_FACE);
-        f.FrontFace(GL_CCW);
-        f.CullFace(GL_BACK);
+        wanted.cullFront = GL_CCW;
         break;
     case eCull::counterClockwise:
-        f.Enable(GL_CULL_FACE);
-        f.FrontFace(GL_CW);
-        f.CullFace(GL_BACK);
+        wanted.cullFront = GL_CW;
         break;
     default:
-        f.Disable(GL_CULL_FACE);
+        wanted.cullFront = 0;
         break;
     }
     switch (static_cast<eFill>(state(eRenderState::fillMode)))
     {
     case eFill::point:
-        f.PolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+        wanted.polygonMode = GL_POINT;
         break;
     case eFill::wireframe:
-        f.PolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        wanted.polygonMode = GL_LINE;
         break;
     default:
-        f.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        wanted.polygonMode = GL_FILL;
         break;
     }
-    UInt mask = state(eRenderState::colorWriteEnable);
-    f.ColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    wanted.colorMask = state(eRenderState::colorWriteEnable) & 0xF;
 
-    f.Uniform1i(m_program.alphaTest, state(eRenderState::alphaTestEnable) != 0);
-    f.Uniform1i(m_program.alphaFunc, static_cast<GLint>(state(eRenderState::alphaFunc)));
-    f.Uniform1f(m_program.alphaRef, static_cast<Float>(state(eRenderState::alphaRef) & 0xFF));
-    Float factor[4];
-    colorOf(state(eRenderState::textureFactor), factor);
-    f.Uniform4fv(m_program.textureFactor, 1, factor);
+    // Only what differs from the GL state as last set is sent (all of it once that is unknown).
+    const bool all = !m_appliedValid;
+    const sGlState& had = m_applied;
+    auto toggle = [](GLenum capability, bool on) { on ? f.Enable(capability) : f.Disable(capability); };
+    if (all || wanted.blend != had.blend)
+        toggle(GL_BLEND, wanted.blend);
+    if (all || wanted.blendSource != had.blendSource || wanted.blendDestination != had.blendDestination)
+        f.BlendFunc(wanted.blendSource, wanted.blendDestination);
+    if (all || wanted.blendEquation != had.blendEquation)
+        f.BlendEquation(wanted.blendEquation);
+    if (all || wanted.depthTest != had.depthTest)
+        toggle(GL_DEPTH_TEST, wanted.depthTest);
+    if (all || wanted.depthWrite != had.depthWrite)
+        f.DepthMask(wanted.depthWrite ? GL_TRUE : GL_FALSE);
+    if (all || wanted.depthFunc != had.depthFunc)
+        f.DepthFunc(wanted.depthFunc);
+    if (all || wanted.stencilTest != had.stencilTest)
+        toggle(GL_STENCIL_TEST, wanted.stencilTest);
+    if (all || wanted.stencilFunc != had.stencilFunc || wanted.stencilRef != had.stencilRef ||
+        wanted.stencilMask != had.stencilMask)
+        f.StencilFunc(wanted.stencilFunc, wanted.stencilRef, wanted.stencilMask);
+    if (all || wanted.stencilWriteMask != had.stencilWriteMask)
+        f.StencilMask(wanted.stencilWriteMask);
+    if (all || wanted.stencilFail != had.stencilFail || wanted.stencilZFail != had.stencilZFail ||
+        wanted.stencilPass != had.stencilPass)
+        f.StencilOp(wanted.stencilFail, wanted.stencilZFail, wanted.stencilPass);
+    if (all || wanted.cullFront != had.cullFront)
+    {
+        toggle(GL_CULL_FACE, wanted.cullFront != 0);
+        if (wanted.cullFront != 0)
+        {
+            f.FrontFace(wanted.cullFront);
+            f.CullFace(GL_BACK);
+        }
+    }
+    if (all || wanted.polygonMode != had.polygonMode)
+        f.PolygonMode(GL_FRONT_AND_BACK, wanted.polygonMode);
+    if (all || wanted.colorMask != had.colorMask)
+        f.ColorMask((wanted.colorMask & 1) != 0, (wanted.colorMask & 2) != 0, (wanted.colorMask & 4) != 0,
+                    (wanted.colorMask & 8) != 0);
+    m_applied = wanted;
+    m_appliedValid = true;
 }
 
 void cGlDevice::applyStage()
@@ -661,72 +759,106 @@ void cGlDevice::applyStage()
     const auto& stage = m_state.stages[0];
     auto state = [&](eStageState which) { return stage[static_cast<size_t>(which)]; };
     auto* texture = static_cast<cGlTexture*>(m_state.textures[0]);
-    f.ActiveTexture(GL_TEXTURE0);
-    f.BindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->name() : 0);
-    f.Uniform1i(m_program.hasTexture, texture != nullptr);
-    f.Uniform1i(m_program.colorOp, static_cast<GLint>(state(eStageState::colorOp)));
-    f.Uniform1i(m_program.colorArg1, static_cast<GLint>(state(eStageState::colorArg1)));
-    f.Uniform1i(m_program.colorArg2, static_cast<GLint>(state(eStageState::colorArg2)));
-    f.Uniform1i(m_program.alphaOp, static_cast<GLint>(state(eStageState::alphaOp)));
-    f.Uniform1i(m_program.alphaArg1, static_cast<GLint>(state(eStageState::alphaArg1)));
-    f.Uniform1i(m_program.alphaArg2, static_cast<GLint>(state(eStageState::alphaArg2)));
 
-    f.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, addressMode(state(eStageState::addressU)));
-    f.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, addressMode(state(eStageState::addressV)));
-    Float border[4];
-    colorOf(state(eStageState::borderColor), border);
-    f.SamplerParameterfv(m_sampler, GL_TEXTURE_BORDER_COLOR, border);
+    sGlStage wanted;
+    wanted.texture = texture != nullptr ? texture->name() : 0;
+    wanted.wrapS = addressMode(state(eStageState::addressU));
+    wanted.wrapT = addressMode(state(eStageState::addressV));
+    wanted.border = state(eStageState::borderColor);
     // Anisotropic filtering is drawn as linear filtering.
     auto smooth = [](UInt filter)
     { return filter == static_cast<UInt>(eFilter::linear) || filter == static_cast<UInt>(eFilter::anisotropic); };
-    f.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER,
-                        smooth(state(eStageState::magFilter)) ? GL_LINEAR : GL_NEAREST);
+    wanted.magFilter = smooth(state(eStageState::magFilter)) ? GL_LINEAR : GL_NEAREST;
     bool minSmooth = smooth(state(eStageState::minFilter));
-    GLint minFilter = minSmooth ? GL_LINEAR : GL_NEAREST;
+    wanted.minFilter = minSmooth ? GL_LINEAR : GL_NEAREST;
     UInt mip = state(eStageState::mipFilter);
     if (mip == static_cast<UInt>(eFilter::point))
-        minFilter = minSmooth ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        wanted.minFilter = minSmooth ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     else if (mip != static_cast<UInt>(eFilter::none))
-        minFilter = minSmooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    f.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, minFilter);
-    f.BindSampler(0, m_sampler);
+        wanted.minFilter = minSmooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+
+    const bool all = !m_appliedStageValid;
+    const sGlStage& had = m_appliedStage;
+    if (all || wanted.texture != had.texture)
+    {
+        f.ActiveTexture(GL_TEXTURE0);
+        f.BindTexture(GL_TEXTURE_2D, wanted.texture);
+    }
+    if (all || wanted.wrapS != had.wrapS)
+        f.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wanted.wrapS);
+    if (all || wanted.wrapT != had.wrapT)
+        f.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wanted.wrapT);
+    if (all || wanted.border != had.border)
+    {
+        Float border[4];
+        colorOf(wanted.border, border);
+        f.SamplerParameterfv(m_sampler, GL_TEXTURE_BORDER_COLOR, border);
+    }
+    if (all || wanted.magFilter != had.magFilter)
+        f.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, wanted.magFilter);
+    if (all || wanted.minFilter != had.minFilter)
+        f.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, wanted.minFilter);
+    if (all)
+        f.BindSampler(0, m_sampler);
+    m_appliedStage = wanted;
+    m_appliedStageValid = true;
 }
 
 void cGlDevice::sendWorlds()
 {
-    if (m_worldDirtyFirst >= m_worldDirtyLast)
+    if (!m_worldsDirty)
         return;
+    // Fresh storage each time, so draws already queued keep the matrices they were given without a wait.
     f.BindBuffer(GL_UNIFORM_BUFFER, m_worldBuffer);
-    f.BufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(m_worldDirtyFirst * sizeof(sMatrix)),
-                    static_cast<GLsizeiptr>((m_worldDirtyLast - m_worldDirtyFirst) * sizeof(sMatrix)),
-                    &m_state.worlds[m_worldDirtyFirst]);
-    m_worldDirtyFirst = transform::worldMatrixCount;
-    m_worldDirtyLast = 0;
+    f.BufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(sizeof(sMatrix) * transform::worldMatrixCount),
+                 m_state.worlds.data(), GL_DYNAMIC_DRAW);
+    m_worldsDirty = false;
 }
 
-void cGlDevice::applyTransforms()
+void cGlDevice::sendTransforms(cGlProgram& program)
 {
     // Row-major matrices for row vectors read as GL's column-major ones are their transposes, which is what
     // column vectors need: the product P x V x W x v in the shader is v x W x V x P here.
-    f.UniformMatrix4fv(m_program.view, 1, GL_FALSE, &m_state.view.m[0][0]);
-    f.UniformMatrix4fv(m_program.projection, 1, GL_FALSE, &m_state.projection.m[0][0]);
-    f.Uniform2f(m_program.targetSize, static_cast<Float>(m_params.backBufferWidth),
+    f.UniformMatrix4fv(program.world, 1, GL_FALSE, &m_state.worlds[0].m[0][0]);
+    f.UniformMatrix4fv(program.view, 1, GL_FALSE, &m_state.view.m[0][0]);
+    f.UniformMatrix4fv(program.projection, 1, GL_FALSE, &m_state.projection.m[0][0]);
+    f.Uniform2f(program.targetSize, static_cast<Float>(m_params.backBufferWidth),
                 static_cast<Float>(m_params.backBufferHeight));
+    f.Uniform2f(program.guardScale, m_guardScale[0], m_guardScale[1]);
 }
 
-void cGlDevice::applyLighting()
+void cGlDevice::sendProgramTransform(cGlProgram& program)
+{
+    Float transform[16] = {};
+    for (UInt row = 0; row < 4; ++row)
+    {
+        auto constant = m_state.constants.find(row);
+        if (constant != m_state.constants.end())
+            std::copy(constant->second.begin(), constant->second.end(), transform + 4 * row);
+    }
+    f.UniformMatrix4fv(program.shaderTransform, 1, GL_FALSE, transform);
+}
+
+void cGlDevice::sendFragment(cGlProgram& program)
+{
+    f.Uniform1f(program.alphaRef, static_cast<Float>(valueOf(m_state.render, eRenderState::alphaRef) & 0xFF));
+    Float factor[4];
+    colorOf(valueOf(m_state.render, eRenderState::textureFactor), factor);
+    f.Uniform4fv(program.textureFactor, 1, factor);
+}
+
+void cGlDevice::sendLighting(cGlProgram& program)
 {
     const auto& render = m_state.render;
-    f.Uniform1i(m_program.lighting, valueOf(render, eRenderState::lighting) != 0);
     Float ambient[4];
     colorOf(valueOf(render, eRenderState::ambient), ambient);
-    f.Uniform4fv(m_program.ambient, 1, ambient);
+    f.Uniform4fv(program.ambient, 1, ambient);
     const sMaterial& material = m_state.material;
-    f.Uniform4f(m_program.materialDiffuse, material.diffuse.r, material.diffuse.g, material.diffuse.b,
+    f.Uniform4f(program.materialDiffuse, material.diffuse.r, material.diffuse.g, material.diffuse.b,
                 material.diffuse.a);
-    f.Uniform4f(m_program.materialAmbient, material.ambient.r, material.ambient.g, material.ambient.b,
+    f.Uniform4f(program.materialAmbient, material.ambient.r, material.ambient.g, material.ambient.b,
                 material.ambient.a);
-    f.Uniform4f(m_program.materialEmissive, material.emissive.r, material.emissive.g, material.emissive.b,
+    f.Uniform4f(program.materialEmissive, material.emissive.r, material.emissive.g, material.emissive.b,
                 material.emissive.a);
 
     GLint types[maxLights] = {};
@@ -763,43 +895,57 @@ void cGlDevice::applyLighting()
         shape[slot][3] = std::cos(light.phi * 0.5f);
         ++slot;
     }
-    f.Uniform1iv(m_program.lightType, maxLights, types);
-    f.Uniform4fv(m_program.lightDiffuse, maxLights, &diffuse[0][0]);
-    f.Uniform4fv(m_program.lightAmbient, maxLights, &lightAmbient[0][0]);
-    f.Uniform3fv(m_program.lightPosition, maxLights, &position[0][0]);
-    f.Uniform3fv(m_program.lightDirection, maxLights, &direction[0][0]);
-    f.Uniform3fv(m_program.lightAttenuation, maxLights, &attenuation[0][0]);
-    f.Uniform4fv(m_program.lightShape, maxLights, &shape[0][0]);
+    f.Uniform1iv(program.lightType, maxLights, types);
+    f.Uniform4fv(program.lightDiffuse, maxLights, &diffuse[0][0]);
+    f.Uniform4fv(program.lightAmbient, maxLights, &lightAmbient[0][0]);
+    f.Uniform3fv(program.lightPosition, maxLights, &position[0][0]);
+    f.Uniform3fv(program.lightDirection, maxLights, &direction[0][0]);
+    f.Uniform3fv(program.lightAttenuation, maxLights, &attenuation[0][0]);
+    f.Uniform4fv(program.lightShape, maxLights, &shape[0][0]);
 }
 
-bool cGlDevice::applyVertexLayout()
+bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
 {
     auto* buffer = static_cast<cGlBuffer*>(m_state.stream);
     if (buffer == nullptr)
         return false;
-    f.BindVertexArray(m_vertexArray);
-    f.BindBuffer(GL_ARRAY_BUFFER, buffer->name());
+    const UInt handle = m_state.vertexShader;
+    const UInt sets = (handle & fvf::texCountMask) >> fvf::texCountShift;
+    const UInt set = m_state.stages[0][static_cast<size_t>(eStageState::texCoordIndex)] & 0xFFFF;
+    sLayout layout;
+    layout.buffer = buffer->name();
+    layout.stride = m_state.stride;
+    layout.handle = handle;
+    layout.texCoordSet = (handle & 1u) == 0 && set < sets ? set : ~0u;
+    // The inputs are set again only when what they are made from changed; until that is done the GL state
+    // matches no layout.
+    const bool setUp = !m_layoutValid || !(layout == m_layout);
+    if (setUp)
+        m_layoutValid = false;
     const GLsizei stride = static_cast<GLsizei>(m_state.stride);
     bool used[6] = {};
     auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t offset)
     {
-        f.EnableVertexAttribArray(location);
-        f.VertexAttribPointer(location, size, type, normalized, stride, offsetPointer(offset));
+        if (setUp)
+        {
+            f.EnableVertexAttribArray(location);
+            f.VertexAttribPointer(location, size, type, normalized, stride, offsetPointer(offset));
+        }
         used[location] = true;
     };
+    if (setUp)
+    {
+        f.BindVertexArray(m_vertexArray);
+        f.BindBuffer(GL_ARRAY_BUFFER, buffer->name());
+    }
 
-    GLint mode = 0;
-    bool hasNormal = false;
     bool hasColor = false;
-    GLint weightCount = 0;
-    bool indexed = false;
-    UInt handle = m_state.vertexShader;
     if (handle & 1u)
     {
         auto found = m_shaders.find(handle);
         if (found == m_shaders.end())
             return false;
-        mode = 2;
+        key.vertexMode = 2;
         size_t offset = 0;
         for (const sVertexElement& element : found->second.declaration)
         {
@@ -818,14 +964,6 @@ bool cGlDevice::applyVertexLayout()
                 attribute(cGlProgram::texCoord, count, type, normalized, offset);
             offset += size;
         }
-        Float transform[16] = {};
-        for (UInt row = 0; row < 4; ++row)
-        {
-            auto constant = m_state.constants.find(row);
-            if (constant != m_state.constants.end())
-                std::copy(constant->second.begin(), constant->second.end(), transform + 4 * row);
-        }
-        f.UniformMatrix4fv(m_program.shaderTransform, 1, GL_FALSE, transform);
     }
     else
     {
@@ -836,7 +974,7 @@ bool cGlDevice::applyVertexLayout()
         {
             attribute(cGlProgram::position, 4, GL_FLOAT, GL_FALSE, 0);
             offset = 16;
-            mode = 1;
+            key.vertexMode = 1;
         }
         else if (position == fvf::xyz)
         {
@@ -858,9 +996,8 @@ bool cGlDevice::applyVertexLayout()
                 attribute(cGlProgram::indices, 4, GL_UNSIGNED_BYTE, GL_FALSE, offset);
                 offset += 4;
             }
-            UInt blend = valueOf(m_state.render, eRenderState::vertexBlend);
-            weightCount = static_cast<GLint>(std::min({blend, weights, 3u}));
-            indexed = lastIndices && valueOf(m_state.render, eRenderState::indexedVertexBlendEnable) != 0;
+            key.weightCount = std::min({valueOf(m_state.render, eRenderState::vertexBlend), weights, 3u});
+            key.indexed = lastIndices && valueOf(m_state.render, eRenderState::indexedVertexBlendEnable) != 0;
         }
         else
             return false;
@@ -868,7 +1005,7 @@ bool cGlDevice::applyVertexLayout()
         {
             attribute(cGlProgram::normal, 3, GL_FLOAT, GL_FALSE, offset);
             offset += 12;
-            hasNormal = true;
+            key.hasNormal = true;
         }
         if (format & fvf::diffuse)
         {
@@ -878,43 +1015,98 @@ bool cGlDevice::applyVertexLayout()
         }
         if (format & fvf::specular)
             offset += 4;
-        UInt sets = (format & fvf::texCountMask) >> fvf::texCountShift;
-        UInt set = m_state.stages[0][static_cast<size_t>(eStageState::texCoordIndex)] & 0xFFFF;
         if (set < sets)
             attribute(cGlProgram::texCoord, 2, GL_FLOAT, GL_FALSE, offset + 8 * set);
     }
+    key.vertexColor = hasColor && valueOf(m_state.render, eRenderState::colorVertex) != 0;
 
-    // Inputs the vertices do not have: white, no normal, no blending, texture coordinate 0.
-    const Float defaults[6][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
-    for (GLuint location = 0; location < 6; ++location)
-        if (!used[location])
-        {
-            f.DisableVertexAttribArray(location);
-            f.VertexAttrib4f(location, defaults[location][0], defaults[location][1], defaults[location][2],
-                             defaults[location][3]);
-        }
-    f.Uniform1i(m_program.mode, mode);
-    f.Uniform1i(m_program.hasNormal, hasNormal);
-    f.Uniform1i(m_program.vertexColor, hasColor && valueOf(m_state.render, eRenderState::colorVertex) != 0);
-    f.Uniform1i(m_program.weightCount, weightCount);
-    f.Uniform1i(m_program.indexed, indexed);
+    if (setUp)
+    {
+        // Inputs the vertices do not have: white, no normal, no blending, texture coordinate 0.
+        const Float defaults[6][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, 0},
+                                      {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
+        for (GLuint location = 0; location < 6; ++location)
+            if (!used[location])
+            {
+                f.DisableVertexAttribArray(location);
+                f.VertexAttrib4f(location, defaults[location][0], defaults[location][1], defaults[location][2],
+                                 defaults[location][3]);
+            }
+        m_layout = layout;
+        m_layoutValid = true;
+    }
     return true;
+}
+
+cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
+{
+    key.normalize();
+    std::uint64_t packed = key.pack();
+    auto found = m_programs.find(packed);
+    if (found != m_programs.end())
+        return found->second.get();
+    auto program = std::make_unique<cGlProgram>();
+    std::string error;
+    // A program that does not build is remembered as missing, so it is not compiled again on every draw.
+    if (!program->build(key, error))
+        program.reset();
+    else
+        m_program = program.get(); // building leaves the new program in use
+    return m_programs.emplace(packed, std::move(program)).first->second.get();
 }
 
 bool cGlDevice::prepareDraw()
 {
-    m_program.use();
+    catchUp();
+    const auto& render = m_state.render;
+    const auto& stage = m_state.stages[0];
+    cGlProgram::sKey key;
+    if (!applyVertexLayout(key))
+        return false;
+    key.lighting = valueOf(render, eRenderState::lighting) != 0;
+    key.hasTexture = m_state.textures[0] != nullptr;
+    key.colorOp = stage[static_cast<size_t>(eStageState::colorOp)];
+    key.colorArg1 = stage[static_cast<size_t>(eStageState::colorArg1)];
+    key.colorArg2 = stage[static_cast<size_t>(eStageState::colorArg2)];
+    key.alphaOp = stage[static_cast<size_t>(eStageState::alphaOp)];
+    key.alphaArg1 = stage[static_cast<size_t>(eStageState::alphaArg1)];
+    key.alphaArg2 = stage[static_cast<size_t>(eStageState::alphaArg2)];
+    key.alphaFunc = valueOf(render, eRenderState::alphaTestEnable) != 0 ? valueOf(render, eRenderState::alphaFunc) : 0;
+    cGlProgram* program = programFor(key);
+    if (program == nullptr)
+        return false;
+    if (program != m_program)
+    {
+        program->use();
+        m_program = program;
+    }
+
     if (m_renderDirty)
         applyRenderStates();
     if (m_stageDirty)
         applyStage();
-    if (m_transformsDirty)
-        applyTransforms();
-    if (m_lightingDirty)
-        applyLighting();
-    sendWorlds();
-    m_renderDirty = m_stageDirty = m_transformsDirty = m_lightingDirty = false;
-    return applyVertexLayout();
+    m_renderDirty = m_stageDirty = false;
+
+    // Each uniform group goes to the program only when it changed since the program last got it.
+    auto due = [&](cGlProgram::eGroup group)
+    {
+        if (program->sent[group] == m_versions[group])
+            return false;
+        program->sent[group] = m_versions[group];
+        return true;
+    };
+    const cGlProgram::sKey& built = program->key();
+    if (due(cGlProgram::transformGroup))
+        sendTransforms(*program);
+    if (built.vertexMode == 2 && due(cGlProgram::programGroup))
+        sendProgramTransform(*program);
+    if (built.lighting && due(cGlProgram::lightingGroup))
+        sendLighting(*program);
+    if (due(cGlProgram::fragmentGroup))
+        sendFragment(*program);
+    if (built.weightCount > 0)
+        sendWorlds();
+    return true;
 }
 
 eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startIndex, UInt primitiveCount)
@@ -923,48 +1115,66 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
     if (!m_inScene || indices == nullptr)
         return eResult::invalidCall;
     GLenum mode = GL_TRIANGLES;
-    UInt count = 0;
+    // Indices per primitive of a list (0 for strips and fans, which are drawn whole) and in all.
+    std::uint64_t each = 0;
+    std::uint64_t count = 0;
     switch (type)
     {
     case ePrimitive::pointList:
         mode = GL_POINTS;
-        count = primitiveCount;
+        each = 1;
         break;
     case ePrimitive::lineList:
         mode = GL_LINES;
-        count = 2 * primitiveCount;
+        each = 2;
         break;
     case ePrimitive::lineStrip:
         mode = GL_LINE_STRIP;
-        count = primitiveCount + 1;
+        count = std::uint64_t{primitiveCount} + 1;
         break;
     case ePrimitive::triangleList:
         mode = GL_TRIANGLES;
-        count = 3 * primitiveCount;
+        each = 3;
         break;
     case ePrimitive::triangleStrip:
         mode = GL_TRIANGLE_STRIP;
-        count = primitiveCount + 2;
+        count = std::uint64_t{primitiveCount} + 2;
         break;
     case ePrimitive::triangleFan:
         mode = GL_TRIANGLE_FAN;
-        count = primitiveCount + 2;
+        count = std::uint64_t{primitiveCount} + 2;
         break;
     default:
         return eResult::invalidCall;
     }
+    if (each != 0)
+        count = each * primitiveCount;
     if (primitiveCount == 0)
         return eResult::ok;
     bool wide = indices->getFormat() == static_cast<UInt>(eFormat::index32);
     UInt indexSize = wide ? 4 : 2;
-    if (static_cast<size_t>(startIndex + count) * indexSize > indices->getSize())
+    // Counted in 64 bits, so that no start and count can wrap around past the check.
+    if ((std::uint64_t{startIndex} + count) * indexSize > indices->getSize())
         return eResult::invalidCall;
     if (!prepareDraw())
         return eResult::invalidCall;
     f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
-    f.DrawElementsBaseVertex(mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             offsetPointer(static_cast<size_t>(startIndex) * indexSize),
-                             static_cast<GLint>(m_state.baseVertex));
+    // A long list goes to the driver in parts, each handed on at once, so that a driver which draws on other
+    // threads draws the first part while the next one is set up; the pixels are the same.
+    const std::uint64_t part = each != 0 ? each * flushPrimitives : count;
+    for (std::uint64_t first = 0; first < count; first += part)
+    {
+        const std::uint64_t length = std::min(part, count - first);
+        f.DrawElementsBaseVertex(mode, static_cast<GLsizei>(length), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 offsetPointer(static_cast<size_t>(startIndex + first) * indexSize),
+                                 static_cast<GLint>(m_state.baseVertex));
+        m_queuedPrimitives += each != 0 ? length / each : primitiveCount;
+        if (m_queuedPrimitives >= flushPrimitives)
+        {
+            f.Flush();
+            m_queuedPrimitives = 0;
+        }
+    }
     return eResult::ok;
 }
 
@@ -1039,10 +1249,10 @@ eResult cGlDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std:
         return eResult::invalidCall;
     size_t row = static_cast<size_t>(width) * 4;
     std::vector<Byte> bottomUp(row * static_cast<size_t>(height));
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, m_presentedFrame);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, presentedTarget().frame);
     f.PixelStorei(GL_PACK_ALIGNMENT, 1);
     f.ReadPixels(x, backHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frame);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawTarget().frame);
     pixels.resize(bottomUp.size());
     for (Int r = 0; r < height; ++r)
         std::memcpy(pixels.data() + static_cast<size_t>(r) * row,

@@ -1,13 +1,17 @@
 #pragma once
-// The graphics device over OpenGL 3.3 core on an SDL window: draws into an off-screen frame (colour, 24-bit
-// depth, 8-bit stencil) of the back-buffer size and copies it to the window when presented, so the presented
-// frame can be read back. Device states are kept as written and turned into GL state before each draw.
+// The graphics device over OpenGL 3.3 core on an SDL window: draws into one of two off-screen frames (colour,
+// sharing a 24-bit depth, 8-bit stencil buffer) of the back-buffer size and copies it to the window when
+// presented; the frames then trade places, so the presented one stays for reading back. Device states are kept
+// as written and turned into GL state and a shader program for them before each draw.
 #include "platform/gl/cGlProgram.h"
 #include "platform/iRenderDevice.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace Platform::gl
 {
@@ -64,10 +68,16 @@ public:
     void objectDestroyed(ePool pool) { --m_live[pool]; }
     void forget(const void* object);
     // A texture object was bound outside the device's own tracking.
-    void textureBindingChanged() { m_stageDirty = true; }
+    void textureBindingChanged()
+    {
+        m_stageDirty = true;
+        m_appliedStage.texture = ~0u;
+    }
 
 private:
     static constexpr UInt maxLights = 8;
+    // Primitives after which queued drawing is handed on to the driver.
+    static constexpr std::uint64_t flushPrimitives = 4096;
 
     struct sState
     {
@@ -93,35 +103,101 @@ private:
         std::vector<UInt> tokens;
     };
 
+    // An off-screen frame and its colour buffer.
+    struct sTarget
+    {
+        GLuint frame = 0;
+        GLuint color = 0;
+    };
+    // GL's fixed state as the render states ask for it, kept as last set so unchanged parts are not sent again.
+    struct sGlState
+    {
+        bool blend = false;
+        GLenum blendSource = GL_ONE, blendDestination = GL_ZERO, blendEquation = GL_FUNC_ADD;
+        bool depthTest = false;
+        bool depthWrite = true;
+        GLenum depthFunc = GL_LESS;
+        bool stencilTest = false;
+        GLenum stencilFunc = GL_ALWAYS;
+        GLint stencilRef = 0;
+        GLuint stencilMask = ~0u, stencilWriteMask = ~0u;
+        GLenum stencilFail = GL_KEEP, stencilZFail = GL_KEEP, stencilPass = GL_KEEP;
+        // 0: no culling; else the front face (culling the back one).
+        GLenum cullFront = 0;
+        GLenum polygonMode = GL_FILL;
+        UInt colorMask = 0xF;
+    };
+    // The sampler of stage 0 and its texture, as last set.
+    struct sGlStage
+    {
+        GLuint texture = 0;
+        GLint wrapS = GL_REPEAT, wrapT = GL_REPEAT, magFilter = GL_LINEAR, minFilter = GL_NEAREST_MIPMAP_LINEAR;
+        UInt border = 0;
+    };
+    // What the vertex inputs were set up from.
+    struct sLayout
+    {
+        GLuint buffer = 0;
+        UInt stride = 0;
+        UInt handle = 0;
+        UInt texCoordSet = 0;
+        bool operator==(const sLayout&) const = default;
+    };
+
     void resetStates();
     bool makeFrame(std::string& error);
     void destroyFrame();
     void applySwapInterval();
     void markAllDirty();
+    sTarget& drawTarget() { return m_targets[m_drawTarget]; }
+    sTarget& presentedTarget() { return m_targets[1 - m_drawTarget]; }
+    // Brings the frame drawn into up to the presented picture when it is behind it.
+    void catchUp();
+    void copyFrame(const sTarget& from, const sTarget& to);
     // Turns the kept states into GL state; false when nothing can be drawn.
     bool prepareDraw();
     void applyRenderStates();
     void applyStage();
-    void applyTransforms();
-    void applyLighting();
-    bool applyVertexLayout();
+    // Sets up the vertex inputs and fills the vertex side of the program's key; false without a usable layout.
+    bool applyVertexLayout(cGlProgram::sKey& key);
+    cGlProgram* programFor(cGlProgram::sKey key);
+    void sendTransforms(cGlProgram& program);
+    void sendProgramTransform(cGlProgram& program);
+    void sendLighting(cGlProgram& program);
+    void sendFragment(cGlProgram& program);
     void sendWorlds();
+    void changed(cGlProgram::eGroup group) { ++m_versions[group]; }
 
     SDL_Window* m_window;
     sPresentParams m_params;
     SDL_GLContext m_context = nullptr;
     UInt m_refs = 1;
-    cGlProgram m_program;
-    GLuint m_frame = 0;
-    GLuint m_colorBuffer = 0;
+    // Programs by their packed key; the one in use.
+    std::unordered_map<std::uint64_t, std::unique_ptr<cGlProgram>> m_programs;
+    cGlProgram* m_program = nullptr;
+    // The device's version of each uniform group; a program that last got another version gets it again.
+    std::array<std::uint64_t, cGlProgram::groupCount> m_versions{};
+    std::array<sTarget, 2> m_targets{};
+    size_t m_drawTarget = 0;
+    // Right after a present the frame drawn into holds an older picture than the presented one; it is brought up
+    // to it before anything but a clear of the whole colour buffer touches it.
+    bool m_targetBehind = false;
     GLuint m_depthBuffer = 0;
     GLuint m_vertexArray = 0;
     GLuint m_worldBuffer = 0;
     GLuint m_sampler = 0;
-    // A copy of the last presented frame, for reading back.
-    GLuint m_presentedFrame = 0;
-    GLuint m_presentedBuffer = 0;
     bool m_inScene = false;
+    sGlState m_applied;
+    bool m_appliedValid = false;
+    sGlStage m_appliedStage;
+    bool m_appliedStageValid = false;
+    sLayout m_layout;
+    bool m_layoutValid = false;
+    bool m_worldsDirty = true;
+    // How much the programs shrink positions to fit the guard band of the viewport, per axis.
+    std::array<Float, 2> m_guardScale{1.0f, 1.0f};
+    // Primitives handed to the driver since it was last told to start on them.
+    std::uint64_t m_queuedPrimitives = 0;
 
     sState m_state;
     std::map<ePool, Int> m_live;
@@ -132,11 +208,6 @@ private:
 
     bool m_renderDirty = true;
     bool m_stageDirty = true;
-    bool m_transformsDirty = true;
-    bool m_lightingDirty = true;
-    // World matrices waiting to be sent: [first, last) slots of the uniform block.
-    UInt m_worldDirtyFirst = 0;
-    UInt m_worldDirtyLast = transform::worldMatrixCount;
 };
 
 } // namespace Platform::gl

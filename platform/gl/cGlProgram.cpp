@@ -1,12 +1,15 @@
 #include "platform/gl/cGlProgram.h"
 
+#include "platform/iRenderDevice.h"
+
 namespace Platform::gl
 {
 
 namespace
 {
 
-const char* const vertexSource = R"(#version 330 core
+// The vertex stage; the switches arrive as macros before it.
+const char* const vertexSource = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aWeights;
 layout(location = 2) in vec4 aIndices;
@@ -14,17 +17,24 @@ layout(location = 3) in vec3 aNormal;
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in vec2 aTexCoord;
 
-layout(std140) uniform WorldBlock { mat4 uWorld[256]; };
+uniform vec2 uTargetSize;
+uniform vec2 uGuardScale;
+out vec4 vColor;
+out vec2 vTexCoord;
+
+#if MODE == 0
+#if WEIGHT_COUNT > 0
+layout(std140) uniform WorldBlock { mat4 uWorlds[256]; };
+#else
+uniform mat4 uWorld;
+#endif
 uniform mat4 uView;
 uniform mat4 uProjection;
+#elif MODE == 2
 uniform mat4 uShaderTransform;
-uniform int uMode;
-uniform int uWeightCount;
-uniform bool uIndexed;
-uniform vec2 uTargetSize;
-uniform bool uLighting;
-uniform bool uHasNormal;
-uniform bool uVertexColor;
+#endif
+
+#if LIGHTING
 uniform vec4 uAmbient;
 uniform vec4 uMaterialDiffuse;
 uniform vec4 uMaterialAmbient;
@@ -37,9 +47,6 @@ uniform vec3 uLightDirection[8];
 uniform vec4 uLightShape[8];
 uniform vec3 uLightAttenuation[8];
 
-out vec4 vColor;
-out vec2 vTexCoord;
-
 mat3 normalMatrix(mat4 m)
 {
     return transpose(inverse(mat3(m)));
@@ -47,7 +54,11 @@ mat3 normalMatrix(mat4 m)
 
 vec4 light(vec3 position, vec3 normal)
 {
-    vec4 diffuseSource = uVertexColor ? aColor : uMaterialDiffuse;
+#if VERTEX_COLOR
+    vec4 diffuseSource = aColor;
+#else
+    vec4 diffuseSource = uMaterialDiffuse;
+#endif
     vec3 ambient = uAmbient.rgb;
     vec3 diffuse = vec3(0.0);
     for (int i = 0; i < 8; ++i)
@@ -81,141 +92,192 @@ vec4 light(vec3 position, vec3 normal)
             }
         }
         ambient += uLightAmbient[i].rgb * attenuation * spot;
-        if (uHasNormal)
-            diffuse += uLightDiffuse[i].rgb * max(dot(normal, toLight), 0.0) * attenuation * spot;
+#if HAS_NORMAL
+        diffuse += uLightDiffuse[i].rgb * max(dot(normal, toLight), 0.0) * attenuation * spot;
+#endif
     }
     vec3 rgb = uMaterialEmissive.rgb + uMaterialAmbient.rgb * ambient + diffuseSource.rgb * diffuse;
     return vec4(clamp(rgb, 0.0, 1.0), clamp(diffuseSource.a, 0.0, 1.0));
 }
+#endif
 
 void main()
 {
     vTexCoord = aTexCoord;
-    if (uMode == 1)
-    {
-        // Screen pixels as given, centres on whole numbers; rhw is 1 / w.
-        float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-        vec2 ndc = vec2((aPosition.x + 0.5) / uTargetSize.x * 2.0 - 1.0, 1.0 - (aPosition.y + 0.5) / uTargetSize.y * 2.0);
-        gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
-        vColor = aColor;
-        return;
-    }
+#if MODE == 1
+    // Screen pixels as given, centres on whole numbers; rhw is 1 / w.
+    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+    vec2 ndc = vec2((aPosition.x + 0.5) / uTargetSize.x * 2.0 - 1.0, 1.0 - (aPosition.y + 0.5) / uTargetSize.y * 2.0);
+    gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
+    vColor = aColor;
+#else
     vec4 position = vec4(aPosition.xyz, 1.0);
-    if (uMode == 2)
+#if MODE == 2
+    // A vertex program: its first four constants are the rows of the transform.
+    gl_Position = position * uShaderTransform;
+    vColor = aColor;
+#else
+#if WEIGHT_COUNT == 0
+    vec4 world = uWorld * position;
+#if LIGHTING
+    vec3 normal = normalMatrix(uWorld) * aNormal;
+#endif
+#else
+    vec4 world = vec4(0.0);
+    vec3 normal = vec3(0.0);
+    float last = 1.0;
+    for (int i = 0; i <= WEIGHT_COUNT; ++i)
     {
-        // A vertex program: its first four constants are the rows of the transform.
-        gl_Position = position * uShaderTransform;
-        vColor = aColor;
+        float weight = i < WEIGHT_COUNT ? aWeights[i] : last;
+        last -= weight;
+#if INDEXED
+        int index = int(aIndices[i] + 0.5);
+#else
+        int index = i;
+#endif
+        world += weight * (uWorlds[index] * position);
+#if LIGHTING
+        normal += weight * (normalMatrix(uWorlds[index]) * aNormal);
+#endif
     }
-    else
-    {
-        vec4 world = vec4(0.0);
-        vec3 normal = vec3(0.0);
-        if (uWeightCount == 0)
-        {
-            world = uWorld[0] * position;
-            normal = normalMatrix(uWorld[0]) * aNormal;
-        }
-        else
-        {
-            float last = 1.0;
-            for (int i = 0; i <= uWeightCount; ++i)
-            {
-                float weight = i < uWeightCount ? aWeights[i] : last;
-                last -= weight;
-                int index = uIndexed ? int(aIndices[i] + 0.5) : i;
-                world += weight * (uWorld[index] * position);
-                normal += weight * (normalMatrix(uWorld[index]) * aNormal);
-            }
-        }
-        gl_Position = uProjection * (uView * world);
-        vColor = uLighting ? light(world.xyz / world.w, normal) : aColor;
-    }
+#endif
+    gl_Position = uProjection * (uView * world);
+#if LIGHTING
+    vColor = light(world.xyz / world.w, normal);
+#else
+    vColor = aColor;
+#endif
+#endif
     // Depth runs 0 to 1 as on the device the engine was made for, and pixel centres lie on whole numbers.
     gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
     gl_Position.xy += vec2(1.0 / uTargetSize.x, -1.0 / uTargetSize.y) * gl_Position.w;
+#endif
+    // The viewport is larger than the frame by the guard band.
+    gl_Position.xy *= uGuardScale;
 }
 )";
 
-const char* const fragmentSource = R"(#version 330 core
+// The fragment stage around the texture stage's expressions.
+const char* const fragmentHead = R"(
 in vec4 vColor;
 in vec2 vTexCoord;
 uniform sampler2D uTexture;
-uniform bool uHasTexture;
-uniform int uColorOp;
-uniform int uColorArg1;
-uniform int uColorArg2;
-uniform int uAlphaOp;
-uniform int uAlphaArg1;
-uniform int uAlphaArg2;
 uniform vec4 uTextureFactor;
-uniform bool uAlphaTest;
-uniform int uAlphaFunc;
 uniform float uAlphaRef;
 out vec4 outColor;
 
-vec4 argument(int a, vec4 texel)
+void main()
 {
-    int select = a & 15;
-    vec4 value = select == 2 ? texel : (select == 3 ? uTextureFactor : vColor);
-    if ((a & 16) != 0)
-        value = vec4(1.0) - value;
-    if ((a & 32) != 0)
-        value = value.aaaa;
+)";
+
+bool readsTexture(UInt arg)
+{
+    return (arg & textureArg::selectMask) == textureArg::texture;
+}
+
+bool isOperation(UInt op, eTextureOp which)
+{
+    return op == static_cast<UInt>(which);
+}
+
+// An argument of the texture stage: the diffuse colour (also for "current" and unknown selections), the texel or
+// the texture factor, complemented and then its alpha replicated as the flags say.
+std::string argumentExpression(UInt arg)
+{
+    UInt select = arg & textureArg::selectMask;
+    std::string value = select == textureArg::texture  ? "texel"
+                        : select == textureArg::factor ? "uTextureFactor"
+                                                       : "vColor";
+    if (arg & textureArg::complement)
+        value = "(vec4(1.0) - " + value + ")";
+    if (arg & textureArg::alphaReplicate)
+        value += ".aaaa";
     return value;
 }
 
-vec4 combine(int op, vec4 a, vec4 b)
+std::string combineExpression(UInt op, UInt arg1, UInt arg2)
 {
-    switch (op)
+    std::string a = argumentExpression(arg1);
+    std::string b = argumentExpression(arg2);
+    switch (static_cast<eTextureOp>(op))
     {
-    case 2: return a;
-    case 3: return b;
-    case 5: return a * b * 2.0;
-    case 6: return a * b * 4.0;
-    case 7: return a + b;
-    case 8: return a + b - vec4(0.5);
-    case 9: return (a + b - vec4(0.5)) * 2.0;
-    case 10: return a - b;
-    default: return a * b;
+    case eTextureOp::selectArg1:
+        return a;
+    case eTextureOp::selectArg2:
+        return b;
+    case eTextureOp::modulate2x:
+        return "(" + a + " * " + b + " * 2.0)";
+    case eTextureOp::modulate4x:
+        return "(" + a + " * " + b + " * 4.0)";
+    case eTextureOp::add:
+        return "(" + a + " + " + b + ")";
+    case eTextureOp::addSigned:
+        return "(" + a + " + " + b + " - vec4(0.5))";
+    case eTextureOp::addSigned2x:
+        return "((" + a + " + " + b + " - vec4(0.5)) * 2.0)";
+    case eTextureOp::subtract:
+        return "(" + a + " - " + b + ")";
+    default:
+        return "(" + a + " * " + b + ")";
     }
 }
 
-void main()
+// One channel group (".rgb" or ".a") of the stage's result. Every argument lies in 0..1, so selections and
+// products do too; the other operations are clamped as the fixed-function stage does.
+std::string channelExpression(UInt op, UInt arg1, UInt arg2, const char* channels)
 {
+    if (isOperation(op, eTextureOp::disable))
+        return std::string("vColor") + channels;
+    std::string value = combineExpression(op, arg1, arg2) + channels;
+    if (isOperation(op, eTextureOp::selectArg1) || isOperation(op, eTextureOp::selectArg2) ||
+        isOperation(op, eTextureOp::modulate))
+        return value;
+    return "clamp(" + value + ", 0.0, 1.0)";
+}
+
+std::string fragmentSource(const cGlProgram::sKey& key)
+{
+    std::string source = "#version 330 core\n";
+    source += fragmentHead;
+    bool texel = false;
+    for (UInt arg : {key.colorArg1, key.colorArg2, key.alphaArg1, key.alphaArg2})
+        texel = texel || readsTexture(arg);
     // No texture reads as opaque white.
-    vec4 texel = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
-    vec3 rgb = uColorOp == 1 ? vColor.rgb
-                             : clamp(combine(uColorOp, argument(uColorArg1, texel), argument(uColorArg2, texel)).rgb,
-                                     0.0, 1.0);
-    float alpha = uAlphaOp == 1 ? vColor.a
-                                : clamp(combine(uAlphaOp, argument(uAlphaArg1, texel), argument(uAlphaArg2, texel)).a,
-                                        0.0, 1.0);
-    if (uAlphaTest)
+    if (texel)
+        source += key.hasTexture ? "    vec4 texel = texture(uTexture, vTexCoord);\n" : "    vec4 texel = vec4(1.0);\n";
+    source += "    vec3 rgb = " + channelExpression(key.colorOp, key.colorArg1, key.colorArg2, ".rgb") + ";\n";
+    source += "    float alpha = " + channelExpression(key.alphaOp, key.alphaArg1, key.alphaArg2, ".a") + ";\n";
+    if (key.alphaFunc != 0)
     {
-        float a = floor(alpha * 255.0 + 0.5);
-        bool pass = true;
-        switch (uAlphaFunc)
-        {
-        case 1: pass = false; break;
-        case 2: pass = a < uAlphaRef; break;
-        case 3: pass = a == uAlphaRef; break;
-        case 4: pass = a <= uAlphaRef; break;
-        case 5: pass = a > uAlphaRef; break;
-        case 6: pass = a != uAlphaRef; break;
-        case 7: pass = a >= uAlphaRef; break;
-        default: break;
-        }
-        if (!pass)
-            discard;
+        static const char* const comparisons[] = {"", "", "<", "==", "<=", ">", "!=", ">="};
+        if (key.alphaFunc == static_cast<UInt>(eCompare::never))
+            source += "    discard;\n";
+        else
+            source += std::string("    if (!(floor(alpha * 255.0 + 0.5) ") + comparisons[key.alphaFunc] +
+                      " uAlphaRef))\n        discard;\n";
     }
-    outColor = vec4(rgb, alpha);
+    source += "    outColor = vec4(rgb, alpha);\n}\n";
+    return source;
 }
-)";
 
-GLuint compile(GLenum type, const char* source, std::string& error)
+std::string vertexSourceOf(const cGlProgram::sKey& key)
+{
+    std::string source = "#version 330 core\n";
+    auto define = [&](const char* name, UInt value)
+    { source += std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+    define("MODE", key.vertexMode);
+    define("WEIGHT_COUNT", key.weightCount);
+    define("INDEXED", key.indexed);
+    define("LIGHTING", key.lighting);
+    define("HAS_NORMAL", key.hasNormal);
+    define("VERTEX_COLOR", key.vertexColor);
+    return source + vertexSource;
+}
+
+GLuint compile(GLenum type, const std::string& text, std::string& error)
 {
     GLuint shader = f.CreateShader(type);
+    const char* source = text.c_str();
     f.ShaderSource(shader, 1, &source, nullptr);
     f.CompileShader(shader);
     GLint ok = 0;
@@ -233,12 +295,83 @@ GLuint compile(GLenum type, const char* source, std::string& error)
 
 } // namespace
 
-bool cGlProgram::build(std::string& error)
+void cGlProgram::sKey::normalize()
 {
-    GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (vertexMode > 2)
+        vertexMode = 0;
+    if (vertexMode != 0)
+    {
+        weightCount = 0;
+        lighting = false;
+    }
+    weightCount = weightCount > 3 ? 3 : weightCount;
+    indexed = indexed && weightCount > 0;
+    hasNormal = hasNormal && lighting;
+    vertexColor = vertexColor && lighting;
+
+    // Operations outside the known ones modulate; arguments keep their selection and flags only.
+    auto operation = [](UInt& op)
+    {
+        if (op < static_cast<UInt>(eTextureOp::disable) || op > static_cast<UInt>(eTextureOp::subtract))
+            op = static_cast<UInt>(eTextureOp::modulate);
+    };
+    auto argument = [](UInt& arg)
+    {
+        UInt select = arg & textureArg::selectMask;
+        if (select != textureArg::texture && select != textureArg::factor)
+            select = textureArg::diffuse;
+        arg = select | (arg & (textureArg::complement | textureArg::alphaReplicate));
+    };
+    for (UInt* op : {&colorOp, &alphaOp})
+        operation(*op);
+    for (UInt* arg : {&colorArg1, &colorArg2, &alphaArg1, &alphaArg2})
+        argument(*arg);
+    // Arguments an operation does not read do not matter.
+    auto unused = [](UInt op, UInt& arg1, UInt& arg2)
+    {
+        if (op == static_cast<UInt>(eTextureOp::disable) || op == static_cast<UInt>(eTextureOp::selectArg2))
+            arg1 = textureArg::diffuse;
+        if (op == static_cast<UInt>(eTextureOp::disable) || op == static_cast<UInt>(eTextureOp::selectArg1))
+            arg2 = textureArg::diffuse;
+    };
+    unused(colorOp, colorArg1, colorArg2);
+    unused(alphaOp, alphaArg1, alphaArg2);
+    bool texel = false;
+    for (UInt arg : {colorArg1, colorArg2, alphaArg1, alphaArg2})
+        texel = texel || readsTexture(arg);
+    hasTexture = hasTexture && texel;
+    // "Always" and unknown comparisons pass every pixel, as no test does.
+    if (alphaFunc < static_cast<UInt>(eCompare::never) || alphaFunc >= static_cast<UInt>(eCompare::always))
+        alphaFunc = 0;
+}
+
+std::uint64_t cGlProgram::sKey::pack() const
+{
+    std::uint64_t bits = 0;
+    auto put = [&bits](std::uint64_t value, int width) { bits = (bits << width) | (value & ((1u << width) - 1)); };
+    put(vertexMode, 2);
+    put(weightCount, 2);
+    put(indexed, 1);
+    put(lighting, 1);
+    put(hasNormal, 1);
+    put(vertexColor, 1);
+    put(hasTexture, 1);
+    for (UInt op : {colorOp, alphaOp})
+        put(op, 4);
+    for (UInt arg : {colorArg1, colorArg2, alphaArg1, alphaArg2})
+        put(arg, 6);
+    put(alphaFunc, 4);
+    return bits;
+}
+
+bool cGlProgram::build(const sKey& key, std::string& error)
+{
+    destroy();
+    m_key = key;
+    GLuint vertex = compile(GL_VERTEX_SHADER, vertexSourceOf(key), error);
     if (vertex == 0)
         return false;
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource(key), error);
     if (fragment == 0)
     {
         f.DeleteShader(vertex);
@@ -261,16 +394,12 @@ bool cGlProgram::build(std::string& error)
         return false;
     }
     auto at = [this](const char* name) { return f.GetUniformLocation(m_program, name); };
+    world = at("uWorld");
     view = at("uView");
     projection = at("uProjection");
     shaderTransform = at("uShaderTransform");
-    mode = at("uMode");
-    weightCount = at("uWeightCount");
-    indexed = at("uIndexed");
     targetSize = at("uTargetSize");
-    lighting = at("uLighting");
-    hasNormal = at("uHasNormal");
-    vertexColor = at("uVertexColor");
+    guardScale = at("uGuardScale");
     ambient = at("uAmbient");
     materialDiffuse = at("uMaterialDiffuse");
     materialAmbient = at("uMaterialAmbient");
@@ -282,23 +411,14 @@ bool cGlProgram::build(std::string& error)
     lightDirection = at("uLightDirection");
     lightShape = at("uLightShape");
     lightAttenuation = at("uLightAttenuation");
-    texture = at("uTexture");
-    hasTexture = at("uHasTexture");
-    colorOp = at("uColorOp");
-    colorArg1 = at("uColorArg1");
-    colorArg2 = at("uColorArg2");
-    alphaOp = at("uAlphaOp");
-    alphaArg1 = at("uAlphaArg1");
-    alphaArg2 = at("uAlphaArg2");
     textureFactor = at("uTextureFactor");
-    alphaTest = at("uAlphaTest");
-    alphaFunc = at("uAlphaFunc");
     alphaRef = at("uAlphaRef");
     GLuint block = f.GetUniformBlockIndex(m_program, "WorldBlock");
     if (block != GL_INVALID_INDEX)
         f.UniformBlockBinding(m_program, block, worldBinding);
     use();
-    f.Uniform1i(texture, 0);
+    f.Uniform1i(at("uTexture"), 0);
+    sent.fill(0);
     return true;
 }
 

@@ -36,6 +36,7 @@ namespace Platform::gl
     X(decltype(&glTexSubImage2D), TexSubImage2D)                                                                       \
     X(decltype(&glTexParameteri), TexParameteri)                                                                       \
     X(decltype(&glFinish), Finish)                                                                                     \
+    X(decltype(&glFlush), Flush)                                                                                       \
     X(PFNGLBLENDEQUATIONPROC, BlendEquation)                                                                           \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                           \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                                                 \
