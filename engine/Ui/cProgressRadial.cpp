@@ -89,69 +89,68 @@ void cProgressRadial::setDeep(const Float& deep)
 
 void cProgressRadial::makeElement(iGraphics::sElement& element, UInt, Float alpha)
 {
-    Engine::guard(
-        "void cProgressRadial::makeElement( iGraphics::sElement& _element, UInt _frame, Float _alpha )",
-        [&]
-        {
-            if (m_sides < fewestSides)
-                m_sides = fewestSides;
-            if (m_sides > mostSides)
-                m_sides = mostSides;
-            if (m_maxValue < m_value)
-                m_value = m_maxValue;
-            // A value that is not a number counts as nothing done.
-            if (!(m_value >= 0))
-                m_value = 0;
-            Float done = m_maxValue > 0 ? m_value / m_maxValue : 0;
-            if (!(done >= 0))
-                done = 0;
-            const Float shown = m_increase ? done : 1 - done;
-            element.vertices.clear();
+    Engine::guard("void cProgressRadial::makeElement( iGraphics::sElement& _element, UInt _frame, Float _alpha )",
+                  [&]
+                  {
+                      if (m_sides < fewestSides)
+                          m_sides = fewestSides;
+                      if (m_sides > mostSides)
+                          m_sides = mostSides;
+                      if (m_maxValue < m_value)
+                          m_value = m_maxValue;
+                      // A value that is not a number counts as nothing done.
+                      if (!(m_value >= 0))
+                          m_value = 0;
+                      Float done = m_maxValue > 0 ? m_value / m_maxValue : 0;
+                      if (!(done >= 0))
+                          done = 0;
+                      const Float shown = m_increase ? done : 1 - done;
+                      element.vertices.clear();
 
-            const Float step = fullCircle / static_cast<Float>(m_sides);
-            const Float radius = m_size.x * 0.5f;
-            Float offset = angle_offset * degreesToRadians;
-            if (!std::isfinite(offset))
-                offset = 0;
-            const Float sweep = fullCircle * shown;
-            const Float start = m_clockwise ? offset : offset - sweep;
-            const Float end = m_clockwise ? offset + sweep : offset;
+                      const Float step = fullCircle / static_cast<Float>(m_sides);
+                      const Float radius = m_size.x * 0.5f;
+                      Float offset = angle_offset * degreesToRadians;
+                      if (!std::isfinite(offset))
+                          offset = 0;
+                      const Float sweep = fullCircle * shown;
+                      const Float start = m_clockwise ? offset : offset - sweep;
+                      const Float end = m_clockwise ? offset + sweep : offset;
 
-            if (m_shadowBegin != nullptr || m_cornerBegin != nullptr)
-            {
-                placeAttachment(m_shadowBegin, start, m_position, m_size.x);
-                placeAttachment(m_cornerBegin, start, m_position, m_size.x);
-            }
-            if (m_shadowEnd != nullptr || m_cornerEnd != nullptr)
-            {
-                placeAttachment(m_shadowEnd, end, m_position, m_size.x);
-                placeAttachment(m_cornerEnd, end, m_position, m_size.x);
-            }
+                      if (m_shadowBegin != nullptr || m_cornerBegin != nullptr)
+                      {
+                          placeAttachment(m_shadowBegin, start, m_position, m_size.x);
+                          placeAttachment(m_cornerBegin, start, m_position, m_size.x);
+                      }
+                      if (m_shadowEnd != nullptr || m_cornerEnd != nullptr)
+                      {
+                          placeAttachment(m_shadowEnd, end, m_position, m_size.x);
+                          placeAttachment(m_cornerEnd, end, m_position, m_size.x);
+                      }
 
-            const sFrameTexture texture = sFrameTexture::of(*this, getAnimFrame());
-            const Float uA = texture.left, vA = texture.top;
-            const Float du = texture.right - texture.left, dv = texture.bottom - texture.top;
-            auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
-            const UInt color = cGraphics::packColor(DXColor(channel(m_color.r), channel(m_color.g),
-                                                            channel(m_color.b),
-                                                            channel(getAlpha() * getTransparency() * alpha)));
+                      const sFrameTexture texture = sFrameTexture::of(*this, getAnimFrame());
+                      const Float uA = texture.left, vA = texture.top;
+                      const Float du = texture.right - texture.left, dv = texture.bottom - texture.top;
+                      auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
+                      const UInt color =
+                          cGraphics::packColor(DXColor(channel(m_color.r), channel(m_color.g), channel(m_color.b),
+                                                       channel(getAlpha() * getTransparency() * alpha)));
 
-            element.vertices.push_back({m_position.x, m_position.y, color, uA + du * 0.5f, vA + dv * 0.5f});
-            // One rim vertex per segment and the closing one; the count also bounds a walk that rounding would
-            // keep short of the end.
-            const UInt most = m_sides + 2;
-            Float a = start;
-            for (UInt n = 0; n < most; ++n)
-            {
-                const Float t = a - quarterCircle;
-                const Float c = std::cos(t), s = std::sin(t);
-                element.vertices.push_back({m_position.x + c * radius, m_position.y + s * radius, color,
-                                            uA + (c + 1) * 0.5f * du, vA + (s + 1) * 0.5f * dv});
-                if (end - 0.001f <= a)
-                    break;
-                a += step;
-                if (a > end)
-                    a = end;
-            }
-        });
+                      element.vertices.push_back({m_position.x, m_position.y, color, uA + du * 0.5f, vA + dv * 0.5f});
+                      // One rim vertex per segment and the closing one; the count also bounds a walk that rounding
+                      // would keep short of the end.
+                      const UInt most = m_sides + 2;
+                      Float a = start;
+                      for (UInt n = 0; n < most; ++n)
+                      {
+                          const Float t = a - quarterCircle;
+                          const Float c = std::cos(t), s = std::sin(t);
+                          element.vertices.push_back({m_position.x + c * radius, m_position.y + s * radius, color,
+                                                      uA + (c + 1) * 0.5f * du, vA + (s + 1) * 0.5f * dv});
+                          if (end - 0.001f <= a)
+                              break;
+                          a += step;
+                          if (a > end)
+                              a = end;
+                      }
+                  });
 }

@@ -44,7 +44,8 @@ protected:
     void load(cScrollBox& box, const String& extra = R"(Min="0" Max="10")")
     {
         box.loadXML(node(R"(<s Visible="1" Enable="1" Picture="ui/white.png" position="100,50" size="200,20" )" +
-                         extra + R"(><Slider Visible="1" Enable="1" Picture="ui/other.png" size="20,30" deep="1"/></s>)"));
+                         extra +
+                         R"(><Slider Visible="1" Enable="1" Picture="ui/other.png" size="20,30" deep="1"/></s>)"));
         box.setOnDrag(&onDrag);
         box.setOnChange(&onChange);
     }

@@ -65,8 +65,7 @@ TEST_F(SlideGroupTest, TheOffsetStepsInWholeUnitsAt700PerSecond)
     group.grow(100);
     // The first frame only reads the time; then 11 units a frame (700 / 60 = 11.67), cut to the limit at the
     // tenth step.
-    EXPECT_EQ(run(group, 12, 1.0f / 60),
-              (std::vector<Float>{0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 100, 100}));
+    EXPECT_EQ(run(group, 12, 1.0f / 60), (std::vector<Float>{0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 100, 100}));
     EXPECT_EQ(view.getPosition(), Vector2(50, 100));
     EXPECT_FALSE(group.isDone());
 
