@@ -193,12 +193,14 @@ TEST_F(ScrollBoxTest, LayoutsRangesAndValuesOutsideThem)
 
 TEST_F(ScrollBoxTest, ADragCallbackMayDeleteTheBox)
 {
+    // The knob and the track both pressed; the release's end of the drag deletes the box and its knob.
     auto* box = new cScrollBox(nullptr);
-    load(*box);
+    load(*box, R"(Min="0" Max="10" Value="5")");
     at(100, 50);
     cButtonPrototype::click(nullptr);
+    EXPECT_EQ(box->getSlider()->getState(), BS_PRESSED);
     deleteOnDragEnd = box;
-    box->getSlider()->hide();
+    cButtonPrototype::unclick(nullptr);
     EXPECT_EQ(take(), (std::vector<String>{"drag", "drop"}));
 
     // A box deleted while dragging tells nobody.
