@@ -180,6 +180,19 @@ void cState::clearPictures()
         picture->release();
 }
 
+cTexture* cState::findPicture(const String& name)
+{
+    return findTexture(name);
+}
+
+void cState::addPicture(cTexture* picture)
+{
+    if (picture == nullptr)
+        return;
+    picture->addRef();
+    m_pictures.push_back(picture);
+}
+
 void cState::setPicture(const String& name)
 {
     Engine::guard("void cState::setPicture(const String& _name)",

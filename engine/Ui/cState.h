@@ -30,6 +30,10 @@ public:
 
     Bool operator!=(const cState& other) const;
     void clearPictures();
+    // Appends a picture with one more reference.
+    void addPicture(cTexture* picture);
+    // The texture of the name from the cache with one reference, or null when its file is missing.
+    static cTexture* findPicture(const String& name);
     // The pictures of the name: the texture itself, else the numbered series "base#0.ext", "base#1.ext", ...
     void setPicture(const String& name);
 

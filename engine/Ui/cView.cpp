@@ -1,6 +1,7 @@
 #include "engine/Ui/cView.h"
 
 #include "engine/Ui/UI.h"
+#include "engine/Ui/cSlideGroup.h"
 #include "engine/core/SysUtils.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
@@ -79,6 +80,8 @@ cView::~cView() noexcept(false)
     UI::forget(this);
     liveViews().erase(this);
     cScavenger::forget(this);
+    delete m_slideGroup;
+    m_slideGroup = nullptr;
 }
 
 void cView::takeInheritedFlags()
@@ -98,7 +101,19 @@ Bool cView::isAlive(const cView* view, std::uint64_t serial)
     return isValid(view) && view->getSerial() == serial;
 }
 
-void cView::process() {}
+void cView::process()
+{
+    if (m_slideGroup != nullptr)
+        m_slideGroup->process();
+}
+
+void cView::setSlideGroup(cSlideGroup* group)
+{
+    if (group == m_slideGroup)
+        return;
+    delete m_slideGroup;
+    m_slideGroup = group;
+}
 
 void cView::showed()
 {

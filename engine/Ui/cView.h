@@ -10,6 +10,7 @@
 
 class iXML;
 class cView;
+class cSlideGroup;
 
 struct sViewOrder
 {
@@ -75,6 +76,11 @@ public:
     void setLockTree(Bool value);
     std::uint64_t getSerial() const { return m_serial; }
 
+    // The optional slide group, owned by the view and run by its default process(); setting a new one deletes the
+    // one held.
+    cSlideGroup* getSlideGroup() const { return m_slideGroup; }
+    void setSlideGroup(cSlideGroup* group);
+
     // The attribute names the view's loadXML reads; a class that reads more adds its own and calls its base.
     // Attributes of a layout node outside this list are reported in the log "syslog" when the view loads it.
     virtual void getXMLKeys(std::vector<const char16_t*>& keys) const;
@@ -107,6 +113,7 @@ private:
     void reportUnknownKeys(iXML* xml) const;
 
     std::uint64_t m_serial;
+    cSlideGroup* m_slideGroup = nullptr;
     CHILDREN m_children;
     cView* m_parent = nullptr;
     Bool m_visible = false;

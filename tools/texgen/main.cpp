@@ -1,4 +1,5 @@
-// Draws the game's own textures (gems of six colours, the board cell, a button, the background and the logo)
+// Draws the game's own textures (gems of six colours, the board cell, a button, the background, the logo and the
+// widgets: a check box with its tick, a progress bar's frame and fill, a round dial, a slider's track and knob)
 // from simple shapes and writes them as PNG files through libpng, and packs the gems and the cell, trimmed of
 // their transparent margins, into one atlas ("board.png" with its description "board.atlas").
 // Usage: texgen <output folder>. The drawing is deterministic: the same build writes the same bytes.
@@ -284,6 +285,122 @@ cCanvas drawLogo()
     return canvas;
 }
 
+// Distance from a point to the segment a-b.
+float segmentDistance(sPoint p, sPoint a, sPoint b)
+{
+    const float ex = b.x - a.x, ey = b.y - a.y;
+    const float t = clamp01(((p.x - a.x) * ex + (p.y - a.y) * ey) / (ex * ex + ey * ey));
+    return std::hypot(p.x - a.x - ex * t, p.y - a.y - ey * t);
+}
+
+// The check box: four 64 x 64 frames side by side, for the normal, hover, pressed and disabled states.
+cCanvas drawCheckBox()
+{
+    cCanvas canvas(256, 64);
+    const std::array<sColour, 4> faces = {
+        {{0.75f, 0.8f, 0.9f, 1}, {0.88f, 0.92f, 1.0f, 1}, {0.55f, 0.6f, 0.75f, 1}, {0.45f, 0.45f, 0.45f, 1}}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const sPoint centre = {32.0f + 64.0f * static_cast<float>(i), 32};
+        canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 30, 30, 8); },
+                     [](sPoint) {
+                         return sColour{0.12f, 0.14f, 0.22f, 1};
+                     });
+        canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 25, 25, 5); },
+                     [&](sPoint p) { return mix(faces[i], scaled(faces[i], 0.85f), (p.y - 7.0f) / 50.0f); });
+    }
+    return canvas;
+}
+
+// The tick: a bold check mark whose stroke covers the picture's centre.
+cCanvas drawTick()
+{
+    cCanvas canvas(64, 64);
+    const sPoint a = {12, 32}, knee = {26, 46}, b = {52, 16};
+    const auto stroke = [&](sPoint p) { return std::min(segmentDistance(p, a, knee), segmentDistance(p, knee, b)); };
+    canvas.paint([&](sPoint p) { return stroke(p) - 8.0f; }, [](sPoint) { return sColour{0.05f, 0.25f, 0.08f, 1}; });
+    canvas.paint([&](sPoint p) { return stroke(p) - 6.0f; }, [](sPoint) { return sColour{0.2f, 0.85f, 0.3f, 1}; });
+    return canvas;
+}
+
+// The frame a progress bar's fill sits in: a dark rounded groove.
+cCanvas drawProgressFrame()
+{
+    cCanvas canvas(256, 32);
+    const sPoint centre = {128, 16};
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 127, 15, 8); },
+                 [](sPoint) {
+                     return sColour{0.55f, 0.6f, 0.75f, 1};
+                 });
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 124, 12, 6); },
+                 [](sPoint) {
+                     return sColour{0.12f, 0.12f, 0.18f, 1};
+                 });
+    return canvas;
+}
+
+// A progress bar's fill: orange to yellow along the bar, lighter at the top.
+cCanvas drawProgressFill()
+{
+    cCanvas canvas(256, 32);
+    canvas.paint(
+        [](sPoint) { return -1.0f; },
+        [](sPoint p)
+        {
+            const sColour c = mix(sColour{0.95f, 0.45f, 0.05f, 1}, sColour{0.98f, 0.75f, 0.1f, 1}, p.x / 256.0f);
+            return scaled(c, 1.15f - 0.3f * p.y / 32.0f);
+        });
+    return canvas;
+}
+
+// A round dial for radial progress: a blue disc with a lighter rim.
+cCanvas drawDial()
+{
+    cCanvas canvas(128, 128);
+    const sPoint centre = {64, 64};
+    canvas.paint([&](sPoint p) { return std::hypot(p.x - centre.x, p.y - centre.y) - 63.0f; },
+                 [](sPoint) {
+                     return sColour{0.6f, 0.8f, 1.0f, 1};
+                 });
+    canvas.paint([&](sPoint p) { return std::hypot(p.x - centre.x, p.y - centre.y) - 58.0f; },
+                 [](sPoint) {
+                     return sColour{0.2f, 0.5f, 0.95f, 1};
+                 });
+    return canvas;
+}
+
+// A slider's track: a thin grey groove.
+cCanvas drawSliderTrack()
+{
+    cCanvas canvas(256, 16);
+    const sPoint centre = {128, 8};
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 127, 7, 7); },
+                 [](sPoint) {
+                     return sColour{0.3f, 0.3f, 0.36f, 1};
+                 });
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 124, 4, 4); },
+                 [](sPoint) {
+                     return sColour{0.18f, 0.18f, 0.22f, 1};
+                 });
+    return canvas;
+}
+
+// A slider's knob: a light rounded block.
+cCanvas drawSliderKnob()
+{
+    cCanvas canvas(32, 48);
+    const sPoint centre = {16, 24};
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 15, 23, 7); },
+                 [](sPoint) {
+                     return sColour{0.2f, 0.25f, 0.45f, 1};
+                 });
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 12, 20, 5); },
+                 [](sPoint p) {
+                     return mix(sColour{0.95f, 0.95f, 1.0f, 1}, sColour{0.75f, 0.8f, 0.95f, 1}, p.y / 48.0f);
+                 });
+    return canvas;
+}
+
 struct sAtlasEntry
 {
     std::string id;
@@ -395,5 +512,12 @@ int main(int argc, char** argv)
     ok = drawButton().writePng(folder / "button.png") && ok;
     ok = drawBackground().writePng(folder / "background.png") && ok;
     ok = drawLogo().writePng(folder / "logo.png") && ok;
+    ok = drawCheckBox().writePng(folder / "check.png") && ok;
+    ok = drawTick().writePng(folder / "tick.png") && ok;
+    ok = drawProgressFrame().writePng(folder / "progress_frame.png") && ok;
+    ok = drawProgressFill().writePng(folder / "progress_fill.png") && ok;
+    ok = drawDial().writePng(folder / "dial.png") && ok;
+    ok = drawSliderTrack().writePng(folder / "slider_track.png") && ok;
+    ok = drawSliderKnob().writePng(folder / "slider_knob.png") && ok;
     return ok ? 0 : 1;
 }
