@@ -285,7 +285,11 @@ void cView::hide()
         return;
     m_visible = false;
     setTransparencyValue(0);
+    // A hid() override may delete the view (a callback deleting its own control): then there is nothing left.
+    const std::uint64_t serial = m_serial;
     hid();
+    if (!isAlive(this, serial))
+        return;
     forEachChild([](cView* child) { child->parentHid(); });
 }
 

@@ -294,3 +294,21 @@ TEST_F(FadeTest, DiscardingTransparentlyDeletesAtTheEndOfTheLastFadeFrame)
     frames(4);
     EXPECT_EQ(deaths, 3);
 }
+
+TEST_F(ViewTest, AViewDeletedByItsOwnHidIsLeftAlone)
+{
+    struct cSelfDeleting : cView
+    {
+        cSelfDeleting() : cView(nullptr) {}
+        void hid() override
+        {
+            cView::hid();
+            delete this;
+        }
+    };
+    auto* view = new cSelfDeleting();
+    new cView(view);
+    view->show();
+    view->hide();
+    EXPECT_FALSE(cView::isValid(view));
+}
