@@ -335,6 +335,7 @@ void cMultilineText::wrapLine(const WString& piece)
             while (!fits(line))
             {
                 rest.clear();
+                std::size_t kept = 0;
                 Bool fitted = false;
                 for (std::size_t from = current.size(); from > 0;)
                 {
@@ -342,6 +343,7 @@ void cMultilineText::wrapLine(const WString& piece)
                     if (space == WString::npos)
                         break;
                     rest = current.substr(space);
+                    kept = space;
                     line->setText(current.substr(0, space));
                     if (fits(line))
                     {
@@ -373,27 +375,27 @@ void cMultilineText::wrapLine(const WString& piece)
                             count -= step;
                             // Not even the empty text fits (a box of negative width).
                             if (count < 0)
+                            {
+                                count = 0;
                                 break;
+                            }
                         }
                         step /= 2;
                     }
+                    kept = static_cast<std::size_t>(count);
+                }
+                if (kept == 0 && !current.empty())
+                {
+                    // A line keeps at least one character, so every line takes some of the text and the wrap ends
+                    // even in a box narrower than one glyph.
+                    rest = current.substr(1);
+                    line->setText(current.substr(0, 1));
                 }
                 if (rest.empty())
                     return;
-                WString next = trimBlanks(rest);
-                if (next.size() >= current.size())
-                {
-                    // Nothing would stay on this line (a box narrower than one glyph): it keeps one character, so
-                    // every line takes some of the text and the wrap ends.
-                    rest = current.substr(1);
-                    line->setText(current.substr(0, 1));
-                    if (rest.empty())
-                        return;
-                    next = trimBlanks(rest);
-                }
                 ++m_lineIndex;
                 line = newLine(m_lineIndex);
-                current = next;
+                current = trimBlanks(rest);
                 line->setText(current);
             }
         });
