@@ -42,8 +42,8 @@ void cLetter::makeTransform()
                       const Float ys[4] = {-halfHeight, -halfHeight, halfHeight, halfHeight};
 
                       const DXColor letter = cGraphics::unpackColor(m_letterColor);
-                      const UInt color = cGraphics::packColor(
-                          DXColor(letter.r, letter.g, letter.b, getAlpha() * getTransparency()));
+                      const UInt color =
+                          cGraphics::packColor(DXColor(letter.r, letter.g, letter.b, getAlpha() * getTransparency()));
                       for (int i = 0; i < 4; ++i)
                       {
                           m_sprite.corner[i].x = m_position.x + xs[i];

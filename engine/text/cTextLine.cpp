@@ -54,11 +54,11 @@ cTextLine::cTextLine(cView* parent) : cControl(parent)
 
 cTextLine::cTextLine(const cTextLine& source)
     : cControl(source), m_fontName(source.m_fontName), m_textureName(source.m_textureName),
-      m_spaceWidth(source.m_spaceWidth), m_letterDistance(source.m_letterDistance),
-      m_multiplier(source.m_multiplier), m_width(source.m_width), m_height(source.m_height),
-      m_intersymbol(source.m_intersymbol), m_arcDistance(source.m_arcDistance), m_arcWidth(source.m_arcWidth),
-      m_align(source.m_align), m_localized(source.m_localized), m_ignoreRightToLeft(source.m_ignoreRightToLeft),
-      m_ttf(source.m_ttf), m_baseOffset(source.m_baseOffset)
+      m_spaceWidth(source.m_spaceWidth), m_letterDistance(source.m_letterDistance), m_multiplier(source.m_multiplier),
+      m_width(source.m_width), m_height(source.m_height), m_intersymbol(source.m_intersymbol),
+      m_arcDistance(source.m_arcDistance), m_arcWidth(source.m_arcWidth), m_align(source.m_align),
+      m_localized(source.m_localized), m_ignoreRightToLeft(source.m_ignoreRightToLeft), m_ttf(source.m_ttf),
+      m_baseOffset(source.m_baseOffset)
 {
     Engine::guard("cTextLine::cTextLine(const cTextLine& _source)",
                   [&]
@@ -110,9 +110,9 @@ void cTextLine::readConstants()
 void cTextLine::getXMLKeys(std::vector<const char16_t*>& keys) const
 {
     cControl::getXMLKeys(keys);
-    keys.insert(keys.end(), {u"String", u"Texture", u"Font", u"SpaceWidth", u"Multiplier", u"Localized",
-                             u"Intersymbol", u"ArcDistance", u"LetterDistance", u"BaseOffset", u"IgnoreRightToLeft",
-                             u"Align", u"Color"});
+    keys.insert(keys.end(),
+                {u"String", u"Texture", u"Font", u"SpaceWidth", u"Multiplier", u"Localized", u"Intersymbol",
+                 u"ArcDistance", u"LetterDistance", u"BaseOffset", u"IgnoreRightToLeft", u"Align", u"Color"});
 }
 
 void cTextLine::loadXML(iXML* xml)
@@ -403,70 +403,70 @@ void cTextLine::makeLetters()
 
 void cTextLine::makeSprites(std::vector<iGraphics::sSprite>& sprites, UInt, Float alpha)
 {
-    Engine::guard(
-        "void cTextLine::makeSprites(std::vector<iGraphics::sSprite>& _sprites, UInt _frame, Float _alpha)",
-        [&]
-        {
-            sprites.clear();
-            sprites.reserve(m_text.size());
-            if (!hasGlyphSource())
-                return;
-            m_width = 0;
-            std::vector<sPlacedGlyph> glyphs;
-            const Float dx = layGlyphs(glyphs, true);
-            const Float m = m_multiplier, radius = m_arcDistance;
-            const Vector2 base(m_position.x + m_baseOffset.x, m_position.y + m_baseOffset.y);
-            const Bool arc = radius != 0 && m_arcWidth != 0 && m != 0;
-            const DXColor rgb = cGraphics::unpackColor(packed(m_color));
-            Float opacity = getAlpha() * getTransparency() * alpha;
-            if (std::isnan(opacity))
-                opacity = 0;
-            const UInt color = cGraphics::packColor(DXColor(rgb.r, rgb.g, rgb.b, opacity));
-            for (const sPlacedGlyph& glyph : glyphs)
-            {
-                iGraphics::sSprite sprite;
-                sprite.uv.left = glyph.left;
-                sprite.uv.top = 1 - glyph.top;
-                sprite.uv.right = glyph.right;
-                sprite.uv.bottom = 1 - glyph.bottom;
-                const Float w = m * glyph.width, h = m * glyph.height;
-                Vector2 centre(base.x + m * glyph.pen, base.y);
-                Float rotation = 0;
-                if (arc)
-                {
-                    // The middle of the previous build sits on the base point; the circle's centre lies below it.
-                    rotation = (m_arcWidth / 2 - m * glyph.pen) / (radius * m);
-                    centre = Vector2(base.x - m * radius * std::sin(rotation),
-                                     base.y + m * radius - m * radius * std::cos(rotation));
-                }
-                const Float ox[4] = {-w, w, -w, w};
-                const Float oy[4] = {-h, -h, h, h};
-                for (int i = 0; i < 4; ++i)
-                {
-                    const Vector2 offset = turn(ox[i], oy[i], rotation);
-                    sprite.corner[i].x = centre.x + offset.x / 2;
-                    sprite.corner[i].y = centre.y + offset.y / 2;
-                    sprite.corner[i].color = color;
-                }
-                sprites.push_back(sprite);
-            }
-            m_arcWidth = m_width;
-            if (radius == 0)
-                for (auto& sprite : sprites)
-                    for (auto& corner : sprite.corner)
-                        corner.x += dx;
-            if (m_angle != 0)
-            {
-                const Float angle = m_angle * degreesToRadians;
-                for (auto& sprite : sprites)
-                    for (auto& corner : sprite.corner)
-                    {
-                        const Vector2 turned = turn(corner.x - m_position.x, corner.y - m_position.y, angle);
-                        corner.x = turned.x + m_position.x;
-                        corner.y = turned.y + m_position.y;
-                    }
-            }
-        });
+    Engine::guard("void cTextLine::makeSprites(std::vector<iGraphics::sSprite>& _sprites, UInt _frame, Float _alpha)",
+                  [&]
+                  {
+                      sprites.clear();
+                      sprites.reserve(m_text.size());
+                      if (!hasGlyphSource())
+                          return;
+                      m_width = 0;
+                      std::vector<sPlacedGlyph> glyphs;
+                      const Float dx = layGlyphs(glyphs, true);
+                      const Float m = m_multiplier, radius = m_arcDistance;
+                      const Vector2 base(m_position.x + m_baseOffset.x, m_position.y + m_baseOffset.y);
+                      const Bool arc = radius != 0 && m_arcWidth != 0 && m != 0;
+                      const DXColor rgb = cGraphics::unpackColor(packed(m_color));
+                      Float opacity = getAlpha() * getTransparency() * alpha;
+                      if (std::isnan(opacity))
+                          opacity = 0;
+                      const UInt color = cGraphics::packColor(DXColor(rgb.r, rgb.g, rgb.b, opacity));
+                      for (const sPlacedGlyph& glyph : glyphs)
+                      {
+                          iGraphics::sSprite sprite;
+                          sprite.uv.left = glyph.left;
+                          sprite.uv.top = 1 - glyph.top;
+                          sprite.uv.right = glyph.right;
+                          sprite.uv.bottom = 1 - glyph.bottom;
+                          const Float w = m * glyph.width, h = m * glyph.height;
+                          Vector2 centre(base.x + m * glyph.pen, base.y);
+                          Float rotation = 0;
+                          if (arc)
+                          {
+                              // The middle of the previous build sits on the base point; the circle's centre lies below
+                              // it.
+                              rotation = (m_arcWidth / 2 - m * glyph.pen) / (radius * m);
+                              centre = Vector2(base.x - m * radius * std::sin(rotation),
+                                               base.y + m * radius - m * radius * std::cos(rotation));
+                          }
+                          const Float ox[4] = {-w, w, -w, w};
+                          const Float oy[4] = {-h, -h, h, h};
+                          for (int i = 0; i < 4; ++i)
+                          {
+                              const Vector2 offset = turn(ox[i], oy[i], rotation);
+                              sprite.corner[i].x = centre.x + offset.x / 2;
+                              sprite.corner[i].y = centre.y + offset.y / 2;
+                              sprite.corner[i].color = color;
+                          }
+                          sprites.push_back(sprite);
+                      }
+                      m_arcWidth = m_width;
+                      if (radius == 0)
+                          for (auto& sprite : sprites)
+                              for (auto& corner : sprite.corner)
+                                  corner.x += dx;
+                      if (m_angle != 0)
+                      {
+                          const Float angle = m_angle * degreesToRadians;
+                          for (auto& sprite : sprites)
+                              for (auto& corner : sprite.corner)
+                              {
+                                  const Vector2 turned = turn(corner.x - m_position.x, corner.y - m_position.y, angle);
+                                  corner.x = turned.x + m_position.x;
+                                  corner.y = turned.y + m_position.y;
+                              }
+                      }
+                  });
 }
 
 void cTextLine::makeSprite(iGraphics::sSprite& sprite, UInt frame, Float alpha)

@@ -283,120 +283,120 @@ void cMultilineText::makeLines()
 
 void cMultilineText::wrapLine(const WString& piece)
 {
-    Engine::guard(
-        "void cMultilineText::wrapLine(const WString& c)",
-        [&]
-        {
-            const Float boxWidth = m_size.x;
-            cTextLine* line = m_lines.back();
-            auto fits = [boxWidth](cTextLine* candidate) { return boxWidth >= candidate->getWidth(); };
-            WString current = piece;
-            WString rest;
+    Engine::guard("void cMultilineText::wrapLine(const WString& c)",
+                  [&]
+                  {
+                      const Float boxWidth = m_size.x;
+                      cTextLine* line = m_lines.back();
+                      auto fits = [boxWidth](cTextLine* candidate) { return boxWidth >= candidate->getWidth(); };
+                      WString current = piece;
+                      WString rest;
 
-            if (m_wrapStyle == 0)
-            {
-                // Breaks at spaces only; a word wider than the box overflows on its own line.
-                while (!fits(line))
-                {
-                    rest.clear();
-                    for (std::size_t from = current.size(); from > 0;)
-                    {
-                        const std::size_t space = current.rfind(u' ', from - 1);
-                        if (space == WString::npos)
-                            break;
-                        if (space == 0)
-                        {
-                            // Nothing may stay before the paragraph's first character: the rest goes to one line
-                            // of its own, unwrapped. A space with nothing tried after it adds no empty line.
-                            if (!rest.empty())
-                            {
-                                ++m_lineIndex;
-                                newLine(m_lineIndex)->setText(rest);
-                            }
-                            return;
-                        }
-                        rest = current.substr(space + 1);
-                        line->setText(current.substr(0, space));
-                        if (fits(line))
-                            break;
-                        from = space;
-                    }
-                    if (rest.empty())
-                        return;
-                    ++m_lineIndex;
-                    line = newLine(m_lineIndex);
-                    line->setText(rest);
-                    current = rest;
-                }
-                return;
-            }
+                      if (m_wrapStyle == 0)
+                      {
+                          // Breaks at spaces only; a word wider than the box overflows on its own line.
+                          while (!fits(line))
+                          {
+                              rest.clear();
+                              for (std::size_t from = current.size(); from > 0;)
+                              {
+                                  const std::size_t space = current.rfind(u' ', from - 1);
+                                  if (space == WString::npos)
+                                      break;
+                                  if (space == 0)
+                                  {
+                                      // Nothing may stay before the paragraph's first character: the rest goes to one
+                                      // line of its own, unwrapped. A space with nothing tried after it adds no empty
+                                      // line.
+                                      if (!rest.empty())
+                                      {
+                                          ++m_lineIndex;
+                                          newLine(m_lineIndex)->setText(rest);
+                                      }
+                                      return;
+                                  }
+                                  rest = current.substr(space + 1);
+                                  line->setText(current.substr(0, space));
+                                  if (fits(line))
+                                      break;
+                                  from = space;
+                              }
+                              if (rest.empty())
+                                  return;
+                              ++m_lineIndex;
+                              line = newLine(m_lineIndex);
+                              line->setText(rest);
+                              current = rest;
+                          }
+                          return;
+                      }
 
-            // Breaks at spaces, else inside words; the next line starts without blanks.
-            while (!fits(line))
-            {
-                rest.clear();
-                std::size_t kept = 0;
-                Bool fitted = false;
-                for (std::size_t from = current.size(); from > 0;)
-                {
-                    const std::size_t space = current.rfind(u' ', from - 1);
-                    if (space == WString::npos)
-                        break;
-                    rest = current.substr(space);
-                    kept = space;
-                    line->setText(current.substr(0, space));
-                    if (fits(line))
-                    {
-                        fitted = true;
-                        break;
-                    }
-                    from = space;
-                }
-                if (!fitted)
-                {
-                    // The longest start of the text that fits, by halving steps.
-                    const Int length = static_cast<Int>(current.size());
-                    Int count = 0;
-                    Int step = length / 2;
-                    for (;;)
-                    {
-                        rest = current.substr(static_cast<std::size_t>(count));
-                        line->setText(current.substr(0, static_cast<std::size_t>(count)));
-                        if (fits(line))
-                        {
-                            if (step < 1)
-                                break;
-                            count = std::min(count + step, length);
-                        }
-                        else
-                        {
-                            if (step < 1)
-                                step = 1;
-                            count -= step;
-                            // Not even the empty text fits (a box of negative width).
-                            if (count < 0)
-                            {
-                                count = 0;
-                                break;
-                            }
-                        }
-                        step /= 2;
-                    }
-                    kept = static_cast<std::size_t>(count);
-                }
-                if (kept == 0 && !current.empty())
-                {
-                    // A line keeps at least one character, so every line takes some of the text and the wrap ends
-                    // even in a box narrower than one glyph.
-                    rest = current.substr(1);
-                    line->setText(current.substr(0, 1));
-                }
-                if (rest.empty())
-                    return;
-                ++m_lineIndex;
-                line = newLine(m_lineIndex);
-                current = trimBlanks(rest);
-                line->setText(current);
-            }
-        });
+                      // Breaks at spaces, else inside words; the next line starts without blanks.
+                      while (!fits(line))
+                      {
+                          rest.clear();
+                          std::size_t kept = 0;
+                          Bool fitted = false;
+                          for (std::size_t from = current.size(); from > 0;)
+                          {
+                              const std::size_t space = current.rfind(u' ', from - 1);
+                              if (space == WString::npos)
+                                  break;
+                              rest = current.substr(space);
+                              kept = space;
+                              line->setText(current.substr(0, space));
+                              if (fits(line))
+                              {
+                                  fitted = true;
+                                  break;
+                              }
+                              from = space;
+                          }
+                          if (!fitted)
+                          {
+                              // The longest start of the text that fits, by halving steps.
+                              const Int length = static_cast<Int>(current.size());
+                              Int count = 0;
+                              Int step = length / 2;
+                              for (;;)
+                              {
+                                  rest = current.substr(static_cast<std::size_t>(count));
+                                  line->setText(current.substr(0, static_cast<std::size_t>(count)));
+                                  if (fits(line))
+                                  {
+                                      if (step < 1)
+                                          break;
+                                      count = std::min(count + step, length);
+                                  }
+                                  else
+                                  {
+                                      if (step < 1)
+                                          step = 1;
+                                      count -= step;
+                                      // Not even the empty text fits (a box of negative width).
+                                      if (count < 0)
+                                      {
+                                          count = 0;
+                                          break;
+                                      }
+                                  }
+                                  step /= 2;
+                              }
+                              kept = static_cast<std::size_t>(count);
+                          }
+                          if (kept == 0 && !current.empty())
+                          {
+                              // A line keeps at least one character, so every line takes some of the text and the wrap
+                              // ends even in a box narrower than one glyph.
+                              rest = current.substr(1);
+                              line->setText(current.substr(0, 1));
+                          }
+                          if (rest.empty())
+                              return;
+                          ++m_lineIndex;
+                          line = newLine(m_lineIndex);
+                          current = trimBlanks(rest);
+                          line->setText(current);
+                      }
+                  });
 }

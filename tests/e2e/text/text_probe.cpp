@@ -254,10 +254,10 @@ void analyse()
                     inCell += shown ? 1 : 0;
                     if (font.alpha.empty())
                         continue;
-                    const Float u = uv.left + (static_cast<Float>(x) + 0.5f - cell.left) /
-                                                  (cell.right - cell.left) * (uv.right - uv.left);
-                    const Float v = uv.top + (static_cast<Float>(y) + 0.5f - cell.top) /
-                                                 (cell.bottom - cell.top) * (uv.bottom - uv.top);
+                    const Float u = uv.left + (static_cast<Float>(x) + 0.5f - cell.left) / (cell.right - cell.left) *
+                                                  (uv.right - uv.left);
+                    const Float v = uv.top + (static_cast<Float>(y) + 0.5f - cell.top) / (cell.bottom - cell.top) *
+                                                 (uv.bottom - uv.top);
                     const Int tx = std::clamp(static_cast<Int>(u * static_cast<Float>(font.width)), 0, font.width - 1);
                     const Int ty =
                         std::clamp(static_cast<Int>(v * static_cast<Float>(font.height)), 0, font.height - 1);

@@ -46,7 +46,10 @@ TEST_F(TextLineTest, LayoutWidthsCentresAndAlignment)
         {R"(String="A B" Intersymbol="2" Align="1")", 60, {10, 40}},
         {R"(String="A B" SpaceWidth="4" Align="1")", 24, {5, 19}},
         // A character without a glyph takes the letter distance but no advance.
-        {"String=\"A\xC3\xA9" "B\" LetterDistance=\"3\" Align=\"1\"", 26, {5, 21}},
+        {"String=\"A\xC3\xA9"
+         "B\" LetterDistance=\"3\" Align=\"1\"",
+         26,
+         {5, 21}},
         // Line feeds do not advance: the words touch.
         {R"(String="AB/nCD" Align="1")", 40, {5, 15, 25, 35}},
         {R"(String="" Align="1")", 0, {}},
@@ -151,10 +154,8 @@ TEST_F(TextLineTest, LinesAreTranslatedAndCollectedTwice)
 TEST_F(TextLineTest, RightToLeftKeepsRunsOfLatinLettersAndDigits)
 {
     const std::pair<WString, WString> cases[] = {
-        {u"abc 12", u"12 abc"},
-        {u"", u""},
-        {u"a-b", u"b-a"},
-        {u"\u05E9\u05DC\u05D5\u05DD 2013", u"2013 \u05DD\u05D5\u05DC\u05E9"},
+        {u"abc 12", u"12 abc"}, {u"", u""},
+        {u"a-b", u"b-a"},       {u"\u05E9\u05DC\u05D5\u05DD 2013", u"2013 \u05DD\u05D5\u05DC\u05E9"},
         {u"x1y2", u"x1y2"},
     };
     for (const auto& [text, expected] : cases)
