@@ -6,6 +6,7 @@
 #include "engine/core/cEngine.h"
 #include "engine/input/cInput.h"
 #include "engine/input/cZoomManager.h"
+#include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
 #include <map>
@@ -88,23 +89,8 @@ Bool release(void*)
 
 int main()
 {
-    try
-    {
-        sContext context;
-        context.init = &start;
-        context.release = &release;
-        context.singleInstance = false;
-        context.noSound = true;
-        auto* engine = new cEngine(context);
-        engine->process();
-        delete engine;
-        g_controls.clear();
-        g_views.clear();
-    }
-    catch (...)
-    {
-        std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
-        return 1;
-    }
-    return 0;
+    int result = runProbe(&start, &release);
+    g_controls.clear();
+    g_views.clear();
+    return result;
 }

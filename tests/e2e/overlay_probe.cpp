@@ -13,6 +13,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/cShader.h"
 #include "engine/text/utf.h"
+#include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
 #include <fstream>
@@ -98,21 +99,5 @@ Bool release(void*)
 
 int main()
 {
-    try
-    {
-        sContext context;
-        context.init = &start;
-        context.release = &release;
-        context.singleInstance = false;
-        context.noSound = true;
-        auto* engine = new cEngine(context);
-        engine->process();
-        delete engine;
-    }
-    catch (...)
-    {
-        std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
-        return 1;
-    }
-    return 0;
+    return runProbe(&start, &release);
 }

@@ -14,6 +14,7 @@
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
+#include "tests/e2e/support/probeMain.h"
 
 #include <png.h>
 
@@ -142,19 +143,6 @@ void addCells(sGroup& group, cTextLine& line)
     }
 }
 
-void saveFrame(const std::vector<Byte>& pixels, Int width, Int height)
-{
-    const char* path = std::getenv("TEXT_PROBE_FRAME");
-    if (path == nullptr)
-        return;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr);
-}
-
 // The layout's own figures against what the Parts of the screen were set up to show.
 void checkLayout(const std::vector<sGroup>& groups)
 {
@@ -205,7 +193,7 @@ void analyse()
         fail("no frame read back");
         return;
     }
-    saveFrame(pixels, width, height);
+    saveFramePng("TEXT_PROBE_FRAME", pixels, width, height);
     const Byte* background = pixels.data();
     auto lit = [&](Int x, Int y)
     {
@@ -356,21 +344,7 @@ Bool release(void*)
 
 int main()
 {
-    try
-    {
-        sContext context;
-        context.init = &start;
-        context.release = &release;
-        context.singleInstance = false;
-        context.noSound = true;
-        auto* engine = new cEngine(context);
-        engine->process();
-        delete engine;
-    }
-    catch (...)
-    {
-        std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
+    if (runProbe(&start, &release) != 0)
         return 1;
-    }
     return g_failures == 0 ? 0 : 1;
 }

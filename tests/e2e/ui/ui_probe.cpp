@@ -11,6 +11,7 @@
 #include "engine/graphics/cGraphics.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
+#include "tests/e2e/support/probeMain.h"
 
 #include <png.h>
 
@@ -181,21 +182,5 @@ Bool release(void*)
 
 int main()
 {
-    try
-    {
-        sContext context;
-        context.init = &start;
-        context.release = &release;
-        context.singleInstance = false;
-        context.noSound = true;
-        auto* engine = new cEngine(context);
-        engine->process();
-        delete engine;
-    }
-    catch (...)
-    {
-        std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
-        return 1;
-    }
-    return 0;
+    return runProbe(&start, &release);
 }
