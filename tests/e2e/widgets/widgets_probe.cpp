@@ -17,7 +17,6 @@
 #include "engine/xml/iXML.h"
 #include "tests/e2e/support/probeMain.h"
 
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,28 +154,9 @@ Bool start(void*)
     return true;
 }
 
-// The last presented frame as a PNG file, when WIDGETS_PROBE_FRAME names one.
-void saveFrame()
-{
-    const char* path = std::getenv("WIDGETS_PROBE_FRAME");
-    auto* graphics = cGraphics::getInstance();
-    if (path == nullptr || graphics == nullptr || graphics->getDevice() == nullptr)
-        return;
-    const Int width = graphics->getWidth(), height = graphics->getHeight();
-    std::vector<Byte> pixels;
-    if (graphics->getDevice()->readPresentedPixels(0, 0, width, height, pixels) != Platform::eResult::ok)
-        return;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr);
-}
-
 Bool release(void*)
 {
-    saveFrame();
+    savePresentedFrame("WIDGETS_PROBE_FRAME");
     if (auto* logic = cLogic::getInstance())
         logic->setUserCallback(nullptr);
     delete g_screen;
