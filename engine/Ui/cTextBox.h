@@ -17,6 +17,9 @@ class cTextBox : public cTextLine
 public:
     // Typed text is never translated: the line is not localised.
     explicit cTextBox(cView* parent);
+    // A copy would share the caret of its source.
+    cTextBox(const cTextBox&) = delete;
+    cTextBox& operator=(const cTextBox&) = delete;
     ~cTextBox() noexcept(false) override;
 
     // The blink, then the line's build.

@@ -39,6 +39,9 @@ public:
     };
 
     explicit cTextButtonT(cView* parent);
+    // A copy would share the caption of its source.
+    cTextButtonT(const cTextButtonT&) = delete;
+    cTextButtonT& operator=(const cTextButtonT&) = delete;
     ~cTextButtonT() noexcept(false) override = default;
 
     // The button's keys, then the node "Text" into the caption, which is placed on the button just above it.
