@@ -193,14 +193,10 @@ void cBorder::makeSprites(std::vector<iGraphics::sSprite>& sprites, UInt, Float 
                           Bool tiled;
                       };
                       const sStep steps[] = {
-                          {TopLeft, a.x > 0 || a.y > 0, false},
-                          {TopRight, c.x > 0 || a.y > 0, false},
-                          {TopEdge, a.y > 0, tileTop},
-                          {BottomLeft, a.x > 0 || c.y > 0, false},
-                          {LeftEdge, a.x > 0, tileLeft},
-                          {BottomRight, c.x > 0 || c.y > 0, false},
-                          {RightEdge, c.x > 0, tileRight},
-                          {BottomEdge, c.y > 0, tileBottom},
+                          {TopLeft, a.x > 0 || a.y > 0, false}, {TopRight, c.x > 0 || a.y > 0, false},
+                          {TopEdge, a.y > 0, tileTop},          {BottomLeft, a.x > 0 || c.y > 0, false},
+                          {LeftEdge, a.x > 0, tileLeft},        {BottomRight, c.x > 0 || c.y > 0, false},
+                          {RightEdge, c.x > 0, tileRight},      {BottomEdge, c.y > 0, tileBottom},
                           {Middle, true, tileMiddle},
                       };
                       for (const sStep& step : steps)

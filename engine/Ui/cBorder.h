@@ -41,8 +41,8 @@ private:
     // The nine parts of a rectangle, in the order top-left, top-right, bottom-left, bottom-right corners, then
     // the top, bottom, left and right edges, then the middle.
     void makeSliceRects(const Rect& outer, const Vector2& grow, Rect (&slices)[9]) const;
-    void makeSlice(std::vector<iGraphics::sSprite>& sprites, const Rect& source, const Rect& destination,
-                   Float alpha, Bool tiled) const;
+    void makeSlice(std::vector<iGraphics::sSprite>& sprites, const Rect& source, const Rect& destination, Float alpha,
+                   Bool tiled) const;
     void makeSliceSprite(std::vector<iGraphics::sSprite>& sprites, const Rect& source, const Rect& destination,
                          Float alpha) const;
 };

@@ -243,10 +243,8 @@ TEST_F(BorderTest, RectanglesComeFromCentreAndSizeAndTouchingOnesIntersect)
         Bool intersect;
     };
     const sCase cases[] = {
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, true},
-        {{0, 0, 10, 10}, {10.5f, 0, 20, 10}, false},
-        {{0, 0, 10, 10}, {2, 2, 4, 4}, true},
-        {{0, 0, 10, 10}, {0, 11, 10, 20}, false},
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, true}, {{0, 0, 10, 10}, {10.5f, 0, 20, 10}, false},
+        {{0, 0, 10, 10}, {2, 2, 4, 4}, true},    {{0, 0, 10, 10}, {0, 11, 10, 20}, false},
         {{0, 0, 10, 10}, {-5, -5, 0, 0}, true},
     };
     for (const auto& c : cases)
