@@ -17,6 +17,8 @@ namespace
 {
 
 constexpr Float degreesToRadians = 0.0174532924f;
+// The most pieces one tiled slice is cut into.
+constexpr Float maxTiles = 65536;
 
 enum eSlice
 {
@@ -219,7 +221,10 @@ void cBorder::makeSlice(std::vector<iGraphics::sSprite>& sprites, const Rect& so
     }
     const Float nx = (destination.right - destination.left) / tw;
     const Float ny = (destination.bottom - destination.top) / th;
-    if (!std::isfinite(nx) || !std::isfinite(ny))
+    // Tiles beyond a bound (a huge control, a tiny source slice) would cost memory without limit: such a slice is
+    // stretched as well.
+    if (!std::isfinite(nx) || !std::isfinite(ny) ||
+        std::ceil(std::max(nx, 0.0f)) * std::ceil(std::max(ny, 0.0f)) > maxTiles)
     {
         makeSliceSprite(sprites, source, destination, alpha);
         return;

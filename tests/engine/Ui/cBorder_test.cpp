@@ -151,6 +151,11 @@ TEST_F(BorderTest, SlicesLargerThanTheTextureAreStretchedInsteadOfTiled)
                     R"(tileMiddle="1" tileTop="1")");
     EXPECT_EQ(b->getSprites().size(), 9u);
 
+    // Without a texture a tile is one pixel: a large tiled middle would be hundreds of thousands of pieces and is
+    // stretched instead; a small one is still tiled.
+    EXPECT_EQ(border(R"(size="800,600" tileMiddle="1")")->getSprites().size(), 1u);
+    EXPECT_EQ(border(R"(size="20,10" tileMiddle="1")")->getSprites().size(), 200u);
+
     // A one-pixel picture divides by one, not by zero.
     auto dot = border(R"(size="10,10" Picture="ui/dot.png")");
     ASSERT_EQ(dot->getSprites().size(), 1u);
