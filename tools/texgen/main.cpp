@@ -1,5 +1,6 @@
 // Draws the game's own textures (gems of six colours, the board cell, a button, the background, the logo and the
-// widgets: a check box with its tick, a progress bar's frame and fill, a round dial, a slider's track and knob)
+// widgets: a check box with its tick, a progress bar's frame and fill, a round dial, a slider's track and knob,
+// and a nine-slice dialog panel)
 // from simple shapes and writes them as PNG files through libpng, and packs the gems and the cell, trimmed of
 // their transparent margins, into one atlas ("board.png" with its description "board.atlas").
 // Usage: texgen <output folder>. The drawing is deterministic: the same build writes the same bytes.
@@ -462,6 +463,23 @@ bool writeAtlas(const std::filesystem::path& folder, const std::string& name, co
     return std::fclose(file) == 0 && written;
 }
 
+// A dialog panel cut as nine slices of 16 pixels at each side: a rounded light rim, a dark blue inside that stays
+// plain from 16 pixels inwards, so the middle and the edges stretch or tile without seams.
+cCanvas drawPanel()
+{
+    cCanvas canvas(64, 64);
+    const sPoint centre = {32, 32};
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 31.5f, 31.5f, 12); },
+                 [](sPoint) {
+                     return sColour{0.8f, 0.75f, 0.55f, 1};
+                 });
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 27.5f, 27.5f, 9); },
+                 [](sPoint) {
+                     return sColour{0.1f, 0.14f, 0.32f, 1};
+                 });
+    return canvas;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -519,5 +537,6 @@ int main(int argc, char** argv)
     ok = drawDial().writePng(folder / "dial.png") && ok;
     ok = drawSliderTrack().writePng(folder / "slider_track.png") && ok;
     ok = drawSliderKnob().writePng(folder / "slider_knob.png") && ok;
+    ok = drawPanel().writePng(folder / "panel.png") && ok;
     return ok ? 0 : 1;
 }

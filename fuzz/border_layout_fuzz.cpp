@@ -1,0 +1,61 @@
+// Feeds arbitrary bytes, read as a layout node, to a screen base and a nine-slice border (with their background
+// groups of pictures, borders, texts and effects), then builds the borders' slices mirrored and unmirrored: whatever
+// values the attributes hold, nothing divides by zero, tiles without end, reads out of range or runs out of memory.
+#include "engine/Ui/Back/cBack.h"
+#include "engine/Ui/cBorder.h"
+#include "engine/core/SysUtils.h"
+#include "engine/xml/cXML.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace
+{
+
+void drawBorders(cView* view)
+{
+    if (auto* border = dynamic_cast<cBorder*>(view))
+    {
+        border->getSprites();
+        border->setInverceX(!border->getInverceX());
+        border->setInverceY(!border->getInverceY());
+        border->getSprites();
+    }
+    for (cView* child : view->getChildren())
+        drawBorders(child);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Unknown keys and missing pictures are reported to the log "syslog", made in the current folder on first use:
+    // it is made in a folder of its own, and the fuzzer's folders stay where they were given.
+    const std::filesystem::path start = std::filesystem::current_path();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kav_border_layout_fuzz";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    sysLog("border layout fuzzing");
+    std::filesystem::current_path(start);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    cXML node;
+    String error;
+    if (!cXML::readFromMemory(error, &node, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+        return 0;
+    cView parent(nullptr);
+    parent.show();
+    parent.enable();
+
+    auto* screen = new cBack(&parent);
+    screen->loadXML(&node);
+    auto* border = new cBorder(&parent);
+    border->loadXML(&node);
+    drawBorders(&parent);
+    parent.process();
+    return 0;
+}
