@@ -11,7 +11,7 @@ namespace Engine
 {
 class cPicture;
 class cTextAnimButton;
-}
+} // namespace Engine
 
 class cNewProfile : public Engine::cSingleton<cNewProfile>, public cBack
 {

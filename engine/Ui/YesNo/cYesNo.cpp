@@ -31,8 +31,7 @@ cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(
               m_yesButton->setOnClick([](cButtonPrototype* button) { onYes(button); });
               m_noButton->setOnClick([](cButtonPrototype* button) { onNo(button); });
 
-              iXML* document = cResourceManager::getInstance()->getXML(xml_file != nullptr ? xml_file
-                                                                                           : "UI/YesNo.xml");
+              iXML* document = cResourceManager::getInstance()->getXML(xml_file != nullptr ? xml_file : "UI/YesNo.xml");
               // Not the virtual call: a derived panel's own layout keys are its own business.
               cYesNo::loadXML(document);
               document->release();

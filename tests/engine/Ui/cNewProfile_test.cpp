@@ -108,10 +108,10 @@ TEST_F(NewProfileTest, TheFilterTakesLettersDigitsAndHyphensWithGlyphs)
 {
     open();
     const std::pair<char16_t, Bool> cases[] = {
-        {u'a', true},    {u'Z', true},    {u'7', true},     {u'-', true},    {8, true},       {0x5D0, true},
-        {u'_', false},   {u'.', false},   {u'@', false},    {u'<', false},   {u'&', false},   {u'"', false},
-        {u'/', false},   {u'\\', false},  {u':', false},    {u'~', false},   {u'`', false},   {0xA9, false},
-        {0x84, false},   {0x96, false},   {0x2116, false},  {u' ', false},   {0x4E00, false},
+        {u'a', true},  {u'Z', true},   {u'7', true},    {u'-', true},  {8, true},       {0x5D0, true},
+        {u'_', false}, {u'.', false},  {u'@', false},   {u'<', false}, {u'&', false},   {u'"', false},
+        {u'/', false}, {u'\\', false}, {u':', false},   {u'~', false}, {u'`', false},   {0xA9, false},
+        {0x84, false}, {0x96, false},  {0x2116, false}, {u' ', false}, {0x4E00, false},
     };
     for (auto [character, accepted] : cases)
     {

@@ -136,12 +136,12 @@ TEST_F(YesNoTest, KeysAndButtonsAnswer)
     struct sCase
     {
         Bool enterIsYes;
-        Int key;  // -1 clicks yes, -2 clicks no
+        Int key; // -1 clicks yes, -2 clicks no
         std::vector<String> answers;
     };
     const sCase cases[] = {
-        {true, enter, {"yes"}},  {true, space, {"yes"}}, {true, escape, {"no"}}, {false, enter, {}},
-        {false, space, {"yes"}}, {false, escape, {"no"}}, {true, -1, {"yes"}},   {true, -2, {"no"}},
+        {true, enter, {"yes"}},  {true, space, {"yes"}},  {true, escape, {"no"}}, {false, enter, {}},
+        {false, space, {"yes"}}, {false, escape, {"no"}}, {true, -1, {"yes"}},    {true, -2, {"no"}},
     };
     for (const auto& c : cases)
     {
