@@ -1,0 +1,155 @@
+#include "engine/Ui/YesNo/cYesNo.h"
+
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/core/Guard.h"
+#include "engine/core/cScavenger.h"
+#include "engine/core/cTimer.h"
+#include "engine/input/cInput.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/xml/fromWString.h"
+#include "engine/xml/iXML.h"
+
+namespace Engine
+{
+
+namespace
+{
+constexpr eControl keyEnter = 28;
+constexpr eControl keySpace = 57;
+constexpr eControl keyEscape = 1;
+} // namespace
+
+cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(parent)
+{
+    guard("cYesNo::cYesNo(cView * _parent)",
+          [&]
+          {
+              m_yesButton = new cTextAnimButton(this);
+              m_noButton = new cTextAnimButton(this);
+              m_text = new cMultilineText(this);
+              m_yesButton->setOnClick([](cButtonPrototype* button) { onYes(button); });
+              m_noButton->setOnClick([](cButtonPrototype* button) { onNo(button); });
+
+              iXML* document = cResourceManager::getInstance()->getXML(xml_file != nullptr ? xml_file : "UI/YesNo.xml");
+              // Not the virtual call: a derived panel's own layout keys are its own business.
+              cYesNo::loadXML(document);
+              document->release();
+          });
+}
+
+cYesNo::~cYesNo() noexcept(false)
+{
+    if (isEnabled())
+        cYesNo::disabled();
+}
+
+void cYesNo::loadXML(iXML* xml)
+{
+    guard("void cYesNo::loadXML(iXML* xml_doc)",
+          [&]
+          {
+              cBorder::loadXML(xml);
+              iXML* child = nullptr;
+              if (xml->get("Background", child) && child != nullptr)
+                  cBorder::loadXML(child);
+              fromWString((*xml)[u"PauseYes"], PauseYes);
+              if (xml->get("YesButton", child) && child != nullptr)
+                  m_yesButton->loadXML(child);
+              if (xml->get("NoButton", child) && child != nullptr)
+                  m_noButton->loadXML(child);
+              if (xml->get("Text", child) && child != nullptr)
+                  m_text->loadXML(child);
+          });
+}
+
+void cYesNo::showed()
+{
+    guard("Engine::cYesNo::showed",
+          [&]
+          {
+              cPicture::showed();
+              pauseLeft = PauseYes;
+          });
+}
+
+void cYesNo::process()
+{
+    guard("void cYesNo::process()",
+          [&]
+          {
+              cPicture::process();
+              if (m_owner != nullptr && m_owner->isEnabled())
+                  m_owner->disable();
+              if (PauseYes == 0)
+                  return;
+              pauseLeft -= cTimer::getInstance()->getScaledFrameTime();
+              if (pauseLeft < 0)
+              {
+                  pauseLeft = -0.1f;
+                  m_yesButton->enable();
+              }
+              else
+                  m_yesButton->disable();
+          });
+}
+
+void cYesNo::enabled()
+{
+    cView::enabled();
+    if (m_owner != nullptr)
+        m_owner->disable();
+    if (cInput* input = cInput::getInstance())
+    {
+        if (enterIsYes)
+            input->bind(keyEnter, onYesKey, m_yesButton);
+        input->bind(keySpace, onYesKey, m_yesButton);
+        input->bind(keyEscape, onNo, m_noButton);
+    }
+}
+
+void cYesNo::disabled()
+{
+    cView::disabled();
+    if (m_owner != nullptr)
+        m_owner->enable();
+    if (cInput* input = cInput::getInstance())
+    {
+        input->unbind(keyEnter, onYesKey, m_yesButton);
+        input->unbind(keySpace, onYesKey, m_yesButton);
+        input->unbind(keyEscape, onNo, m_noButton);
+    }
+}
+
+void cYesNo::onYes(cView* self)
+{
+    guard("void cYesNo::onYes(cView * _self)",
+          [&]
+          {
+              auto* dialog = static_cast<cYesNo*>(self->getParent());
+              dialog->m_onYes(dialog);
+          });
+}
+
+void cYesNo::onNo(cView* self)
+{
+    guard("void cYesNo::onNo(cView * _self)",
+          [&]
+          {
+              auto* dialog = static_cast<cYesNo*>(self->getParent());
+              dialog->m_onNo(dialog);
+          });
+}
+
+void cYesNo::onYesKey(cView* self)
+{
+    if (self->isEnabled())
+        onYes(self);
+}
+
+void cYesNo::close(cView* dialog)
+{
+    discard(dialog);
+}
+
+} // namespace Engine
