@@ -73,6 +73,12 @@ void cYesNo::showed()
           });
 }
 
+void cYesNo::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cBorder::getXMLKeys(keys);
+    keys.push_back(u"PauseYes");
+}
+
 void cYesNo::process()
 {
     guard("void cYesNo::process()",

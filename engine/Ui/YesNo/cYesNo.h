@@ -24,6 +24,7 @@ public:
     void process() override;
     // The border keys of the root, then of "Background", then "PauseYes" and the children's elements.
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // Restarts the pause of the Yes button.
     void showed() override;
     // Disables the owner and binds the keys.
