@@ -35,7 +35,7 @@ enum class eFace
     bold,
 };
 
-struct sFontSpec
+struct sFontStyle
 {
     const char* name;
     eFace face;
@@ -43,7 +43,7 @@ struct sFontSpec
 };
 
 // The sizes the screens use: small print, body text, titles, and the bold caption of buttons.
-constexpr sFontSpec fontSpecs[] = {
+constexpr sFontStyle fontStyles[] = {
     {"sans16", eFace::regular, 16},
     {"sans24", eFace::regular, 24},
     {"sans36", eFace::regular, 36},
@@ -90,7 +90,7 @@ struct sGlyph
 
 struct sFont
 {
-    const sFontSpec* spec = nullptr;
+    const sFontStyle* style = nullptr;
     int ascent = 0;
     int descent = 0;
     int lineHeight = 0;
@@ -116,15 +116,15 @@ int roundedPixels(FT_Pos value)
     return static_cast<int>((value + 32) >> 6);
 }
 
-sFont renderFont(FT_Library library, const sFontSpec& spec, const std::string& faceFile)
+sFont renderFont(FT_Library library, const sFontStyle& style, const std::string& faceFile)
 {
     FT_Face face = nullptr;
     check(FT_New_Face(library, faceFile.c_str(), 0, &face), "Opening " + faceFile);
     sFont font;
-    font.spec = &spec;
+    font.style = &style;
     try
     {
-        check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixels)), "Setting the size");
+        check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixels)), "Setting the size");
         font.ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
         font.descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
         for (const sCharRange& range : charSet)
@@ -334,7 +334,7 @@ std::string makeAtlas(const std::vector<sFont>& fonts, const std::string& imageP
     for (const sFont& font : fonts)
     {
         const int rows = font.bottom - font.top;
-        text += "  <frame id=\"" + std::string(font.spec->name) + "\" rotated=\"0\" rect=\"0," +
+        text += "  <frame id=\"" + std::string(font.style->name) + "\" rotated=\"0\" rect=\"0," +
                 std::to_string(font.top) + "," + std::to_string(imageWidth - 1) + "," +
                 std::to_string(font.bottom - 1) + "\" source_size=\"" + std::to_string(imageWidth) + "," +
                 std::to_string(rows) + "\" source_offset=\"0,0\"/>\n";
@@ -358,8 +358,8 @@ int run(int argc, char** argv)
     std::vector<sFont> fonts;
     try
     {
-        for (const sFontSpec& spec : fontSpecs)
-            fonts.push_back(renderFont(library, spec, faces[static_cast<int>(spec.face)]));
+        for (const sFontStyle& style : fontStyles)
+            fonts.push_back(renderFont(library, style, faces[static_cast<int>(style.face)]));
     }
     catch (...)
     {
@@ -373,12 +373,12 @@ int run(int argc, char** argv)
     for (const sFont& font : fonts)
     {
         const std::vector<std::uint8_t> bytes = makeFontFile(font, height);
-        writeFile(folder / (std::string(font.spec->name) + ".fnt"), bytes.data(), bytes.size());
+        writeFile(folder / (std::string(font.style->name) + ".fnt"), bytes.data(), bytes.size());
         const sGlyph* space = nullptr;
         for (const sGlyph& glyph : font.glyphs)
             if (glyph.code == u' ')
                 space = &glyph;
-        std::printf("%s: %zu glyphs, line height %d, space advance %d\n", font.spec->name, font.glyphs.size(),
+        std::printf("%s: %zu glyphs, line height %d, space advance %d\n", font.style->name, font.glyphs.size(),
                     font.lineHeight, space != nullptr ? space->advance : 0);
     }
     writePng(folder / "fonts.png", makeImage(fonts, height), height);
