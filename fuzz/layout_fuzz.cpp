@@ -4,6 +4,7 @@
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/core/SysUtils.h"
 #include "engine/xml/cXML.h"
+#include "fuzz/support/fuzzLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Unknown keys and missing pictures are reported to the log "syslog", which is made in the current folder on
-    // first use: it is made in a folder of its own, and the fuzzer's folders stay where they were given.
-    const std::filesystem::path start = std::filesystem::current_path();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kav_layout_fuzz";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    sysLog("layout fuzzing");
-    std::filesystem::current_path(start);
+    openFuzzLog("kav_layout_fuzz", "layout fuzzing");
     return 0;
 }
 

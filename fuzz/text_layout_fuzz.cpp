@@ -10,6 +10,7 @@
 #include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
 #include "platform/null/cNullPlatform.h"
+#include "fuzz/support/fuzzLog.h"
 
 #include <png.h>
 
@@ -84,13 +85,7 @@ std::vector<Byte> makeImage()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The log "syslog" (unknown keys) is made in a folder of its own; the fuzzer's folders stay where they were.
-    const fs::path start = fs::current_path();
-    const fs::path folder = fs::temp_directory_path() / "kav_text_layout_fuzz";
-    fs::create_directories(folder);
-    fs::current_path(folder);
-    sysLog("text layout fuzzing");
-    fs::current_path(start);
+    const fs::path folder = openFuzzLog("kav_text_layout_fuzz", "text layout fuzzing");
     writeFile(folder / "Data" / "fonts" / "fuzz.fnt", makeFont());
     writeFile(folder / "Data" / "fonts" / "fuzz.png", makeImage());
     const String constants = R"(<constants><game app_directory="user"/></constants>)";
