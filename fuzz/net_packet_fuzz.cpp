@@ -96,28 +96,33 @@ void readAll(iArch* archive)
         *archive << kind;
         switch (kind % 8)
         {
-        case 0: {
+        case 0:
+        {
             String text;
             *archive << text;
             break;
         }
-        case 1: {
+        case 1:
+        {
             WString text;
             *archive << text;
             break;
         }
-        case 2: {
+        case 2:
+        {
             Int value = 0;
             double precise = 0;
             *archive << value << precise;
             break;
         }
-        case 3: {
+        case 3:
+        {
             Vector2 point;
             *archive << point;
             break;
         }
-        case 4: {
+        case 4:
+        {
             std::uint64_t wide = 0;
             short narrow = 0;
             *archive << wide << narrow;
@@ -126,7 +131,8 @@ void readAll(iArch* archive)
         case 5:
             archive->seek(archive->getPos() + kind);
             break;
-        default: {
+        default:
+        {
             std::uint32_t value = 0;
             *archive << value;
             break;

@@ -38,18 +38,15 @@ void writeFile(const fs::path& path, const std::vector<Byte>& bytes)
 std::vector<Byte> makeFont()
 {
     std::vector<Byte> bytes;
-    auto u32 = [&bytes](UInt value)
-    {
+    auto u32 = [&bytes](UInt value) {
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<Byte>(value >> (8 * i)));
     };
-    auto u16 = [&bytes](UInt value)
-    {
+    auto u16 = [&bytes](UInt value) {
         bytes.push_back(static_cast<Byte>(value));
         bytes.push_back(static_cast<Byte>(value >> 8));
     };
-    auto f32 = [&u32](Float value)
-    {
+    auto f32 = [&u32](Float value) {
         UInt bits = 0;
         std::memcpy(&bits, &value, 4);
         u32(bits);

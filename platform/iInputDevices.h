@@ -24,10 +24,10 @@ enum class eInputDevice
 enum class eDeviceResult
 {
     Ok,
-    BufferOverflow,  // more events arrived than the buffer holds; the buffered ones are still returned
-    NotAcquired,     // the device is not acquired; acquire it and read again in a later frame
-    InputLost,       // the device was taken away; treat as not acquired
-    Other,           // any other failure (the window has no focus, the joystick is gone)
+    BufferOverflow, // more events arrived than the buffer holds; the buffered ones are still returned
+    NotAcquired,    // the device is not acquired; acquire it and read again in a later frame
+    InputLost,      // the device was taken away; treat as not acquired
+    Other,          // any other failure (the window has no focus, the joystick is gone)
 };
 
 inline Bool succeeded(eDeviceResult result)
@@ -62,7 +62,7 @@ struct sMouseState
 // north, hatCentred when centred (or absent); buttons have bit 7 set while pressed.
 struct sJoystickState
 {
-    std::array<Long, 6> axes{};  // X, Y, Z, rotation X, rotation Y, rotation Z
+    std::array<Long, 6> axes{}; // X, Y, Z, rotation X, rotation Y, rotation Z
     std::array<Long, 2> sliders{};
     std::array<UInt, 4> hats{hatCentred, hatCentred, hatCentred, hatCentred};
     std::array<Byte, 32> buttons{};

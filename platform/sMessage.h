@@ -12,20 +12,20 @@ using WindowId = std::uintptr_t;
 enum class eMessage
 {
     Quit,
-    Activate,       // value: 0 deactivated, 1 or 2 activated, larger: ignored (minimised state in the high word)
-    ActivateApp,    // value: 1 this application becomes active, else another one does
+    Activate,    // value: 0 deactivated, 1 or 2 activated, larger: ignored (minimised state in the high word)
+    ActivateApp, // value: 1 this application becomes active, else another one does
     Close,
-    SysCommand,     // value: an eSysCommand
-    SysKeyDown,     // value: virtual-key code
-    KeyDown,        // value: virtual-key code
-    Char,           // value: one UTF-16 code unit
-    MouseWheel,     // value: signed wheel delta, 120 per notch; x, y: cursor in screen pixels
+    SysCommand, // value: an eSysCommand
+    SysKeyDown, // value: virtual-key code
+    KeyDown,    // value: virtual-key code
+    Char,       // value: one UTF-16 code unit
+    MouseWheel, // value: signed wheel delta, 120 per notch; x, y: cursor in screen pixels
     MouseMove,
-    NcDoubleClick,  // a double click on the title bar
+    NcDoubleClick, // a double click on the title bar
     SetCursor,
     Move,
     Size,
-    BringForward,   // a second start of the program asks this one to come forward
+    BringForward, // a second start of the program asks this one to come forward
 };
 
 enum class eSysCommand

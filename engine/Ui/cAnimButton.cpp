@@ -23,25 +23,23 @@ void cAnimButton::getXMLKeys(std::vector<const char16_t*>& keys) const
 
 void cAnimButton::loadXML(iXML* xml)
 {
-    guard("void cAnimButton::loadXML(iXML* xml_doc)",
-          [&]
-          {
-              if (xml == nullptr)
-                  return;
-              cButtonPrototype::loadXML(xml);
-              fromWString((*xml)[u"frame_normal"], frame_normal);
-              fromWString((*xml)[u"frame_pressed"], frame_pressed);
-              fromWString((*xml)[u"frame_hover"], frame_hover);
-              fromWString((*xml)[u"frame_disabled"], frame_disabled);
-              PlayAnimation = false;
-              const eButtonState state = isEnabled() ? BS_NORMAL : BS_DISABLED;
-              // Loading has usually set this state already, before the frames were read and before the animation
-              // position was reset; the frame is shown again so that it is the loaded one.
-              if (getState() == state)
-                  setStatePicture(state);
-              else
-                  setState(state);
-          });
+    guard("void cAnimButton::loadXML(iXML* xml_doc)", [&] {
+        if (xml == nullptr)
+            return;
+        cButtonPrototype::loadXML(xml);
+        fromWString((*xml)[u"frame_normal"], frame_normal);
+        fromWString((*xml)[u"frame_pressed"], frame_pressed);
+        fromWString((*xml)[u"frame_hover"], frame_hover);
+        fromWString((*xml)[u"frame_disabled"], frame_disabled);
+        PlayAnimation = false;
+        const eButtonState state = isEnabled() ? BS_NORMAL : BS_DISABLED;
+        // Loading has usually set this state already, before the frames were read and before the animation
+        // position was reset; the frame is shown again so that it is the loaded one.
+        if (getState() == state)
+            setStatePicture(state);
+        else
+            setState(state);
+    });
 }
 
 void cAnimButton::setStatePicture(eButtonState state)

@@ -55,30 +55,28 @@ cBorder::cBorder(cView* parent) : cPicture(parent) {}
 
 void cBorder::loadXML(iXML* xml)
 {
-    Engine::guard("void cBorder::loadXML(iXML* xml_doc)",
-                  [&]
-                  {
-                      if (xml == nullptr)
-                          return;
-                      cPicture::loadXML(xml);
-                      loadBack(xml);
-                      m_multiSprites = true;
-                      markDirty();
-                      fromWString((*xml)[u"textureSize"], textureSize);
-                      if (const cTexture* texture = getCurrentTexture())
-                      {
-                          const sAtlasFrame& frame = texture->getFrame();
-                          textureSize = Vector2(frame.right - frame.left + 1, frame.bottom - frame.top + 1);
-                      }
-                      fromWString((*xml)[u"sliceTopLeft"], sliceTopLeft);
-                      fromWString((*xml)[u"sliceBottomRight"], sliceBottomRight);
-                      fromWString((*xml)[u"outset"], outset);
-                      fromWString((*xml)[u"tileTop"], tileTop);
-                      fromWString((*xml)[u"tileLeft"], tileLeft);
-                      fromWString((*xml)[u"tileRight"], tileRight);
-                      fromWString((*xml)[u"tileBottom"], tileBottom);
-                      fromWString((*xml)[u"tileMiddle"], tileMiddle);
-                  });
+    Engine::guard("void cBorder::loadXML(iXML* xml_doc)", [&] {
+        if (xml == nullptr)
+            return;
+        cPicture::loadXML(xml);
+        loadBack(xml);
+        m_multiSprites = true;
+        markDirty();
+        fromWString((*xml)[u"textureSize"], textureSize);
+        if (const cTexture* texture = getCurrentTexture())
+        {
+            const sAtlasFrame& frame = texture->getFrame();
+            textureSize = Vector2(frame.right - frame.left + 1, frame.bottom - frame.top + 1);
+        }
+        fromWString((*xml)[u"sliceTopLeft"], sliceTopLeft);
+        fromWString((*xml)[u"sliceBottomRight"], sliceBottomRight);
+        fromWString((*xml)[u"outset"], outset);
+        fromWString((*xml)[u"tileTop"], tileTop);
+        fromWString((*xml)[u"tileLeft"], tileLeft);
+        fromWString((*xml)[u"tileRight"], tileRight);
+        fromWString((*xml)[u"tileBottom"], tileBottom);
+        fromWString((*xml)[u"tileMiddle"], tileMiddle);
+    });
 }
 
 void cBorder::getXMLKeys(std::vector<const char16_t*>& keys) const
@@ -159,8 +157,7 @@ void cBorder::makeSliceRects(const Rect& outer, const Vector2& grow, Rect (&slic
 void cBorder::makeSprites(std::vector<iGraphics::sSprite>& sprites, UInt, Float alpha)
 {
     Engine::guard("void cBorder::makeSprites( std::vector<iGraphics::sSprite >& _sprites, UInt _frame, Float _alpha )",
-                  [&]
-                  {
+                  [&] {
                       sprites.clear();
                       Rect destinations[9];
                       makeSliceRects(getRect(this), outset, destinations);

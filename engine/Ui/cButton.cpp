@@ -28,12 +28,10 @@ cButton::cButton(cView* parent) : cButtonPrototype(parent) {}
 
 cButton::~cButton() noexcept(false)
 {
-    guard("cButton::~cButton()",
-          [&]
-          {
-              for (cTexture** slot : {&m_textureNormal, &m_texturePressed, &m_textureHover, &m_textureDisabled})
-                  hold(*slot, nullptr);
-          });
+    guard("cButton::~cButton()", [&] {
+        for (cTexture** slot : {&m_textureNormal, &m_texturePressed, &m_textureHover, &m_textureDisabled})
+            hold(*slot, nullptr);
+    });
 }
 
 void cButton::getXMLKeys(std::vector<const char16_t*>& keys) const
@@ -44,33 +42,31 @@ void cButton::getXMLKeys(std::vector<const char16_t*>& keys) const
 
 void cButton::loadXML(iXML* xml)
 {
-    guard("void cButton::loadXML(iXML* xml_doc)",
-          [&]
-          {
-              if (xml == nullptr)
-                  return;
-              cButtonPrototype::loadXML(xml);
-              cTexture* current = getCurrentTexture();
-              hold(m_textureNormal, current);
-              const std::pair<const char16_t*, cTexture**> keys[] = {{u"texture_pressed", &m_texturePressed},
-                                                                     {u"texture_hover", &m_textureHover},
-                                                                     {u"texture_disabled", &m_textureDisabled}};
-              for (const auto& [key, slot] : keys)
-              {
-                  const String name = toString((*xml)[key]);
-                  cTexture* texture = name.empty() ? nullptr : cState::findPicture(name);
-                  if (texture == nullptr)
-                  {
-                      // A state whose texture cannot be read shows the loaded picture.
-                      if (!name.empty())
-                          sysLog("[cButton::loadXML] texture \"" + name + "\" not found: the picture is used");
-                      hold(*slot, current);
-                      continue;
-                  }
-                  hold(*slot, texture);
-                  texture->release();
-              }
-          });
+    guard("void cButton::loadXML(iXML* xml_doc)", [&] {
+        if (xml == nullptr)
+            return;
+        cButtonPrototype::loadXML(xml);
+        cTexture* current = getCurrentTexture();
+        hold(m_textureNormal, current);
+        const std::pair<const char16_t*, cTexture**> keys[] = {{u"texture_pressed", &m_texturePressed},
+                                                               {u"texture_hover", &m_textureHover},
+                                                               {u"texture_disabled", &m_textureDisabled}};
+        for (const auto& [key, slot] : keys)
+        {
+            const String name = toString((*xml)[key]);
+            cTexture* texture = name.empty() ? nullptr : cState::findPicture(name);
+            if (texture == nullptr)
+            {
+                // A state whose texture cannot be read shows the loaded picture.
+                if (!name.empty())
+                    sysLog("[cButton::loadXML] texture \"" + name + "\" not found: the picture is used");
+                hold(*slot, current);
+                continue;
+            }
+            hold(*slot, texture);
+            texture->release();
+        }
+    });
 }
 
 cTexture* cButton::getStateTexture(eButtonState state) const
@@ -92,28 +88,26 @@ cTexture* cButton::getStateTexture(eButtonState state) const
 
 void cButton::setStatePicture(eButtonState state)
 {
-    guard("void cButton::setStatePicture(eButtonState _state)",
-          [&]
-          {
-              if (state < BS_DISABLED || state > BS_PRESSED)
-              {
-                  markDirty();
-                  return;
-              }
-              cTexture* chosen = getStateTexture(state);
-              if (chosen == nullptr)
-                  chosen = getCurrentTexture();
-              // Held over the clearing, which may drop the last reference the state had on it.
-              if (chosen != nullptr)
-                  chosen->addRef();
-              clearPictures();
-              if (chosen != nullptr)
-              {
-                  addPicture(chosen);
-                  chosen->release();
-              }
-              markDirty();
-          });
+    guard("void cButton::setStatePicture(eButtonState _state)", [&] {
+        if (state < BS_DISABLED || state > BS_PRESSED)
+        {
+            markDirty();
+            return;
+        }
+        cTexture* chosen = getStateTexture(state);
+        if (chosen == nullptr)
+            chosen = getCurrentTexture();
+        // Held over the clearing, which may drop the last reference the state had on it.
+        if (chosen != nullptr)
+            chosen->addRef();
+        clearPictures();
+        if (chosen != nullptr)
+        {
+            addPicture(chosen);
+            chosen->release();
+        }
+        markDirty();
+    });
 }
 
 } // namespace Engine

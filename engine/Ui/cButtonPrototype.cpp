@@ -86,23 +86,21 @@ cButtonPrototype::cButtonPrototype(const cButtonPrototype& source)
 
 cButtonPrototype::~cButtonPrototype() noexcept(false)
 {
-    guard("cButtonPrototype::~cButtonPrototype()",
-          [&]
-          {
-              cButtonPrototype::disabled();
-              if (m_clickSound != nullptr)
-                  m_clickSound->release();
-              if (m_hoverSound != nullptr)
-                  m_hoverSound->release();
-              auto& buttons = registry();
-              auto found = std::find(buttons.begin(), buttons.end(), this);
-              if (found != buttons.end())
-              {
-                  *found = buttons.back();
-                  buttons.pop_back();
-              }
-              m_mask = cMask();
-          });
+    guard("cButtonPrototype::~cButtonPrototype()", [&] {
+        cButtonPrototype::disabled();
+        if (m_clickSound != nullptr)
+            m_clickSound->release();
+        if (m_hoverSound != nullptr)
+            m_hoverSound->release();
+        auto& buttons = registry();
+        auto found = std::find(buttons.begin(), buttons.end(), this);
+        if (found != buttons.end())
+        {
+            *found = buttons.back();
+            buttons.pop_back();
+        }
+        m_mask = cMask();
+    });
 }
 
 const std::vector<cButtonPrototype*>& cButtonPrototype::getRegistry()
@@ -118,39 +116,37 @@ void cButtonPrototype::getXMLKeys(std::vector<const char16_t*>& keys) const
 
 void cButtonPrototype::loadXML(iXML* xml)
 {
-    guard("void cButtonPrototype::loadXML(iXML* xml_doc)",
-          [&]
-          {
-              if (xml == nullptr)
-                  return;
-              cPicture::loadXML(xml);
-              readAttribute(xml, u"IsDeepProcessing", m_isDeepProcessing);
-              readAttribute(xml, u"SoundOnUnclick", m_soundOnUnclick);
+    guard("void cButtonPrototype::loadXML(iXML* xml_doc)", [&] {
+        if (xml == nullptr)
+            return;
+        cPicture::loadXML(xml);
+        readAttribute(xml, u"IsDeepProcessing", m_isDeepProcessing);
+        readAttribute(xml, u"SoundOnUnclick", m_soundOnUnclick);
 
-              const String maskName = toString((*xml)[u"texture_mask"]);
-              m_hasMask = !maskName.empty();
-              if (m_hasMask)
-              {
-                  auto* graphics = cGraphics::getInstance();
-                  auto* files = cFileManager::getInstance();
-                  if (graphics != nullptr && files != nullptr && files->isExist(maskName))
-                      graphics->getMask(maskName, m_mask);
-                  else
-                  {
-                      // A button whose mask cannot be read is hit-tested by its rectangle.
-                      sysLog("[cButtonPrototype::loadXML] mask \"" + maskName + "\" not found: the rectangle is used");
-                      m_mask = cMask();
-                  }
-                  m_hasMask = !m_mask.isEmpty();
-              }
+        const String maskName = toString((*xml)[u"texture_mask"]);
+        m_hasMask = !maskName.empty();
+        if (m_hasMask)
+        {
+            auto* graphics = cGraphics::getInstance();
+            auto* files = cFileManager::getInstance();
+            if (graphics != nullptr && files != nullptr && files->isExist(maskName))
+                graphics->getMask(maskName, m_mask);
+            else
+            {
+                // A button whose mask cannot be read is hit-tested by its rectangle.
+                sysLog("[cButtonPrototype::loadXML] mask \"" + maskName + "\" not found: the rectangle is used");
+                m_mask = cMask();
+            }
+            m_hasMask = !m_mask.isEmpty();
+        }
 
-              iXML* sounds = nullptr;
-              if (xml->get("Sounds", sounds))
-              {
-                  loadSound((*sounds)[u"Click"], m_clickSound);
-                  loadSound((*sounds)[u"Hover"], m_hoverSound);
-              }
-          });
+        iXML* sounds = nullptr;
+        if (xml->get("Sounds", sounds))
+        {
+            loadSound((*sounds)[u"Click"], m_clickSound);
+            loadSound((*sounds)[u"Hover"], m_hoverSound);
+        }
+    });
 }
 
 void cButtonPrototype::enabled()
@@ -192,79 +188,71 @@ void cButtonPrototype::playSound(cSoundSample* sound) const
 
 void cButtonPrototype::clicked()
 {
-    guard("void cButtonPrototype::clicked()",
-          [&]
-          {
-              if (isLocked())
-                  return;
-              if (!m_soundOnUnclick)
-                  playSound(m_clickSound);
-              if (!isEnabled())
-              {
-                  setState(BS_DISABLED);
-                  return;
-              }
-              setState(BS_PRESSED);
-              // Set before the callbacks, which may delete the button.
-              m_pressed = true;
-              if (fire(m_onUnhover))
-                  fire(m_onPress);
-          });
+    guard("void cButtonPrototype::clicked()", [&] {
+        if (isLocked())
+            return;
+        if (!m_soundOnUnclick)
+            playSound(m_clickSound);
+        if (!isEnabled())
+        {
+            setState(BS_DISABLED);
+            return;
+        }
+        setState(BS_PRESSED);
+        // Set before the callbacks, which may delete the button.
+        m_pressed = true;
+        if (fire(m_onUnhover))
+            fire(m_onPress);
+    });
 }
 
 void cButtonPrototype::unclicked()
 {
-    guard("void cButtonPrototype::unclicked()",
-          [&]
-          {
-              if (isLocked())
-                  return;
-              // Cleared before the callbacks, which may delete the button.
-              m_pressed = false;
-              if (m_soundOnUnclick)
-                  playSound(m_clickSound);
-              if (!isEnabled())
-              {
-                  setState(BS_DISABLED);
-                  return;
-              }
-              if (pointInRect(cursorPosition()))
-              {
-                  setState(BS_HOVER);
-                  if (fire(m_onHover))
-                      fire(m_onClick);
-              }
-              else
-                  unhovered();
-          });
+    guard("void cButtonPrototype::unclicked()", [&] {
+        if (isLocked())
+            return;
+        // Cleared before the callbacks, which may delete the button.
+        m_pressed = false;
+        if (m_soundOnUnclick)
+            playSound(m_clickSound);
+        if (!isEnabled())
+        {
+            setState(BS_DISABLED);
+            return;
+        }
+        if (pointInRect(cursorPosition()))
+        {
+            setState(BS_HOVER);
+            if (fire(m_onHover))
+                fire(m_onClick);
+        }
+        else
+            unhovered();
+    });
 }
 
 void cButtonPrototype::hovered()
 {
-    guard("void cButtonPrototype::hovered()",
-          [&]
-          {
-              if (isLocked())
-                  return;
-              setState(BS_HOVER);
-              if (!fire(m_onHover))
-                  return;
-              // The callback may have changed the state.
-              if (m_state == BS_HOVER)
-                  playSound(m_hoverSound);
-          });
+    guard("void cButtonPrototype::hovered()", [&] {
+        if (isLocked())
+            return;
+        setState(BS_HOVER);
+        if (!fire(m_onHover))
+            return;
+        // The callback may have changed the state.
+        if (m_state == BS_HOVER)
+            playSound(m_hoverSound);
+    });
 }
 
 void cButtonPrototype::unhovered()
 {
-    guard("void cButtonPrototype::unhovered()",
-          [&]
-          {
-              if (isLocked())
-                  return;
-              setState(BS_NORMAL);
-              fire(m_onUnhover);
-          });
+    guard("void cButtonPrototype::unhovered()", [&] {
+        if (isLocked())
+            return;
+        setState(BS_NORMAL);
+        fire(m_onUnhover);
+    });
 }
 
 Bool cButtonPrototype::pointInRect(const Vector2& point)
@@ -281,8 +269,7 @@ Bool cButtonPrototype::pointInRect(const Vector2& point)
     const Float u = dx * c - dy * s + m_size.x / 2;
     const Float v = dx * s + dy * c + m_size.y / 2;
     // Onto the mask's pixels; a rounding past the last pixel stays on it.
-    auto toPixel = [](Float along, Float extent, UInt pixels) -> Int
-    {
+    auto toPixel = [](Float along, Float extent, UInt pixels) -> Int {
         if (pixels == 0 || !(extent > 0))
             return 0;
         const Float position = static_cast<Float>(pixels - 1) * along / extent;
@@ -295,97 +282,88 @@ Bool cButtonPrototype::pointInRect(const Vector2& point)
 
 void cButtonPrototype::click(cView*)
 {
-    guard("void cButtonPrototype::click(cView* _this)",
-          []
-          {
-              auto& buttons = registry();
-              // Callbacks may add or delete buttons: index the registry and read its length at every step.
-              for (std::size_t i = 0; i < buttons.size(); ++i)
-              {
-                  cButtonPrototype* button = buttons[i];
-                  if (button->isVisible() && button->m_state == BS_HOVER && !button->isLocked())
-                      button->clicked();
-              }
-          });
+    guard("void cButtonPrototype::click(cView* _this)", [] {
+        auto& buttons = registry();
+        // Callbacks may add or delete buttons: index the registry and read its length at every step.
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            cButtonPrototype* button = buttons[i];
+            if (button->isVisible() && button->m_state == BS_HOVER && !button->isLocked())
+                button->clicked();
+        }
+    });
 }
 
 void cButtonPrototype::unclick(cView*)
 {
-    guard("void cButtonPrototype::unclick(cView* _this)",
-          []
-          {
-              auto& buttons = registry();
-              for (std::size_t i = 0; i < buttons.size(); ++i)
-              {
-                  cButtonPrototype* button = buttons[i];
-                  if (button->isVisible() && (button->m_state == BS_PRESSED || button->m_pressed) &&
-                      !button->isLocked())
-                      button->unclicked();
-              }
-          });
+    guard("void cButtonPrototype::unclick(cView* _this)", [] {
+        auto& buttons = registry();
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            cButtonPrototype* button = buttons[i];
+            if (button->isVisible() && (button->m_state == BS_PRESSED || button->m_pressed) && !button->isLocked())
+                button->unclicked();
+        }
+    });
 }
 
 void cButtonPrototype::Process()
 {
-    guard("void cButtonPrototype::Process()",
-          []
-          {
-              const Vector2 cursor = cursorPosition();
-              auto& buttons = registry();
-              std::vector<sCandidate> candidates;
-              for (std::size_t i = 0; i < buttons.size(); ++i)
-              {
-                  cButtonPrototype* button = buttons[i];
-                  if (!button->isVisible())
-                      continue;
-                  if (button->pointInRect(cursor))
-                      candidates.push_back({button, button->getSerial()});
-                  else if (button->m_state == BS_HOVER)
-                      button->unhovered();
-              }
-              if (candidates.empty())
-                  return;
-              // The topmost drawn button first; buttons of one depth keep the registry's order.
-              std::stable_sort(candidates.begin(), candidates.end(),
-                               [](const sCandidate& a, const sCandidate& b)
-                               { return UI::drawDepth(a.button) > UI::drawDepth(b.button); });
-              Bool deepSeen = false;
-              for (const sCandidate& candidate : candidates)
-              {
-                  // A callback of an earlier candidate may have deleted this one.
-                  if (!isAlive(candidate.button, candidate.serial))
-                      continue;
-                  cButtonPrototype* button = candidate.button;
-                  if (button->m_isDeepProcessing)
-                  {
-                      if (button->m_state == BS_NORMAL && !deepSeen)
-                          button->hovered();
-                      else if (button->m_state == BS_HOVER && deepSeen)
-                          button->unhovered();
-                      deepSeen = true;
-                  }
-                  else if (button->m_state == BS_NORMAL)
-                      button->hovered();
-              }
-          });
+    guard("void cButtonPrototype::Process()", [] {
+        const Vector2 cursor = cursorPosition();
+        auto& buttons = registry();
+        std::vector<sCandidate> candidates;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            cButtonPrototype* button = buttons[i];
+            if (!button->isVisible())
+                continue;
+            if (button->pointInRect(cursor))
+                candidates.push_back({button, button->getSerial()});
+            else if (button->m_state == BS_HOVER)
+                button->unhovered();
+        }
+        if (candidates.empty())
+            return;
+        // The topmost drawn button first; buttons of one depth keep the registry's order.
+        std::stable_sort(candidates.begin(), candidates.end(), [](const sCandidate& a, const sCandidate& b) {
+            return UI::drawDepth(a.button) > UI::drawDepth(b.button);
+        });
+        Bool deepSeen = false;
+        for (const sCandidate& candidate : candidates)
+        {
+            // A callback of an earlier candidate may have deleted this one.
+            if (!isAlive(candidate.button, candidate.serial))
+                continue;
+            cButtonPrototype* button = candidate.button;
+            if (button->m_isDeepProcessing)
+            {
+                if (button->m_state == BS_NORMAL && !deepSeen)
+                    button->hovered();
+                else if (button->m_state == BS_HOVER && deepSeen)
+                    button->unhovered();
+                deepSeen = true;
+            }
+            else if (button->m_state == BS_NORMAL)
+                button->hovered();
+        }
+    });
 }
 
 void cButtonPrototype::ClearStateAll()
 {
-    guard("void cButtonPrototype::ClearStateAll()",
-          []
-          {
-              auto& buttons = registry();
-              for (std::size_t i = 0; i < buttons.size(); ++i)
-              {
-                  cButtonPrototype* button = buttons[i];
-                  if (button->isVisible() && (button->m_state == BS_PRESSED || button->m_pressed))
-                  {
-                      button->m_pressed = false;
-                      button->setState(BS_NORMAL);
-                  }
-              }
-          });
+    guard("void cButtonPrototype::ClearStateAll()", [] {
+        auto& buttons = registry();
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            cButtonPrototype* button = buttons[i];
+            if (button->isVisible() && (button->m_state == BS_PRESSED || button->m_pressed))
+            {
+                button->m_pressed = false;
+                button->setState(BS_NORMAL);
+            }
+        }
+    });
 }
 
 } // namespace Engine

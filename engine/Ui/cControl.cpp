@@ -66,14 +66,12 @@ cControl::cControl(const cControl& source)
 
 cControl::~cControl() noexcept(false)
 {
-    Engine::guard("cControl::~cControl()",
-                  [&]
-                  {
-                      if (m_inDrawList)
-                          UI::removeControl(this);
-                      cView::hid();
-                      m_callbacks.clear();
-                  });
+    Engine::guard("cControl::~cControl()", [&] {
+        if (m_inDrawList)
+            UI::removeControl(this);
+        cView::hid();
+        m_callbacks.clear();
+    });
 }
 
 void cControl::getXMLKeys(std::vector<const char16_t*>& keys) const
@@ -119,57 +117,55 @@ void cControl::getXMLKeys(std::vector<const char16_t*>& keys) const
 
 void cControl::loadXML(iXML* xml)
 {
-    Engine::guard("void cControl::loadXML(iXML* xml_doc)",
-                  [&]
-                  {
-                      if (xml == nullptr)
-                          return;
-                      cView::loadXML(xml);
+    Engine::guard("void cControl::loadXML(iXML* xml_doc)", [&] {
+        if (xml == nullptr)
+            return;
+        cView::loadXML(xml);
 
-                      Float deep = 0;
-                      readAttribute(xml, u"deep", deep);
-                      setDeep(deep);
+        Float deep = 0;
+        readAttribute(xml, u"deep", deep);
+        setDeep(deep);
 
-                      readAttribute(xml, u"position", m_position);
-                      readAttribute(xml, u"size", m_size);
-                      readAttribute(xml, u"angle", m_angle);
-                      readAttribute(xml, u"tile", m_tile);
-                      m_animPosition = 0;
-                      readAttribute(xml, u"anim_position", m_animPosition);
-                      readAttribute(xml, u"color", m_color);
-                      readAttribute(xml, u"alpha", *m_alpha);
+        readAttribute(xml, u"position", m_position);
+        readAttribute(xml, u"size", m_size);
+        readAttribute(xml, u"angle", m_angle);
+        readAttribute(xml, u"tile", m_tile);
+        m_animPosition = 0;
+        readAttribute(xml, u"anim_position", m_animPosition);
+        readAttribute(xml, u"color", m_color);
+        readAttribute(xml, u"alpha", *m_alpha);
 
-                      // A node without "AlphaRef" sets 0, whatever the control held.
-                      UInt alphaRef = 0;
-                      readAttribute(xml, u"AlphaRef", alphaRef);
-                      m_alphaRef = static_cast<Byte>(alphaRef & 0xFF);
+        // A node without "AlphaRef" sets 0, whatever the control held.
+        UInt alphaRef = 0;
+        readAttribute(xml, u"AlphaRef", alphaRef);
+        m_alphaRef = static_cast<Byte>(alphaRef & 0xFF);
 
-                      readAttribute(xml, u"RenderType", m_renderType);
-                      if (m_tile.x > 0 && m_tile.y > 0)
-                          m_renderType |= textureWrapping;
+        readAttribute(xml, u"RenderType", m_renderType);
+        if (m_tile.x > 0 && m_tile.y > 0)
+            m_renderType |= textureWrapping;
 
-                      readAttribute(xml, u"InverceX", m_inverceX);
-                      readAttribute(xml, u"InverceY", m_inverceY);
-                      readAttribute(xml, u"DoubleAnimRender", m_doubleAnimRender);
-                      readAttribute(xml, u"MultiSprites", m_multiSprites);
-                      readDegrees(xml, u"pitch", m_pitch);
-                      readDegrees(xml, u"yaw", m_yaw);
+        readAttribute(xml, u"InverceX", m_inverceX);
+        readAttribute(xml, u"InverceY", m_inverceY);
+        readAttribute(xml, u"DoubleAnimRender", m_doubleAnimRender);
+        readAttribute(xml, u"MultiSprites", m_multiSprites);
+        readDegrees(xml, u"pitch", m_pitch);
+        readDegrees(xml, u"yaw", m_yaw);
 
-                      readAttribute(xml, u"scale", m_scale);
-                      readAttribute(xml, u"LightingEnable", m_lightingEnable);
-                      Int lightTable = static_cast<Int>(m_lightTable);
-                      readAttribute(xml, u"LightTable", lightTable);
-                      m_lightTable = static_cast<UInt>(lightTable);
-                      readAttribute(xml, u"AmbientColor", m_ambientColor);
-                      readAttribute(xml, u"SpecularColor", m_specularColor);
-                      readAttribute(xml, u"EmissiveColor", m_emissiveColor);
-                      readAttribute(xml, u"Power", m_power);
-                      readAttribute(xml, u"AnimBlendTime", m_animBlendTime);
-                      readAttribute(xml, u"IsAniblend", m_isAniblend);
+        readAttribute(xml, u"scale", m_scale);
+        readAttribute(xml, u"LightingEnable", m_lightingEnable);
+        Int lightTable = static_cast<Int>(m_lightTable);
+        readAttribute(xml, u"LightTable", lightTable);
+        m_lightTable = static_cast<UInt>(lightTable);
+        readAttribute(xml, u"AmbientColor", m_ambientColor);
+        readAttribute(xml, u"SpecularColor", m_specularColor);
+        readAttribute(xml, u"EmissiveColor", m_emissiveColor);
+        readAttribute(xml, u"Power", m_power);
+        readAttribute(xml, u"AnimBlendTime", m_animBlendTime);
+        readAttribute(xml, u"IsAniblend", m_isAniblend);
 
-                      cState::loadXML(xml);
-                      m_transformDirty = true;
-                  });
+        cState::loadXML(xml);
+        m_transformDirty = true;
+    });
 }
 
 void cControl::showed()
@@ -195,35 +191,31 @@ void cControl::parentTransparenty()
 
 void cControl::process()
 {
-    Engine::guard("void cControl::process()",
-                  [&]
-                  {
-                      if (m_isAniblend && m_blendCountdown > 0)
-                      {
-                          m_blendCountdown -= frameTime();
-                          if (m_blendCountdown < 0)
-                              m_blendCountdown = 0;
-                      }
-                      const std::uint64_t serial = getSerial();
-                      if (m_animPosition > anim_length && !anim_loop)
-                          onAnimationEnd();
-                      else if (m_animPosition < 0 && anim_inverce && !anim_loop)
-                          onAnimationEnd();
-                      // The hook may have deleted the control.
-                      if (isAlive(this, serial))
-                          cView::process();
-                  });
+    Engine::guard("void cControl::process()", [&] {
+        if (m_isAniblend && m_blendCountdown > 0)
+        {
+            m_blendCountdown -= frameTime();
+            if (m_blendCountdown < 0)
+                m_blendCountdown = 0;
+        }
+        const std::uint64_t serial = getSerial();
+        if (m_animPosition > anim_length && !anim_loop)
+            onAnimationEnd();
+        else if (m_animPosition < 0 && anim_inverce && !anim_loop)
+            onAnimationEnd();
+        // The hook may have deleted the control.
+        if (isAlive(this, serial))
+            cView::process();
+    });
 }
 
 void cControl::setPosition(const Vector2& position)
 {
     const Vector2 delta(position.x - m_position.x, position.y - m_position.y);
-    forEachControlChild(
-        [&delta](cControl* child)
-        {
-            child->setPosition(Vector2(child->m_position.x + delta.x, child->m_position.y + delta.y));
-            child->m_transformDirty = true;
-        });
+    forEachControlChild([&delta](cControl* child) {
+        child->setPosition(Vector2(child->m_position.x + delta.x, child->m_position.y + delta.y));
+        child->m_transformDirty = true;
+    });
     m_position = position;
     m_transformDirty = true;
 }
@@ -231,12 +223,10 @@ void cControl::setPosition(const Vector2& position)
 void cControl::setDeep(const Float& deep)
 {
     const Float delta = deep - m_deep;
-    forEachControlChild(
-        [delta](cControl* child)
-        {
-            child->setDeep(child->m_deep + delta);
-            child->m_transformDirty = true;
-        });
+    forEachControlChild([delta](cControl* child) {
+        child->setDeep(child->m_deep + delta);
+        child->m_transformDirty = true;
+    });
     m_deep = deep;
     m_transformDirty = true;
 }
@@ -318,39 +308,36 @@ Bool cControl::pointInRect(const Vector2& point)
 
 void cControl::makeTransform()
 {
-    Engine::guard("void cControl::makeTransform()",
-                  [&]
-                  {
-                      if (!m_transformDirty)
-                          return;
-                      m_animPosition = wrapAnimTime(m_animPosition);
-                      if (getMesh() != nullptr)
-                          makeUnit(m_unit);
-                      else if (m_drawElement)
-                          makeElement(m_element, getAnimFrame() + frames_offset, 1);
-                      else
-                      {
-                          const UInt frame = getAnimFrame();
-                          if (m_doubleAnimRender)
-                          {
-                              const UInt count = framesCount();
-                              const Float length = anim_length / static_cast<Float>(count);
-                              // How far the position is into its frame, 0 to 1.
-                              const Float into =
-                                  length > 0 ? (m_animPosition - static_cast<Float>(frame) * length) / length : 0;
-                              makeSprite(m_sprite, frame + frames_offset, std::min(1.0f, 2 * (1 - into)));
-                              UInt next = frame + 1;
-                              if (next >= count)
-                                  next = anim_loop ? next % count : count - 1;
-                              makeSprite(m_secondSprite, next + frames_offset, std::min(1.0f, 2 * into));
-                          }
-                          else if (m_multiSprites)
-                              makeSprites(m_sprites, frame + frames_offset, 1);
-                          else
-                              makeSprite(m_sprite, frame + frames_offset, 1);
-                      }
-                      m_transformDirty = false;
-                  });
+    Engine::guard("void cControl::makeTransform()", [&] {
+        if (!m_transformDirty)
+            return;
+        m_animPosition = wrapAnimTime(m_animPosition);
+        if (getMesh() != nullptr)
+            makeUnit(m_unit);
+        else if (m_drawElement)
+            makeElement(m_element, getAnimFrame() + frames_offset, 1);
+        else
+        {
+            const UInt frame = getAnimFrame();
+            if (m_doubleAnimRender)
+            {
+                const UInt count = framesCount();
+                const Float length = anim_length / static_cast<Float>(count);
+                // How far the position is into its frame, 0 to 1.
+                const Float into = length > 0 ? (m_animPosition - static_cast<Float>(frame) * length) / length : 0;
+                makeSprite(m_sprite, frame + frames_offset, std::min(1.0f, 2 * (1 - into)));
+                UInt next = frame + 1;
+                if (next >= count)
+                    next = anim_loop ? next % count : count - 1;
+                makeSprite(m_secondSprite, next + frames_offset, std::min(1.0f, 2 * into));
+            }
+            else if (m_multiSprites)
+                makeSprites(m_sprites, frame + frames_offset, 1);
+            else
+                makeSprite(m_sprite, frame + frames_offset, 1);
+        }
+        m_transformDirty = false;
+    });
 }
 
 void cControl::makeSprite(iGraphics::sSprite& sprite, UInt frame, Float alpha)
@@ -477,54 +464,48 @@ const iGraphics::sSprite& cControl::getSecondSprite()
 
 void cControl::setMesh(iResource* mesh)
 {
-    Engine::guard("void cControl::setMesh(iResource* _resource)",
-                  [&]
-                  {
-                      if (mesh != getMesh())
-                          m_blendCountdown = 0;
-                      cState::setMesh(mesh);
-                  });
+    Engine::guard("void cControl::setMesh(iResource* _resource)", [&] {
+        if (mesh != getMesh())
+            m_blendCountdown = 0;
+        cState::setMesh(mesh);
+    });
 }
 
 void cControl::setAnimation(iResource* animation)
 {
-    Engine::guard("void cControl::setAnimation(iResource* _resource)",
-                  [&]
-                  {
-                      // The cross-fade from the old pose needs the unit's bone matrices, which come with the drawing of
-                      // units; until then a change of animation starts the new one at once.
-                      if (m_isAniblend && getAnimation() != nullptr)
-                          m_blendCountdown = 0;
-                      cState::setAnimation(animation);
-                  });
+    Engine::guard("void cControl::setAnimation(iResource* _resource)", [&] {
+        // The cross-fade from the old pose needs the unit's bone matrices, which come with the drawing of
+        // units; until then a change of animation starts the new one at once.
+        if (m_isAniblend && getAnimation() != nullptr)
+            m_blendCountdown = 0;
+        cState::setAnimation(animation);
+    });
 }
 
 void cControl::copyProperties(const cControl& source)
 {
-    Engine::guard("void cControl::copyProperties(const cControl& _source)",
-                  [&]
-                  {
-                      cState::operator=(source);
-                      m_angle = source.m_angle;
-                      *m_alpha = *source.m_alpha;
-                      m_position = source.m_position;
-                      m_size = source.m_size;
-                      m_renderType = source.m_renderType;
-                      m_animPosition = source.m_animPosition;
-                      m_inverceX = source.m_inverceX;
-                      m_inverceY = source.m_inverceY;
-                      m_pitch = source.m_pitch;
-                      m_yaw = source.m_yaw;
-                      m_scale = source.m_scale;
-                      m_lightingEnable = source.m_lightingEnable;
-                      m_lightTable = source.m_lightTable;
-                      m_ambientColor = source.m_ambientColor;
-                      m_specularColor = source.m_specularColor;
-                      m_emissiveColor = source.m_emissiveColor;
-                      m_power = source.m_power;
-                      setDeep(source.m_deep);
-                      m_transformDirty = true;
-                  });
+    Engine::guard("void cControl::copyProperties(const cControl& _source)", [&] {
+        cState::operator=(source);
+        m_angle = source.m_angle;
+        *m_alpha = *source.m_alpha;
+        m_position = source.m_position;
+        m_size = source.m_size;
+        m_renderType = source.m_renderType;
+        m_animPosition = source.m_animPosition;
+        m_inverceX = source.m_inverceX;
+        m_inverceY = source.m_inverceY;
+        m_pitch = source.m_pitch;
+        m_yaw = source.m_yaw;
+        m_scale = source.m_scale;
+        m_lightingEnable = source.m_lightingEnable;
+        m_lightTable = source.m_lightTable;
+        m_ambientColor = source.m_ambientColor;
+        m_specularColor = source.m_specularColor;
+        m_emissiveColor = source.m_emissiveColor;
+        m_power = source.m_power;
+        setDeep(source.m_deep);
+        m_transformDirty = true;
+    });
 }
 
 void cControl::processCallbacks()

@@ -174,12 +174,10 @@ protected:
     // Runs the step on every child that is a control (a plain view and its subtree are passed over).
     template <class F> void forEachControlChild(F&& step)
     {
-        forEachChild(
-            [&step](cView* child)
-            {
-                if (auto* control = dynamic_cast<cControl*>(child))
-                    step(control);
-            });
+        forEachChild([&step](cView* child) {
+            if (auto* control = dynamic_cast<cControl*>(child))
+                step(control);
+        });
     }
     void markDirty() { m_transformDirty = true; }
 

@@ -45,30 +45,28 @@ cNewProfile::~cNewProfile() noexcept(false)
 
 void cNewProfile::loadXML(iXML* xml)
 {
-    Engine::guard("void cNewProfile::loadXML(iXML* xml_doc)",
-                  [&]
-                  {
-                      cBack::loadXML(xml);
-                      iXML* child = nullptr;
-                      if (m_namePlate != nullptr && xml->get("PodlogkaPodImia", child) && child != nullptr)
-                          m_namePlate->loadXML(child);
-                      if (xml->get("NameEdit", child) && child != nullptr)
-                          m_nameEdit->loadXML(child);
-                      if (xml->get("OkButton", child) && child != nullptr)
-                          m_okButton->loadXML(child);
-                      iXML* texts = nullptr;
-                      if (xml->get("Texts", texts) && texts != nullptr)
-                      {
-                          for (UInt i = 0, count = texts->getChildCount(); i < count; ++i)
-                          {
-                              if (!texts->get(i, child, nullptr) || child == nullptr)
-                                  continue;
-                              auto* line = new cTextLine(this);
-                              line->loadXML(child);
-                              m_backgroundViews.insert(line);
-                          }
-                      }
-                  });
+    Engine::guard("void cNewProfile::loadXML(iXML* xml_doc)", [&] {
+        cBack::loadXML(xml);
+        iXML* child = nullptr;
+        if (m_namePlate != nullptr && xml->get("PodlogkaPodImia", child) && child != nullptr)
+            m_namePlate->loadXML(child);
+        if (xml->get("NameEdit", child) && child != nullptr)
+            m_nameEdit->loadXML(child);
+        if (xml->get("OkButton", child) && child != nullptr)
+            m_okButton->loadXML(child);
+        iXML* texts = nullptr;
+        if (xml->get("Texts", texts) && texts != nullptr)
+        {
+            for (UInt i = 0, count = texts->getChildCount(); i < count; ++i)
+            {
+                if (!texts->get(i, child, nullptr) || child == nullptr)
+                    continue;
+                auto* line = new cTextLine(this);
+                line->loadXML(child);
+                m_backgroundViews.insert(line);
+            }
+        }
+    });
 }
 
 void cNewProfile::enabled()
@@ -97,15 +95,13 @@ Bool cNewProfile::isNameEmpty()
 
 Bool cNewProfile::OnConfirmChar(char16_t& character)
 {
-    return Engine::guard("cNewProfile::OnConfirmChar",
-                         [&]() -> Bool
-                         {
-                             if (character == 8)
-                                 return true;
-                             if (refused(character))
-                                 return false;
-                             return getInstance()->m_nameEdit->isCharAvail(character);
-                         });
+    return Engine::guard("cNewProfile::OnConfirmChar", [&]() -> Bool {
+        if (character == 8)
+            return true;
+        if (refused(character))
+            return false;
+        return getInstance()->m_nameEdit->isCharAvail(character);
+    });
 }
 
 void cNewProfile::onNameChanged(cTextBox* box)
@@ -121,25 +117,21 @@ void cNewProfile::onNameChanged(cTextBox* box)
 
 void cNewProfile::onOk(cView*)
 {
-    Engine::guard("void cNewProfile::onOk(cView* _parent)",
-                  [&]
-                  {
-                      cNewProfile* dialog = getInstance();
-                      if (dialog == nullptr || isNameEmpty())
-                          return;
-                      delete cProfile::getInstance();
-                      new cProfile(getName());
-                      dialog->discardTransparently();
-                      callUserOk();
-                  });
+    Engine::guard("void cNewProfile::onOk(cView* _parent)", [&] {
+        cNewProfile* dialog = getInstance();
+        if (dialog == nullptr || isNameEmpty())
+            return;
+        delete cProfile::getInstance();
+        new cProfile(getName());
+        dialog->discardTransparently();
+        callUserOk();
+    });
 }
 
 Int cNewProfile::callUserOk()
 {
-    return Engine::guard("cNewProfile::callUserOk",
-                         [&]() -> Int
-                         {
-                             cNewProfile* dialog = getInstance();
-                             return dialog != nullptr && dialog->m_userOk != nullptr ? dialog->m_userOk() : 0;
-                         });
+    return Engine::guard("cNewProfile::callUserOk", [&]() -> Int {
+        cNewProfile* dialog = getInstance();
+        return dialog != nullptr && dialog->m_userOk != nullptr ? dialog->m_userOk() : 0;
+    });
 }

@@ -16,27 +16,25 @@ cPicture::cPicture(const cPicture& source)
 
 void cPicture::process()
 {
-    guard("void cPicture::process()",
-          [&]
-          {
-              const std::uint64_t serial = getSerial();
-              if (processCallback != nullptr)
-              {
-                  processCallback(this);
-                  // The hook may have deleted the picture.
-                  if (!isAlive(this, serial))
-                      return;
-              }
-              if (PlayAnimation)
-              {
-                  auto* timer = cTimer::getInstance();
-                  const Float delta = timer != nullptr ? timer->getScaledFrameTime() : 0.0f;
-                  cControl::addAnimPosition(anim_inverce ? -delta : delta);
-              }
-              processCallbacks();
-              if (isAlive(this, serial))
-                  cControl::process();
-          });
+    guard("void cPicture::process()", [&] {
+        const std::uint64_t serial = getSerial();
+        if (processCallback != nullptr)
+        {
+            processCallback(this);
+            // The hook may have deleted the picture.
+            if (!isAlive(this, serial))
+                return;
+        }
+        if (PlayAnimation)
+        {
+            auto* timer = cTimer::getInstance();
+            const Float delta = timer != nullptr ? timer->getScaledFrameTime() : 0.0f;
+            cControl::addAnimPosition(anim_inverce ? -delta : delta);
+        }
+        processCallbacks();
+        if (isAlive(this, serial))
+            cControl::process();
+    });
 }
 
 void cPicture::loadXML(iXML* xml)

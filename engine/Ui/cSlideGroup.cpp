@@ -17,42 +17,40 @@ constexpr Float speed = 350 * 2;
 
 void cSlideGroup::process()
 {
-    Engine::guard("void cSlideGroup::process()",
-                  [&]
-                  {
-                      auto* timer = cTimer::getInstance();
-                      if (timer == nullptr)
-                          return;
-                      if (m_lastTime < notStarted)
-                          m_lastTime = timer->getTotalTime();
-                      const Float now = timer->getTotalTime();
-                      Float step = (now - m_lastTime) * speed;
-                      // Time that does not make a whole unit yet carries over to the next frame.
-                      if (!(step >= 1))
-                          return;
-                      step = std::floor(step);
-                      m_lastTime = now;
-                      if (m_growing)
-                      {
-                          if (m_offset >= m_limit)
-                              return;
-                          m_offset += step;
-                          if (m_offset > m_limit)
-                              m_offset = m_limit;
-                      }
-                      else
-                      {
-                          if (m_offset <= 0)
-                              return;
-                          m_offset -= step;
-                          if (m_offset < 0)
-                          {
-                              m_offset = 0;
-                              m_done = true;
-                          }
-                      }
-                      apply();
-                  });
+    Engine::guard("void cSlideGroup::process()", [&] {
+        auto* timer = cTimer::getInstance();
+        if (timer == nullptr)
+            return;
+        if (m_lastTime < notStarted)
+            m_lastTime = timer->getTotalTime();
+        const Float now = timer->getTotalTime();
+        Float step = (now - m_lastTime) * speed;
+        // Time that does not make a whole unit yet carries over to the next frame.
+        if (!(step >= 1))
+            return;
+        step = std::floor(step);
+        m_lastTime = now;
+        if (m_growing)
+        {
+            if (m_offset >= m_limit)
+                return;
+            m_offset += step;
+            if (m_offset > m_limit)
+                m_offset = m_limit;
+        }
+        else
+        {
+            if (m_offset <= 0)
+                return;
+            m_offset -= step;
+            if (m_offset < 0)
+            {
+                m_offset = 0;
+                m_done = true;
+            }
+        }
+        apply();
+    });
 }
 
 void cSlideGroup::addView(cView* view)

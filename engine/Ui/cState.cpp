@@ -81,41 +81,37 @@ cState::cState(const cState& source)
 
 cState& cState::operator=(const cState& source)
 {
-    return Engine::guard("cState& cState::operator=(const cState& _state)",
-                         [&]() -> cState&
-                         {
-                             if (&source == this)
-                                 return *this;
-                             clearPictures();
-                             for (cTexture* picture : source.m_pictures)
-                             {
-                                 picture->addRef();
-                                 m_pictures.push_back(picture);
-                             }
-                             setMesh(source.m_mesh);
-                             if (source.m_animation != m_animation)
-                                 setAnimation(source.m_animation);
-                             anim_columns = source.anim_columns;
-                             anim_rows = source.anim_rows;
-                             frames_count = source.frames_count;
-                             anim_length = source.anim_length;
-                             anim_loop = source.anim_loop;
-                             PlayAnimation = source.PlayAnimation;
-                             frames_offset = source.frames_offset;
-                             anim_inverce = source.anim_inverce;
-                             return *this;
-                         });
+    return Engine::guard("cState& cState::operator=(const cState& _state)", [&]() -> cState& {
+        if (&source == this)
+            return *this;
+        clearPictures();
+        for (cTexture* picture : source.m_pictures)
+        {
+            picture->addRef();
+            m_pictures.push_back(picture);
+        }
+        setMesh(source.m_mesh);
+        if (source.m_animation != m_animation)
+            setAnimation(source.m_animation);
+        anim_columns = source.anim_columns;
+        anim_rows = source.anim_rows;
+        frames_count = source.frames_count;
+        anim_length = source.anim_length;
+        anim_loop = source.anim_loop;
+        PlayAnimation = source.PlayAnimation;
+        frames_offset = source.frames_offset;
+        anim_inverce = source.anim_inverce;
+        return *this;
+    });
 }
 
 cState::~cState() noexcept(false)
 {
-    Engine::guard("cState::~cState()",
-                  [&]
-                  {
-                      clearPictures();
-                      replaceAnimation(nullptr);
-                      replaceMesh(nullptr);
-                  });
+    Engine::guard("cState::~cState()", [&] {
+        clearPictures();
+        replaceAnimation(nullptr);
+        replaceMesh(nullptr);
+    });
 }
 
 Bool cState::operator!=(const cState& other) const
@@ -152,24 +148,20 @@ void cState::replaceAnimation(iResource* animation)
 
 void cState::setMesh(iResource* mesh)
 {
-    Engine::guard("void cState::setMesh(iResource* _mesh)",
-                  [&]
-                  {
-                      if (mesh != nullptr)
-                          mesh->addRef();
-                      replaceMesh(mesh);
-                  });
+    Engine::guard("void cState::setMesh(iResource* _mesh)", [&] {
+        if (mesh != nullptr)
+            mesh->addRef();
+        replaceMesh(mesh);
+    });
 }
 
 void cState::setAnimation(iResource* animation)
 {
-    Engine::guard("void cState::setAnimation(iResource* _animation)",
-                  [&]
-                  {
-                      if (animation != nullptr)
-                          animation->addRef();
-                      replaceAnimation(animation);
-                  });
+    Engine::guard("void cState::setAnimation(iResource* _animation)", [&] {
+        if (animation != nullptr)
+            animation->addRef();
+        replaceAnimation(animation);
+    });
 }
 
 void cState::clearPictures()
@@ -195,12 +187,10 @@ void cState::addPicture(cTexture* picture)
 
 void cState::setPicture(const String& name)
 {
-    Engine::guard("void cState::setPicture(const String& _name)",
-                  [&]
-                  {
-                      clearPictures();
-                      loadPictures(name);
-                  });
+    Engine::guard("void cState::setPicture(const String& _name)", [&] {
+        clearPictures();
+        loadPictures(name);
+    });
 }
 
 void cState::loadPictures(const String& name)
@@ -239,46 +229,43 @@ void cState::loadPictures(const String& name)
 
 void cState::loadXML(iXML* xml)
 {
-    Engine::guard(
-        "void cState::loadXML(iXML* _xml_doc)",
-        [&]
-        {
-            if (xml == nullptr)
-                return;
-            clearPictures();
-            const String picture = toString((*xml)[u"Picture"]);
-            const String mesh = toString((*xml)[u"Mesh"]);
-            const String animation = toString((*xml)[u"Animation"]);
-            replaceMesh(mesh.empty() ? nullptr : findModel(mesh, "mesh"));
-            replaceAnimation(animation.empty() ? nullptr : findModel(animation, "animation"));
+    Engine::guard("void cState::loadXML(iXML* _xml_doc)", [&] {
+        if (xml == nullptr)
+            return;
+        clearPictures();
+        const String picture = toString((*xml)[u"Picture"]);
+        const String mesh = toString((*xml)[u"Mesh"]);
+        const String animation = toString((*xml)[u"Animation"]);
+        replaceMesh(mesh.empty() ? nullptr : findModel(mesh, "mesh"));
+        replaceAnimation(animation.empty() ? nullptr : findModel(animation, "animation"));
 
-            readAttribute(xml, u"anim_length", anim_length);
-            readAttribute(xml, u"PlayAnimation", PlayAnimation);
-            readAttribute(xml, u"frames_count", frames_count);
-            readAttribute(xml, u"frames_offset", frames_offset);
-            readAttribute(xml, u"anim_loop", anim_loop);
-            readAttribute(xml, u"anim_inverce", anim_inverce);
-            readAttribute(xml, u"anim_columns", anim_columns);
-            readAttribute(xml, u"anim_rows", anim_rows);
-            // A grid or a frame count of 0 would leave no frame to show and divide by zero when drawing.
-            for (auto [key, value] : {std::pair{"anim_columns", &anim_columns}, std::pair{"anim_rows", &anim_rows}})
-                if (*value == 0)
-                {
-                    sysLog("[cState::loadXML] \"" + String(key) + "\" 0 in \"" + picture + "\" taken as 1");
-                    *value = 1;
-                }
-            if (!(anim_length > 0) || !std::isfinite(anim_length))
+        readAttribute(xml, u"anim_length", anim_length);
+        readAttribute(xml, u"PlayAnimation", PlayAnimation);
+        readAttribute(xml, u"frames_count", frames_count);
+        readAttribute(xml, u"frames_offset", frames_offset);
+        readAttribute(xml, u"anim_loop", anim_loop);
+        readAttribute(xml, u"anim_inverce", anim_inverce);
+        readAttribute(xml, u"anim_columns", anim_columns);
+        readAttribute(xml, u"anim_rows", anim_rows);
+        // A grid or a frame count of 0 would leave no frame to show and divide by zero when drawing.
+        for (auto [key, value] : {std::pair{"anim_columns", &anim_columns}, std::pair{"anim_rows", &anim_rows}})
+            if (*value == 0)
             {
-                sysLog("[cState::loadXML] \"anim_length\" not positive in \"" + picture + "\" taken as 1");
-                anim_length = 1;
+                sysLog("[cState::loadXML] \"" + String(key) + "\" 0 in \"" + picture + "\" taken as 1");
+                *value = 1;
             }
-            if (frames_count > anim_columns * anim_rows)
-                frames_count = anim_columns * anim_rows;
-            if (frames_count == 0)
-            {
-                sysLog("[cState::loadXML] \"frames_count\" 0 in \"" + picture + "\" taken as 1");
-                frames_count = 1;
-            }
-            loadPictures(picture);
-        });
+        if (!(anim_length > 0) || !std::isfinite(anim_length))
+        {
+            sysLog("[cState::loadXML] \"anim_length\" not positive in \"" + picture + "\" taken as 1");
+            anim_length = 1;
+        }
+        if (frames_count > anim_columns * anim_rows)
+            frames_count = anim_columns * anim_rows;
+        if (frames_count == 0)
+        {
+            sysLog("[cState::loadXML] \"frames_count\" 0 in \"" + picture + "\" taken as 1");
+            frames_count = 1;
+        }
+        loadPictures(picture);
+    });
 }

@@ -41,13 +41,11 @@ cTextBox::cTextBox(cView* parent) : cTextLine(parent)
 
 cTextBox::~cTextBox() noexcept(false)
 {
-    Engine::guard("cTextBox::~cTextBox()",
-                  [&]
-                  {
-                      UI::eraseProcess(this);
-                      if (cInput* input = cInput::getInstance())
-                          input->unbindKeyboard(&cTextBox::onCharacter, this);
-                  });
+    Engine::guard("cTextBox::~cTextBox()", [&] {
+        UI::eraseProcess(this);
+        if (cInput* input = cInput::getInstance())
+            input->unbindKeyboard(&cTextBox::onCharacter, this);
+    });
 }
 
 void cTextBox::getXMLKeys(std::vector<const char16_t*>& keys) const
@@ -65,81 +63,73 @@ Vector2 cTextBox::imageSize() const
 
 void cTextBox::loadXML(iXML* xml)
 {
-    Engine::guard("void cTextBox::loadXML(iXML* xml_doc)",
-                  [&]
-                  {
-                      cTextLine::loadXML(xml);
-                      if (xml == nullptr)
-                          return;
-                      fromWString((*xml)[u"MaxLength"], MaxLength);
-                      fromWString((*xml)[u"BlinkingPeriod"], BlinkingPeriod);
+    Engine::guard("void cTextBox::loadXML(iXML* xml_doc)", [&] {
+        cTextLine::loadXML(xml);
+        if (xml == nullptr)
+            return;
+        fromWString((*xml)[u"MaxLength"], MaxLength);
+        fromWString((*xml)[u"BlinkingPeriod"], BlinkingPeriod);
 
-                      cResourceManager* cache = cResourceManager::getInstance();
-                      cTexture* texture =
-                          cache != nullptr && !m_textureName.empty() ? cache->getTexture(m_textureName) : nullptr;
-                      cFont* font = cache != nullptr && !m_fontName.empty() ? cache->getFont(m_fontName) : nullptr;
-                      Vector2 image;
-                      if (const cAtlas* atlas = texture != nullptr ? texture->getAtlas() : nullptr)
-                          image = Vector2(static_cast<Float>(atlas->getImageWidth()),
-                                          static_cast<Float>(atlas->getImageHeight()));
+        cResourceManager* cache = cResourceManager::getInstance();
+        cTexture* texture = cache != nullptr && !m_textureName.empty() ? cache->getTexture(m_textureName) : nullptr;
+        cFont* font = cache != nullptr && !m_fontName.empty() ? cache->getFont(m_fontName) : nullptr;
+        Vector2 image;
+        if (const cAtlas* atlas = texture != nullptr ? texture->getAtlas() : nullptr)
+            image = Vector2(static_cast<Float>(atlas->getImageWidth()), static_cast<Float>(atlas->getImageHeight()));
 
-                      if (m_caret == nullptr)
-                          m_caret = new cLetter(this);
-                      if (const auto coord = font != nullptr ? font->getCharCoord(u'_') : std::nullopt)
-                      {
-                          m_caretWidth = image.x * coord->advance;
-                          m_caret->setTextureRect(coord->left, 1 - coord->top, coord->right, 1 - coord->bottom);
-                          m_caret->setPicture(m_textureName);
-                          m_caret->setSize(Vector2((coord->right - coord->left) * image.x * m_multiplier,
-                                                   (coord->top - coord->bottom) * image.y * m_multiplier));
-                          m_caret->setDeep(m_deep + 20);
-                          m_caret->setAlpha(getAlpha());
-                          m_caret->setLetterColor(cGraphics::packColor(m_color));
-                          m_caret->setRenderType(m_renderType);
-                          m_caret->show();
-                          m_caret->enable();
-                      }
-                      if (font != nullptr)
-                          font->release();
-                      if (texture != nullptr)
-                          texture->release();
-                      // The glyphs were built before the caret existed: put it after them now.
-                      placeCaret();
-                  });
+        if (m_caret == nullptr)
+            m_caret = new cLetter(this);
+        if (const auto coord = font != nullptr ? font->getCharCoord(u'_') : std::nullopt)
+        {
+            m_caretWidth = image.x * coord->advance;
+            m_caret->setTextureRect(coord->left, 1 - coord->top, coord->right, 1 - coord->bottom);
+            m_caret->setPicture(m_textureName);
+            m_caret->setSize(Vector2((coord->right - coord->left) * image.x * m_multiplier,
+                                     (coord->top - coord->bottom) * image.y * m_multiplier));
+            m_caret->setDeep(m_deep + 20);
+            m_caret->setAlpha(getAlpha());
+            m_caret->setLetterColor(cGraphics::packColor(m_color));
+            m_caret->setRenderType(m_renderType);
+            m_caret->show();
+            m_caret->enable();
+        }
+        if (font != nullptr)
+            font->release();
+        if (texture != nullptr)
+            texture->release();
+        // The glyphs were built before the caret existed: put it after them now.
+        placeCaret();
+    });
 }
 
 void cTextBox::process()
 {
-    Engine::guard("void cTextBox::process()",
-                  [&]
-                  {
-                      auto* timer = cTimer::getInstance();
-                      m_blinkTime += timer != nullptr ? timer->getScaledFrameTime() : 0.0f;
-                      if (m_blinkTime > BlinkingPeriod)
-                      {
-                          m_blinkTime = 0;
-                          m_caretPhase = !m_caretPhase;
-                          // A box that was never loaded has no caret to show.
-                          if (m_caret != nullptr)
-                          {
-                              if (m_caretPhase)
-                                  m_caret->show();
-                              else
-                                  m_caret->hide();
-                          }
-                      }
-                      cTextLine::process();
-                  });
+    Engine::guard("void cTextBox::process()", [&] {
+        auto* timer = cTimer::getInstance();
+        m_blinkTime += timer != nullptr ? timer->getScaledFrameTime() : 0.0f;
+        if (m_blinkTime > BlinkingPeriod)
+        {
+            m_blinkTime = 0;
+            m_caretPhase = !m_caretPhase;
+            // A box that was never loaded has no caret to show.
+            if (m_caret != nullptr)
+            {
+                if (m_caretPhase)
+                    m_caret->show();
+                else
+                    m_caret->hide();
+            }
+        }
+        cTextLine::process();
+    });
 }
 
 void cTextBox::makeLetters()
 {
-    Engine::guard("void cTextBox::makeLetters()",
-                  [&]
-                  {
-                      cTextLine::makeLetters();
-                      placeCaret();
-                  });
+    Engine::guard("void cTextBox::makeLetters()", [&] {
+        cTextLine::makeLetters();
+        placeCaret();
+    });
 }
 
 void cTextBox::placeCaret()
@@ -169,12 +159,10 @@ void cTextBox::placeCaret()
 
 void cTextBox::parentTransparenty()
 {
-    Engine::guard("void cTextBox::parentTransparenty()",
-                  [&]
-                  {
-                      // The control's step marks this box and passes the notification on, the caret included.
-                      cTextLine::parentTransparenty();
-                  });
+    Engine::guard("void cTextBox::parentTransparenty()", [&] {
+        // The control's step marks this box and passes the notification on, the caret included.
+        cTextLine::parentTransparenty();
+    });
 }
 
 void cTextBox::enabled()

@@ -16,9 +16,9 @@ public:
     }
     virtual ~cTask() = default;
 
-    fTaskCallback m_start = nullptr;  // run when the task is set; may be null
-    fTaskStep m_step = nullptr;       // run once per frame; may be null
-    fTaskCallback m_end = nullptr;    // run when the task is done or stopped; may be null
+    fTaskCallback m_start = nullptr; // run when the task is set; may be null
+    fTaskStep m_step = nullptr;      // run once per frame; may be null
+    fTaskCallback m_end = nullptr;   // run when the task is done or stopped; may be null
     void* m_data = nullptr;
     UInt m_reserved = 0;
     // When true, ending the task does not delete it.

@@ -187,8 +187,8 @@ Bool currentName(unzFile pack, String& name, unz_file_info64* info = nullptr)
     if (unzGetCurrentFileInfo64(pack, &details, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     std::vector<char> buffer(details.size_filename + 1, '\0');
-    if (unzGetCurrentFileInfo64(pack, &details, buffer.data(), static_cast<uLong>(buffer.size()), nullptr, 0,
-                                nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(pack, &details, buffer.data(), static_cast<uLong>(buffer.size()), nullptr, 0, nullptr,
+                                0) != UNZ_OK)
         return false;
     name.assign(buffer.data(), details.size_filename);
     if (info != nullptr)

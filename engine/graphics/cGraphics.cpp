@@ -149,8 +149,7 @@ cTexture* textureFromDownload(const Byte* data, UInt length)
 
 UInt cGraphics::packColor(const DXColor& color)
 {
-    auto channel = [](Float value) -> UInt
-    {
+    auto channel = [](Float value) -> UInt {
         if (value >= 1.0f)
             return 255;
         if (value <= 0.0f)
@@ -177,76 +176,70 @@ Vector3 cGraphics::approximateNormal(const Vector3& direction)
 
 cGraphics::cGraphics(sContext& context)
 {
-    Engine::guard("cGraphics::cGraphics(sContext &_context)",
-                  [&]
-                  {
-                      m_hwnd = context.hWnd;
-                      m_material.diffuse = m_material.ambient = m_material.specular = m_material.emissive =
-                          DXColor(1.0f, 1.0f, 1.0f, 1.0f);
-                      m_material.power = 7.0f;
+    Engine::guard("cGraphics::cGraphics(sContext &_context)", [&] {
+        m_hwnd = context.hWnd;
+        m_material.diffuse = m_material.ambient = m_material.specular = m_material.emissive =
+            DXColor(1.0f, 1.0f, 1.0f, 1.0f);
+        m_material.power = 7.0f;
 
-                      readConstant("graphics", "vsync", m_vsync);
+        readConstant("graphics", "vsync", m_vsync);
 
-                      m_system = &Platform::renderSystem();
-                      if (!m_system->initialize())
-                          throw "Can't create Direct3D.";
+        m_system = &Platform::renderSystem();
+        if (!m_system->initialize())
+            throw "Can't create Direct3D.";
 
-                      m_system->getWorkArea(m_work_area_width, m_work_area_height);
-                      m_system->getDisplayMode(m_display_mode);
+        m_system->getWorkArea(m_work_area_width, m_work_area_height);
+        m_system->getDisplayMode(m_display_mode);
 
-                      // The full-screen drawing area: the largest 4:3 area of the display, centred.
-                      Float displayWidth = static_cast<Float>(m_display_mode.width);
-                      Float displayHeight = static_cast<Float>(m_display_mode.height);
-                      m_fullscreen_width =
-                          std::min(static_cast<Int>(m_display_mode.width), static_cast<Int>(displayHeight * 4 / 3));
-                      m_fullscreen_height =
-                          std::min(static_cast<Int>(m_display_mode.height), static_cast<Int>(displayWidth * 0.75f));
-                      m_scale_x = static_cast<Float>(m_fullscreen_width) / static_cast<Float>(m_width);
-                      m_scale_y = static_cast<Float>(m_fullscreen_height) / static_cast<Float>(m_height);
-                      m_offset_x = (displayWidth - static_cast<Float>(m_fullscreen_width)) * 0.5f;
-                      m_offset_y = (displayHeight - static_cast<Float>(m_fullscreen_height)) * 0.5f;
+        // The full-screen drawing area: the largest 4:3 area of the display, centred.
+        Float displayWidth = static_cast<Float>(m_display_mode.width);
+        Float displayHeight = static_cast<Float>(m_display_mode.height);
+        m_fullscreen_width = std::min(static_cast<Int>(m_display_mode.width), static_cast<Int>(displayHeight * 4 / 3));
+        m_fullscreen_height = std::min(static_cast<Int>(m_display_mode.height), static_cast<Int>(displayWidth * 0.75f));
+        m_scale_x = static_cast<Float>(m_fullscreen_width) / static_cast<Float>(m_width);
+        m_scale_y = static_cast<Float>(m_fullscreen_height) / static_cast<Float>(m_height);
+        m_offset_x = (displayWidth - static_cast<Float>(m_fullscreen_width)) * 0.5f;
+        m_offset_y = (displayHeight - static_cast<Float>(m_fullscreen_height)) * 0.5f;
 
-                      checkDepthFormat(m_display_mode.format, m_depth_format);
-                      m_fullscreen_depth_format = m_depth_format;
+        checkDepthFormat(m_display_mode.format, m_depth_format);
+        m_fullscreen_depth_format = m_depth_format;
 
-                      m_present_params = sPresentParams{};
-                      prepareD3DParameters();
+        m_present_params = sPresentParams{};
+        prepareD3DParameters();
 
-                      Platform::windows().showWindow(m_hwnd);
-                      Platform::windows().raise(m_hwnd);
+        Platform::windows().showWindow(m_hwnd);
+        Platform::windows().raise(m_hwnd);
 
-                      eResult result = m_system->createDevice(m_hwnd, m_present_params, m_device);
-                      // A device that cannot be made is reported with its reason rather than used as null.
-                      if (!succeeded(result) || m_device == nullptr)
-                      {
-                          String reason = m_system->getLastError();
-                          raiseDirectXError(static_cast<Long>(succeeded(result) ? eResult::fail : result),
-                                            reason.empty() ? "CreateDevice(...)" : "CreateDevice(...): " + reason);
-                      }
+        eResult result = m_system->createDevice(m_hwnd, m_present_params, m_device);
+        // A device that cannot be made is reported with its reason rather than used as null.
+        if (!succeeded(result) || m_device == nullptr)
+        {
+            String reason = m_system->getLastError();
+            raiseDirectXError(static_cast<Long>(succeeded(result) ? eResult::fail : result),
+                              reason.empty() ? "CreateDevice(...)" : "CreateDevice(...): " + reason);
+        }
 
-                      resizeBuffers(m_reserve_sprite_count);
-                      m_device->clear(clear::target | clear::zBuffer | clear::stencil, 0xFF000000u, 0.0f, 0);
-                      setupDevice();
-                      // Downloaded pictures become textures from here on.
-                      cUrlLoader::setTextureDecoder(&textureFromDownload);
-                  });
+        resizeBuffers(m_reserve_sprite_count);
+        m_device->clear(clear::target | clear::zBuffer | clear::stencil, 0xFF000000u, 0.0f, 0);
+        setupDevice();
+        // Downloaded pictures become textures from here on.
+        cUrlLoader::setTextureDecoder(&textureFromDownload);
+    });
 }
 
 cGraphics::~cGraphics() noexcept(false)
 {
-    Engine::guard("cGraphics::~cGraphics()",
-                  [&]
-                  {
-                      cUrlLoader::setTextureDecoder(nullptr);
-                      saveGraphicsParameters();
-                      releaseBuffers();
-                      m_overlay.releaseFont();
-                      if (m_device != nullptr)
-                          m_device->release();
-                      m_device = nullptr;
-                      m_light_tables.clear();
-                      m_chunks.clear();
-                  });
+    Engine::guard("cGraphics::~cGraphics()", [&] {
+        cUrlLoader::setTextureDecoder(nullptr);
+        saveGraphicsParameters();
+        releaseBuffers();
+        m_overlay.releaseFont();
+        if (m_device != nullptr)
+            m_device->release();
+        m_device = nullptr;
+        m_light_tables.clear();
+        m_chunks.clear();
+    });
 }
 
 void cGraphics::checkDepthFormat(eFormat displayFormat, eFormat& depthFormat)
@@ -261,38 +254,36 @@ void cGraphics::checkDepthFormat(eFormat displayFormat, eFormat& depthFormat)
 
 void cGraphics::getGraphicsParameters()
 {
-    Engine::guard("void cGraphics::getGraphicsParameters()",
-                  [&]
-                  {
-                      readSetting("graphics", "width", m_width);
-                      readSetting("graphics", "height", m_height);
-                      readSetting("graphics", "fullscreen", m_fullscreen);
-                      readSetting("graphics", "reserve_sprite_count", m_reserve_sprite_count);
+    Engine::guard("void cGraphics::getGraphicsParameters()", [&] {
+        readSetting("graphics", "width", m_width);
+        readSetting("graphics", "height", m_height);
+        readSetting("graphics", "fullscreen", m_fullscreen);
+        readSetting("graphics", "reserve_sprite_count", m_reserve_sprite_count);
 
-                      // A logical size that cannot be a screen falls back to the default one.
-                      if (m_width < 1 || m_height < 1 || m_width > 16384 || m_height > 16384)
-                      {
-                          sysLog("[cGraphics] Unusable screen size " + std::to_string(m_width) + "x" +
-                                 std::to_string(m_height) + " in the settings; using 800x600.");
-                          m_width = 800;
-                          m_height = 600;
-                      }
-                      // The frame's 16-bit indices reach at most 65,536 vertices.
-                      m_reserve_sprite_count = std::clamp(m_reserve_sprite_count, 1u, maxReserveSpriteCount);
+        // A logical size that cannot be a screen falls back to the default one.
+        if (m_width < 1 || m_height < 1 || m_width > 16384 || m_height > 16384)
+        {
+            sysLog("[cGraphics] Unusable screen size " + std::to_string(m_width) + "x" + std::to_string(m_height) +
+                   " in the settings; using 800x600.");
+            m_width = 800;
+            m_height = 600;
+        }
+        // The frame's 16-bit indices reach at most 65,536 vertices.
+        m_reserve_sprite_count = std::clamp(m_reserve_sprite_count, 1u, maxReserveSpriteCount);
 
-                      DXColor fontColor = unpackColor(m_sys_font_color);
-                      readColor("graphics", "sys_font_color", fontColor);
-                      m_sys_font_color = packColor(fontColor);
-                      readConstant("graphics", "show_texture_memory", m_show_texture_memory);
-                      readConstant("graphics", "show_triangles", m_show_triangles);
-                      readConstant("graphics", "show_fps", m_show_fps);
-                      readConstant("graphics", "show_cursor_pos", m_show_cursor_pos);
-                      DXColor backColor = unpackColor(m_back_color);
-                      readColor("graphics", "back_color", backColor);
-                      m_back_color = packColor(backColor);
+        DXColor fontColor = unpackColor(m_sys_font_color);
+        readColor("graphics", "sys_font_color", fontColor);
+        m_sys_font_color = packColor(fontColor);
+        readConstant("graphics", "show_texture_memory", m_show_texture_memory);
+        readConstant("graphics", "show_triangles", m_show_triangles);
+        readConstant("graphics", "show_fps", m_show_fps);
+        readConstant("graphics", "show_cursor_pos", m_show_cursor_pos);
+        DXColor backColor = unpackColor(m_back_color);
+        readColor("graphics", "back_color", backColor);
+        m_back_color = packColor(backColor);
 
-                      loadLightTables();
-                  });
+        loadLightTables();
+    });
 }
 
 void cGraphics::loadLightTables()
@@ -352,85 +343,82 @@ Bool cGraphics::canFitWindow()
 
 void cGraphics::prepareD3DParameters()
 {
-    Engine::guard("void cGraphics::prepareD3DParameters()",
-                  [&]
-                  {
-                      getGraphicsParameters();
-                      UInt multisample = 0;
-                      readConstant("graphics", "multisample", multisample);
+    Engine::guard("void cGraphics::prepareD3DParameters()", [&] {
+        getGraphicsParameters();
+        UInt multisample = 0;
+        readConstant("graphics", "multisample", multisample);
 
-                      // A window that cannot fit the work area becomes full screen.
-                      if (!m_fullscreen && !canFitWindow())
-                      {
-                          m_fullscreen = true;
-                          if (auto* settings = cSettings::getInstance())
-                              settings->setPropertyT("graphics", "fullscreen", true);
-                      }
+        // A window that cannot fit the work area becomes full screen.
+        if (!m_fullscreen && !canFitWindow())
+        {
+            m_fullscreen = true;
+            if (auto* settings = cSettings::getInstance())
+                settings->setPropertyT("graphics", "fullscreen", true);
+        }
 
-                      m_scale_x = static_cast<Float>(m_fullscreen_width) / static_cast<Float>(m_width);
-                      m_scale_y = static_cast<Float>(m_fullscreen_height) / static_cast<Float>(m_height);
-                      m_present_params.deviceWindow = m_hwnd;
+        m_scale_x = static_cast<Float>(m_fullscreen_width) / static_cast<Float>(m_width);
+        m_scale_y = static_cast<Float>(m_fullscreen_height) / static_cast<Float>(m_height);
+        m_present_params.deviceWindow = m_hwnd;
 
-                      sDisplayMode current;
-                      m_system->getDisplayMode(current);
+        sDisplayMode current;
+        m_system->getDisplayMode(current);
 
-                      if (m_fullscreen)
-                      {
-                          m_system->placeWindow(m_hwnd, true, 0, 0, static_cast<Int>(m_display_mode.width),
-                                                static_cast<Int>(m_display_mode.height));
-                          m_present_params.backBufferWidth = m_display_mode.width;
-                          m_present_params.backBufferHeight = m_display_mode.height;
-                          m_present_params.backBufferFormat = m_display_mode.format;
-                          m_present_params.backBufferCount = 1;
-                          m_present_params.multiSampleType = 0;
-                          m_present_params.swapEffect = m_vsync ? eSwapEffect::copyVsync : eSwapEffect::discard;
-                          m_present_params.windowed = false;
-                          m_present_params.enableAutoDepthStencil = true;
-                          m_present_params.autoDepthStencilFormat = m_fullscreen_depth_format;
-                          m_depth_format = m_fullscreen_depth_format;
-                          m_present_params.flags = 0;
-                          m_present_params.fullScreenRefreshRate = current.refreshRate;
-                          m_present_params.presentationInterval = presentInterval::immediate;
-                      }
-                      else
-                      {
-                          checkDepthFormat(current.format, m_depth_format);
-                          Int x = static_cast<Int>(static_cast<Float>(m_work_area_width - m_width) * 0.5f);
-                          Int y = static_cast<Int>(static_cast<Float>(m_work_area_height - m_height) * 0.5f);
-                          Int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
-                          m_system->getFrameInsets(m_hwnd, insetLeft, insetTop, insetRight, insetBottom);
-                          Int left = x - insetLeft;
-                          Int top = y - insetTop;
-                          Int right = x + m_width + insetRight;
-                          Int bottom = y + m_height + insetBottom;
-                          if (top < 0)
-                          {
-                              bottom -= top;
-                              top = 0;
-                          }
-                          if (left < 0)
-                          {
-                              right -= left;
-                              left = 0;
-                          }
-                          m_system->placeWindow(m_hwnd, false, left, top, right - left, bottom - top);
+        if (m_fullscreen)
+        {
+            m_system->placeWindow(m_hwnd, true, 0, 0, static_cast<Int>(m_display_mode.width),
+                                  static_cast<Int>(m_display_mode.height));
+            m_present_params.backBufferWidth = m_display_mode.width;
+            m_present_params.backBufferHeight = m_display_mode.height;
+            m_present_params.backBufferFormat = m_display_mode.format;
+            m_present_params.backBufferCount = 1;
+            m_present_params.multiSampleType = 0;
+            m_present_params.swapEffect = m_vsync ? eSwapEffect::copyVsync : eSwapEffect::discard;
+            m_present_params.windowed = false;
+            m_present_params.enableAutoDepthStencil = true;
+            m_present_params.autoDepthStencilFormat = m_fullscreen_depth_format;
+            m_depth_format = m_fullscreen_depth_format;
+            m_present_params.flags = 0;
+            m_present_params.fullScreenRefreshRate = current.refreshRate;
+            m_present_params.presentationInterval = presentInterval::immediate;
+        }
+        else
+        {
+            checkDepthFormat(current.format, m_depth_format);
+            Int x = static_cast<Int>(static_cast<Float>(m_work_area_width - m_width) * 0.5f);
+            Int y = static_cast<Int>(static_cast<Float>(m_work_area_height - m_height) * 0.5f);
+            Int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
+            m_system->getFrameInsets(m_hwnd, insetLeft, insetTop, insetRight, insetBottom);
+            Int left = x - insetLeft;
+            Int top = y - insetTop;
+            Int right = x + m_width + insetRight;
+            Int bottom = y + m_height + insetBottom;
+            if (top < 0)
+            {
+                bottom -= top;
+                top = 0;
+            }
+            if (left < 0)
+            {
+                right -= left;
+                left = 0;
+            }
+            m_system->placeWindow(m_hwnd, false, left, top, right - left, bottom - top);
 
-                          m_present_params.backBufferWidth = static_cast<UInt>(m_width);
-                          m_present_params.backBufferHeight = static_cast<UInt>(m_height);
-                          m_present_params.backBufferFormat = current.format;
-                          m_present_params.backBufferCount = 1;
-                          m_present_params.swapEffect = eSwapEffect::discard;
-                          m_present_params.windowed = true;
-                          m_present_params.enableAutoDepthStencil = true;
-                          m_present_params.autoDepthStencilFormat = m_depth_format;
-                          m_present_params.flags = 0;
-                          m_present_params.fullScreenRefreshRate = 0;
-                          m_present_params.presentationInterval = presentInterval::standard;
-                          m_present_params.multiSampleType =
-                              succeeded(m_system->checkMultiSample(current.format, true, multisample)) ? multisample
-                                                                                                       : 0;
-                      }
-                  });
+            m_present_params.backBufferWidth = static_cast<UInt>(m_width);
+            m_present_params.backBufferHeight = static_cast<UInt>(m_height);
+            m_present_params.backBufferFormat = current.format;
+            m_present_params.backBufferCount = 1;
+            m_present_params.swapEffect = eSwapEffect::discard;
+            m_present_params.windowed = true;
+            m_present_params.enableAutoDepthStencil = true;
+            m_present_params.autoDepthStencilFormat = m_depth_format;
+            m_present_params.flags = 0;
+            m_present_params.fullScreenRefreshRate = 0;
+            m_present_params.presentationInterval = presentInterval::standard;
+            m_present_params.multiSampleType =
+                succeeded(m_system->checkMultiSample(current.format, true, multisample)) ? multisample : 0;
+        }
+    });
 }
 
 void cGraphics::setRenderState(eRenderState state, UInt value)
@@ -449,229 +437,216 @@ void cGraphics::setTextureStageState(UInt stage, eStageState state, UInt value)
 
 void cGraphics::setupDevice()
 {
-    Engine::guard("void cGraphics::setupDevice()",
-                  [&]
-                  {
-                      auto value = [](auto e) { return static_cast<UInt>(e); };
-                      setRenderState(eRenderState::alphaBlendEnable, 1);
-                      setRenderState(eRenderState::alphaTestEnable, 1);
-                      setRenderState(eRenderState::srcBlend, value(eBlend::srcAlpha));
-                      setRenderState(eRenderState::destBlend, value(eBlend::invSrcAlpha));
-                      setRenderState(eRenderState::alphaFunc, value(eCompare::greater));
-                      setRenderState(eRenderState::blendOp, value(eBlendOp::add));
-                      setRenderState(eRenderState::alphaRef, 0);
-                      setRenderState(eRenderState::lighting, 0);
-                      setRenderState(eRenderState::cullMode, value(eCull::none));
-                      setRenderState(eRenderState::zEnable, 0);
-                      setRenderState(eRenderState::zWriteEnable, 0);
+    Engine::guard("void cGraphics::setupDevice()", [&] {
+        auto value = [](auto e) { return static_cast<UInt>(e); };
+        setRenderState(eRenderState::alphaBlendEnable, 1);
+        setRenderState(eRenderState::alphaTestEnable, 1);
+        setRenderState(eRenderState::srcBlend, value(eBlend::srcAlpha));
+        setRenderState(eRenderState::destBlend, value(eBlend::invSrcAlpha));
+        setRenderState(eRenderState::alphaFunc, value(eCompare::greater));
+        setRenderState(eRenderState::blendOp, value(eBlendOp::add));
+        setRenderState(eRenderState::alphaRef, 0);
+        setRenderState(eRenderState::lighting, 0);
+        setRenderState(eRenderState::cullMode, value(eCull::none));
+        setRenderState(eRenderState::zEnable, 0);
+        setRenderState(eRenderState::zWriteEnable, 0);
 
-                      setTextureStageState(0, eStageState::alphaOp, value(eTextureOp::modulate));
-                      setTextureStageState(0, eStageState::alphaArg1, textureArg::diffuse);
-                      setTextureStageState(0, eStageState::alphaArg2, textureArg::texture);
-                      setTextureStageState(0, eStageState::colorOp, value(eTextureOp::modulate));
-                      setTextureStageState(0, eStageState::colorArg1, textureArg::diffuse);
-                      setTextureStageState(0, eStageState::colorArg2, textureArg::texture);
-                      setTextureStageState(0, eStageState::texCoordIndex, 0);
-                      setTextureStageState(0, eStageState::addressU, value(eAddress::clamp));
-                      setTextureStageState(0, eStageState::addressV, value(eAddress::clamp));
+        setTextureStageState(0, eStageState::alphaOp, value(eTextureOp::modulate));
+        setTextureStageState(0, eStageState::alphaArg1, textureArg::diffuse);
+        setTextureStageState(0, eStageState::alphaArg2, textureArg::texture);
+        setTextureStageState(0, eStageState::colorOp, value(eTextureOp::modulate));
+        setTextureStageState(0, eStageState::colorArg1, textureArg::diffuse);
+        setTextureStageState(0, eStageState::colorArg2, textureArg::texture);
+        setTextureStageState(0, eStageState::texCoordIndex, 0);
+        setTextureStageState(0, eStageState::addressU, value(eAddress::clamp));
+        setTextureStageState(0, eStageState::addressV, value(eAddress::clamp));
 
-                      if (m_fullscreen)
-                      {
-                          m_projection =
-                              orthoOffCenter(0.0f, static_cast<Float>(m_display_mode.width),
-                                             static_cast<Float>(m_display_mode.height), 0.0f, nearPlane, farPlane);
-                          sMatrix scale = sMatrix::identity();
-                          scale.m[0][0] = m_scale_x;
-                          scale.m[1][1] = m_scale_y;
-                          sMatrix translation = sMatrix::identity();
-                          translation.m[3][0] = m_offset_x;
-                          translation.m[3][1] = m_offset_y;
-                          m_screen_matrix = multiply(scale, translation);
-                          prepareFullscreenBorder();
-                      }
-                      else
-                      {
-                          m_projection = orthoOffCenter(0.0f, static_cast<Float>(m_width), static_cast<Float>(m_height),
-                                                        0.0f, nearPlane, farPlane);
-                          m_screen_matrix = sMatrix::identity();
-                      }
+        if (m_fullscreen)
+        {
+            m_projection = orthoOffCenter(0.0f, static_cast<Float>(m_display_mode.width),
+                                          static_cast<Float>(m_display_mode.height), 0.0f, nearPlane, farPlane);
+            sMatrix scale = sMatrix::identity();
+            scale.m[0][0] = m_scale_x;
+            scale.m[1][1] = m_scale_y;
+            sMatrix translation = sMatrix::identity();
+            translation.m[3][0] = m_offset_x;
+            translation.m[3][1] = m_offset_y;
+            m_screen_matrix = multiply(scale, translation);
+            prepareFullscreenBorder();
+        }
+        else
+        {
+            m_projection = orthoOffCenter(0.0f, static_cast<Float>(m_width), static_cast<Float>(m_height), 0.0f,
+                                          nearPlane, farPlane);
+            m_screen_matrix = sMatrix::identity();
+        }
 
-                      m_identity = sMatrix::identity();
-                      m_device->setMaterial(m_material);
-                      m_device->setTransform(transform::projection, m_projection);
-                      m_device->setTransform(transform::view, m_identity);
-                      m_device->setTransform(transform::world, m_identity);
-                      m_view_projection_t = transpose(multiply(m_identity, m_projection));
-                      // A new or reset device has every light off.
-                      m_lights_enabled = 0;
-                  });
+        m_identity = sMatrix::identity();
+        m_device->setMaterial(m_material);
+        m_device->setTransform(transform::projection, m_projection);
+        m_device->setTransform(transform::view, m_identity);
+        m_device->setTransform(transform::world, m_identity);
+        m_view_projection_t = transpose(multiply(m_identity, m_projection));
+        // A new or reset device has every light off.
+        m_lights_enabled = 0;
+    });
 }
 
 void cGraphics::releaseBuffers()
 {
-    Engine::guard("Release() block",
-                  [&]
-                  {
-                      if (m_indices != nullptr)
-                          m_indices->release();
-                      if (m_vertices != nullptr)
-                          m_vertices->release();
-                      m_indices = nullptr;
-                      m_vertices = nullptr;
-                      m_locked_indices = nullptr;
-                      m_locked_vertices = nullptr;
-                  });
+    Engine::guard("Release() block", [&] {
+        if (m_indices != nullptr)
+            m_indices->release();
+        if (m_vertices != nullptr)
+            m_vertices->release();
+        m_indices = nullptr;
+        m_vertices = nullptr;
+        m_locked_indices = nullptr;
+        m_locked_vertices = nullptr;
+    });
 }
 
 void cGraphics::reset()
 {
-    Engine::guard("void cGraphics::reset()",
-                  [&]
-                  {
-                      m_nova_refresh = true;
-                      // Video-memory objects must all be gone before the device can be reset.
-                      releaseBuffers();
-                      m_overlay.releaseFont();
+    Engine::guard("void cGraphics::reset()", [&] {
+        m_nova_refresh = true;
+        // Video-memory objects must all be gone before the device can be reset.
+        releaseBuffers();
+        m_overlay.releaseFont();
 
-                      // The device may take a while to come back; one that never does is reported instead of waited
-                      // for.
-                      for (Int attempt = 1;; ++attempt)
-                      {
-                          prepareD3DParameters();
-                          eResult result = m_device->reset(m_present_params);
-                          if (succeeded(result))
-                              break;
-                          if (attempt >= maxResetAttempts)
-                              raiseDirectXError(static_cast<Long>(result),
-                                                "Reset(...): the device did not come back after " +
-                                                    std::to_string(attempt) + " attempts");
-                          sleepFor(100);
-                      }
+        // The device may take a while to come back; one that never does is reported instead of waited
+        // for.
+        for (Int attempt = 1;; ++attempt)
+        {
+            prepareD3DParameters();
+            eResult result = m_device->reset(m_present_params);
+            if (succeeded(result))
+                break;
+            if (attempt >= maxResetAttempts)
+                raiseDirectXError(static_cast<Long>(result), "Reset(...): the device did not come back after " +
+                                                                 std::to_string(attempt) + " attempts");
+            sleepFor(100);
+        }
 
-                      setupDevice();
-                      resizeBuffers(m_reserve_sprite_count);
+        setupDevice();
+        resizeBuffers(m_reserve_sprite_count);
 
-                      m_need_reset = false;
-                      Platform::windows().restore(m_hwnd);
-                      Platform::windows().raise(m_hwnd);
-                  });
+        m_need_reset = false;
+        Platform::windows().restore(m_hwnd);
+        Platform::windows().raise(m_hwnd);
+    });
 }
 
 void cGraphics::beginRender()
 {
-    Engine::guard(
-        "void cGraphics::beginRender()",
-        [&]
+    Engine::guard("void cGraphics::beginRender()", [&] {
+        if (!m_presented)
         {
-            if (!m_presented)
+            eResult result = m_device->present();
+            if (result == eResult::deviceLost)
             {
-                eResult result = m_device->present();
-                if (result == eResult::deviceLost)
-                {
-                    if (m_device->testCooperativeLevel() == eResult::deviceNotReset)
-                        reset();
-                    else
-                    {
-                        // Still lost: skip the frame; a loading screen in full screen goes back to a window.
-                        auto* logic = cLogic::getInstance();
-                        auto* settings = cSettings::getInstance();
-                        Bool fullscreen = false;
-                        if (settings != nullptr)
-                            settings->getPropertyT("graphics", "fullscreen", fullscreen);
-                        if (logic != nullptr && logic->loading && fullscreen)
-                        {
-                            settings->setPropertyT("graphics", "fullscreen", false);
-                            setNeedReset(true);
-                            sleepFor(200);
-                            Platform::sMessage message;
-                            message.window = m_hwnd;
-                            message.type = Platform::eMessage::SysCommand;
-                            message.value = static_cast<std::int64_t>(Platform::eSysCommand::Restore);
-                            windowProcedure(message);
-                        }
-                        else
-                            sleepFor(10);
-                        return;
-                    }
-                }
-                m_presented = true;
-            }
-
-            if (m_need_reset && (!m_fullscreen || canFitWindow()))
-                reset();
-            if (m_pending_sprite_count != 0)
-            {
-                UInt sprites = m_pending_sprite_count;
-                m_pending_sprite_count = 0;
-                resizeBuffers(sprites);
-            }
-
-            m_locked_indices = nullptr;
-            m_locked_vertices = nullptr;
-            if (!succeeded(m_indices->lock(0, m_index_capacity * 2, m_locked_indices, lock::discard)) ||
-                !succeeded(m_vertices->lock(0, m_vertex_capacity * spriteVertexSize, m_locked_vertices, lock::discard)))
-                raiseDirectXError(static_cast<Long>(eResult::invalidCall), "Lock(...)");
-
-            m_chunk = sChunk{};
-            m_chunks.clear();
-            m_scene_open = false;
-            m_flushed_chunks = 0;
-            m_frame_vertices = 0;
-            m_frame_indices = 0;
-            m_in_frame = true;
-
-            if (auto* timer = cTimer::getInstance())
-            {
-                Float now = timer->getTotalTime();
-                if (now - m_fps_time > 0.2f)
-                {
-                    m_fps = static_cast<Float>(m_fps_frames) / (now - m_fps_time);
-                    m_fps_time = now;
-                    m_fps_frames = 0;
-                }
+                if (m_device->testCooperativeLevel() == eResult::deviceNotReset)
+                    reset();
                 else
-                    ++m_fps_frames;
+                {
+                    // Still lost: skip the frame; a loading screen in full screen goes back to a window.
+                    auto* logic = cLogic::getInstance();
+                    auto* settings = cSettings::getInstance();
+                    Bool fullscreen = false;
+                    if (settings != nullptr)
+                        settings->getPropertyT("graphics", "fullscreen", fullscreen);
+                    if (logic != nullptr && logic->loading && fullscreen)
+                    {
+                        settings->setPropertyT("graphics", "fullscreen", false);
+                        setNeedReset(true);
+                        sleepFor(200);
+                        Platform::sMessage message;
+                        message.window = m_hwnd;
+                        message.type = Platform::eMessage::SysCommand;
+                        message.value = static_cast<std::int64_t>(Platform::eSysCommand::Restore);
+                        windowProcedure(message);
+                    }
+                    else
+                        sleepFor(10);
+                    return;
+                }
             }
-        });
+            m_presented = true;
+        }
+
+        if (m_need_reset && (!m_fullscreen || canFitWindow()))
+            reset();
+        if (m_pending_sprite_count != 0)
+        {
+            UInt sprites = m_pending_sprite_count;
+            m_pending_sprite_count = 0;
+            resizeBuffers(sprites);
+        }
+
+        m_locked_indices = nullptr;
+        m_locked_vertices = nullptr;
+        if (!succeeded(m_indices->lock(0, m_index_capacity * 2, m_locked_indices, lock::discard)) ||
+            !succeeded(m_vertices->lock(0, m_vertex_capacity * spriteVertexSize, m_locked_vertices, lock::discard)))
+            raiseDirectXError(static_cast<Long>(eResult::invalidCall), "Lock(...)");
+
+        m_chunk = sChunk{};
+        m_chunks.clear();
+        m_scene_open = false;
+        m_flushed_chunks = 0;
+        m_frame_vertices = 0;
+        m_frame_indices = 0;
+        m_in_frame = true;
+
+        if (auto* timer = cTimer::getInstance())
+        {
+            Float now = timer->getTotalTime();
+            if (now - m_fps_time > 0.2f)
+            {
+                m_fps = static_cast<Float>(m_fps_frames) / (now - m_fps_time);
+                m_fps_time = now;
+                m_fps_frames = 0;
+            }
+            else
+                ++m_fps_frames;
+        }
+    });
 }
 
 void cGraphics::endRender()
 {
-    Engine::guard("void cGraphics::endRender()",
-                  [&]
-                  {
-                      if (!m_in_frame)
-                          return;
-                      unlockBuffers();
+    Engine::guard("void cGraphics::endRender()", [&] {
+        if (!m_in_frame)
+            return;
+        unlockBuffers();
 
-                      if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
-                          m_chunks.push_back(m_chunk);
+        if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
+            m_chunks.push_back(m_chunk);
 
-                      openScene();
-                      renderScene();
-                      m_nova_refresh = false;
-                      setRenderState(eRenderState::stencilEnable, 0);
-                      drawOverlay();
-                      m_triangles = 0;
-                      m_device->endScene();
+        openScene();
+        renderScene();
+        m_nova_refresh = false;
+        setRenderState(eRenderState::stencilEnable, 0);
+        drawOverlay();
+        m_triangles = 0;
+        m_device->endScene();
 
-                      // A frame that had to be drawn in parts asks for buffers that hold it whole next time.
-                      if (m_flushed_chunks != 0 || m_frame_vertices != 0)
-                      {
-                          std::uint64_t vertices = m_frame_vertices + m_output_vertex_counter;
-                          std::uint64_t indices = m_frame_indices + m_output_index_counter;
-                          std::uint64_t sprites = std::max((vertices + 3) / 4, (indices + 5) / 6);
-                          UInt wanted = static_cast<UInt>(std::min<std::uint64_t>(sprites, maxReserveSpriteCount));
-                          if (wanted > m_reserve_sprite_count)
-                              m_pending_sprite_count = std::max(m_pending_sprite_count, wanted);
-                      }
+        // A frame that had to be drawn in parts asks for buffers that hold it whole next time.
+        if (m_flushed_chunks != 0 || m_frame_vertices != 0)
+        {
+            std::uint64_t vertices = m_frame_vertices + m_output_vertex_counter;
+            std::uint64_t indices = m_frame_indices + m_output_index_counter;
+            std::uint64_t sprites = std::max((vertices + 3) / 4, (indices + 5) / 6);
+            UInt wanted = static_cast<UInt>(std::min<std::uint64_t>(sprites, maxReserveSpriteCount));
+            if (wanted > m_reserve_sprite_count)
+                m_pending_sprite_count = std::max(m_pending_sprite_count, wanted);
+        }
 
-                      m_presented = false;
-                      m_in_frame = false;
-                      m_scene_open = false;
-                      m_output_vertex_counter = 0;
-                      m_output_index_counter = 0;
-                  });
+        m_presented = false;
+        m_in_frame = false;
+        m_scene_open = false;
+        m_output_vertex_counter = 0;
+        m_output_index_counter = 0;
+    });
 }
 
 void cGraphics::render(sNovaData&, UInt) {}
@@ -710,49 +685,40 @@ void cGraphics::logicalToScreen(const Vector2& source, Vector2& destination)
 
 void cGraphics::resizeBuffers(UInt sprites)
 {
-    Engine::guard(
-        "void cGraphics::resizeBuffers(unsigned int _sprites)",
-        [&]
+    Engine::guard("void cGraphics::resizeBuffers(unsigned int _sprites)", [&] {
+        sprites = std::clamp(sprites, 1u, maxReserveSpriteCount);
+        // The buffers are locked inside a frame; a new size waits for the next one.
+        if (m_in_frame)
         {
-            sprites = std::clamp(sprites, 1u, maxReserveSpriteCount);
-            // The buffers are locked inside a frame; a new size waits for the next one.
-            if (m_in_frame)
-            {
-                m_pending_sprite_count = sprites;
-                return;
-            }
-            releaseBuffers();
-            m_index_capacity = 6 * sprites;
-            m_vertex_capacity = 4 * sprites;
-            Engine::guard("m_device->CreateIndexBuffer",
-                          [&]
-                          {
-                              eResult result =
-                                  m_device->createIndexBuffer(m_index_capacity * 2, usage::writeOnly | usage::dynamic,
-                                                              eFormat::index16, ePool::videoMemory, m_indices);
-                              if (!succeeded(result))
-                                  result = m_device->createIndexBuffer(m_index_capacity * 2,
-                                                                       usage::writeOnly | usage::dynamic,
-                                                                       eFormat::index16, ePool::managed, m_indices);
-                              // A frame cannot be drawn without its buffers.
-                              if (!succeeded(result) || m_indices == nullptr)
-                                  raiseDirectXError(static_cast<Long>(result), "CreateIndexBuffer(...)");
-                          });
-            Engine::guard("m_device->CreateVertexBuffer",
-                          [&]
-                          {
-                              eResult result = m_device->createVertexBuffer(
-                                  m_vertex_capacity * spriteVertexSize, usage::writeOnly | usage::dynamic,
-                                  spriteVertexFormat, ePool::videoMemory, m_vertices);
-                              if (!succeeded(result))
-                                  result = m_device->createVertexBuffer(m_vertex_capacity * spriteVertexSize,
-                                                                        usage::writeOnly | usage::dynamic,
-                                                                        spriteVertexFormat, ePool::managed, m_vertices);
-                              if (!succeeded(result) || m_vertices == nullptr)
-                                  raiseDirectXError(static_cast<Long>(result), "CreateVertexBuffer(...)");
-                          });
-            m_reserve_sprite_count = sprites;
+            m_pending_sprite_count = sprites;
+            return;
+        }
+        releaseBuffers();
+        m_index_capacity = 6 * sprites;
+        m_vertex_capacity = 4 * sprites;
+        Engine::guard("m_device->CreateIndexBuffer", [&] {
+            eResult result = m_device->createIndexBuffer(m_index_capacity * 2, usage::writeOnly | usage::dynamic,
+                                                         eFormat::index16, ePool::videoMemory, m_indices);
+            if (!succeeded(result))
+                result = m_device->createIndexBuffer(m_index_capacity * 2, usage::writeOnly | usage::dynamic,
+                                                     eFormat::index16, ePool::managed, m_indices);
+            // A frame cannot be drawn without its buffers.
+            if (!succeeded(result) || m_indices == nullptr)
+                raiseDirectXError(static_cast<Long>(result), "CreateIndexBuffer(...)");
         });
+        Engine::guard("m_device->CreateVertexBuffer", [&] {
+            eResult result =
+                m_device->createVertexBuffer(m_vertex_capacity * spriteVertexSize, usage::writeOnly | usage::dynamic,
+                                             spriteVertexFormat, ePool::videoMemory, m_vertices);
+            if (!succeeded(result))
+                result = m_device->createVertexBuffer(m_vertex_capacity * spriteVertexSize,
+                                                      usage::writeOnly | usage::dynamic, spriteVertexFormat,
+                                                      ePool::managed, m_vertices);
+            if (!succeeded(result) || m_vertices == nullptr)
+                raiseDirectXError(static_cast<Long>(result), "CreateVertexBuffer(...)");
+        });
+        m_reserve_sprite_count = sprites;
+    });
 }
 
 namespace
@@ -767,8 +733,7 @@ void cGraphics::getResource(UInt count, iIndexBuffer*& result, eResourceLoadType
 {
     Engine::guard("void cGraphics::getResource(UINT _count, IDirect3DIndexBuffer8*& _res, eResourceLoadType "
                   "_load_type)",
-                  [&]
-                  {
+                  [&] {
                       result = nullptr;
                       eResult code = m_device->createIndexBuffer(count * 2, usage::writeOnly, eFormat::index16,
                                                                  poolOf(loadType), result);
@@ -787,8 +752,7 @@ void cGraphics::getResource(UInt verticesCount, UInt vertexSize, ULong vertexFor
     Engine::guard(
         "void cGraphics::getResource(UINT _vertices_count, UINT _vertex_size, DWORD _fvf, "
         "IDirect3DVertexBuffer8*& _res, eResourceLoadType _load_type)",
-        [&]
-        {
+        [&] {
             result = nullptr;
             UInt length = verticesCount * vertexSize;
             eResult code =
@@ -802,16 +766,14 @@ void cGraphics::getResource(UInt verticesCount, UInt vertexSize, ULong vertexFor
 
 void cGraphics::getResource(const UInt* tokens, UInt tokenCount, SHADER& result)
 {
-    Engine::guard("void cGraphics::getResource(const DWORD* _tokens, const DWORD*, SHADER& _res)",
-                  [&]
-                  {
-                      // The sprite vertex: position, colour, texture coordinates.
-                      static const std::vector<sVertexElement> declaration = {
-                          {0, sVertexElement::float3}, {5, sVertexElement::color}, {7, sVertexElement::float2}};
-                      eResult code = m_device->createVertexShader(declaration, tokens, tokenCount, result);
-                      if (!succeeded(code))
-                          raiseDirectXError(static_cast<Long>(code), "CreateVertexShader(...)");
-                  });
+    Engine::guard("void cGraphics::getResource(const DWORD* _tokens, const DWORD*, SHADER& _res)", [&] {
+        // The sprite vertex: position, colour, texture coordinates.
+        static const std::vector<sVertexElement> declaration = {
+            {0, sVertexElement::float3}, {5, sVertexElement::color}, {7, sVertexElement::float2}};
+        eResult code = m_device->createVertexShader(declaration, tokens, tokenCount, result);
+        if (!succeeded(code))
+            raiseDirectXError(static_cast<Long>(code), "CreateVertexShader(...)");
+    });
 }
 
 void cGraphics::getResource(const void* source, const ULong& sourceSize, iDeviceTexture*& result,
@@ -820,8 +782,7 @@ void cGraphics::getResource(const void* source, const ULong& sourceSize, iDevice
     Engine::guard("void cGraphics::getResource(const void* _source, const ULONG& _source_size, "
                   "IDirect3DTexture8*& _res, eResourceLoadType _load_type, D3DXIMAGE_INFO* _image_info, ULONG w, "
                   "ULONG h)",
-                  [&]
-                  {
+                  [&] {
                       result = nullptr;
                       if (source == nullptr)
                       {
@@ -884,8 +845,7 @@ void cGraphics::screenshot(const WString& name, Float left, Float top, Float rig
 {
     Engine::guard("void cGraphics::screenshot(const WString& _name, float _left, float _top, float _right, float "
                   "_bottom)",
-                  [&]
-                  {
+                  [&] {
                       if (name.empty())
                           return;
                       if (left == 0 && top == 0 && right == 0 && bottom == 0)

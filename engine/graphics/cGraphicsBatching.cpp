@@ -110,23 +110,21 @@ void cGraphics::openScene()
 
 void cGraphics::flushChunks()
 {
-    Engine::guard("void cGraphics::flushChunks()",
-                  [&]
-                  {
-                      unlockBuffers();
-                      if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
-                          m_chunks.push_back(m_chunk);
-                      openScene();
-                      renderScene();
-                      m_flushed_chunks += static_cast<UInt>(m_chunks.size());
-                      m_chunks.clear();
-                      m_chunk = sChunk{};
-                      m_frame_vertices += m_output_vertex_counter;
-                      m_frame_indices += m_output_index_counter;
-                      m_output_vertex_counter = 0;
-                      m_output_index_counter = 0;
-                      lockBuffers();
-                  });
+    Engine::guard("void cGraphics::flushChunks()", [&] {
+        unlockBuffers();
+        if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
+            m_chunks.push_back(m_chunk);
+        openScene();
+        renderScene();
+        m_flushed_chunks += static_cast<UInt>(m_chunks.size());
+        m_chunks.clear();
+        m_chunk = sChunk{};
+        m_frame_vertices += m_output_vertex_counter;
+        m_frame_indices += m_output_index_counter;
+        m_output_vertex_counter = 0;
+        m_output_index_counter = 0;
+        lockBuffers();
+    });
 }
 
 Bool cGraphics::reserveGeometry(std::uint64_t vertices, std::uint64_t indices)
@@ -174,29 +172,26 @@ void cGraphics::cutChunk(const sRecordState& state)
 
 void cGraphics::openChunk(const sRecordState& state, Bool element)
 {
-    Engine::guard("if ( m_output_vertex_counter && ())",
-                  [&]
-                  {
-                      // A fan or a strip is one shape: it never shares a chunk with what came before.
-                      Bool ownChunk = element && !isListType(state.drawType);
-                      Bool differs = m_chunk.texture != state.texture || m_chunk.render_type != state.renderType ||
-                                     m_chunk.alpha_ref != state.alphaRef || m_chunk.shader != state.shader ||
-                                     m_chunk.constants != state.constants ||
-                                     (element && m_chunk.draw_type != state.drawType);
-                      if (m_chunk.unit != nullptr || m_chunk.nova != nullptr || (!element && m_chunk.draw_type != 0) ||
-                          (m_output_vertex_counter != 0 && (differs || ownChunk)))
-                          cutChunk(state);
-                      // The first geometry of the frame takes over the empty chunk beginRender prepared.
-                      if (m_output_vertex_counter == 0)
-                      {
-                          m_chunk.texture = state.texture;
-                          m_chunk.render_type = state.renderType;
-                          m_chunk.alpha_ref = state.alphaRef;
-                          m_chunk.shader = state.shader;
-                          m_chunk.constants = state.constants;
-                          m_chunk.draw_type = state.drawType;
-                      }
-                  });
+    Engine::guard("if ( m_output_vertex_counter && ())", [&] {
+        // A fan or a strip is one shape: it never shares a chunk with what came before.
+        Bool ownChunk = element && !isListType(state.drawType);
+        Bool differs = m_chunk.texture != state.texture || m_chunk.render_type != state.renderType ||
+                       m_chunk.alpha_ref != state.alphaRef || m_chunk.shader != state.shader ||
+                       m_chunk.constants != state.constants || (element && m_chunk.draw_type != state.drawType);
+        if (m_chunk.unit != nullptr || m_chunk.nova != nullptr || (!element && m_chunk.draw_type != 0) ||
+            (m_output_vertex_counter != 0 && (differs || ownChunk)))
+            cutChunk(state);
+        // The first geometry of the frame takes over the empty chunk beginRender prepared.
+        if (m_output_vertex_counter == 0)
+        {
+            m_chunk.texture = state.texture;
+            m_chunk.render_type = state.renderType;
+            m_chunk.alpha_ref = state.alphaRef;
+            m_chunk.shader = state.shader;
+            m_chunk.constants = state.constants;
+            m_chunk.draw_type = state.drawType;
+        }
+    });
 }
 
 void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef)
@@ -204,8 +199,7 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
     Engine::guard(
         "void cGraphics::render(const iGraphics::sSprite& _sprite, cTexture* _texture, DWORD _render_type, BYTE "
         "_alpha_ref)",
-        [&]
-        {
+        [&] {
             if (!m_in_frame || !isDrawable(texture))
                 return;
             // No cells, nothing to draw.
@@ -310,8 +304,7 @@ void cGraphics::render(const sSprite& sprite, const String& textureName, UInt re
 {
     Engine::guard("void cGraphics::render(const iGraphics::sSprite& _sprite, const String& _texture, DWORD "
                   "_render_type, BYTE _alpha_ref)",
-                  [&]
-                  {
+                  [&] {
                       if (textureName.empty())
                       {
                           render(sprite, static_cast<cTexture*>(nullptr), renderType, alphaRef);
@@ -340,8 +333,7 @@ void cGraphics::render(const sElement& element, cTexture* texture, UInt renderTy
     Engine::guard(
         "void cGraphics::render(const iGraphics::sElement& _element, cTexture* _texture, DWORD _render_type, DWORD "
         "_draw_type, BYTE _alpha_ref)",
-        [&]
-        {
+        [&] {
             if (!m_in_frame || !isDrawable(texture))
                 return;
             const std::uint64_t count = element.vertices.size();
@@ -401,116 +393,114 @@ void cGraphics::drawChunkGeometry(const sChunk& chunk)
 
 void cGraphics::renderScene()
 {
-    Engine::guard("void cGraphics::renderScene()",
-                  [&]
-                  {
-                      auto value = [](auto e) { return static_cast<UInt>(e); };
-                      bindFrameBuffers();
-                      // The first mask pass of a frame draws before any chunk has chosen a vertex format.
-                      m_device->setVertexShader(spriteVertexFormat);
-                      for (const sChunk& chunk : m_chunks)
-                      {
-                          const UInt type = chunk.render_type;
-                          // Wireframe shows the triangles alone.
-                          m_device->setTexture(0, m_wireframe ? nullptr : chunk.texture);
+    Engine::guard("void cGraphics::renderScene()", [&] {
+        auto value = [](auto e) { return static_cast<UInt>(e); };
+        bindFrameBuffers();
+        // The first mask pass of a frame draws before any chunk has chosen a vertex format.
+        m_device->setVertexShader(spriteVertexFormat);
+        for (const sChunk& chunk : m_chunks)
+        {
+            const UInt type = chunk.render_type;
+            // Wireframe shows the triangles alone.
+            m_device->setTexture(0, m_wireframe ? nullptr : chunk.texture);
 
-                          if (type & renderBit::clearStencil)
-                              m_device->clear(clear::stencil, 0, 0.0f, 0);
+            if (type & renderBit::clearStencil)
+                m_device->clear(clear::stencil, 0, 0.0f, 0);
 
-                          if (type & (renderBit::mask | renderBit::stencilTest | renderBit::mask2))
-                          {
-                              if (type & (renderBit::mask | renderBit::mask2))
-                              {
-                                  setRenderState(eRenderState::stencilEnable, 1);
-                                  setRenderState(eRenderState::stencilFunc, value(eCompare::always));
-                                  setRenderState(eRenderState::stencilRef, 1);
-                                  setRenderState(eRenderState::stencilMask, 0xFFFFFFFFu);
-                                  setRenderState(eRenderState::stencilWriteMask, 0xFFFFFFFFu);
-                                  setRenderState(eRenderState::stencilZFail, value(eStencilOp::keep));
-                                  setRenderState(eRenderState::stencilFail, value(eStencilOp::keep));
-                                  setRenderState(eRenderState::stencilPass, value(eStencilOp::replace));
-                                  setRenderState(eRenderState::alphaRef, maskAlphaRef);
-                                  setRenderState(eRenderState::srcBlend, value(eBlend::zero));
-                                  setRenderState(eRenderState::destBlend, value(eBlend::one));
-                                  // The mask marks only where its texels pass the alpha test and leaves the colours as
-                                  // they are, whatever the chunk before it switched off.
-                                  setRenderState(eRenderState::alphaBlendEnable, 1);
-                                  setRenderState(eRenderState::alphaTestEnable, 1);
-                                  if (chunk.unit != nullptr)
-                                      drawUnit(chunk, true);
-                                  else
-                                      drawChunkGeometry(chunk);
-                                  setRenderState(eRenderState::alphaRef, 0);
-                                  setRenderState(eRenderState::stencilEnable, 0);
-                              }
-                              if (type & renderBit::stencilTest)
-                              {
-                                  setRenderState(eRenderState::stencilEnable, 1);
-                                  setRenderState(eRenderState::stencilRef, 1);
-                                  setRenderState(eRenderState::stencilFunc, value(eCompare::equal));
-                                  setRenderState(eRenderState::stencilPass, value(eStencilOp::keep));
-                              }
-                          }
-                          else
-                          {
-                              setRenderState(eRenderState::stencilEnable, 0);
-                              setRenderState(eRenderState::alphaRef, (type & renderBit::alphaRef160)   ? alphaRef160
-                                                                     : (type & renderBit::ownAlphaRef) ? chunk.alpha_ref
-                                                                                                       : 0u);
-                          }
+            if (type & (renderBit::mask | renderBit::stencilTest | renderBit::mask2))
+            {
+                if (type & (renderBit::mask | renderBit::mask2))
+                {
+                    setRenderState(eRenderState::stencilEnable, 1);
+                    setRenderState(eRenderState::stencilFunc, value(eCompare::always));
+                    setRenderState(eRenderState::stencilRef, 1);
+                    setRenderState(eRenderState::stencilMask, 0xFFFFFFFFu);
+                    setRenderState(eRenderState::stencilWriteMask, 0xFFFFFFFFu);
+                    setRenderState(eRenderState::stencilZFail, value(eStencilOp::keep));
+                    setRenderState(eRenderState::stencilFail, value(eStencilOp::keep));
+                    setRenderState(eRenderState::stencilPass, value(eStencilOp::replace));
+                    setRenderState(eRenderState::alphaRef, maskAlphaRef);
+                    setRenderState(eRenderState::srcBlend, value(eBlend::zero));
+                    setRenderState(eRenderState::destBlend, value(eBlend::one));
+                    // The mask marks only where its texels pass the alpha test and leaves the colours as
+                    // they are, whatever the chunk before it switched off.
+                    setRenderState(eRenderState::alphaBlendEnable, 1);
+                    setRenderState(eRenderState::alphaTestEnable, 1);
+                    if (chunk.unit != nullptr)
+                        drawUnit(chunk, true);
+                    else
+                        drawChunkGeometry(chunk);
+                    setRenderState(eRenderState::alphaRef, 0);
+                    setRenderState(eRenderState::stencilEnable, 0);
+                }
+                if (type & renderBit::stencilTest)
+                {
+                    setRenderState(eRenderState::stencilEnable, 1);
+                    setRenderState(eRenderState::stencilRef, 1);
+                    setRenderState(eRenderState::stencilFunc, value(eCompare::equal));
+                    setRenderState(eRenderState::stencilPass, value(eStencilOp::keep));
+                }
+            }
+            else
+            {
+                setRenderState(eRenderState::stencilEnable, 0);
+                setRenderState(eRenderState::alphaRef, (type & renderBit::alphaRef160)   ? alphaRef160
+                                                       : (type & renderBit::ownAlphaRef) ? chunk.alpha_ref
+                                                                                         : 0u);
+            }
 
-                          if (type & renderBit::noColour)
-                              continue;
+            if (type & renderBit::noColour)
+                continue;
 
-                          if (type & (renderBit::destColorBlend | renderBit::destColorBlend2))
-                          {
-                              setRenderState(eRenderState::srcBlend, value(eBlend::destColor));
-                              setRenderState(eRenderState::destBlend, value(eBlend::srcAlpha));
-                          }
-                          else
-                          {
-                              setRenderState(eRenderState::srcBlend, value(eBlend::srcAlpha));
-                              setRenderState(eRenderState::destBlend, value(eBlend::invSrcAlpha));
-                          }
-                          const UInt blending = (type & renderBit::opaque) ? 0 : 1;
-                          setRenderState(eRenderState::alphaBlendEnable, blending);
-                          setRenderState(eRenderState::alphaTestEnable, blending);
+            if (type & (renderBit::destColorBlend | renderBit::destColorBlend2))
+            {
+                setRenderState(eRenderState::srcBlend, value(eBlend::destColor));
+                setRenderState(eRenderState::destBlend, value(eBlend::srcAlpha));
+            }
+            else
+            {
+                setRenderState(eRenderState::srcBlend, value(eBlend::srcAlpha));
+                setRenderState(eRenderState::destBlend, value(eBlend::invSrcAlpha));
+            }
+            const UInt blending = (type & renderBit::opaque) ? 0 : 1;
+            setRenderState(eRenderState::alphaBlendEnable, blending);
+            setRenderState(eRenderState::alphaTestEnable, blending);
 
-                          if (chunk.unit != nullptr)
-                          {
-                              drawUnit(chunk, false);
-                              continue;
-                          }
+            if (chunk.unit != nullptr)
+            {
+                drawUnit(chunk, false);
+                continue;
+            }
 
-                          const UInt filter = (type & renderBit::linear)        ? value(eFilter::linear)
-                                              : (type & renderBit::anisotropic) ? value(eFilter::anisotropic)
-                                                                                : value(eFilter::point);
-                          setTextureStageState(0, eStageState::magFilter, filter);
-                          setTextureStageState(0, eStageState::minFilter, filter);
+            const UInt filter = (type & renderBit::linear)        ? value(eFilter::linear)
+                                : (type & renderBit::anisotropic) ? value(eFilter::anisotropic)
+                                                                  : value(eFilter::point);
+            setTextureStageState(0, eStageState::magFilter, filter);
+            setTextureStageState(0, eStageState::minFilter, filter);
 
-                          const UInt address = !(type & renderBit::wrap)    ? value(eAddress::clamp)
-                                               : (type & renderBit::mirror) ? value(eAddress::mirror)
-                                                                            : value(eAddress::wrap);
-                          setTextureStageState(0, eStageState::addressU, address);
-                          setTextureStageState(0, eStageState::addressV, address);
+            const UInt address = !(type & renderBit::wrap)    ? value(eAddress::clamp)
+                                 : (type & renderBit::mirror) ? value(eAddress::mirror)
+                                                              : value(eAddress::wrap);
+            setTextureStageState(0, eStageState::addressU, address);
+            setTextureStageState(0, eStageState::addressV, address);
 
-                          if (chunk.shader == 0)
-                              m_device->setVertexShader(spriteVertexFormat);
-                          else
-                          {
-                              m_device->setVertexShader(chunk.shader);
-                              m_device->setVertexShaderConstant(0, &m_view_projection_t, 4);
-                              if (chunk.constants != nullptr)
-                                  for (const sShaderConstant& constant : *chunk.constants)
-                                      m_device->setVertexShaderConstant(constant.reg, constant.data, constant.count);
-                          }
+            if (chunk.shader == 0)
+                m_device->setVertexShader(spriteVertexFormat);
+            else
+            {
+                m_device->setVertexShader(chunk.shader);
+                m_device->setVertexShaderConstant(0, &m_view_projection_t, 4);
+                if (chunk.constants != nullptr)
+                    for (const sShaderConstant& constant : *chunk.constants)
+                        m_device->setVertexShaderConstant(constant.reg, constant.data, constant.count);
+            }
 
-                          if (m_fullscreen)
-                              setTextureStageState(0, eStageState::magFilter,
-                                                   (type & renderBit::destColorBlend) ? value(eFilter::point)
-                                                                                      : value(eFilter::anisotropic));
+            if (m_fullscreen)
+                setTextureStageState(0, eStageState::magFilter,
+                                     (type & renderBit::destColorBlend) ? value(eFilter::point)
+                                                                        : value(eFilter::anisotropic));
 
-                          drawChunkGeometry(chunk);
-                      }
-                  });
+            drawChunkGeometry(chunk);
+        }
+    });
 }

@@ -96,42 +96,38 @@ void cGraphics::createTextureFromImage(const void* source, ULong sourceSize, iDe
 
 void cGraphics::getMask(const String& texture, cMask& result)
 {
-    Engine::guard("void cGraphics::getMask(const String& _texture, cMask& _res)",
-                  [&]
-                  {
-                      std::vector<Byte> bytes = readResourceFile(texture);
-                      // PVR images give no mask: the one held stays.
-                      if (hasPvrMark(bytes))
-                          return;
-                      std::optional<sDecodedImage> image;
-                      try
-                      {
-                          image = toA8R8G8B8(decodeAny(bytes));
-                      }
-                      catch (const Engine::cTrace& reason)
-                      {
-                          // A button whose mask cannot be read is hit-tested by its rectangle alone.
-                          sysLog("[cGraphics::getMask] " + texture + ": " + static_cast<const String&>(reason));
-                          result.bits.clear();
-                          result.width = result.height = 0;
-                          return;
-                      }
-                      result.resize(image->width, image->height);
-                      for (UInt y = 0; y < image->height; ++y)
-                      {
-                          const Byte* row = image->row(y);
-                          for (UInt x = 0; x < image->width; ++x)
-                              result.set(x, y, static_cast<Float>(row[4 * x + 3]) / 255.0f > 0.001f);
-                      }
-                  });
+    Engine::guard("void cGraphics::getMask(const String& _texture, cMask& _res)", [&] {
+        std::vector<Byte> bytes = readResourceFile(texture);
+        // PVR images give no mask: the one held stays.
+        if (hasPvrMark(bytes))
+            return;
+        std::optional<sDecodedImage> image;
+        try
+        {
+            image = toA8R8G8B8(decodeAny(bytes));
+        }
+        catch (const Engine::cTrace& reason)
+        {
+            // A button whose mask cannot be read is hit-tested by its rectangle alone.
+            sysLog("[cGraphics::getMask] " + texture + ": " + static_cast<const String&>(reason));
+            result.bits.clear();
+            result.width = result.height = 0;
+            return;
+        }
+        result.resize(image->width, image->height);
+        for (UInt y = 0; y < image->height; ++y)
+        {
+            const Byte* row = image->row(y);
+            for (UInt x = 0; x < image->width; ++x)
+                result.set(x, y, static_cast<Float>(row[4 * x + 3]) / 255.0f > 0.001f);
+        }
+    });
 }
 
 void cGraphics::getColorMask(const String& file, std::vector<DXColor>& colors, UInt& width, UInt& height)
 {
     Engine::guard(
-        "void cGraphics::getColorMask(const String& _file, std::vector<DXColor>& _colors, UINT& _w, UINT& _h)",
-        [&]
-        {
+        "void cGraphics::getColorMask(const String& _file, std::vector<DXColor>& _colors, UINT& _w, UINT& _h)", [&] {
             std::vector<Byte> bytes = readResourceFile(file);
             if (bytes.size() < 48)
             {

@@ -44,22 +44,20 @@ Bool canDraw(const iMesh* mesh)
 
 void cGraphics::render(const sUnit& unit, UInt renderType, UInt alphaRef)
 {
-    Engine::guard("void cGraphics::render(const iGraphics::sUnit& _unit, DWORD _render_type, BYTE _alpha_ref)",
-                  [&]
-                  {
-                      if (!m_in_frame)
-                          return;
-                      // The chunk before closes whatever it holds; an empty one would draw nothing.
-                      if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
-                          m_chunks.push_back(m_chunk);
-                      sChunk next;
-                      next.first_vertex = m_chunk.first_vertex + m_chunk.vertex_count;
-                      next.first_index = m_output_index_counter;
-                      next.render_type = renderType;
-                      next.alpha_ref = static_cast<Byte>(alphaRef);
-                      next.unit = &unit;
-                      m_chunk = next;
-                  });
+    Engine::guard("void cGraphics::render(const iGraphics::sUnit& _unit, DWORD _render_type, BYTE _alpha_ref)", [&] {
+        if (!m_in_frame)
+            return;
+        // The chunk before closes whatever it holds; an empty one would draw nothing.
+        if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
+            m_chunks.push_back(m_chunk);
+        sChunk next;
+        next.first_vertex = m_chunk.first_vertex + m_chunk.vertex_count;
+        next.first_index = m_output_index_counter;
+        next.render_type = renderType;
+        next.alpha_ref = static_cast<Byte>(alphaRef);
+        next.unit = &unit;
+        m_chunk = next;
+    });
 }
 
 void cGraphics::bindFrameBuffers()
@@ -110,83 +108,79 @@ void cGraphics::switchTo2D()
 
 void cGraphics::drawUnit(const sChunk& chunk, Bool maskPass)
 {
-    Engine::guard("void cGraphics::drawUnit(const sChunk& _chunk, bool _mask_pass)",
-                  [&]
-                  {
-                      const sUnit& unit = *chunk.unit;
-                      iMesh* mesh = unit.mesh;
-                      // A mesh without triangles, or whose buffers are released, has nothing to draw.
-                      if (!canDraw(mesh))
-                          return;
-                      std::vector<sMatrix>* bones = mesh->getBoneMatrices();
-                      // Only a mesh with bones can follow an animation; another is drawn where the unit places it.
-                      cAnimation* animation = bones != nullptr ? unit.animation : nullptr;
+    Engine::guard("void cGraphics::drawUnit(const sChunk& _chunk, bool _mask_pass)", [&] {
+        const sUnit& unit = *chunk.unit;
+        iMesh* mesh = unit.mesh;
+        // A mesh without triangles, or whose buffers are released, has nothing to draw.
+        if (!canDraw(mesh))
+            return;
+        std::vector<sMatrix>* bones = mesh->getBoneMatrices();
+        // Only a mesh with bones can follow an animation; another is drawn where the unit places it.
+        cAnimation* animation = bones != nullptr ? unit.animation : nullptr;
 
-                      if (!maskPass)
-                      {
-                          switchTo3D(unit.lighting, unit.light_table);
-                          const UInt type = chunk.render_type;
-                          const UInt filter = (type & linearBit)        ? value(eFilter::linear)
-                                              : (type & anisotropicBit) ? value(eFilter::anisotropic)
-                                                                        : value(eFilter::point);
-                          setTextureStageState(0, eStageState::magFilter, filter);
-                          setTextureStageState(0, eStageState::minFilter, filter);
-                      }
-                      m_device->setTexture(
-                          0, m_wireframe || unit.texture == nullptr ? nullptr : unit.texture->getDeviceTexture());
-                      m_device->setIndices(mesh->getIndexBuffer(), 0);
-                      m_device->setStreamSource(0, mesh->getVertexBuffer(), mesh->getVertexSize());
-                      m_device->setVertexShader(mesh->getFVF());
-                      if (!maskPass)
-                          m_device->setMaterial(unit.material);
+        if (!maskPass)
+        {
+            switchTo3D(unit.lighting, unit.light_table);
+            const UInt type = chunk.render_type;
+            const UInt filter = (type & linearBit)        ? value(eFilter::linear)
+                                : (type & anisotropicBit) ? value(eFilter::anisotropic)
+                                                          : value(eFilter::point);
+            setTextureStageState(0, eStageState::magFilter, filter);
+            setTextureStageState(0, eStageState::minFilter, filter);
+        }
+        m_device->setTexture(0, m_wireframe || unit.texture == nullptr ? nullptr : unit.texture->getDeviceTexture());
+        m_device->setIndices(mesh->getIndexBuffer(), 0);
+        m_device->setStreamSource(0, mesh->getVertexBuffer(), mesh->getVertexSize());
+        m_device->setVertexShader(mesh->getFVF());
+        if (!maskPass)
+            m_device->setMaterial(unit.material);
 
-                      sMatrix placed;
-                      multiplyMatrix(placed, unit.world, m_screen_matrix);
-                      const UInt vertices = mesh->getVerticesCount();
-                      const UInt triangles = mesh->getTrianglesCount();
-                      if (animation != nullptr)
-                      {
-                          setRenderState(eRenderState::indexedVertexBlendEnable, 1);
-                          setRenderState(eRenderState::vertexBlend, value(eVertexBlend::weights3));
-                          setRenderState(eRenderState::ditherEnable, 1);
-                          if (unit.key_cursors.size() != animation->getTrackCount())
-                              unit.key_cursors.assign(animation->getTrackCount(), 0);
-                          animation->setTime(unit.time, bones, unit.key_cursors.data());
-                          const std::vector<sMatrix>& poses = animation->getPoses();
-                          // Bones the animation does not move stay where the unit places the mesh.
-                          const size_t count =
-                              std::min<size_t>(std::max(poses.size(), bones->size()), transform::worldMatrixCount);
-                          for (size_t b = 0; b < count; ++b)
-                          {
-                              sMatrix pose = b < poses.size() ? poses[b] : sMatrix::identity();
-                              if (!maskPass && unit.blend > 0 && b < unit.blend_from.size())
-                                  pose = mix(pose, unit.blend_from[b], unit.blend);
-                              sMatrix matrix;
-                              multiplyMatrix(matrix, pose, placed);
-                              m_device->setTransform(transform::worldMatrix(static_cast<UInt>(b)), matrix);
-                          }
-                          m_device->drawIndexedPrimitive(ePrimitive::triangleList, 0, vertices, 0, triangles);
-                          setRenderState(eRenderState::ditherEnable, 0);
-                          setRenderState(eRenderState::vertexBlend, value(eVertexBlend::disable));
-                          setRenderState(eRenderState::indexedVertexBlendEnable, 0);
-                      }
-                      else
-                      {
-                          m_device->setTransform(transform::world, placed);
-                          m_device->drawIndexedPrimitive(ePrimitive::triangleList, 0, vertices, 0, triangles);
-                      }
-                      m_triangles += triangles;
+        sMatrix placed;
+        multiplyMatrix(placed, unit.world, m_screen_matrix);
+        const UInt vertices = mesh->getVerticesCount();
+        const UInt triangles = mesh->getTrianglesCount();
+        if (animation != nullptr)
+        {
+            setRenderState(eRenderState::indexedVertexBlendEnable, 1);
+            setRenderState(eRenderState::vertexBlend, value(eVertexBlend::weights3));
+            setRenderState(eRenderState::ditherEnable, 1);
+            if (unit.key_cursors.size() != animation->getTrackCount())
+                unit.key_cursors.assign(animation->getTrackCount(), 0);
+            animation->setTime(unit.time, bones, unit.key_cursors.data());
+            const std::vector<sMatrix>& poses = animation->getPoses();
+            // Bones the animation does not move stay where the unit places the mesh.
+            const size_t count = std::min<size_t>(std::max(poses.size(), bones->size()), transform::worldMatrixCount);
+            for (size_t b = 0; b < count; ++b)
+            {
+                sMatrix pose = b < poses.size() ? poses[b] : sMatrix::identity();
+                if (!maskPass && unit.blend > 0 && b < unit.blend_from.size())
+                    pose = mix(pose, unit.blend_from[b], unit.blend);
+                sMatrix matrix;
+                multiplyMatrix(matrix, pose, placed);
+                m_device->setTransform(transform::worldMatrix(static_cast<UInt>(b)), matrix);
+            }
+            m_device->drawIndexedPrimitive(ePrimitive::triangleList, 0, vertices, 0, triangles);
+            setRenderState(eRenderState::ditherEnable, 0);
+            setRenderState(eRenderState::vertexBlend, value(eVertexBlend::disable));
+            setRenderState(eRenderState::indexedVertexBlendEnable, 0);
+        }
+        else
+        {
+            m_device->setTransform(transform::world, placed);
+            m_device->drawIndexedPrimitive(ePrimitive::triangleList, 0, vertices, 0, triangles);
+        }
+        m_triangles += triangles;
 
-                      bindFrameBuffers();
-                      if (!maskPass)
-                          switchTo2D();
-                      else
-                      {
-                          // The chunks after a mask are sprites again: no placement, the sprite vertex.
-                          m_device->setTransform(transform::world, m_identity);
-                          m_device->setVertexShader(spriteVertexFormat);
-                      }
-                  });
+        bindFrameBuffers();
+        if (!maskPass)
+            switchTo2D();
+        else
+        {
+            // The chunks after a mask are sprites again: no placement, the sprite vertex.
+            m_device->setTransform(transform::world, m_identity);
+            m_device->setVertexShader(spriteVertexFormat);
+        }
+    });
 }
 
 Bool cGraphics::isDrawable(const cTexture* texture)

@@ -67,26 +67,24 @@ template <UInt _fvf> void cMesh<_fvf>::preUpdate()
 
 template <UInt _fvf> void cMesh<_fvf>::update()
 {
-    Engine::guard("void cMesh<_fvf>::update()",
-                  [&]
-                  {
-                      preUpdate();
-                      // Without a renderer (tools, tests of the format) the mesh keeps its blocks only; a mesh
-                      // without triangles has nothing to draw.
-                      iGraphicsResources* graphics = iGraphicsResources::getInstance();
-                      if (graphics == nullptr || m_triangles == 0 || m_vertices == 0)
-                          return;
-                      Platform::iIndexBuffer* indices = nullptr;
-                      graphics->getResource(3 * m_triangles, indices, RLT_MANAGED);
-                      tHeld<Platform::iIndexBuffer> heldIndices(indices);
-                      Platform::iVertexBuffer* vertices = nullptr;
-                      graphics->getResource(m_vertices, getVertexSize(), _fvf, vertices, RLT_MANAGED);
-                      tHeld<Platform::iVertexBuffer> heldVertices(vertices);
-                      fill(indices, m_index_block);
-                      fill(vertices, m_vertex_block);
-                      m_index_buffer = heldIndices.release();
-                      m_vertex_buffer = heldVertices.release();
-                  });
+    Engine::guard("void cMesh<_fvf>::update()", [&] {
+        preUpdate();
+        // Without a renderer (tools, tests of the format) the mesh keeps its blocks only; a mesh
+        // without triangles has nothing to draw.
+        iGraphicsResources* graphics = iGraphicsResources::getInstance();
+        if (graphics == nullptr || m_triangles == 0 || m_vertices == 0)
+            return;
+        Platform::iIndexBuffer* indices = nullptr;
+        graphics->getResource(3 * m_triangles, indices, RLT_MANAGED);
+        tHeld<Platform::iIndexBuffer> heldIndices(indices);
+        Platform::iVertexBuffer* vertices = nullptr;
+        graphics->getResource(m_vertices, getVertexSize(), _fvf, vertices, RLT_MANAGED);
+        tHeld<Platform::iVertexBuffer> heldVertices(vertices);
+        fill(indices, m_index_block);
+        fill(vertices, m_vertex_block);
+        m_index_buffer = heldIndices.release();
+        m_vertex_buffer = heldVertices.release();
+    });
 }
 
 template class cMesh<sMeshData::normalFormat>;

@@ -28,12 +28,10 @@ Bool cScreenshot::isSafeName(const String& name)
 {
     if (name.empty() || name.size() > 128 || name[0] == '.')
         return false;
-    return std::all_of(name.begin(), name.end(),
-                       [](char c)
-                       {
-                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                  c == ' ' || c == '_' || c == '-' || c == '.';
-                       });
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
+               c == '-' || c == '.';
+    });
 }
 
 std::vector<Byte> cScreenshot::toBitmap(const std::vector<Byte>& pixels, Int width, Int height)
@@ -57,51 +55,48 @@ std::vector<Byte> cScreenshot::toBitmap(const std::vector<Byte>& pixels, Int wid
 Bool cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Float x, Float y, Float width,
                        Float height, Int backBufferWidth, Int backBufferHeight)
 {
-    return Engine::guard(
-        "static Bool cScreenshot::save()",
-        [&]() -> Bool
+    return Engine::guard("static Bool cScreenshot::save()", [&]() -> Bool {
+        const String fileName = toString(name);
+        // The name comes from the caller: anything but a plain file name could reach outside the user folder.
+        if (toWString(fileName) != name || !isSafeName(fileName))
         {
-            const String fileName = toString(name);
-            // The name comes from the caller: anything but a plain file name could reach outside the user folder.
-            if (toWString(fileName) != name || !isSafeName(fileName))
-            {
-                sysLog("[cScreenshot] Refused the screenshot name \"" + fileName + "\".");
-                return false;
-            }
-            // The area is cut to the back buffer.
-            const LongLong px = toPixel(x), py = toPixel(y);
-            Int left = static_cast<Int>(std::clamp<LongLong>(px, 0, backBufferWidth));
-            Int top = static_cast<Int>(std::clamp<LongLong>(py, 0, backBufferHeight));
-            Int right = static_cast<Int>(std::clamp<LongLong>(px + toPixel(width), 0, backBufferWidth));
-            Int bottom = static_cast<Int>(std::clamp<LongLong>(py + toPixel(height), 0, backBufferHeight));
-            if (right <= left || bottom <= top)
-                return false;
-            std::vector<Byte> pixels;
-            if (!Platform::succeeded(device.readPresentedPixels(left, top, right - left, bottom - top, pixels)))
-            {
-                sysLog("[cScreenshot] The frame could not be read back.");
-                return false;
-            }
-            sBitmapHeader header;
-            header.width = right - left;
-            header.height = bottom - top;
-            header.bitCount = 24;
-            std::vector<Byte> bitmap = toBitmap(pixels, header.width, header.height);
+            sysLog("[cScreenshot] Refused the screenshot name \"" + fileName + "\".");
+            return false;
+        }
+        // The area is cut to the back buffer.
+        const LongLong px = toPixel(x), py = toPixel(y);
+        Int left = static_cast<Int>(std::clamp<LongLong>(px, 0, backBufferWidth));
+        Int top = static_cast<Int>(std::clamp<LongLong>(py, 0, backBufferHeight));
+        Int right = static_cast<Int>(std::clamp<LongLong>(px + toPixel(width), 0, backBufferWidth));
+        Int bottom = static_cast<Int>(std::clamp<LongLong>(py + toPixel(height), 0, backBufferHeight));
+        if (right <= left || bottom <= top)
+            return false;
+        std::vector<Byte> pixels;
+        if (!Platform::succeeded(device.readPresentedPixels(left, top, right - left, bottom - top, pixels)))
+        {
+            sysLog("[cScreenshot] The frame could not be read back.");
+            return false;
+        }
+        sBitmapHeader header;
+        header.width = right - left;
+        header.height = bottom - top;
+        header.bitCount = 24;
+        std::vector<Byte> bitmap = toBitmap(pixels, header.width, header.height);
 
-            cFileManager* files = cFileManager::getInstance();
-            if (files == nullptr)
-                return false;
-            // Made through the file index first, so that the name means the new file.
-            std::unique_ptr<iFile>(files->create(fileName, true))->close();
-            WString path = files->getAppDir() + toWString(cFileManager::toKey(fileName));
-            WString error;
-            if (!writeJpeg(path, bitmap.data(), &header, &error))
-            {
-                // An empty file is no screenshot.
-                files->deleteFile(fileName);
-                sysLog("[cScreenshot] " + toString(error));
-                return false;
-            }
-            return true;
-        });
+        cFileManager* files = cFileManager::getInstance();
+        if (files == nullptr)
+            return false;
+        // Made through the file index first, so that the name means the new file.
+        std::unique_ptr<iFile>(files->create(fileName, true))->close();
+        WString path = files->getAppDir() + toWString(cFileManager::toKey(fileName));
+        WString error;
+        if (!writeJpeg(path, bitmap.data(), &header, &error))
+        {
+            // An empty file is no screenshot.
+            files->deleteFile(fileName);
+            sysLog("[cScreenshot] " + toString(error));
+            return false;
+        }
+        return true;
+    });
 }

@@ -177,117 +177,113 @@ void cStatisticsOverlay::setStage(iRenderDevice& device, eStageState state, UInt
 
 void cStatisticsOverlay::draw(iRenderDevice& device, Int width, Int height, UInt color)
 {
-    Engine::guard(
-        "void cStatisticsOverlay::draw()",
-        [&]
+    Engine::guard("void cStatisticsOverlay::draw()", [&] {
+        WString text;
+        text.swap(m_text);
+        m_drawn = 0;
+        const Int columns = std::max(width, 0) / cellWidth;
+        const Int rows = std::max(height, 0) / cellHeight;
+        // The characters that land inside the area; the rest is clipped.
+        struct sGlyph
         {
-            WString text;
-            text.swap(m_text);
-            m_drawn = 0;
-            const Int columns = std::max(width, 0) / cellWidth;
-            const Int rows = std::max(height, 0) / cellHeight;
-            // The characters that land inside the area; the rest is clipped.
-            struct sGlyph
+            Int column;
+            Int row;
+            UInt index;
+        };
+        std::vector<sGlyph> glyphs;
+        Int column = 0, row = 0;
+        for (char16_t c : text)
+        {
+            if (c == u'\n')
             {
-                Int column;
-                Int row;
-                UInt index;
-            };
-            std::vector<sGlyph> glyphs;
-            Int column = 0, row = 0;
-            for (char16_t c : text)
-            {
-                if (c == u'\n')
-                {
-                    column = 0;
-                    ++row;
-                    continue;
-                }
-                if (c == u'\t')
-                    c = u' ';
-                if (c < 32 || c > 126)
-                    c = u'?';
-                if (c != u' ' && column < columns && row < rows && glyphs.size() < maxGlyphs)
-                    glyphs.push_back({column, row, static_cast<UInt>(c) - overlayFirstGlyph});
-                ++column;
+                column = 0;
+                ++row;
+                continue;
             }
-            if (glyphs.empty())
-                return;
+            if (c == u'\t')
+                c = u' ';
+            if (c < 32 || c > 126)
+                c = u'?';
+            if (c != u' ' && column < columns && row < rows && glyphs.size() < maxGlyphs)
+                glyphs.push_back({column, row, static_cast<UInt>(c) - overlayFirstGlyph});
+            ++column;
+        }
+        if (glyphs.empty())
+            return;
 
-            if (m_font == nullptr)
-                makeFont(device);
-            if (m_capacity < glyphs.size())
-                makeBuffers(
-                    device,
-                    std::min<UInt>(maxGlyphs, std::max<UInt>(256, std::bit_ceil(static_cast<UInt>(glyphs.size())))));
-            Byte* out = nullptr;
-            if (!succeeded(m_vertices->lock(0, static_cast<UInt>(glyphs.size()) * 4 * vertexSize, out, 0)))
-                raiseDirectXError(static_cast<Long>(eResult::invalidCall), "Lock(...)");
-            for (const sGlyph& glyph : glyphs)
+        if (m_font == nullptr)
+            makeFont(device);
+        if (m_capacity < glyphs.size())
+            makeBuffers(device, std::min<UInt>(maxGlyphs,
+                                               std::max<UInt>(256, std::bit_ceil(static_cast<UInt>(glyphs.size())))));
+        Byte* out = nullptr;
+        if (!succeeded(m_vertices->lock(0, static_cast<UInt>(glyphs.size()) * 4 * vertexSize, out, 0)))
+            raiseDirectXError(static_cast<Long>(eResult::invalidCall), "Lock(...)");
+        for (const sGlyph& glyph : glyphs)
+        {
+            // Pixel centres lie on whole numbers: the quad starts half a pixel before its first pixel.
+            const Float left = static_cast<Float>(glyph.column * cellWidth) - 0.5f;
+            const Float top = static_cast<Float>(glyph.row * cellHeight) - 0.5f;
+            const Float u0 = static_cast<Float>((glyph.index % cellsPerRow) * cellTexels) / textureWidth;
+            const Float v0 = static_cast<Float>((glyph.index / cellsPerRow) * cellTexels) / textureHeight;
+            const Float u1 = u0 + shownWidth / textureWidth;
+            const Float v1 = v0 + shownHeight / textureHeight;
+            const Float corners[4][4] = {{left, top, u0, v0},
+                                         {left + cellWidth, top, u1, v0},
+                                         {left + cellWidth, top + cellHeight, u1, v1},
+                                         {left, top + cellHeight, u0, v1}};
+            for (const auto& corner : corners)
             {
-                // Pixel centres lie on whole numbers: the quad starts half a pixel before its first pixel.
-                const Float left = static_cast<Float>(glyph.column * cellWidth) - 0.5f;
-                const Float top = static_cast<Float>(glyph.row * cellHeight) - 0.5f;
-                const Float u0 = static_cast<Float>((glyph.index % cellsPerRow) * cellTexels) / textureWidth;
-                const Float v0 = static_cast<Float>((glyph.index / cellsPerRow) * cellTexels) / textureHeight;
-                const Float u1 = u0 + shownWidth / textureWidth;
-                const Float v1 = v0 + shownHeight / textureHeight;
-                const Float corners[4][4] = {{left, top, u0, v0},
-                                             {left + cellWidth, top, u1, v0},
-                                             {left + cellWidth, top + cellHeight, u1, v1},
-                                             {left, top + cellHeight, u0, v1}};
-                for (const auto& corner : corners)
-                {
-                    putFloat(out, corner[0]);
-                    putFloat(out, corner[1]);
-                    putFloat(out, 0.0f);
-                    putUInt(out, color);
-                    putFloat(out, corner[2]);
-                    putFloat(out, corner[3]);
-                }
+                putFloat(out, corner[0]);
+                putFloat(out, corner[1]);
+                putFloat(out, 0.0f);
+                putUInt(out, color);
+                putFloat(out, corner[2]);
+                putFloat(out, corner[3]);
             }
-            m_vertices->unlock();
+        }
+        m_vertices->unlock();
 
-            // Everything the overlay changes is put back afterwards, so the next frame starts as this one ended.
-            UInt block = 0;
-            Bool saved = succeeded(device.createStateBlock(block));
-            setState(device, eRenderState::alphaBlendEnable, 1);
-            setState(device, eRenderState::srcBlend, static_cast<UInt>(eBlend::srcAlpha));
-            setState(device, eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
-            setState(device, eRenderState::alphaTestEnable, 1);
-            setState(device, eRenderState::alphaFunc, static_cast<UInt>(eCompare::greater));
-            setState(device, eRenderState::alphaRef, 0);
-            setState(device, eRenderState::zEnable, 0);
-            setState(device, eRenderState::zWriteEnable, 0);
-            setState(device, eRenderState::stencilEnable, 0);
-            setState(device, eRenderState::cullMode, static_cast<UInt>(eCull::none));
-            setState(device, eRenderState::lighting, 0);
-            setState(device, eRenderState::vertexBlend, static_cast<UInt>(eVertexBlend::disable));
-            setState(device, eRenderState::indexedVertexBlendEnable, 0);
-            setStage(device, eStageState::colorOp, static_cast<UInt>(eTextureOp::modulate));
-            setStage(device, eStageState::colorArg1, textureArg::diffuse);
-            setStage(device, eStageState::colorArg2, textureArg::texture);
-            setStage(device, eStageState::alphaOp, static_cast<UInt>(eTextureOp::modulate));
-            setStage(device, eStageState::alphaArg1, textureArg::diffuse);
-            setStage(device, eStageState::alphaArg2, textureArg::texture);
-            setStage(device, eStageState::texCoordIndex, 0);
-            setStage(device, eStageState::magFilter, static_cast<UInt>(eFilter::point));
-            setStage(device, eStageState::minFilter, static_cast<UInt>(eFilter::point));
-            setStage(device, eStageState::addressU, static_cast<UInt>(eAddress::clamp));
-            setStage(device, eStageState::addressV, static_cast<UInt>(eAddress::clamp));
-            device.setTransform(transform::world, sMatrix::identity());
-            device.setTransform(transform::view, sMatrix::identity());
-            device.setTexture(0, m_font);
-            device.setStreamSource(0, m_vertices, vertexSize);
-            device.setIndices(m_indices, 0);
-            device.setVertexShader(vertexFormat);
-            const UInt count = static_cast<UInt>(glyphs.size());
-            device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4 * count, 0, 2 * count);
-            m_drawn = count;
-            if (saved)
-            {
-                device.applyStateBlock(block);
-                device.deleteStateBlock(block);
-            }
-        });
+        // Everything the overlay changes is put back afterwards, so the next frame starts as this one ended.
+        UInt block = 0;
+        Bool saved = succeeded(device.createStateBlock(block));
+        setState(device, eRenderState::alphaBlendEnable, 1);
+        setState(device, eRenderState::srcBlend, static_cast<UInt>(eBlend::srcAlpha));
+        setState(device, eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
+        setState(device, eRenderState::alphaTestEnable, 1);
+        setState(device, eRenderState::alphaFunc, static_cast<UInt>(eCompare::greater));
+        setState(device, eRenderState::alphaRef, 0);
+        setState(device, eRenderState::zEnable, 0);
+        setState(device, eRenderState::zWriteEnable, 0);
+        setState(device, eRenderState::stencilEnable, 0);
+        setState(device, eRenderState::cullMode, static_cast<UInt>(eCull::none));
+        setState(device, eRenderState::lighting, 0);
+        setState(device, eRenderState::vertexBlend, static_cast<UInt>(eVertexBlend::disable));
+        setState(device, eRenderState::indexedVertexBlendEnable, 0);
+        setStage(device, eStageState::colorOp, static_cast<UInt>(eTextureOp::modulate));
+        setStage(device, eStageState::colorArg1, textureArg::diffuse);
+        setStage(device, eStageState::colorArg2, textureArg::texture);
+        setStage(device, eStageState::alphaOp, static_cast<UInt>(eTextureOp::modulate));
+        setStage(device, eStageState::alphaArg1, textureArg::diffuse);
+        setStage(device, eStageState::alphaArg2, textureArg::texture);
+        setStage(device, eStageState::texCoordIndex, 0);
+        setStage(device, eStageState::magFilter, static_cast<UInt>(eFilter::point));
+        setStage(device, eStageState::minFilter, static_cast<UInt>(eFilter::point));
+        setStage(device, eStageState::addressU, static_cast<UInt>(eAddress::clamp));
+        setStage(device, eStageState::addressV, static_cast<UInt>(eAddress::clamp));
+        device.setTransform(transform::world, sMatrix::identity());
+        device.setTransform(transform::view, sMatrix::identity());
+        device.setTexture(0, m_font);
+        device.setStreamSource(0, m_vertices, vertexSize);
+        device.setIndices(m_indices, 0);
+        device.setVertexShader(vertexFormat);
+        const UInt count = static_cast<UInt>(glyphs.size());
+        device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4 * count, 0, 2 * count);
+        m_drawn = count;
+        if (saved)
+        {
+            device.applyStateBlock(block);
+            device.deleteStateBlock(block);
+        }
+    });
 }

@@ -264,17 +264,26 @@ void cInput::readMouse(CALL_LIST& calls)
         const auto& record = m_mouseBuffer[i];
         if (record.offset < mouseButtonFirst || record.offset > mouseButtonLast)
             continue;
-        eControl control = mouseButtonBase + static_cast<eControl>(record.offset) +
-                           (isPressed(record) ? mousePressedStep : 0);
+        eControl control =
+            mouseButtonBase + static_cast<eControl>(record.offset) + (isPressed(record) ? mousePressedStep : 0);
         if (swapped)
         {
             switch (control)
             {
-            case primaryReleased: control = secondaryReleased; break;
-            case secondaryReleased: control = primaryReleased; break;
-            case primaryPressed: control = secondaryPressed; break;
-            case secondaryPressed: control = primaryPressed; break;
-            default: break;
+            case primaryReleased:
+                control = secondaryReleased;
+                break;
+            case secondaryReleased:
+                control = primaryReleased;
+                break;
+            case primaryPressed:
+                control = secondaryPressed;
+                break;
+            case secondaryPressed:
+                control = primaryPressed;
+                break;
+            default:
+                break;
             }
         }
         appendControl(calls, control);

@@ -86,13 +86,12 @@ void cUrlLoader::update(Float frameTime)
 
 void cUrlLoader::onRequestDone(sHttpRequest*, std::vector<Byte>* bytes, void* userData)
 {
-    Engine::guard("void cUrlLoader::onRequestDone(sHttpRequest* request, std::vector<Byte>* bytes, void* data)",
-                  [&] {
-                      auto* loader = getInstance();
-                      if (loader == nullptr || bytes == nullptr)
-                          return;
-                      loader->complete(static_cast<sUrlRequest*>(userData), *bytes);
-                  });
+    Engine::guard("void cUrlLoader::onRequestDone(sHttpRequest* request, std::vector<Byte>* bytes, void* data)", [&] {
+        auto* loader = getInstance();
+        if (loader == nullptr || bytes == nullptr)
+            return;
+        loader->complete(static_cast<sUrlRequest*>(userData), *bytes);
+    });
 }
 
 void cUrlLoader::complete(sUrlRequest* request, std::vector<Byte>& bytes)
@@ -113,9 +112,8 @@ void cUrlLoader::complete(sUrlRequest* request, std::vector<Byte>& bytes)
         if (request->decode)
         {
             fTextureFromMemory decoder = textureDecoder();
-            result = bytes.empty() || decoder == nullptr
-                         ? nullptr
-                         : decoder(bytes.data(), static_cast<UInt>(bytes.size()));
+            result =
+                bytes.empty() || decoder == nullptr ? nullptr : decoder(bytes.data(), static_cast<UInt>(bytes.size()));
         }
         fUrlReceiver completion = request->completion;
         void* userData = request->userData;

@@ -48,16 +48,14 @@ cAtlas::cAtlas(const void* source, ULong sourceSize, const String& name) : cReso
 
 cAtlas::~cAtlas() noexcept(false)
 {
-    Engine::guard("cAtlas::~cAtlas()",
-                  [&]
-                  {
-                      if (m_texture != nullptr)
-                      {
-                          countMemory(m_memory_size, false);
-                          m_texture->release();
-                          m_texture = nullptr;
-                      }
-                  });
+    Engine::guard("cAtlas::~cAtlas()", [&] {
+        if (m_texture != nullptr)
+        {
+            countMemory(m_memory_size, false);
+            m_texture->release();
+            m_texture = nullptr;
+        }
+    });
 }
 
 void cAtlas::readFrames(const iXML& document, String& textureName, FRAME_MAP& frames)
@@ -94,44 +92,40 @@ void cAtlas::readFrames(const iXML& document, String& textureName, FRAME_MAP& fr
 
 void cAtlas::load(const String& name)
 {
-    Engine::guard("void cAtlas::load(const String& _name)",
-                  [&]
-                  {
-                      const std::size_t dot = name.rfind('.');
-                      const String extension = dot == String::npos ? String() : name.substr(dot + 1);
-                      if (extension == "atlas")
-                      {
-                          auto* cache = cResourceManager::getInstance();
-                          if (cache == nullptr)
-                              throw "No resource cache to read " + name;
-                          // The suffix keeps the document's cache key apart from the atlas's own.
-                          if (iXML* document = cache->getXML(name + ">xml_atlas"))
-                          {
-                              m_has_document = true;
-                              readFrames(*document, m_texture_name, m_frames);
-                              document->release();
-                          }
-                      }
-                      else
-                      {
-                          const std::size_t cut = name.rfind(">null_atlas");
-                          m_texture_name = cut == String::npos ? name : name.substr(0, cut);
-                      }
-                      createTexture(readResourceFile(m_texture_name), true);
-                      m_resident = true;
-                  });
+    Engine::guard("void cAtlas::load(const String& _name)", [&] {
+        const std::size_t dot = name.rfind('.');
+        const String extension = dot == String::npos ? String() : name.substr(dot + 1);
+        if (extension == "atlas")
+        {
+            auto* cache = cResourceManager::getInstance();
+            if (cache == nullptr)
+                throw "No resource cache to read " + name;
+            // The suffix keeps the document's cache key apart from the atlas's own.
+            if (iXML* document = cache->getXML(name + ">xml_atlas"))
+            {
+                m_has_document = true;
+                readFrames(*document, m_texture_name, m_frames);
+                document->release();
+            }
+        }
+        else
+        {
+            const std::size_t cut = name.rfind(">null_atlas");
+            m_texture_name = cut == String::npos ? name : name.substr(0, cut);
+        }
+        createTexture(readResourceFile(m_texture_name), true);
+        m_resident = true;
+    });
 }
 
 void cAtlas::loadFromMemory(const void* source, ULong sourceSize)
 {
-    Engine::guard("void cAtlas::loadFromMemory(const void* _source, ULONG _source_size)",
-                  [&]
-                  {
-                      m_texture_name = getName();
-                      const Byte* bytes = static_cast<const Byte*>(source);
-                      createTexture(std::vector<Byte>(bytes, bytes + sourceSize), true);
-                      m_resident = true;
-                  });
+    Engine::guard("void cAtlas::loadFromMemory(const void* _source, ULONG _source_size)", [&] {
+        m_texture_name = getName();
+        const Byte* bytes = static_cast<const Byte*>(source);
+        createTexture(std::vector<Byte>(bytes, bytes + sourceSize), true);
+        m_resident = true;
+    });
 }
 
 void cAtlas::createTexture(const std::vector<Byte>& bytes, Bool measure)
@@ -182,16 +176,14 @@ void cAtlas::createTexture(const std::vector<Byte>& bytes, Bool measure)
 
 void cAtlas::preUpdate()
 {
-    Engine::guard("void cAtlas::preUpdate()",
-                  [&]
-                  {
-                      if (m_texture == nullptr)
-                          return;
-                      countMemory(m_memory_size, false);
-                      m_memory_size = 0;
-                      m_texture->release();
-                      m_texture = nullptr;
-                  });
+    Engine::guard("void cAtlas::preUpdate()", [&] {
+        if (m_texture == nullptr)
+            return;
+        countMemory(m_memory_size, false);
+        m_memory_size = 0;
+        m_texture->release();
+        m_texture = nullptr;
+    });
 }
 
 void cAtlas::update()
@@ -201,31 +193,27 @@ void cAtlas::update()
 
 void cAtlas::unloadTexture()
 {
-    Engine::guard("void cAtlas::unloadTexture()",
-                  [&]
-                  {
-                      // An image that came from memory has no file to come back from, so it stays.
-                      if (isWebAddress(m_texture_name) || m_texture_name.empty() || !m_resident || m_texture == nullptr)
-                          return;
-                      m_texture->release();
-                      m_texture = nullptr;
-                      m_resident = false;
-                      countMemory(m_memory_size, false);
-                      sysLog(m_texture_name + " released");
-                  });
+    Engine::guard("void cAtlas::unloadTexture()", [&] {
+        // An image that came from memory has no file to come back from, so it stays.
+        if (isWebAddress(m_texture_name) || m_texture_name.empty() || !m_resident || m_texture == nullptr)
+            return;
+        m_texture->release();
+        m_texture = nullptr;
+        m_resident = false;
+        countMemory(m_memory_size, false);
+        sysLog(m_texture_name + " released");
+    });
 }
 
 void cAtlas::reloadTexture()
 {
-    Engine::guard("void cAtlas::reloadTexture()",
-                  [&]
-                  {
-                      if (isWebAddress(m_texture_name) || m_resident)
-                          return;
-                      createTexture(readResourceFile(m_texture_name), false);
-                      m_resident = true;
-                      sysLog(m_texture_name + " loaded");
-                  });
+    Engine::guard("void cAtlas::reloadTexture()", [&] {
+        if (isWebAddress(m_texture_name) || m_resident)
+            return;
+        createTexture(readResourceFile(m_texture_name), false);
+        m_resident = true;
+        sysLog(m_texture_name + " loaded");
+    });
 }
 
 sAtlasFrame cAtlas::wholeImageFrame() const

@@ -23,28 +23,24 @@ Bool looksLikeImage(const std::vector<Byte>& bytes)
 
 cRemoteTexture::cRemoteTexture(const String& name) : cTexture(name)
 {
-    Engine::guard("cRemoteTexture::cRemoteTexture(const String& _name)",
-                  [&]
-                  {
-                      m_url = name;
-                      if (cAtlas* atlas = getAtlas())
-                      {
-                          atlas->preUpdate();
-                          atlas->setTexture(nullptr);
-                      }
-                      request();
-                  });
+    Engine::guard("cRemoteTexture::cRemoteTexture(const String& _name)", [&] {
+        m_url = name;
+        if (cAtlas* atlas = getAtlas())
+        {
+            atlas->preUpdate();
+            atlas->setTexture(nullptr);
+        }
+        request();
+    });
 }
 
 cRemoteTexture::~cRemoteTexture() noexcept(false)
 {
-    Engine::guard("cRemoteTexture::~cRemoteTexture()",
-                  [&]
-                  {
-                      if (auto* loader = cUrlLoader::getInstance())
-                          loader->removeOwner(this);
-                      m_listeners.clear();
-                  });
+    Engine::guard("cRemoteTexture::~cRemoteTexture()", [&] {
+        if (auto* loader = cUrlLoader::getInstance())
+            loader->removeOwner(this);
+        m_listeners.clear();
+    });
 }
 
 void cRemoteTexture::request()
@@ -60,12 +56,10 @@ void cRemoteTexture::request()
 
 void cRemoteTexture::preUpdate()
 {
-    Engine::guard("void cRemoteTexture::preUpdate()",
-                  [&]
-                  {
-                      m_ready = false;
-                      cTexture::preUpdate();
-                  });
+    Engine::guard("void cRemoteTexture::preUpdate()", [&] {
+        m_ready = false;
+        cTexture::preUpdate();
+    });
 }
 
 void cRemoteTexture::update()
@@ -75,17 +69,15 @@ void cRemoteTexture::update()
 
 void cRemoteTexture::setUrl(const String& address)
 {
-    Engine::guard("void cRemoteTexture::setUrl(const String& _url)",
-                  [&]
-                  {
-                      m_url = address;
-                      if (cAtlas* atlas = getAtlas())
-                      {
-                          atlas->preUpdate();
-                          atlas->setTexture(nullptr);
-                      }
-                      request();
-                  });
+    Engine::guard("void cRemoteTexture::setUrl(const String& _url)", [&] {
+        m_url = address;
+        if (cAtlas* atlas = getAtlas())
+        {
+            atlas->preUpdate();
+            atlas->setTexture(nullptr);
+        }
+        request();
+    });
 }
 
 void cRemoteTexture::addListener(iListener* listener)
@@ -101,15 +93,13 @@ void cRemoteTexture::removeListener(iListener* listener)
 
 void cRemoteTexture::onRemoteData(void* bytes, void* owner)
 {
-    Engine::guard("static void cRemoteTexture::onRemoteData(const std::vector<BYTE>& _data, void* _owner)",
-                  [&]
-                  {
-                      auto* texture = static_cast<cRemoteTexture*>(owner);
-                      if (texture == nullptr)
-                          return;
-                      static const std::vector<Byte> nothing;
-                      texture->receive(bytes != nullptr ? *static_cast<const std::vector<Byte>*>(bytes) : nothing);
-                  });
+    Engine::guard("static void cRemoteTexture::onRemoteData(const std::vector<BYTE>& _data, void* _owner)", [&] {
+        auto* texture = static_cast<cRemoteTexture*>(owner);
+        if (texture == nullptr)
+            return;
+        static const std::vector<Byte> nothing;
+        texture->receive(bytes != nullptr ? *static_cast<const std::vector<Byte>*>(bytes) : nothing);
+    });
 }
 
 void cRemoteTexture::receive(const std::vector<Byte>& bytes)

@@ -28,12 +28,10 @@ cResource::cResource(const String& name) : m_name(name), m_serial(nextSerial())
 cResource::~cResource() noexcept(false)
 {
     --liveCount();
-    Engine::guard("cResource::~cResource()",
-                  [&]
-                  {
-                      if (auto* cache = cResourceManager::getInstance())
-                          cache->removeResourceFromList(this);
-                  });
+    Engine::guard("cResource::~cResource()", [&] {
+        if (auto* cache = cResourceManager::getInstance())
+            cache->removeResourceFromList(this);
+    });
 }
 
 iResource* cResource::addRef()
@@ -44,19 +42,17 @@ iResource* cResource::addRef()
 
 Bool cResource::release()
 {
-    return Engine::guard("bool cResource::release()",
-                         [&]() -> Bool
-                         {
-                             // Only the release that reaches exactly 0 hands the resource on; going below 0 queues
-                             // nothing.
-                             if (--m_refs != 0)
-                                 return false;
-                             if (auto* cache = cResourceManager::getInstance())
-                                 cache->onResourceReleased(this);
-                             else
-                                 destroy();
-                             return true;
-                         });
+    return Engine::guard("bool cResource::release()", [&]() -> Bool {
+        // Only the release that reaches exactly 0 hands the resource on; going below 0 queues
+        // nothing.
+        if (--m_refs != 0)
+            return false;
+        if (auto* cache = cResourceManager::getInstance())
+            cache->onResourceReleased(this);
+        else
+            destroy();
+        return true;
+    });
 }
 
 iResource* cResource::incUsage()

@@ -23,16 +23,14 @@ void cResourceGroupRecorder::add(iResource* resource)
 
 void cResourceGroupRecorder::endGroup()
 {
-    Engine::guard("void cResourceGroupRecorder::endGroup()",
-                  [&]
-                  {
-                      if (!m_recording)
-                          return;
-                      writeGroup();
-                      m_recording = false;
-                      m_names.clear();
-                      m_file_name.clear();
-                  });
+    Engine::guard("void cResourceGroupRecorder::endGroup()", [&] {
+        if (!m_recording)
+            return;
+        writeGroup();
+        m_recording = false;
+        m_names.clear();
+        m_file_name.clear();
+    });
 }
 
 void cResourceGroupRecorder::writeGroup()

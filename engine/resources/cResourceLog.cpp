@@ -47,18 +47,16 @@ WString cResourceLog::text(const cResourceManager& cache)
 
 void cResourceLog::write(const cResourceManager& cache, const String& path)
 {
-    Engine::guard("void cResourceManager::resourcesToLog(const String& _path)",
-                  [&]
-                  {
-                      std::vector<Byte> bytes = utf16le(text(cache));
-                      cFileManager* files = cFileManager::getInstance();
-                      if (files == nullptr)
-                          throw Engine::cTrace("There is no file index to write \"" + path + "\" to.");
-                      std::unique_ptr<iFile> file(files->create(path, true));
-                      if (file->write(bytes.data(), static_cast<ULong>(bytes.size())) != bytes.size())
-                          throw Engine::cTrace("Cannot write the resource log \"" + path + "\".");
-                      file->close();
-                  });
+    Engine::guard("void cResourceManager::resourcesToLog(const String& _path)", [&] {
+        std::vector<Byte> bytes = utf16le(text(cache));
+        cFileManager* files = cFileManager::getInstance();
+        if (files == nullptr)
+            throw Engine::cTrace("There is no file index to write \"" + path + "\" to.");
+        std::unique_ptr<iFile> file(files->create(path, true));
+        if (file->write(bytes.data(), static_cast<ULong>(bytes.size())) != bytes.size())
+            throw Engine::cTrace("Cannot write the resource log \"" + path + "\".");
+        file->close();
+    });
 }
 
 iResource* cResourceLog::get(cResourceManager& cache, Int type, const String& path)
@@ -99,30 +97,28 @@ void cResourceLog::drop(iResource* resource)
 
 void cResourceLog::load(cResourceManager& cache, iXML* log, UInt first, UInt last)
 {
-    Engine::guard("void cResourceManager::logToResources(iXML* _log, UInt _first, UInt _last)",
-                  [&]
-                  {
-                      if (log == nullptr)
-                          return;
-                      const UInt count = log->getNodeCount();
-                      if (first >= count || first >= last)
-                          return;
-                      if (last > count)
-                          last = count;
-                      // The children in child order, walked once rather than looked up by position each time.
-                      auto child = log->getFirst();
-                      for (UInt i = 0; i < first; ++i)
-                          ++child;
-                      for (UInt i = first; i < last; ++i, ++child)
-                      {
-                          const iXML& tag = *child->second;
-                          String path = toString(tag[u"Path"]);
-                          // A Tag without a type loads nothing.
-                          Int type = RT_UNKNOWN;
-                          fromWString(tag[u"Type"], type);
-                          if (type < RT_TEXTURE || type > RT_ANIMATION)
-                              continue;
-                          drop(get(cache, type, path));
-                      }
-                  });
+    Engine::guard("void cResourceManager::logToResources(iXML* _log, UInt _first, UInt _last)", [&] {
+        if (log == nullptr)
+            return;
+        const UInt count = log->getNodeCount();
+        if (first >= count || first >= last)
+            return;
+        if (last > count)
+            last = count;
+        // The children in child order, walked once rather than looked up by position each time.
+        auto child = log->getFirst();
+        for (UInt i = 0; i < first; ++i)
+            ++child;
+        for (UInt i = first; i < last; ++i, ++child)
+        {
+            const iXML& tag = *child->second;
+            String path = toString(tag[u"Path"]);
+            // A Tag without a type loads nothing.
+            Int type = RT_UNKNOWN;
+            fromWString(tag[u"Type"], type);
+            if (type < RT_TEXTURE || type > RT_ANIMATION)
+                continue;
+            drop(get(cache, type, path));
+        }
+    });
 }

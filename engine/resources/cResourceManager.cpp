@@ -21,48 +21,46 @@ cResourceManager::cResourceManager() = default;
 
 cResourceManager::~cResourceManager() noexcept(false)
 {
-    Engine::guard("cResourceManager::~cResourceManager()",
-                  [&]
-                  {
-                      freeReleasedResources();
-                      // Atlases are forgotten, not deleted: the textures deleted here release them, and the next pass
-                      // deletes them. XML documents go last.
-                      std::vector<iResource*> documents;
-                      while (!m_resources.empty())
-                      {
-                          auto first = m_resources.begin();
-                          String path = first->first;
-                          iResource* resource = first->second;
-                          eResourceType type = resource->getType();
-                          if (type == RT_ATLAS)
-                          {
-                              m_forgottenAtlases.insert(resource);
-                              removeResourceFromList(path);
-                          }
-                          else if (type == RT_XML)
-                          {
-                              documents.push_back(resource);
-                              removeResourceFromList(path);
-                          }
-                          else
-                          {
-                              resource->destroy();
-                              // A resource whose destructor did not forget itself must not stop the walk.
-                              removeResourceFromList(path);
-                          }
-                      }
-                      freeReleasedResources();
-                      // An atlas some user still holds outlives the cache; it is only reported.
-                      if (!m_forgottenAtlases.empty())
-                          sysLog("[cResourceManager] " + std::to_string(m_forgottenAtlases.size()) +
-                                 " atlas(es) still referenced at shut-down.");
-                      m_forgottenAtlases.clear();
-                      for (iResource* document : documents)
-                          delete document;
-                      m_released.clear();
-                      m_device.clear();
-                      m_paths.clear();
-                  });
+    Engine::guard("cResourceManager::~cResourceManager()", [&] {
+        freeReleasedResources();
+        // Atlases are forgotten, not deleted: the textures deleted here release them, and the next pass
+        // deletes them. XML documents go last.
+        std::vector<iResource*> documents;
+        while (!m_resources.empty())
+        {
+            auto first = m_resources.begin();
+            String path = first->first;
+            iResource* resource = first->second;
+            eResourceType type = resource->getType();
+            if (type == RT_ATLAS)
+            {
+                m_forgottenAtlases.insert(resource);
+                removeResourceFromList(path);
+            }
+            else if (type == RT_XML)
+            {
+                documents.push_back(resource);
+                removeResourceFromList(path);
+            }
+            else
+            {
+                resource->destroy();
+                // A resource whose destructor did not forget itself must not stop the walk.
+                removeResourceFromList(path);
+            }
+        }
+        freeReleasedResources();
+        // An atlas some user still holds outlives the cache; it is only reported.
+        if (!m_forgottenAtlases.empty())
+            sysLog("[cResourceManager] " + std::to_string(m_forgottenAtlases.size()) +
+                   " atlas(es) still referenced at shut-down.");
+        m_forgottenAtlases.clear();
+        for (iResource* document : documents)
+            delete document;
+        m_released.clear();
+        m_device.clear();
+        m_paths.clear();
+    });
 }
 
 String cResourceManager::toKey(const String& path)
@@ -104,16 +102,14 @@ void cResourceManager::remember(const String& key, iResource* resource)
 
 iXML* cResourceManager::getXML(const String& path)
 {
-    return Engine::guard("iXML * cResourceManager::getXML(const String &_path)",
-                         [&]() -> iXML*
-                         {
-                             String key = toKey(path);
-                             if (iResource* cached = findCached(key, RT_XML))
-                                 return dynamic_cast<iXML*>(cached);
-                             auto* document = new cXML(key);
-                             remember(key, document);
-                             return document;
-                         });
+    return Engine::guard("iXML * cResourceManager::getXML(const String &_path)", [&]() -> iXML* {
+        String key = toKey(path);
+        if (iResource* cached = findCached(key, RT_XML))
+            return dynamic_cast<iXML*>(cached);
+        auto* document = new cXML(key);
+        remember(key, document);
+        return document;
+    });
 }
 
 iResource* cResourceManager::getLoadedResource(const String& path) const
@@ -124,68 +120,59 @@ iResource* cResourceManager::getLoadedResource(const String& path) const
 
 iResource* cResourceManager::getAtlas(const String& path)
 {
-    return Engine::guard("iResource* cResourceManager::getAtlas(const String& _path)",
-                         [&]() -> iResource*
-                         {
-                             iResource* atlas = getResource<cAtlas>(path, RT_ATLAS);
-                             addDeviceResource(atlas);
-                             return atlas;
-                         });
+    return Engine::guard("iResource* cResourceManager::getAtlas(const String& _path)", [&]() -> iResource* {
+        iResource* atlas = getResource<cAtlas>(path, RT_ATLAS);
+        addDeviceResource(atlas);
+        return atlas;
+    });
 }
 
 cTexture* cResourceManager::getTexture(const String& path)
 {
-    return Engine::guard("iResource* cResourceManager::getTexture(const String& _path)",
-                         [&]() -> cTexture*
-                         {
-                             // The test runs on the lowered path, so "HTTPS://" is a web address too.
-                             const String key = toKey(path);
-                             const Bool remote = key.rfind("http://", 0) == 0 || key.rfind("https://", 0) == 0;
-                             auto* texture =
-                                 static_cast<cTexture*>(remote ? getResource<cRemoteTexture>(key, RT_TEXTURE)
-                                                               : getResource<cTexture>(key, RT_TEXTURE));
-                             addDeviceResource(texture);
-                             return texture;
-                         });
+    return Engine::guard("iResource* cResourceManager::getTexture(const String& _path)", [&]() -> cTexture* {
+        // The test runs on the lowered path, so "HTTPS://" is a web address too.
+        const String key = toKey(path);
+        const Bool remote = key.rfind("http://", 0) == 0 || key.rfind("https://", 0) == 0;
+        auto* texture = static_cast<cTexture*>(remote ? getResource<cRemoteTexture>(key, RT_TEXTURE)
+                                                      : getResource<cTexture>(key, RT_TEXTURE));
+        addDeviceResource(texture);
+        return texture;
+    });
 }
 
 void cResourceManager::reloadAtlasTextures(void (*onEach)(), void (*onDone)())
 {
-    Engine::guard("void cResourceManager::reloadAtlasTextures(void (*_on_each)(), void (*_on_done)())",
-                  [&]
-                  {
-                      // A copy: a callback may make or drop resources.
-                      std::vector<iResource*> resources;
-                      for (auto& [path, resource] : m_resources)
-                          resources.push_back(resource);
-                      for (iResource* resource : resources)
-                      {
-                          cAtlas* atlas = nullptr;
-                          if (resource->getType() == RT_ATLAS)
-                              atlas = dynamic_cast<cAtlas*>(resource);
-                          else if (auto* texture = dynamic_cast<cTexture*>(resource))
-                              atlas = texture->getAtlas();
-                          if (atlas == nullptr)
-                              continue;
-                          atlas->reloadTexture();
-                          if (onEach != nullptr)
-                              onEach();
-                      }
-                      if (onDone != nullptr)
-                          onDone();
-                  });
+    Engine::guard("void cResourceManager::reloadAtlasTextures(void (*_on_each)(), void (*_on_done)())", [&] {
+        // A copy: a callback may make or drop resources.
+        std::vector<iResource*> resources;
+        for (auto& [path, resource] : m_resources)
+            resources.push_back(resource);
+        for (iResource* resource : resources)
+        {
+            cAtlas* atlas = nullptr;
+            if (resource->getType() == RT_ATLAS)
+                atlas = dynamic_cast<cAtlas*>(resource);
+            else if (auto* texture = dynamic_cast<cTexture*>(resource))
+                atlas = texture->getAtlas();
+            if (atlas == nullptr)
+                continue;
+            atlas->reloadTexture();
+            if (onEach != nullptr)
+                onEach();
+        }
+        if (onDone != nullptr)
+            onDone();
+    });
 }
 
 void cResourceManager::unloadAtlasTextures()
 {
-    Engine::guard("void cResourceManager::unloadAtlasTextures()",
-                  [&]
-                  {
-                      for (auto& [path, resource] : m_resources)
-                          if (resource->getType() == RT_ATLAS)
-                              if (auto* atlas = dynamic_cast<cAtlas*>(resource))
-                                  atlas->unloadTexture();
-                  });
+    Engine::guard("void cResourceManager::unloadAtlasTextures()", [&] {
+        for (auto& [path, resource] : m_resources)
+            if (resource->getType() == RT_ATLAS)
+                if (auto* atlas = dynamic_cast<cAtlas*>(resource))
+                    atlas->unloadTexture();
+    });
 }
 
 cSoundSample* cResourceManager::getSound(const String& path)
@@ -195,39 +182,35 @@ cSoundSample* cResourceManager::getSound(const String& path)
 
 void cResourceManager::removeResourceFromList(const String& path)
 {
-    Engine::guard("void cResourceManager::removeResourceFromList(const String& _path)",
-                  [&]
-                  {
-                      auto found = m_resources.find(path);
-                      if (found == m_resources.end())
-                          return;
-                      iResource* resource = found->second;
-                      m_resources.erase(found);
-                      m_paths.erase(resource);
-                      m_device.erase(resource);
-                  });
+    Engine::guard("void cResourceManager::removeResourceFromList(const String& _path)", [&] {
+        auto found = m_resources.find(path);
+        if (found == m_resources.end())
+            return;
+        iResource* resource = found->second;
+        m_resources.erase(found);
+        m_paths.erase(resource);
+        m_device.erase(resource);
+    });
 }
 
 void cResourceManager::removeResourceFromList(iResource* resource)
 {
-    Engine::guard("void cResourceManager::removeResourceFromList(iResource* _res)",
-                  [&]
-                  {
-                      auto found = m_paths.find(resource);
-                      if (found != m_paths.end())
-                      {
-                          auto entry = m_resources.find(found->second);
-                          if (entry != m_resources.end() && entry->second == resource)
-                              m_resources.erase(entry);
-                          m_paths.erase(found);
-                      }
-                      m_device.erase(resource);
-                      // A resource deleted while queued (the destructor pass deletes directly) must not be looked at
-                      // again.
-                      m_released.erase(resource);
-                      m_releasing.erase(resource);
-                      m_forgottenAtlases.erase(resource);
-                  });
+    Engine::guard("void cResourceManager::removeResourceFromList(iResource* _res)", [&] {
+        auto found = m_paths.find(resource);
+        if (found != m_paths.end())
+        {
+            auto entry = m_resources.find(found->second);
+            if (entry != m_resources.end() && entry->second == resource)
+                m_resources.erase(entry);
+            m_paths.erase(found);
+        }
+        m_device.erase(resource);
+        // A resource deleted while queued (the destructor pass deletes directly) must not be looked at
+        // again.
+        m_released.erase(resource);
+        m_releasing.erase(resource);
+        m_forgottenAtlases.erase(resource);
+    });
 }
 
 void cResourceManager::preResetGraphics()
@@ -269,22 +252,20 @@ void cResourceManager::onResourceReleased(iResource* resource)
 
 void cResourceManager::freeReleasedResources()
 {
-    Engine::guard("void cResourceManager::freeReleasedResources()",
-                  [&]
-                  {
-                      while (!m_released.empty())
-                      {
-                          m_releasing.swap(m_released);
-                          m_released.clear();
-                          while (!m_releasing.empty())
-                          {
-                              iResource* resource = *m_releasing.begin();
-                              m_releasing.erase(m_releasing.begin());
-                              if (resource != nullptr && !resource->isReferenced())
-                                  resource->destroy();
-                          }
-                      }
-                  });
+    Engine::guard("void cResourceManager::freeReleasedResources()", [&] {
+        while (!m_released.empty())
+        {
+            m_releasing.swap(m_released);
+            m_released.clear();
+            while (!m_releasing.empty())
+            {
+                iResource* resource = *m_releasing.begin();
+                m_releasing.erase(m_releasing.begin());
+                if (resource != nullptr && !resource->isReferenced())
+                    resource->destroy();
+            }
+        }
+    });
 }
 
 void cResourceManager::unloadUselessResource(const String& path)
@@ -301,17 +282,15 @@ cFont* cResourceManager::getFont(const String& path)
 
 iResource* cResourceManager::getMesh(const String& path)
 {
-    return Engine::guard("iResource* cResourceManager::getMesh(const String& _path)",
-                         [&]() -> iResource*
-                         {
-                             String key = toKey(path);
-                             if (iResource* cached = findCached(key, RT_MESH))
-                                 return cached;
-                             iResource* made = iMesh::create(key);
-                             remember(key, made);
-                             m_device.insert(made);
-                             return made;
-                         });
+    return Engine::guard("iResource* cResourceManager::getMesh(const String& _path)", [&]() -> iResource* {
+        String key = toKey(path);
+        if (iResource* cached = findCached(key, RT_MESH))
+            return cached;
+        iResource* made = iMesh::create(key);
+        remember(key, made);
+        m_device.insert(made);
+        return made;
+    });
 }
 
 iResource* cResourceManager::getAnimation(const String& path)
@@ -350,11 +329,9 @@ void cResourceManager::getResourceNames(std::set<String>& names)
 
 void cResourceManager::printStatistics(iFile* file)
 {
-    Engine::guard("void cResourceManager::printStatistics(iFile* _file)",
-                  [&]
-                  {
-                      cResourceStatistics statistics;
-                      statistics.collect(*this);
-                      statistics.write(file);
-                  });
+    Engine::guard("void cResourceManager::printStatistics(iFile* _file)", [&] {
+        cResourceStatistics statistics;
+        statistics.collect(*this);
+        statistics.write(file);
+    });
 }

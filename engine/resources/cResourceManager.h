@@ -88,16 +88,14 @@ public:
     // leaves the cache unchanged.
     template <class T> iResource* getResource(const String& path, eResourceType expected)
     {
-        return Engine::guard("iResource* cResourceManager::getResource(const String& _path)",
-                             [&]() -> iResource*
-                             {
-                                 String key = toKey(path);
-                                 if (iResource* cached = findCached(key, expected))
-                                     return cached;
-                                 iResource* made = new T(key);
-                                 remember(key, made);
-                                 return made;
-                             });
+        return Engine::guard("iResource* cResourceManager::getResource(const String& _path)", [&]() -> iResource* {
+            String key = toKey(path);
+            if (iResource* cached = findCached(key, expected))
+                return cached;
+            iResource* made = new T(key);
+            remember(key, made);
+            return made;
+        });
     }
 
     // Adds a resource to the set whose device objects preResetGraphics and restoreGraphics handle.

@@ -82,9 +82,9 @@ void cResourceStatistics::collect(const cResourceManager& cache)
 
 std::vector<cResourceStatistics::sBlock> cResourceStatistics::blocks()
 {
-    std::stable_sort(atlases.begin(), atlases.end(),
-                     [](const sAtlas& a, const sAtlas& b)
-                     { return std::uint64_t(a.width) * a.height > std::uint64_t(b.width) * b.height; });
+    std::stable_sort(atlases.begin(), atlases.end(), [](const sAtlas& a, const sAtlas& b) {
+        return std::uint64_t(a.width) * a.height > std::uint64_t(b.width) * b.height;
+    });
     std::vector<sBlock> result;
     result.push_back({u"=============== ATLAS LIST", u"\r\n"});
     std::uint64_t memory = 0;

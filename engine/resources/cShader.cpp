@@ -42,57 +42,51 @@ void cShader::take(std::span<const Byte> source)
 
 std::vector<UInt> cShader::readTokens(std::span<const Byte> source)
 {
-    return Engine::guard("static std::vector<UInt> cShader::readTokens(std::span<const Byte> _source)",
-                         [&]
-                         {
-                             cBinaryReader reader(source);
-                             std::vector<UInt> tokens;
-                             tokens.reserve(source.size() / 4);
-                             UInt version = reader.readUInt();
-                             if ((version & 0xFFFF0000u) != versionMark)
-                                 throw "Invalid resource format";
-                             tokens.push_back(version);
-                             for (;;)
-                             {
-                                 UInt token = reader.readUInt();
-                                 tokens.push_back(token);
-                                 if (token == endToken)
-                                     return tokens;
-                                 if ((token & 0xFFFFu) == commentOpcode)
-                                 {
-                                     UInt length = (token >> 16) & 0x7FFFu;
-                                     reader.need(std::uint64_t(length) * 4);
-                                     for (UInt i = 0; i < length; ++i)
-                                         tokens.push_back(reader.readUInt());
-                                 }
-                             }
-                         });
+    return Engine::guard("static std::vector<UInt> cShader::readTokens(std::span<const Byte> _source)", [&] {
+        cBinaryReader reader(source);
+        std::vector<UInt> tokens;
+        tokens.reserve(source.size() / 4);
+        UInt version = reader.readUInt();
+        if ((version & 0xFFFF0000u) != versionMark)
+            throw "Invalid resource format";
+        tokens.push_back(version);
+        for (;;)
+        {
+            UInt token = reader.readUInt();
+            tokens.push_back(token);
+            if (token == endToken)
+                return tokens;
+            if ((token & 0xFFFFu) == commentOpcode)
+            {
+                UInt length = (token >> 16) & 0x7FFFu;
+                reader.need(std::uint64_t(length) * 4);
+                for (UInt i = 0; i < length; ++i)
+                    tokens.push_back(reader.readUInt());
+            }
+        }
+    });
 }
 
 void cShader::preUpdate()
 {
-    Engine::guard("void cShader::preUpdate()",
-                  [&]
-                  {
-                      if (m_handle == 0)
-                          return;
-                      if (auto* graphics = iGraphicsResources::getInstance())
-                          graphics->releaseResource(m_handle);
-                      m_handle = 0;
-                  });
+    Engine::guard("void cShader::preUpdate()", [&] {
+        if (m_handle == 0)
+            return;
+        if (auto* graphics = iGraphicsResources::getInstance())
+            graphics->releaseResource(m_handle);
+        m_handle = 0;
+    });
 }
 
 void cShader::update()
 {
-    Engine::guard("void cShader::update()",
-                  [&]
-                  {
-                      iGraphicsResources* graphics = iGraphicsResources::getInstance();
-                      if (graphics == nullptr || m_code == nullptr)
-                          return;
-                      // A shader still present is deleted first, so that no handle is lost.
-                      preUpdate();
-                      std::vector<UInt> tokens = readTokens(m_code->bytes);
-                      graphics->getResource(tokens.data(), static_cast<UInt>(tokens.size()), m_handle);
-                  });
+    Engine::guard("void cShader::update()", [&] {
+        iGraphicsResources* graphics = iGraphicsResources::getInstance();
+        if (graphics == nullptr || m_code == nullptr)
+            return;
+        // A shader still present is deleted first, so that no handle is lost.
+        preUpdate();
+        std::vector<UInt> tokens = readTokens(m_code->bytes);
+        graphics->getResource(tokens.data(), static_cast<UInt>(tokens.size()), m_handle);
+    });
 }

@@ -69,9 +69,8 @@ iSoundSource* cALDevice::createSource()
 
 iSoundBuffer* cALDevice::createBuffer()
 {
-    return Engine::guard("iSoundBuffer * cALDevice::createBuffer()", [&]() -> iSoundBuffer* {
-        return new cALBuffer();
-    });
+    return Engine::guard("iSoundBuffer * cALDevice::createBuffer()",
+                         [&]() -> iSoundBuffer* { return new cALBuffer(); });
 }
 
 void cALDevice::suspend()

@@ -5,7 +5,6 @@
 #include "engine/sound/readWav.h"
 #include "engine/sound/soundDevice.h"
 
-
 iSoundSource* musicSource = nullptr;
 iSoundBuffer* musicBuffer = nullptr;
 
@@ -73,9 +72,8 @@ void releaseMusic()
 
 Float getMusicVolume()
 {
-    return Engine::guard("float getMusicVolume()", [&]() -> Float {
-        return musicSource != nullptr ? musicSource->getGain() : s_musicVolume;
-    });
+    return Engine::guard("float getMusicVolume()",
+                         [&]() -> Float { return musicSource != nullptr ? musicSource->getGain() : s_musicVolume; });
 }
 
 void setMusicVolume(Float volume)

@@ -7,9 +7,9 @@
 struct sWavData
 {
     std::unique_ptr<Byte[]> data;
-    UInt size = 0;       // bytes of data
-    UInt bits = 0;       // bits per sample
-    UInt frequency = 0;  // samples per second
+    UInt size = 0;      // bytes of data
+    UInt bits = 0;      // bits per sample
+    UInt frequency = 0; // samples per second
     UInt channels = 0;
 
     void free()

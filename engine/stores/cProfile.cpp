@@ -134,52 +134,48 @@ template <size_t... I> void clearTables(std::index_sequence<I...>)
 
 cProfile::cProfile(const WString& user) : m_user(user)
 {
-    Engine::guard("cProfile::cProfile()",
-                  [&]
-                  {
-                      if (initFunc != nullptr)
-                          initFunc();
-                      try
-                      {
-                          load();
-                          m_loaded = true;
-                      }
-                      catch (const Engine::cTrace& error)
-                      {
-                          m_loaded = false;
-                          sysLog("The profile of \"" + toString(m_user) +
-                                 "\" could not be read: " + error.substr(0, error.find('\n')));
-                          recoverFromLoadError();
-                      }
-                  });
+    Engine::guard("cProfile::cProfile()", [&] {
+        if (initFunc != nullptr)
+            initFunc();
+        try
+        {
+            load();
+            m_loaded = true;
+        }
+        catch (const Engine::cTrace& error)
+        {
+            m_loaded = false;
+            sysLog("The profile of \"" + toString(m_user) +
+                   "\" could not be read: " + error.substr(0, error.find('\n')));
+            recoverFromLoadError();
+        }
+    });
 }
 
 cProfile::~cProfile() noexcept(false)
 {
-    Engine::guard("cProfile::~cProfile()",
-                  [&]
-                  {
-                      // The next store starts from empty tables even when saving fails.
-                      struct sClear
-                      {
-                          PROFILE_MAP& profiles;
-                          ~sClear()
-                          {
-                              clearAllProps();
-                              profiles.clear();
-                          }
-                      } clearing{m_profiles};
+    Engine::guard("cProfile::~cProfile()", [&] {
+        // The next store starts from empty tables even when saving fails.
+        struct sClear
+        {
+            PROFILE_MAP& profiles;
+            ~sClear()
+            {
+                clearAllProps();
+                profiles.clear();
+            }
+        } clearing{m_profiles};
 
-                      if (!m_deleted)
-                      {
-                          m_now_playing = false;
-                          m_changed = true;
-                          saveHeaders();
-                          saveAllProps();
-                          if (m_profiles.count(m_user) != 0)
-                              forgetDocument(getProfilesDir() + getProfileID() + ".xml");
-                      }
-                  });
+        if (!m_deleted)
+        {
+            m_now_playing = false;
+            m_changed = true;
+            saveHeaders();
+            saveAllProps();
+            if (m_profiles.count(m_user) != 0)
+                forgetDocument(getProfilesDir() + getProfileID() + ".xml");
+        }
+    });
 }
 
 String cProfile::getHeadersPath()
@@ -189,19 +185,17 @@ String cProfile::getHeadersPath()
 
 String cProfile::getProfilesDir()
 {
-    return Engine::guard("cProfile::getProfilesDir",
-                         []() -> String
-                         {
-                             String folder;
-                             if (cConstants* constants = cConstants::getInstance())
-                                 constants->getPropertyT("game", "profiles", folder);
-                             if (!folder.empty() && folder.back() != '/')
-                                 folder += '/';
-                             // The player files stay inside the user folder.
-                             if (!staysInside(folder))
-                                 throw Engine::cTrace("The profiles folder \"" + folder + "\" leaves the user folder.");
-                             return folder;
-                         });
+    return Engine::guard("cProfile::getProfilesDir", []() -> String {
+        String folder;
+        if (cConstants* constants = cConstants::getInstance())
+            constants->getPropertyT("game", "profiles", folder);
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        // The player files stay inside the user folder.
+        if (!staysInside(folder))
+            throw Engine::cTrace("The profiles folder \"" + folder + "\" leaves the user folder.");
+        return folder;
+    });
 }
 
 Bool cProfile::isHeadersExist()
@@ -229,49 +223,47 @@ WString cProfile::getCurrentUserName()
 
 void cProfile::load()
 {
-    Engine::guard("void cProfile::load()",
-                  [&]
-                  {
-                      if (m_user.empty())
-                          return;
-                      cFileManager& files = fileIndex();
-                      String header = getHeadersPath();
-                      if (!files.isExist(header))
-                      {
-                          m_known = true;
-                          createProfile();
-                      }
-                      else
-                      {
-                          {
-                              std::unique_ptr<iXML> document = readDocument(header);
-                              loadHeaders(document.get());
-                          }
-                          m_known = true;
-                          if (m_current_user != m_user)
-                          {
-                              m_current_user = m_user;
-                              m_changed = true;
-                          }
-                          if (m_profiles.count(m_user) == 0)
-                              createProfile();
+    Engine::guard("void cProfile::load()", [&] {
+        if (m_user.empty())
+            return;
+        cFileManager& files = fileIndex();
+        String header = getHeadersPath();
+        if (!files.isExist(header))
+        {
+            m_known = true;
+            createProfile();
+        }
+        else
+        {
+            {
+                std::unique_ptr<iXML> document = readDocument(header);
+                loadHeaders(document.get());
+            }
+            m_known = true;
+            if (m_current_user != m_user)
+            {
+                m_current_user = m_user;
+                m_changed = true;
+            }
+            if (m_profiles.count(m_user) == 0)
+                createProfile();
 
-                          String props = getProfilesDir() + getProfileID() + ".xml";
-                          if (files.isExist(props))
-                          {
-                              std::unique_ptr<iXML> document = readDocument(props);
-                              auto child = document->getFirst();
-                              for (UInt i = 0, count = document->getNodeCount(); i < count; ++i, ++child)
-                              {
-                                  const iXML& prop = *child->second;
-                                  setProperty(toString(prop[u"Type"]), toString(prop[u"Name"]), prop[u"Val"]);
-                              }
-                          }
-                      }
-                      m_now_playing = true;
-                      m_changed = true;
-                      saveHeaders();
-                  });
+            String props = getProfilesDir() + getProfileID() + ".xml";
+            if (files.isExist(props))
+            {
+                std::unique_ptr<iXML> document = readDocument(props);
+                auto child = document->getFirst();
+                for (UInt i = 0, count = document->getNodeCount(); i < count; ++i, ++child)
+                {
+                    const iXML& prop = *child->second;
+                    setProperty(toString(prop[u"Type"]), toString(prop[u"Name"]), prop[u"Val"]);
+                }
+            }
+        }
+        m_now_playing = true;
+        m_changed = true;
+        saveHeaders();
+    });
 }
 
 void cProfile::recoverFromLoadError()
@@ -291,56 +283,51 @@ void cProfile::recoverFromLoadError()
 
 void cProfile::loadHeaders(iXML* xml_doc)
 {
-    Engine::guard("void cProfile::loadHeaders(iXML *xml_doc)",
-                  [&]
-                  {
-                      const iXML& root = *xml_doc;
-                      fromWString(root[u"NextID"], m_next_id);
-                      m_current_user = root[u"CurrentUser"];
-                      fromWString(root[u"NowPlaying"], m_now_playing);
-                      auto child = root.getFirst();
-                      for (UInt i = 0, count = root.getNodeCount(); i < count; ++i, ++child)
-                      {
-                          const iXML& profile = *child->second;
-                          ULong id = 0;
-                          fromWString(profile[u"ID"], id);
-                          m_profiles.emplace(profile[u"Name"], id);
-                      }
-                      m_changed = false;
-                  });
+    Engine::guard("void cProfile::loadHeaders(iXML *xml_doc)", [&] {
+        const iXML& root = *xml_doc;
+        fromWString(root[u"NextID"], m_next_id);
+        m_current_user = root[u"CurrentUser"];
+        fromWString(root[u"NowPlaying"], m_now_playing);
+        auto child = root.getFirst();
+        for (UInt i = 0, count = root.getNodeCount(); i < count; ++i, ++child)
+        {
+            const iXML& profile = *child->second;
+            ULong id = 0;
+            fromWString(profile[u"ID"], id);
+            m_profiles.emplace(profile[u"Name"], id);
+        }
+        m_changed = false;
+    });
 }
 
 void cProfile::createProfile()
 {
-    Engine::guard("void cProfile::createProfile()",
-                  [&]
-                  {
-                      // A new player never shares an ID: not with a listed player, nor with files left under an ID (a
-                      // player list that was lost, a header without NextID).
-                      std::set<ULong> taken;
-                      for (const auto& [name, id] : m_profiles)
-                          taken.insert(id);
-                      std::list<String> names;
-                      fileIndex().getFilesNames(cFileManager::toKey(getProfilesDir()), names);
-                      for (const String& name : names)
-                      {
-                          size_t dot = name.find('.');
-                          ULong id = 0;
-                          if (dot >= 8 && dot != String::npos && name.find_first_not_of("0123456789") == dot &&
-                              TextValue::readUnsignedDecimal(toWString(name.substr(0, dot)), id) &&
-                              idText(id) == name.substr(0, dot))
-                              taken.insert(id);
-                      }
-                      ULong id = m_next_id;
-                      while (taken.count(id) != 0)
-                          ++id;
-                      m_next_id = id + 1;
-                      m_profiles.emplace(m_user, id);
-                      clearAllProps();
-                      if (initFunc != nullptr)
-                          initFunc();
-                      m_changed = true;
-                  });
+    Engine::guard("void cProfile::createProfile()", [&] {
+        // A new player never shares an ID: not with a listed player, nor with files left under an ID (a
+        // player list that was lost, a header without NextID).
+        std::set<ULong> taken;
+        for (const auto& [name, id] : m_profiles)
+            taken.insert(id);
+        std::list<String> names;
+        fileIndex().getFilesNames(cFileManager::toKey(getProfilesDir()), names);
+        for (const String& name : names)
+        {
+            size_t dot = name.find('.');
+            ULong id = 0;
+            if (dot >= 8 && dot != String::npos && name.find_first_not_of("0123456789") == dot &&
+                TextValue::readUnsignedDecimal(toWString(name.substr(0, dot)), id) && idText(id) == name.substr(0, dot))
+                taken.insert(id);
+        }
+        ULong id = m_next_id;
+        while (taken.count(id) != 0)
+            ++id;
+        m_next_id = id + 1;
+        m_profiles.emplace(m_user, id);
+        clearAllProps();
+        if (initFunc != nullptr)
+            initFunc();
+        m_changed = true;
+    });
 }
 
 WString cProfile::makeHeadersText() const
@@ -358,101 +345,89 @@ WString cProfile::makeHeadersText() const
 
 void cProfile::saveHeaders()
 {
-    Engine::guard("void cProfile::saveHeaders()",
-                  [&]
-                  {
-                      if (!m_changed)
-                          return;
-                      m_changed = false;
-                      if (!m_known)
-                          return;
-                      String header = getHeadersPath();
-                      if (m_profiles.empty())
-                      {
-                          forgetDocument(header);
-                          fileIndex().deleteFile(header);
-                          return;
-                      }
-                      writeWStringAsXml(makeHeadersText(), header);
-                  });
+    Engine::guard("void cProfile::saveHeaders()", [&] {
+        if (!m_changed)
+            return;
+        m_changed = false;
+        if (!m_known)
+            return;
+        String header = getHeadersPath();
+        if (m_profiles.empty())
+        {
+            forgetDocument(header);
+            fileIndex().deleteFile(header);
+            return;
+        }
+        writeWStringAsXml(makeHeadersText(), header);
+    });
 }
 
 void cProfile::save()
 {
-    Engine::guard("cProfile::save",
-                  [&]
-                  {
-                      m_changed = true;
-                      saveHeaders();
-                      saveAllProps();
-                  });
+    Engine::guard("cProfile::save", [&] {
+        m_changed = true;
+        saveHeaders();
+        saveAllProps();
+    });
 }
 
 void cProfile::getNames(NAME_LIST& names) const
 {
-    Engine::guard("void cProfile::getNames(NAME_LIST &_names) const",
-                  [&]
-                  {
-                      for (const auto& [name, id] : m_profiles)
-                          names.push_back(name);
-                  });
+    Engine::guard("void cProfile::getNames(NAME_LIST &_names) const", [&] {
+        for (const auto& [name, id] : m_profiles)
+            names.push_back(name);
+    });
 }
 
 String cProfile::getProfileID() const
 {
-    return Engine::guard("String cProfile::getProfileID() const",
-                         [&]() -> String
-                         {
-                             auto found = m_profiles.find(m_user);
-                             if (found == m_profiles.end())
-                                 throw "ProfileID error.";
-                             return idText(found->second);
-                         });
+    return Engine::guard("String cProfile::getProfileID() const", [&]() -> String {
+        auto found = m_profiles.find(m_user);
+        if (found == m_profiles.end())
+            throw "ProfileID error.";
+        return idText(found->second);
+    });
 }
 
 void cProfile::deleteProfile(const WString& name)
 {
-    Engine::guard("cProfile::deleteProfile",
-                  [&]
-                  {
-                      auto found = m_profiles.find(name);
-                      if (found == m_profiles.end())
-                          return;
-                      String id = idText(found->second);
-                      m_profiles.erase(found);
-                      m_user = m_profiles.empty() ? WString() : m_profiles.begin()->first;
-                      m_current_user = m_user;
-                      m_changed = true;
-                      saveHeaders();
-                      m_deleted = true;
+    Engine::guard("cProfile::deleteProfile", [&] {
+        auto found = m_profiles.find(name);
+        if (found == m_profiles.end())
+            return;
+        String id = idText(found->second);
+        m_profiles.erase(found);
+        m_user = m_profiles.empty() ? WString() : m_profiles.begin()->first;
+        m_current_user = m_user;
+        m_changed = true;
+        saveHeaders();
+        m_deleted = true;
 
-                      // Only the files named after this ID and "." are the player's: "00000001.xml" and
-                      // "00000001.save", not "000000010.xml". A damaged copy kept aside stays for whoever wants to look
-                      // at it.
-                      String folder = cFileManager::toKey(getProfilesDir());
-                      std::list<String> names;
-                      cFileManager& files = fileIndex();
-                      files.getFilesNames(folder, names);
-                      String prefix = id + ".";
-                      for (const String& file : names)
-                      {
-                          if (file.compare(0, prefix.size(), prefix) != 0 || file.find(".broken") != String::npos)
-                              continue;
-                          forgetDocument(folder + file);
-                          files.deleteFile(folder + file);
-                      }
-                  });
+        // Only the files named after this ID and "." are the player's: "00000001.xml" and
+        // "00000001.save", not "000000010.xml". A damaged copy kept aside stays for whoever wants to look
+        // at it.
+        String folder = cFileManager::toKey(getProfilesDir());
+        std::list<String> names;
+        cFileManager& files = fileIndex();
+        files.getFilesNames(folder, names);
+        String prefix = id + ".";
+        for (const String& file : names)
+        {
+            if (file.compare(0, prefix.size(), prefix) != 0 || file.find(".broken") != String::npos)
+                continue;
+            forgetDocument(folder + file);
+            files.deleteFile(folder + file);
+        }
+    });
 }
 
 void cProfile::saveAllProps()
 {
-    Engine::guard("void cProfile::saveAllProps()",
-                  [&]
-                  {
-                      if (m_user.empty() || !m_known)
-                          return;
-                      writeWStringAsXml(makePropsText(), getProfilesDir() + getProfileID() + ".xml");
-                  });
+    Engine::guard("void cProfile::saveAllProps()", [&] {
+        if (m_user.empty() || !m_known)
+            return;
+        writeWStringAsXml(makePropsText(), getProfilesDir() + getProfileID() + ".xml");
+    });
 }
 
 WString cProfile::makePropsText()
@@ -466,8 +441,7 @@ WString cProfile::makePropsText()
 void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)
 {
     Engine::guard("void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)",
-                  [&]
-                  {
+                  [&] {
                       for (size_t kind = 0; kind < propKinds; ++kind)
                           if (_type_name == typeNames[kind])
                           {

@@ -12,28 +12,26 @@ cPropertyTable::cPropertyTable(const String& fileName, const sLabels& labels) : 
 
 void cPropertyTable::load(const String& fileName)
 {
-    Engine::guard(m_labels.load,
-                  [&]
-                  {
-                      cResourceManager* cache = cResourceManager::getInstance();
-                      if (cache == nullptr)
-                          throw Engine::cTrace("There is no resource cache to load \"" + fileName + "\" from.");
-                      iXML* document = cache->getXML(fileName);
-                      struct sDelete
-                      {
-                          iXML* document;
-                          ~sDelete() noexcept(false) { delete document; }
-                      } deleter{document};
+    Engine::guard(m_labels.load, [&] {
+        cResourceManager* cache = cResourceManager::getInstance();
+        if (cache == nullptr)
+            throw Engine::cTrace("There is no resource cache to load \"" + fileName + "\" from.");
+        iXML* document = cache->getXML(fileName);
+        struct sDelete
+        {
+            iXML* document;
+            ~sDelete() noexcept(false) { delete document; }
+        } deleter{document};
 
-                      auto child = document->getFirst();
-                      for (UInt i = 0, count = document->getNodeCount(); i < count; ++i, ++child)
-                      {
-                          const iXML* section = child->second;
-                          auto attribute = section->getFirstAttribute();
-                          for (UInt j = 0, attributes = section->getAttributeCount(); j < attributes; ++j, ++attribute)
-                              m_table[child->first][toString(attribute->first)] = sValue{attribute->second, false};
-                      }
-                  });
+        auto child = document->getFirst();
+        for (UInt i = 0, count = document->getNodeCount(); i < count; ++i, ++child)
+        {
+            const iXML* section = child->second;
+            auto attribute = section->getFirstAttribute();
+            for (UInt j = 0, attributes = section->getAttributeCount(); j < attributes; ++j, ++attribute)
+                m_table[child->first][toString(attribute->first)] = sValue{attribute->second, false};
+        }
+    });
 }
 
 void cPropertyTable::set(const String& section, const String& name, const WString& text)
@@ -56,15 +54,13 @@ const WString* cPropertyTable::find(const String& section, const String& name)
 template <class T, class Convert>
 Bool cPropertyTable::read(const char* label, const String& section, const String& name, T& result, Convert convert)
 {
-    return Engine::guard(label,
-                         [&]() -> Bool
-                         {
-                             const WString* text = find(section, name);
-                             if (text == nullptr)
-                                 return false;
-                             convert(*text, result);
-                             return true;
-                         });
+    return Engine::guard(label, [&]() -> Bool {
+        const WString* text = find(section, name);
+        if (text == nullptr)
+            return false;
+        convert(*text, result);
+        return true;
+    });
 }
 
 Bool cPropertyTable::getPropertyT(const String& section, const String& name, DXColor& result)

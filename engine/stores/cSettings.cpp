@@ -29,12 +29,10 @@ cSettings::cSettings(const String& fileName) : cPropertyTable(fileName, settings
 
 cSettings::~cSettings() noexcept(false)
 {
-    Engine::guard("cSettings::~cSettings()",
-                  [&]
-                  {
-                      save();
-                      clear();
-                  });
+    Engine::guard("cSettings::~cSettings()", [&] {
+        save();
+        clear();
+    });
 }
 
 void cSettings::setPropertyT(const String& section, const String& name, const DXColor& value)
@@ -57,13 +55,11 @@ void cSettings::setPropertyT(const String& section, const String& name, const St
 
 void cSettings::setPropertyT(const String& section, const String& name, const Vector3& value)
 {
-    Engine::guard("void cSettings::setPropertyT(const String &_section, const String &_name, Vector3& _res)",
-                  [&]
-                  {
-                      set(section, name,
-                          ValueText::sixDigits(value.x) + u" " + ValueText::sixDigits(value.y) + u" " +
-                              ValueText::sixDigits(value.z));
-                  });
+    Engine::guard("void cSettings::setPropertyT(const String &_section, const String &_name, Vector3& _res)", [&] {
+        set(section, name,
+            ValueText::sixDigits(value.x) + u" " + ValueText::sixDigits(value.y) + u" " +
+                ValueText::sixDigits(value.z));
+    });
 }
 
 void cSettings::setPropertyT(const String& section, const String& name, const Float& value)
@@ -88,18 +84,16 @@ void cSettings::setPropertyT(const String& section, const String& name, const Bo
 
 void cSettings::save()
 {
-    Engine::guard("void cSettings::save()",
-                  [&]
-                  {
-                      WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><main>";
-                      for (const auto& [section, values] : getTable())
-                      {
-                          text += u"<" + toWString(section) + u" ";
-                          for (const auto& [name, value] : values)
-                              text += toWString(name) + u"=\"" + escapeXmlValue(value.text) + u"\" ";
-                          text += u"/>";
-                      }
-                      text += u"</main>";
-                      writeWStringAsXml(text, getFileName());
-                  });
+    Engine::guard("void cSettings::save()", [&] {
+        WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><main>";
+        for (const auto& [section, values] : getTable())
+        {
+            text += u"<" + toWString(section) + u" ";
+            for (const auto& [name, value] : values)
+                text += toWString(name) + u"=\"" + escapeXmlValue(value.text) + u"\" ";
+            text += u"/>";
+        }
+        text += u"</main>";
+        writeWStringAsXml(text, getFileName());
+    });
 }

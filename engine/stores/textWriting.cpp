@@ -25,52 +25,49 @@ ULong writeWStringAsRaw(iFile* file, const char16_t* data, ULong length)
 
 ULong writeWStringAsXml(const WString& data, const String& fileName)
 {
-    return Engine::guard(
-        "ULong writeWStringAsXml(const WString &_data, const String &_filename)",
-        [&]() -> ULong
+    return Engine::guard("ULong writeWStringAsXml(const WString &_data, const String &_filename)", [&]() -> ULong {
+        cFileManager* files = cFileManager::getInstance();
+        if (files == nullptr)
+            throw Engine::cTrace("There is no file index to save \"" + fileName + "\" into.");
+        WString path = files->getUserPath(fileName);
+        size_t slash = path.rfind(u'/');
+        if (slash + 1 == path.size())
+            throw Engine::cTrace("\"" + fileName + "\" does not name a file.");
+        if (data.size() > 0x7FFFFFFEu)
+            throw Engine::cTrace("The document for \"" + fileName + "\" is too long to be written.");
+
+        // A name starting with "." is never indexed, so a temporary file that a crash left behind stays unseen.
+        WString temporary = path.substr(0, slash + 1) + u"." + path.substr(slash + 1) + u".tmp";
+        String temporaryPath = wstringToUtf8(temporary);
+        cFileManager::createDirectoriesW(path);
+
+        const ULong expected = 2 + 2 * static_cast<ULong>(data.size());
+        ULong written = 0;
         {
-            cFileManager* files = cFileManager::getInstance();
-            if (files == nullptr)
-                throw Engine::cTrace("There is no file index to save \"" + fileName + "\" into.");
-            WString path = files->getUserPath(fileName);
-            size_t slash = path.rfind(u'/');
-            if (slash + 1 == path.size())
-                throw Engine::cTrace("\"" + fileName + "\" does not name a file.");
-            if (data.size() > 0x7FFFFFFEu)
-                throw Engine::cTrace("The document for \"" + fileName + "\" is too long to be written.");
-
-            // A name starting with "." is never indexed, so a temporary file that a crash left behind stays unseen.
-            WString temporary = path.substr(0, slash + 1) + u"." + path.substr(slash + 1) + u".tmp";
-            String temporaryPath = wstringToUtf8(temporary);
-            cFileManager::createDirectoriesW(path);
-
-            const ULong expected = 2 + 2 * static_cast<ULong>(data.size());
-            ULong written = 0;
-            {
-                cRealFile file(temporary, FileAccess::read | FileAccess::write, FileCreation::createAlways);
-                const char16_t signature = 0xFEFF;
-                written = writeWStringAsRaw(&file, &signature, 1);
-                if (written == 2)
-                    written += writeWStringAsRaw(&file, data.data(), static_cast<ULong>(data.size()));
-                file.close();
-            }
-            if (written != expected)
-            {
-                String reason = getLastErrorText();
-                Platform::files().unlink(temporaryPath);
-                throw Engine::cTrace("File \"" + fileName + "\" was not saved: " + std::to_string(written) + " of " +
-                                     std::to_string(expected) + " bytes were written.\n" + reason);
-            }
-            if (!Platform::files().rename(temporaryPath, wstringToUtf8(path)))
-            {
-                String reason = getLastErrorText();
-                Platform::files().unlink(temporaryPath);
-                throw Engine::cTrace("File \"" + fileName +
-                                     "\" was not saved: the new copy could not replace the old.\n" + reason);
-            }
-            files->setUserFile(fileName);
-            return written;
-        });
+            cRealFile file(temporary, FileAccess::read | FileAccess::write, FileCreation::createAlways);
+            const char16_t signature = 0xFEFF;
+            written = writeWStringAsRaw(&file, &signature, 1);
+            if (written == 2)
+                written += writeWStringAsRaw(&file, data.data(), static_cast<ULong>(data.size()));
+            file.close();
+        }
+        if (written != expected)
+        {
+            String reason = getLastErrorText();
+            Platform::files().unlink(temporaryPath);
+            throw Engine::cTrace("File \"" + fileName + "\" was not saved: " + std::to_string(written) + " of " +
+                                 std::to_string(expected) + " bytes were written.\n" + reason);
+        }
+        if (!Platform::files().rename(temporaryPath, wstringToUtf8(path)))
+        {
+            String reason = getLastErrorText();
+            Platform::files().unlink(temporaryPath);
+            throw Engine::cTrace("File \"" + fileName + "\" was not saved: the new copy could not replace the old.\n" +
+                                 reason);
+        }
+        files->setUserFile(fileName);
+        return written;
+    });
 }
 
 WString escapeXml(const WString& text)

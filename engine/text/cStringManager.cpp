@@ -20,55 +20,50 @@ const char* stringsFile = "sys/strings.xml";
 
 cStringManager::cStringManager()
 {
-    Engine::guard("cStringManager::cStringManager()",
-                  [&]
-                  {
-                      if (cConstants* constants = cConstants::getInstance())
-                          constants->getPropertyT("game", "DumpStrings", m_dump_strings);
+    Engine::guard("cStringManager::cStringManager()", [&] {
+        if (cConstants* constants = cConstants::getInstance())
+            constants->getPropertyT("game", "DumpStrings", m_dump_strings);
 
-                      cFileManager* files = cFileManager::getInstance();
-                      if (files == nullptr || !files->isExist(stringsFile))
-                          return;
-                      iXML* document = cResourceManager::getInstance()->getXML(stringsFile);
-                      auto child = document->getFirst();
-                      for (UInt i = 0; i < document->getChildCount(); ++i, ++child)
-                      {
-                          WString text;
-                          WString translation;
-                          child->second->getNode("text", text);
-                          child->second->getNode("translation", translation);
-                          m_strings[text] = translation;
-                      }
-                      document->release();
-                  });
+        cFileManager* files = cFileManager::getInstance();
+        if (files == nullptr || !files->isExist(stringsFile))
+            return;
+        iXML* document = cResourceManager::getInstance()->getXML(stringsFile);
+        auto child = document->getFirst();
+        for (UInt i = 0; i < document->getChildCount(); ++i, ++child)
+        {
+            WString text;
+            WString translation;
+            child->second->getNode("text", text);
+            child->second->getNode("translation", translation);
+            m_strings[text] = translation;
+        }
+        document->release();
+    });
 }
 
 cStringManager::~cStringManager() noexcept(false)
 {
-    Engine::guard("cStringManager::~cStringManager()",
-                  [&]
-                  {
-                      if (!m_dump_strings)
-                          return;
-                      // A dump that cannot be written is logged, not raised: the rest of the engine's shut-down must
-                      // run.
-                      try
-                      {
-                          writeDump();
-                      }
-                      catch (...)
-                      {
-                          sysLog("The string dump was not written:\n" + Engine::getCallStack());
-                      }
-                  });
+    Engine::guard("cStringManager::~cStringManager()", [&] {
+        if (!m_dump_strings)
+            return;
+        // A dump that cannot be written is logged, not raised: the rest of the engine's shut-down must
+        // run.
+        try
+        {
+            writeDump();
+        }
+        catch (...)
+        {
+            sysLog("The string dump was not written:\n" + Engine::getCallStack());
+        }
+    });
 }
 
 const WString& cStringManager::getString(const WString& _string) const
 {
     static WString result;
     return Engine::guard("const WString& cStringManager::getString(const WString& _string) const",
-                         [&]() -> const WString&
-                         {
+                         [&]() -> const WString& {
                              if (_string.empty())
                                  return _string;
                              auto found = m_strings.find(_string);
@@ -101,17 +96,14 @@ WString cStringManager::makeDump() const
 
 void cStringManager::writeDump() const
 {
-    Engine::guard("void cStringManager::writeDump() const",
-                  [&]
-                  {
-                      const WString text = makeDump();
-                      std::unique_ptr<iFile> file(cFileManager::getInstance()->create(dumpFileName, true));
-                      if (!file)
-                          throw "The string dump could not be created.";
-                      const ULong written =
-                          writeWStringAsRaw(file.get(), text.data(), static_cast<ULong>(text.size()));
-                      file.reset();
-                      if (written != text.size() * sizeof(char16_t))
-                          throw "The string dump was cut short.";
-                  });
+    Engine::guard("void cStringManager::writeDump() const", [&] {
+        const WString text = makeDump();
+        std::unique_ptr<iFile> file(cFileManager::getInstance()->create(dumpFileName, true));
+        if (!file)
+            throw "The string dump could not be created.";
+        const ULong written = writeWStringAsRaw(file.get(), text.data(), static_cast<ULong>(text.size()));
+        file.reset();
+        if (written != text.size() * sizeof(char16_t))
+            throw "The string dump was cut short.";
+    });
 }

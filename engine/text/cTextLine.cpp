@@ -60,40 +60,36 @@ cTextLine::cTextLine(const cTextLine& source)
       m_localized(source.m_localized), m_ignoreRightToLeft(source.m_ignoreRightToLeft), m_ttf(source.m_ttf),
       m_baseOffset(source.m_baseOffset)
 {
-    Engine::guard("cTextLine::cTextLine(const cTextLine& _source)",
-                  [&]
-                  {
-                      readConstants();
-                      if (m_ignoreRightToLeft)
-                          m_rightToLeft = false;
-                      if (!m_ttf && source.m_font != nullptr)
-                      {
-                          source.m_font->addRef();
-                          m_font = source.m_font;
-                          if (source.m_texture != nullptr)
-                          {
-                              source.m_texture->addRef();
-                              m_texture = source.m_texture;
-                          }
-                      }
-                      setText(source.m_text);
-                  });
+    Engine::guard("cTextLine::cTextLine(const cTextLine& _source)", [&] {
+        readConstants();
+        if (m_ignoreRightToLeft)
+            m_rightToLeft = false;
+        if (!m_ttf && source.m_font != nullptr)
+        {
+            source.m_font->addRef();
+            m_font = source.m_font;
+            if (source.m_texture != nullptr)
+            {
+                source.m_texture->addRef();
+                m_texture = source.m_texture;
+            }
+        }
+        setText(source.m_text);
+    });
 }
 
 cTextLine::~cTextLine() noexcept(false)
 {
-    Engine::guard("cTextLine::~cTextLine()",
-                  [&]
-                  {
-                      if (m_font != nullptr)
-                          m_font->release();
-                      if (m_texture != nullptr)
-                          m_texture->release();
-                      m_font = nullptr;
-                      m_texture = nullptr;
-                      // The letters are children: the view deletes them.
-                      m_letters.clear();
-                  });
+    Engine::guard("cTextLine::~cTextLine()", [&] {
+        if (m_font != nullptr)
+            m_font->release();
+        if (m_texture != nullptr)
+            m_texture->release();
+        m_font = nullptr;
+        m_texture = nullptr;
+        // The letters are children: the view deletes them.
+        m_letters.clear();
+    });
 }
 
 void cTextLine::readConstants()
@@ -117,125 +113,120 @@ void cTextLine::getXMLKeys(std::vector<const char16_t*>& keys) const
 
 void cTextLine::loadXML(iXML* xml)
 {
-    Engine::guard("void cTextLine::loadXML(iXML* xml_doc)",
-                  [&]
-                  {
-                      cControl::loadXML(xml);
-                      if (xml == nullptr)
-                          return;
-                      WString text;
-                      readAttribute(xml, u"String", text);
-                      if (const WString& texture = (*xml)[u"Texture"]; !texture.empty())
-                          m_textureName = toString(texture);
-                      if (const WString& font = (*xml)[u"Font"]; !font.empty())
-                          m_fontName = toString(font);
-                      readAttribute(xml, u"SpaceWidth", m_spaceWidth);
-                      readAttribute(xml, u"Multiplier", m_multiplier);
-                      readAttribute(xml, u"Localized", m_localized);
-                      readAttribute(xml, u"Intersymbol", m_intersymbol);
-                      readAttribute(xml, u"ArcDistance", m_arcDistance);
-                      readAttribute(xml, u"LetterDistance", m_letterDistance);
-                      readAttribute(xml, u"BaseOffset", m_baseOffset);
-                      m_ignoreRightToLeft = false;
-                      readAttribute(xml, u"IgnoreRightToLeft", m_ignoreRightToLeft);
-                      if (m_ignoreRightToLeft)
-                          m_rightToLeft = false;
-                      replaceAll(text, u"/n", u"\n");
+    Engine::guard("void cTextLine::loadXML(iXML* xml_doc)", [&] {
+        cControl::loadXML(xml);
+        if (xml == nullptr)
+            return;
+        WString text;
+        readAttribute(xml, u"String", text);
+        if (const WString& texture = (*xml)[u"Texture"]; !texture.empty())
+            m_textureName = toString(texture);
+        if (const WString& font = (*xml)[u"Font"]; !font.empty())
+            m_fontName = toString(font);
+        readAttribute(xml, u"SpaceWidth", m_spaceWidth);
+        readAttribute(xml, u"Multiplier", m_multiplier);
+        readAttribute(xml, u"Localized", m_localized);
+        readAttribute(xml, u"Intersymbol", m_intersymbol);
+        readAttribute(xml, u"ArcDistance", m_arcDistance);
+        readAttribute(xml, u"LetterDistance", m_letterDistance);
+        readAttribute(xml, u"BaseOffset", m_baseOffset);
+        m_ignoreRightToLeft = false;
+        readAttribute(xml, u"IgnoreRightToLeft", m_ignoreRightToLeft);
+        if (m_ignoreRightToLeft)
+            m_rightToLeft = false;
+        replaceAll(text, u"/n", u"\n");
 
-                      if (!m_ttf)
-                      {
-                          // The new resources are taken before the old ones go, so a shared image stays loaded.
-                          cResourceManager* cache = cResourceManager::getInstance();
-                          cTexture* texture =
-                              cache != nullptr && !m_textureName.empty() ? cache->getTexture(m_textureName) : nullptr;
-                          if (m_texture != nullptr)
-                              m_texture->release();
-                          m_texture = texture;
-                          cFont* font = cache != nullptr && !m_fontName.empty() ? cache->getFont(m_fontName) : nullptr;
-                          if (m_font != nullptr)
-                              m_font->release();
-                          m_font = font;
-                      }
+        if (!m_ttf)
+        {
+            // The new resources are taken before the old ones go, so a shared image stays loaded.
+            cResourceManager* cache = cResourceManager::getInstance();
+            cTexture* texture = cache != nullptr && !m_textureName.empty() ? cache->getTexture(m_textureName) : nullptr;
+            if (m_texture != nullptr)
+                m_texture->release();
+            m_texture = texture;
+            cFont* font = cache != nullptr && !m_fontName.empty() ? cache->getFont(m_fontName) : nullptr;
+            if (m_font != nullptr)
+                m_font->release();
+            m_font = font;
+        }
 
-                      UInt align = 0;
-                      readAttribute(xml, u"Align", align);
-                      m_align = align;
-                      DXColor color = m_color;
-                      readAttribute(xml, u"Color", color);
-                      setColor(color);
-                      markDirty();
+        UInt align = 0;
+        readAttribute(xml, u"Align", align);
+        m_align = align;
+        DXColor color = m_color;
+        readAttribute(xml, u"Color", color);
+        setColor(color);
+        markDirty();
 
-                      if (m_ttf)
-                      {
-                          setText(text);
-                          makeTTF();
-                      }
-                      else
-                      {
-                          if (!m_multiSprites)
-                          {
-                              // Sprite mode from now on: letters of a line made in code would only draw twice.
-                              m_multiSprites = true;
-                              while (!m_letters.empty())
-                              {
-                                  cLetter* letter = m_letters.front();
-                                  m_letters.pop_front();
-                                  delete letter;
-                              }
-                          }
-                          setText(text);
-                          makeLetters();
-                          if (isOwnVisible())
-                              show();
-                      }
-                      if (m_arcDistance != 0)
-                          setAngle(m_arcDistance);
-                  });
+        if (m_ttf)
+        {
+            setText(text);
+            makeTTF();
+        }
+        else
+        {
+            if (!m_multiSprites)
+            {
+                // Sprite mode from now on: letters of a line made in code would only draw twice.
+                m_multiSprites = true;
+                while (!m_letters.empty())
+                {
+                    cLetter* letter = m_letters.front();
+                    m_letters.pop_front();
+                    delete letter;
+                }
+            }
+            setText(text);
+            makeLetters();
+            if (isOwnVisible())
+                show();
+        }
+        if (m_arcDistance != 0)
+            setAngle(m_arcDistance);
+    });
 }
 
 void cTextLine::setText(const WString& text)
 {
-    Engine::guard("void cTextLine::setText(const WString& _str)",
-                  [&]
-                  {
-                      WString result = text;
-                      if (m_localized)
-                          if (cStringManager* strings = cStringManager::getInstance())
-                              result = strings->getString(text);
-                      if (m_ttf)
-                      {
-                          if (result == m_text)
-                              return;
-                          m_text = result;
-                      }
-                      else
-                      {
-                          std::size_t glyphs = 0;
-                          for (char16_t c : result)
-                              if (c != u' ' && (m_font == nullptr || m_font->isCharAvail(c)))
-                                  ++glyphs;
-                          if (result == m_text)
-                              return;
-                          if (m_multiSprites)
-                              m_text = result;
-                          else
-                          {
-                              while (m_letters.size() > glyphs)
-                              {
-                                  cLetter* letter = m_letters.front();
-                                  m_letters.pop_front();
-                                  delete letter;
-                              }
-                              m_text = result;
-                              while (m_letters.size() < glyphs)
-                                  m_letters.push_back(new cLetter(this));
-                          }
-                      }
-                      markDirty();
-                      // A line that is shown but not processed builds now.
-                      if (isVisible() && !isEnabled())
-                          build();
-                  });
+    Engine::guard("void cTextLine::setText(const WString& _str)", [&] {
+        WString result = text;
+        if (m_localized)
+            if (cStringManager* strings = cStringManager::getInstance())
+                result = strings->getString(text);
+        if (m_ttf)
+        {
+            if (result == m_text)
+                return;
+            m_text = result;
+        }
+        else
+        {
+            std::size_t glyphs = 0;
+            for (char16_t c : result)
+                if (c != u' ' && (m_font == nullptr || m_font->isCharAvail(c)))
+                    ++glyphs;
+            if (result == m_text)
+                return;
+            if (m_multiSprites)
+                m_text = result;
+            else
+            {
+                while (m_letters.size() > glyphs)
+                {
+                    cLetter* letter = m_letters.front();
+                    m_letters.pop_front();
+                    delete letter;
+                }
+                m_text = result;
+                while (m_letters.size() < glyphs)
+                    m_letters.push_back(new cLetter(this));
+            }
+        }
+        markDirty();
+        // A line that is shown but not processed builds now.
+        if (isVisible() && !isEnabled())
+            build();
+    });
 }
 
 void cTextLine::build()
@@ -260,8 +251,7 @@ const WString& cTextLine::rotateString(const WString& text)
     const WString source = text;
     result.clear();
     WString run;
-    auto flush = [&]
-    {
+    auto flush = [&] {
         result.append(run.rbegin(), run.rend());
         run.clear();
     };
@@ -353,59 +343,56 @@ Float cTextLine::layGlyphs(std::vector<sPlacedGlyph>& glyphs, Bool tabIsSpace)
 
 void cTextLine::makeLetters()
 {
-    Engine::guard("void cTextLine::makeLetters()",
-                  [&]
-                  {
-                      if (!m_transformDirty)
-                          return;
-                      if (m_multiSprites)
-                      {
-                          makeSprites(m_sprites, getAnimFrame(), 1);
-                          m_transformDirty = false;
-                          return;
-                      }
-                      if (!hasGlyphSource())
-                          return;
-                      m_width = 0;
-                      std::vector<sPlacedGlyph> glyphs;
-                      const Float dx = layGlyphs(glyphs, false);
-                      const Float m = m_multiplier;
-                      const UInt color = packed(m_color);
-                      auto letter = m_letters.begin();
-                      for (const sPlacedGlyph& glyph : glyphs)
-                      {
-                          if (letter == m_letters.end())
-                              break;
-                          cLetter* shown = *letter++;
-                          shown->setTextureRect(glyph.left, 1 - glyph.top, glyph.right, 1 - glyph.bottom);
-                          if (shown->getCurrentTexture() == nullptr || shown->getCurrentTexture() != m_texture)
-                              shown->setPicture(m_textureName);
-                          shown->setSize(Vector2(m * glyph.width, m * glyph.height));
-                          shown->setPosition(Vector2(m_position.x + m * glyph.pen, m_position.y));
-                          shown->setDeep(m_deep + 0.01f * static_cast<Float>(glyph.index));
-                          shown->setAlpha(getAlpha());
-                          shown->setLetterColor(color);
-                          shown->setRenderType(m_renderType);
-                          shown->show();
-                          shown->enable();
-                      }
-                      // Letters beyond the glyphs placed (a font with glyphs the layout skips) show nothing.
-                      for (; letter != m_letters.end(); ++letter)
-                          (*letter)->hide();
-                      for (cLetter* each : m_letters)
-                      {
-                          const Vector2& position = each->getPosition();
-                          each->setPosition(Vector2(position.x + dx, position.y));
-                      }
-                      m_transformDirty = false;
-                  });
+    Engine::guard("void cTextLine::makeLetters()", [&] {
+        if (!m_transformDirty)
+            return;
+        if (m_multiSprites)
+        {
+            makeSprites(m_sprites, getAnimFrame(), 1);
+            m_transformDirty = false;
+            return;
+        }
+        if (!hasGlyphSource())
+            return;
+        m_width = 0;
+        std::vector<sPlacedGlyph> glyphs;
+        const Float dx = layGlyphs(glyphs, false);
+        const Float m = m_multiplier;
+        const UInt color = packed(m_color);
+        auto letter = m_letters.begin();
+        for (const sPlacedGlyph& glyph : glyphs)
+        {
+            if (letter == m_letters.end())
+                break;
+            cLetter* shown = *letter++;
+            shown->setTextureRect(glyph.left, 1 - glyph.top, glyph.right, 1 - glyph.bottom);
+            if (shown->getCurrentTexture() == nullptr || shown->getCurrentTexture() != m_texture)
+                shown->setPicture(m_textureName);
+            shown->setSize(Vector2(m * glyph.width, m * glyph.height));
+            shown->setPosition(Vector2(m_position.x + m * glyph.pen, m_position.y));
+            shown->setDeep(m_deep + 0.01f * static_cast<Float>(glyph.index));
+            shown->setAlpha(getAlpha());
+            shown->setLetterColor(color);
+            shown->setRenderType(m_renderType);
+            shown->show();
+            shown->enable();
+        }
+        // Letters beyond the glyphs placed (a font with glyphs the layout skips) show nothing.
+        for (; letter != m_letters.end(); ++letter)
+            (*letter)->hide();
+        for (cLetter* each : m_letters)
+        {
+            const Vector2& position = each->getPosition();
+            each->setPosition(Vector2(position.x + dx, position.y));
+        }
+        m_transformDirty = false;
+    });
 }
 
 void cTextLine::makeSprites(std::vector<iGraphics::sSprite>& sprites, UInt, Float alpha)
 {
     Engine::guard("void cTextLine::makeSprites(std::vector<iGraphics::sSprite>& _sprites, UInt _frame, Float _alpha)",
-                  [&]
-                  {
+                  [&] {
                       sprites.clear();
                       sprites.reserve(m_text.size());
                       if (!hasGlyphSource())
@@ -471,36 +458,34 @@ void cTextLine::makeSprites(std::vector<iGraphics::sSprite>& sprites, UInt, Floa
 
 void cTextLine::makeSprite(iGraphics::sSprite& sprite, UInt frame, Float alpha)
 {
-    Engine::guard("void cTextLine::makeSprite(iGraphics::sSprite& _sprite, UInt _frame, Float _alpha)",
-                  [&]
-                  {
-                      if (!m_ttf)
-                      {
-                          cControl::makeSprite(sprite, frame, alpha);
-                          return;
-                      }
-                      sprite.uv = iGraphics::sSprite::sUV();
-                      Vector2 anchor = m_position;
-                      if (m_align == 1)
-                          anchor.x += m_size.x / 2;
-                      else if (m_align == 2)
-                          anchor.x -= m_size.x / 2;
-                      const Float left = std::trunc(anchor.x - m_size.x / 2);
-                      const Float top = std::trunc(anchor.y - m_size.y / 2);
-                      const Float xs[4] = {left, left + m_size.x, left, left + m_size.x};
-                      const Float ys[4] = {top, top, top + m_size.y, top + m_size.y};
-                      const DXColor rgb = cGraphics::unpackColor(packed(m_color));
-                      Float opacity = getAlpha() * getTransparency() * alpha;
-                      if (std::isnan(opacity))
-                          opacity = 0;
-                      const UInt color = cGraphics::packColor(DXColor(rgb.r, rgb.g, rgb.b, opacity));
-                      for (int i = 0; i < 4; ++i)
-                      {
-                          sprite.corner[i].x = xs[i];
-                          sprite.corner[i].y = ys[i];
-                          sprite.corner[i].color = color;
-                      }
-                  });
+    Engine::guard("void cTextLine::makeSprite(iGraphics::sSprite& _sprite, UInt _frame, Float _alpha)", [&] {
+        if (!m_ttf)
+        {
+            cControl::makeSprite(sprite, frame, alpha);
+            return;
+        }
+        sprite.uv = iGraphics::sSprite::sUV();
+        Vector2 anchor = m_position;
+        if (m_align == 1)
+            anchor.x += m_size.x / 2;
+        else if (m_align == 2)
+            anchor.x -= m_size.x / 2;
+        const Float left = std::trunc(anchor.x - m_size.x / 2);
+        const Float top = std::trunc(anchor.y - m_size.y / 2);
+        const Float xs[4] = {left, left + m_size.x, left, left + m_size.x};
+        const Float ys[4] = {top, top, top + m_size.y, top + m_size.y};
+        const DXColor rgb = cGraphics::unpackColor(packed(m_color));
+        Float opacity = getAlpha() * getTransparency() * alpha;
+        if (std::isnan(opacity))
+            opacity = 0;
+        const UInt color = cGraphics::packColor(DXColor(rgb.r, rgb.g, rgb.b, opacity));
+        for (int i = 0; i < 4; ++i)
+        {
+            sprite.corner[i].x = xs[i];
+            sprite.corner[i].y = ys[i];
+            sprite.corner[i].color = color;
+        }
+    });
 }
 
 cTexture* cTextLine::getCurrentTexture() const
@@ -510,64 +495,56 @@ cTexture* cTextLine::getCurrentTexture() const
 
 void cTextLine::process()
 {
-    Engine::guard("void cTextLine::process()",
-                  [&]
-                  {
-                      const std::uint64_t serial = getSerial();
-                      cControl::process();
-                      if (isAlive(this, serial) && m_transformDirty)
-                          build();
-                  });
+    Engine::guard("void cTextLine::process()", [&] {
+        const std::uint64_t serial = getSerial();
+        cControl::process();
+        if (isAlive(this, serial) && m_transformDirty)
+            build();
+    });
 }
 
 void cTextLine::showed()
 {
-    Engine::guard("void cTextLine::showed()",
-                  [&]
-                  {
-                      if (m_multiSprites)
-                      {
-                          makeLetters();
-                          cControl::showed();
-                          return;
-                      }
-                      if (isEnabled())
-                          cView::enabled();
-                      build();
-                      cView::showed();
-                  });
+    Engine::guard("void cTextLine::showed()", [&] {
+        if (m_multiSprites)
+        {
+            makeLetters();
+            cControl::showed();
+            return;
+        }
+        if (isEnabled())
+            cView::enabled();
+        build();
+        cView::showed();
+    });
 }
 
 void cTextLine::disabled()
 {
-    Engine::guard("void cTextLine::disabled()",
-                  [&]
-                  {
-                      if (m_transformDirty)
-                      {
-                          if (m_ttf)
-                              makeTTF();
-                          else
-                              makeSprites(m_sprites, getAnimFrame(), 1);
-                      }
-                      cView::disabled();
-                  });
+    Engine::guard("void cTextLine::disabled()", [&] {
+        if (m_transformDirty)
+        {
+            if (m_ttf)
+                makeTTF();
+            else
+                makeSprites(m_sprites, getAnimFrame(), 1);
+        }
+        cView::disabled();
+    });
 }
 
 void cTextLine::setAlpha(const Float& value)
 {
-    Engine::guard("void cTextLine::setAlpha(const Float& _alpha)",
-                  [&]
-                  {
-                      if (differs(*m_alpha, value))
-                      {
-                          *m_alpha = value;
-                          markDirty();
-                      }
-                      if (!m_ttf && !m_multiSprites)
-                          for (cLetter* letter : m_letters)
-                              letter->setAlpha(value);
-                  });
+    Engine::guard("void cTextLine::setAlpha(const Float& _alpha)", [&] {
+        if (differs(*m_alpha, value))
+        {
+            *m_alpha = value;
+            markDirty();
+        }
+        if (!m_ttf && !m_multiSprites)
+            for (cLetter* letter : m_letters)
+                letter->setAlpha(value);
+    });
 }
 
 void cTextLine::setColor(const DXColor& value)
@@ -580,19 +557,17 @@ void cTextLine::setColor(const DXColor& value)
 
 void cTextLine::setTexture(const String& name)
 {
-    Engine::guard("void cTextLine::setTexture(const String& _texture)",
-                  [&]
-                  {
-                      if (m_ttf || name == m_textureName)
-                          return;
-                      cResourceManager* cache = cResourceManager::getInstance();
-                      cTexture* texture = cache != nullptr && !name.empty() ? cache->getTexture(name) : nullptr;
-                      if (m_texture != nullptr)
-                          m_texture->release();
-                      m_texture = texture;
-                      m_textureName = name;
-                      markDirty();
-                  });
+    Engine::guard("void cTextLine::setTexture(const String& _texture)", [&] {
+        if (m_ttf || name == m_textureName)
+            return;
+        cResourceManager* cache = cResourceManager::getInstance();
+        cTexture* texture = cache != nullptr && !name.empty() ? cache->getTexture(name) : nullptr;
+        if (m_texture != nullptr)
+            m_texture->release();
+        m_texture = texture;
+        m_textureName = name;
+        markDirty();
+    });
 }
 
 void cTextLine::setAngle(Float arcDistance)

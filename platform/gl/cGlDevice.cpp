@@ -336,8 +336,7 @@ void cGlDevice::markAllDirty()
 
 void cGlDevice::forget(const void* object)
 {
-    auto clearIn = [object](sState& target)
-    {
+    auto clearIn = [object](sState& target) {
         for (auto& texture : target.textures)
             if (texture == object)
                 texture = nullptr;
@@ -766,8 +765,9 @@ void cGlDevice::applyStage()
     wanted.wrapT = addressMode(state(eStageState::addressV));
     wanted.border = state(eStageState::borderColor);
     // Anisotropic filtering is drawn as linear filtering.
-    auto smooth = [](UInt filter)
-    { return filter == static_cast<UInt>(eFilter::linear) || filter == static_cast<UInt>(eFilter::anisotropic); };
+    auto smooth = [](UInt filter) {
+        return filter == static_cast<UInt>(eFilter::linear) || filter == static_cast<UInt>(eFilter::anisotropic);
+    };
     wanted.magFilter = smooth(state(eStageState::magFilter)) ? GL_LINEAR : GL_NEAREST;
     bool minSmooth = smooth(state(eStageState::minFilter));
     wanted.minFilter = minSmooth ? GL_LINEAR : GL_NEAREST;
@@ -924,8 +924,7 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
         m_layoutValid = false;
     const GLsizei stride = static_cast<GLsizei>(m_state.stride);
     bool used[6] = {};
-    auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t offset)
-    {
+    auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t offset) {
         if (setUp)
         {
             f.EnableVertexAttribArray(location);
@@ -1088,8 +1087,7 @@ bool cGlDevice::prepareDraw()
     m_renderDirty = m_stageDirty = false;
 
     // Each uniform group goes to the program only when it changed since the program last got it.
-    auto due = [&](cGlProgram::eGroup group)
-    {
+    auto due = [&](cGlProgram::eGroup group) {
         if (program->sent[group] == m_versions[group])
             return false;
         program->sent[group] = m_versions[group];

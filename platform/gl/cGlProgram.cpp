@@ -263,8 +263,9 @@ std::string fragmentSource(const cGlProgram::sKey& key)
 std::string vertexSourceOf(const cGlProgram::sKey& key)
 {
     std::string source = "#version 330 core\n";
-    auto define = [&](const char* name, UInt value)
-    { source += std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+    auto define = [&](const char* name, UInt value) {
+        source += std::string("#define ") + name + " " + std::to_string(value) + "\n";
+    };
     define("MODE", key.vertexMode);
     define("WEIGHT_COUNT", key.weightCount);
     define("INDEXED", key.indexed);
@@ -310,13 +311,11 @@ void cGlProgram::sKey::normalize()
     vertexColor = vertexColor && lighting;
 
     // Operations outside the known ones modulate; arguments keep their selection and flags only.
-    auto operation = [](UInt& op)
-    {
+    auto operation = [](UInt& op) {
         if (op < static_cast<UInt>(eTextureOp::disable) || op > static_cast<UInt>(eTextureOp::subtract))
             op = static_cast<UInt>(eTextureOp::modulate);
     };
-    auto argument = [](UInt& arg)
-    {
+    auto argument = [](UInt& arg) {
         UInt select = arg & textureArg::selectMask;
         if (select != textureArg::texture && select != textureArg::factor)
             select = textureArg::diffuse;
@@ -327,8 +326,7 @@ void cGlProgram::sKey::normalize()
     for (UInt* arg : {&colorArg1, &colorArg2, &alphaArg1, &alphaArg2})
         argument(*arg);
     // Arguments an operation does not read do not matter.
-    auto unused = [](UInt op, UInt& arg1, UInt& arg2)
-    {
+    auto unused = [](UInt op, UInt& arg1, UInt& arg2) {
         if (op == static_cast<UInt>(eTextureOp::disable) || op == static_cast<UInt>(eTextureOp::selectArg2))
             arg1 = textureArg::diffuse;
         if (op == static_cast<UInt>(eTextureOp::disable) || op == static_cast<UInt>(eTextureOp::selectArg1))

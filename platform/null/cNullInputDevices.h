@@ -63,7 +63,7 @@ public:
     void loseFocus();
 
     // What tests set and inspect.
-    Bool joystickAttached = false;  // read by open
+    Bool joystickAttached = false; // read by open
     Bool focused = true;
     Bool swapped = false;
     Int swapQueries = 0;

@@ -211,8 +211,7 @@ UInt cRecordingDevice::release()
 
 void cRecordingDevice::forget(const void* object)
 {
-    auto clearIn = [object](sState& target)
-    {
+    auto clearIn = [object](sState& target) {
         for (auto& texture : target.textures)
             if (texture == object)
                 texture = nullptr;

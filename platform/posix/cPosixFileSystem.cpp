@@ -65,7 +65,9 @@ bool listingOrder(const sFolderEntry& a, const sFolderEntry& b)
 
 bool pathExists(const String& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
@@ -87,7 +89,9 @@ bool readFolder(const String& folder, std::vector<sFolderEntry>& entries)
         else if (entry->d_type != DT_REG)
         {
             // Links and unknown kinds are judged by what they lead to.
-            struct stat info{};
+            struct stat info
+            {
+            };
             if (::stat((prefix + name).c_str(), &info) != 0)
                 continue;
             if (S_ISDIR(info.st_mode))
@@ -117,7 +121,9 @@ Int cPosixFileSystem::open(const String& path, eFileAccess access, Bool create)
     while (file < 0 && (errno == EINTR || errno == EAGAIN));
     if (file < 0)
         return -1;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
     {
         int reason = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
@@ -168,7 +174,9 @@ LongLong cPosixFileSystem::seek(Int file, LongLong distance, Int from)
 
 LongLong cPosixFileSystem::size(Int file)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(file, &info) != 0)
         return -1;
     return static_cast<LongLong>(info.st_size);
@@ -214,7 +222,9 @@ Bool cPosixFileSystem::listFolder(const String& path, std::vector<sFolderEntry>&
 Bool cPosixFileSystem::exists(const String& path, Bool* isFolder)
 {
     String target = pathExists(path) ? path : resolve(path);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (target.empty() || ::stat(target.c_str(), &info) != 0)
         return false;
     if (isFolder != nullptr)

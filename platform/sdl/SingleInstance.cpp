@@ -77,8 +77,8 @@ bool pollInstanceRequest()
             break;
         ucred credentials{};
         socklen_t size = sizeof(credentials);
-        bool sameUser = getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-                        credentials.uid == getuid();
+        bool sameUser =
+            getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
         if (sameUser)
         {
             // The peer writes its byte right after connecting; wait for it briefly.

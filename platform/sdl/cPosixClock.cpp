@@ -10,7 +10,8 @@ UInt cPosixClock::milliseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    auto ms = static_cast<unsigned long long>(now.tv_sec) * 1000ull + static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
+    auto ms = static_cast<unsigned long long>(now.tv_sec) * 1000ull +
+              static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
     return static_cast<UInt>(ms);
 }
 

@@ -99,7 +99,9 @@ void cPosixSystem::exitProcess(Int code)
 Bool cPosixSystem::openWithShell(const String& target)
 {
     // Only web addresses and existing files are handed on, never as options, and never through a shell.
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (target.empty() || target[0] == '-' || (!isWebAddress(target) && stat(target.c_str(), &info) != 0))
         return false;
     String program = "xdg-open";

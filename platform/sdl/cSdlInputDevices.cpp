@@ -32,10 +32,14 @@ int toMouseButton(Uint8 button)
 {
     switch (button)
     {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return button >= 4 && button <= 8 ? button - 1 : -1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return button >= 4 && button <= 8 ? button - 1 : -1;
     }
 }
 
@@ -49,15 +53,24 @@ UInt toHatAngle(Uint8 hat)
 {
     switch (hat)
     {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return hatCentred;
+    case SDL_HAT_UP:
+        return 0;
+    case SDL_HAT_RIGHTUP:
+        return 4500;
+    case SDL_HAT_RIGHT:
+        return 9000;
+    case SDL_HAT_RIGHTDOWN:
+        return 13500;
+    case SDL_HAT_DOWN:
+        return 18000;
+    case SDL_HAT_LEFTDOWN:
+        return 22500;
+    case SDL_HAT_LEFT:
+        return 27000;
+    case SDL_HAT_LEFTUP:
+        return 31500;
+    default:
+        return hatCentred;
     }
 }
 
@@ -303,7 +316,8 @@ void cSdlInputDevices::onEvent(const SDL_Event& event)
             setFocus(false);
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
+    case SDL_KEYUP:
+    {
         if (event.key.repeat != 0)
             break;
         int code = toInputKeyCode(event.key.keysym.scancode);
@@ -312,7 +326,8 @@ void cSdlInputDevices::onEvent(const SDL_Event& event)
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
+    case SDL_MOUSEBUTTONUP:
+    {
         int button = toMouseButton(event.button.button);
         if (button < 0 || !device(eInputDevice::Mouse).acquired)
             break;
@@ -331,7 +346,8 @@ void cSdlInputDevices::onEvent(const SDL_Event& event)
         if (event.motion.yrel != 0)
             push(eInputDevice::Mouse, 4, static_cast<UInt>(event.motion.yrel));
         break;
-    case SDL_MOUSEWHEEL: {
+    case SDL_MOUSEWHEEL:
+    {
         if (!device(eInputDevice::Mouse).acquired)
             break;
         float notches = event.wheel.preciseY;

@@ -89,9 +89,9 @@ WindowId cSdlWindowSystem::createWindow(const WString&, const WString& title)
 {
     if (!ensureVideo())
         return 0;
-    SDL_Window* window = SDL_CreateWindow(wstringToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow(wstringToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
         return 0;
     m_main = SDL_GetWindowID(window);
@@ -201,7 +201,8 @@ void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, s
             break;
         }
         break;
-    case SDL_KEYDOWN: {
+    case SDL_KEYDOWN:
+    {
         int vk = toVirtualKey(event.key.keysym.sym, event.key.keysym.scancode);
         Uint16 mod = event.key.keysym.mod;
         bool alt = (mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0;
@@ -217,13 +218,15 @@ void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, s
             out.push_back(make(window, eMessage::Char, vk));
         break;
     }
-    case SDL_TEXTINPUT: {
+    case SDL_TEXTINPUT:
+    {
         WString text = utf8ToWString(event.text.text);
         for (char16_t unit : text)
             out.push_back(make(window, eMessage::Char, unit));
         break;
     }
-    case SDL_MOUSEWHEEL: {
+    case SDL_MOUSEWHEEL:
+    {
         float notches = event.wheel.preciseY;
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
             notches = -notches;

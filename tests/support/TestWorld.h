@@ -14,9 +14,9 @@ public:
     ~cTestWorld();
 
     std::filesystem::path root;
-    std::filesystem::path install;   // the program's folder
-    std::filesystem::path appData;   // the application-data folder
-    std::filesystem::path current;   // the current folder (logs go here)
+    std::filesystem::path install; // the program's folder
+    std::filesystem::path appData; // the application-data folder
+    std::filesystem::path current; // the current folder (logs go here)
 
     Platform::cNullWindowSystem& windows() { return *m_windows; }
     Platform::cNullClock& clock() { return *m_clock; }

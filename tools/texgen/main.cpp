@@ -127,8 +127,9 @@ public:
                 const float alpha = source.a + target.a * (1.0f - source.a);
                 if (alpha <= 0.0f)
                     continue;
-                const auto over = [&](float s, float t)
-                { return (s * source.a + t * target.a * (1.0f - source.a)) / alpha; };
+                const auto over = [&](float s, float t) {
+                    return (s * source.a + t * target.a * (1.0f - source.a)) / alpha;
+                };
                 target = {over(source.r, target.r), over(source.g, target.g), over(source.b, target.b), alpha};
             }
     }
@@ -186,8 +187,7 @@ cCanvas drawGem(const std::vector<sPoint>& shape, sColour base)
     const auto inside = [&](sPoint p) { return polygonDistance(shape, p); };
     canvas.paint(inside, [&](sPoint) { return scaled(base, 0.55f); });
     canvas.paint([&](sPoint p) { return inside(p) + 3.0f; },
-                 [&](sPoint p)
-                 {
+                 [&](sPoint p) {
                      const float light = clamp01(1.1f - (p.x + p.y) / 110.0f);
                      return mix(scaled(base, 0.8f), scaled(base, 1.35f), light);
                  });
@@ -239,8 +239,7 @@ cCanvas drawBackground()
 {
     cCanvas canvas(800, 600);
     canvas.paint([](sPoint) { return -1.0f; },
-                 [](sPoint p)
-                 {
+                 [](sPoint p) {
                      const sColour top = {0.08f, 0.1f, 0.3f, 1}, bottom = {0.3f, 0.12f, 0.38f, 1};
                      sColour c = mix(top, bottom, p.y / 600.0f);
                      // A soft darkening towards the corners.
@@ -346,8 +345,7 @@ cCanvas drawProgressFill()
     cCanvas canvas(256, 32);
     canvas.paint(
         [](sPoint) { return -1.0f; },
-        [](sPoint p)
-        {
+        [](sPoint p) {
             const sColour c = mix(sColour{0.95f, 0.45f, 0.05f, 1}, sColour{0.98f, 0.75f, 0.1f, 1}, p.x / 256.0f);
             return scaled(c, 1.15f - 0.3f * p.y / 32.0f);
         });

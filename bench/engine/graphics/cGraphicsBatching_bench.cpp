@@ -81,8 +81,7 @@ void spriteFrame(benchmark::State& state)
         const std::vector<Byte> png = sheetPng();
         auto* atlas = new cTexture(png.data(), png.size());
         const std::vector<iGraphics::sSprite> frame = sprites();
-        auto draw = [&]
-        {
+        auto draw = [&] {
             graphics.beginRender();
             for (const auto& sprite : frame)
                 graphics.render(sprite, atlas, 0, 0);
@@ -158,8 +157,7 @@ void sdlFrame(benchmark::State& state, bool oneCall)
         state.SkipWithError("no SDL renderer");
         return;
     }
-    auto draw = [&]
-    {
+    auto draw = [&] {
         SDL_SetRenderDrawColor(scene.renderer, 0, 0, 0, 255);
         SDL_RenderClear(scene.renderer);
         if (oneCall)

@@ -12,20 +12,16 @@ cBack::~cBack() noexcept(false)
 
 void cBack::loadXML(iXML* xml)
 {
-    Engine::guard("cBack::loadXML",
-                  [&]
-                  {
-                      cView::loadXML(xml);
-                      loadBack(xml);
-                  });
+    Engine::guard("cBack::loadXML", [&] {
+        cView::loadXML(xml);
+        loadBack(xml);
+    });
 }
 
 void cBack::loadBack(iXML* xml)
 {
-    Engine::guard("void cBack::loadBack(iXML* xml_doc)",
-                  [&]
-                  {
-                      for (cView* view : cBorder::makeBackground(this, xml))
-                          m_backgroundViews.insert(view);
-                  });
+    Engine::guard("void cBack::loadBack(iXML* xml_doc)", [&] {
+        for (cView* view : cBorder::makeBackground(this, xml))
+            m_backgroundViews.insert(view);
+    });
 }

@@ -22,20 +22,18 @@ constexpr eControl keyEscape = 1;
 
 cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(parent)
 {
-    guard("cYesNo::cYesNo(cView * _parent)",
-          [&]
-          {
-              m_yesButton = new cTextAnimButton(this);
-              m_noButton = new cTextAnimButton(this);
-              m_text = new cMultilineText(this);
-              m_yesButton->setOnClick([](cButtonPrototype* button) { onYes(button); });
-              m_noButton->setOnClick([](cButtonPrototype* button) { onNo(button); });
+    guard("cYesNo::cYesNo(cView * _parent)", [&] {
+        m_yesButton = new cTextAnimButton(this);
+        m_noButton = new cTextAnimButton(this);
+        m_text = new cMultilineText(this);
+        m_yesButton->setOnClick([](cButtonPrototype* button) { onYes(button); });
+        m_noButton->setOnClick([](cButtonPrototype* button) { onNo(button); });
 
-              iXML* document = cResourceManager::getInstance()->getXML(xml_file != nullptr ? xml_file : "UI/YesNo.xml");
-              // Not the virtual call: a derived panel's own layout keys are its own business.
-              cYesNo::loadXML(document);
-              document->release();
-          });
+        iXML* document = cResourceManager::getInstance()->getXML(xml_file != nullptr ? xml_file : "UI/YesNo.xml");
+        // Not the virtual call: a derived panel's own layout keys are its own business.
+        cYesNo::loadXML(document);
+        document->release();
+    });
 }
 
 cYesNo::~cYesNo() noexcept(false)
@@ -46,31 +44,27 @@ cYesNo::~cYesNo() noexcept(false)
 
 void cYesNo::loadXML(iXML* xml)
 {
-    guard("void cYesNo::loadXML(iXML* xml_doc)",
-          [&]
-          {
-              cBorder::loadXML(xml);
-              iXML* child = nullptr;
-              if (xml->get("Background", child) && child != nullptr)
-                  cBorder::loadXML(child);
-              fromWString((*xml)[u"PauseYes"], PauseYes);
-              if (xml->get("YesButton", child) && child != nullptr)
-                  m_yesButton->loadXML(child);
-              if (xml->get("NoButton", child) && child != nullptr)
-                  m_noButton->loadXML(child);
-              if (xml->get("Text", child) && child != nullptr)
-                  m_text->loadXML(child);
-          });
+    guard("void cYesNo::loadXML(iXML* xml_doc)", [&] {
+        cBorder::loadXML(xml);
+        iXML* child = nullptr;
+        if (xml->get("Background", child) && child != nullptr)
+            cBorder::loadXML(child);
+        fromWString((*xml)[u"PauseYes"], PauseYes);
+        if (xml->get("YesButton", child) && child != nullptr)
+            m_yesButton->loadXML(child);
+        if (xml->get("NoButton", child) && child != nullptr)
+            m_noButton->loadXML(child);
+        if (xml->get("Text", child) && child != nullptr)
+            m_text->loadXML(child);
+    });
 }
 
 void cYesNo::showed()
 {
-    guard("Engine::cYesNo::showed",
-          [&]
-          {
-              cPicture::showed();
-              pauseLeft = PauseYes;
-          });
+    guard("Engine::cYesNo::showed", [&] {
+        cPicture::showed();
+        pauseLeft = PauseYes;
+    });
 }
 
 void cYesNo::getXMLKeys(std::vector<const char16_t*>& keys) const
@@ -81,23 +75,21 @@ void cYesNo::getXMLKeys(std::vector<const char16_t*>& keys) const
 
 void cYesNo::process()
 {
-    guard("void cYesNo::process()",
-          [&]
-          {
-              cPicture::process();
-              if (m_owner != nullptr && m_owner->isEnabled())
-                  m_owner->disable();
-              if (PauseYes == 0)
-                  return;
-              pauseLeft -= cTimer::getInstance()->getScaledFrameTime();
-              if (pauseLeft < 0)
-              {
-                  pauseLeft = -0.1f;
-                  m_yesButton->enable();
-              }
-              else
-                  m_yesButton->disable();
-          });
+    guard("void cYesNo::process()", [&] {
+        cPicture::process();
+        if (m_owner != nullptr && m_owner->isEnabled())
+            m_owner->disable();
+        if (PauseYes == 0)
+            return;
+        pauseLeft -= cTimer::getInstance()->getScaledFrameTime();
+        if (pauseLeft < 0)
+        {
+            pauseLeft = -0.1f;
+            m_yesButton->enable();
+        }
+        else
+            m_yesButton->disable();
+    });
 }
 
 void cYesNo::enabled()
@@ -129,22 +121,18 @@ void cYesNo::disabled()
 
 void cYesNo::onYes(cView* self)
 {
-    guard("void cYesNo::onYes(cView * _self)",
-          [&]
-          {
-              auto* dialog = static_cast<cYesNo*>(self->getParent());
-              dialog->m_onYes(dialog);
-          });
+    guard("void cYesNo::onYes(cView * _self)", [&] {
+        auto* dialog = static_cast<cYesNo*>(self->getParent());
+        dialog->m_onYes(dialog);
+    });
 }
 
 void cYesNo::onNo(cView* self)
 {
-    guard("void cYesNo::onNo(cView * _self)",
-          [&]
-          {
-              auto* dialog = static_cast<cYesNo*>(self->getParent());
-              dialog->m_onNo(dialog);
-          });
+    guard("void cYesNo::onNo(cView * _self)", [&] {
+        auto* dialog = static_cast<cYesNo*>(self->getParent());
+        dialog->m_onNo(dialog);
+    });
 }
 
 void cYesNo::onYesKey(cView* self)

@@ -94,8 +94,8 @@ sDecodedImage decodeOtherImage(std::span<const Byte> data)
             throwImageError("image", failureReason());
         checkImageSize("image", static_cast<std::size_t>(width), static_cast<std::size_t>(height));
 
-        sDecodedImage image = sDecodedImage::allocate(static_cast<UInt>(width), static_cast<UInt>(height),
-                                                      ePixelFormat::A8R8G8B8);
+        sDecodedImage image =
+            sDecodedImage::allocate(static_cast<UInt>(width), static_cast<UInt>(height), ePixelFormat::A8R8G8B8);
         const stbi_uc* in = rgba.get();
         for (UInt y = 0; y < image.height; ++y)
         {

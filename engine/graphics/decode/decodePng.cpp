@@ -11,14 +11,8 @@ namespace
 class cPngImage
 {
 public:
-    cPngImage()
-    {
-        m_image.version = PNG_IMAGE_VERSION;
-    }
-    ~cPngImage()
-    {
-        png_image_free(&m_image);
-    }
+    cPngImage() { m_image.version = PNG_IMAGE_VERSION; }
+    ~cPngImage() { png_image_free(&m_image); }
     cPngImage(const cPngImage&) = delete;
     cPngImage& operator=(const cPngImage&) = delete;
 

@@ -270,8 +270,7 @@ std::optional<sDecodedImage> decodePvr(std::span<const Byte> data)
                              const std::size_t dataSize = static_cast<std::size_t>(blocksX) * blocksY * 8;
                              if (data.size() < headerSize || data.size() - headerSize < dataSize)
                                  throwImageError("PVR", "the compressed data is cut short");
-                             const cPvrtcDecoder decoder(data.subspan(headerSize, dataSize), twoBit, blocksX,
-                                                         blocksY);
+                             const cPvrtcDecoder decoder(data.subspan(headerSize, dataSize), twoBit, blocksX, blocksY);
                              sDecodedImage image = sDecodedImage::allocate(width, height, ePixelFormat::A8R8G8B8);
                              decoder.write(image);
                              return image;

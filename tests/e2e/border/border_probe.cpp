@@ -13,7 +13,6 @@
 #include "engine/xml/iXML.h"
 #include "tests/e2e/support/probeMain.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -63,8 +62,7 @@ void analyse()
                         sprites.empty() ? 0u : sprites[0].corner[0].color);
         }
     // Logical coordinates are the frame's own at 800 x 600.
-    auto at = [&](Int x, Int y)
-    {
+    auto at = [&](Int x, Int y) {
         x = x * width / 800;
         y = y * height / 600;
         const Byte* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;

@@ -195,8 +195,7 @@ void analyse()
     }
     saveFramePng("TEXT_PROBE_FRAME", pixels, width, height);
     const Byte* background = pixels.data();
-    auto lit = [&](Int x, Int y)
-    {
+    auto lit = [&](Int x, Int y) {
         const Byte* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
         for (int c = 0; c < 3; ++c)
             if (std::abs(static_cast<Int>(p[c]) - static_cast<Int>(background[c])) > inkThreshold)

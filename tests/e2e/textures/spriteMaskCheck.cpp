@@ -114,8 +114,7 @@ int main(int argc, char** argv)
 
         // Two cells at (100, 100) and (164, 100): the mask. Then a green box over both and more, a red gem in the
         // first cell and a blue box over the second cell's corner, all under the stencil test.
-        auto drawFrame = [&]
-        {
+        auto drawFrame = [&] {
             graphics.beginRender();
             graphics.render(box(0, 0, 800, 600, backColor), static_cast<cTexture*>(nullptr), 0x2, 0);
             graphics.render(frameSprite(*cell, 100, 100), cell, 0x10 | 0x4 | 0x2000, 0);

@@ -232,8 +232,7 @@ int main(int argc, char** argv)
         skinned.texture = picture;
         skinned.world = scaleAndMove(100, 450, 300);
 
-        auto drawFrame = [&](Float time)
-        {
+        auto drawFrame = [&](Float time) {
             skinned.time = time;
             graphics.beginRender();
             graphics.render(box(0, 0, width, height, backColor), static_cast<cTexture*>(nullptr), 0x2, 0);
@@ -242,8 +241,7 @@ int main(int argc, char** argv)
             graphics.render(skinned, 0, 0);
             graphics.endRender();
         };
-        auto readBack = [&](const char* suffix)
-        {
+        auto readBack = [&](const char* suffix) {
             sPixels pixels;
             graphics.getDevice()->readPresentedPixels(0, 0, width, height, pixels.bytes);
             if (argc > 2)

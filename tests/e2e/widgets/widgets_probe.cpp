@@ -17,7 +17,6 @@
 #include "engine/xml/iXML.h"
 #include "tests/e2e/support/probeMain.h"
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>

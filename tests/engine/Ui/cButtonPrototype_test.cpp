@@ -278,8 +278,9 @@ TEST_F(ButtonTest, SoundsAtThePressOrAtTheRelease)
 {
     startSound();
     const char* sounds = R"(<Sounds Click="sounds/click.wav" Hover="sounds/hover.wav"/>)";
-    auto load = [&](cButtonPrototype* b, const String& attributes)
-    { b->loadXML(node("<b Visible=\"1\" Enable=\"1\" " + attributes + ">" + sounds + "</b>")); };
+    auto load = [&](cButtonPrototype* b, const String& attributes) {
+        b->loadXML(node("<b Visible=\"1\" Enable=\"1\" " + attributes + ">" + sounds + "</b>"));
+    };
     cButtonPrototype* a = button("");
     load(a, box);
     cSoundSample* click = a->getClickSound();

@@ -74,29 +74,25 @@ TEST_F(ControlTest, EveryLayoutKeyReachesItsMember)
     } cases[] = {
         {R"(deep="4.5")", [](cControl& c) { EXPECT_FLOAT_EQ(c.getDeep(), 4.5f); }},
         {R"(position="10,20" size="30,40")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_EQ(c.getPosition(), Vector2(10, 20));
              EXPECT_EQ(c.getSize(), Vector2(30, 40));
          }},
         {R"(angle="45" anim_position="0.25")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_FLOAT_EQ(c.getAngle(), 45);
              EXPECT_FLOAT_EQ(c.getAnimPos(), 0.25f);
          }},
         // The tile turns texture wrapping on, next to the RenderType read as hexadecimal.
         {R"(tile="32,32" RenderType="0x21")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_EQ(c.getTile(), Vector2(32, 32));
              EXPECT_EQ(c.getRenderType(), 0x221u);
          }},
         {R"(RenderType="2")", [](cControl& c) { EXPECT_EQ(c.getRenderType(), 2u); }},
         // "alpha" wins over the alpha of "color".
         {R"(color="80FF8000" alpha="0.25")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_FLOAT_EQ(c.getColor().r, 1);
              EXPECT_NEAR(c.getColor().g, 0.5, 0.01);
              EXPECT_FLOAT_EQ(c.getAlpha(), 0.25f);
@@ -106,51 +102,44 @@ TEST_F(ControlTest, EveryLayoutKeyReachesItsMember)
         {"", [](cControl& c) { EXPECT_EQ(c.getAlphaRef(), 0); }},
         {R"(AlphaRef="300")", [](cControl& c) { EXPECT_EQ(c.getAlphaRef(), 300 & 0xFF); }},
         {R"(InverceX="1" InverceY="1" DoubleAnimRender="1" MultiSprites="1")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_TRUE(c.getInverceX());
              EXPECT_TRUE(c.getInverceY());
              EXPECT_TRUE(c.getDoubleAnimRender());
              EXPECT_TRUE(c.getMultiSprites());
          }},
         {R"(pitch="90" yaw="-45")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_NEAR(c.getPitch(), 1.5708, 1e-4);
              EXPECT_NEAR(c.getYaw(), -0.7854, 1e-4);
          }},
         {R"(scale="1,2,3" LightingEnable="1" LightTable="2" Power="8")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_EQ(c.getScale(), Vector3(1, 2, 3));
              EXPECT_TRUE(c.getLightingEnable());
              EXPECT_EQ(c.getLightTable(), 2u);
              EXPECT_FLOAT_EQ(c.getPower(), 8);
          }},
         {R"(AmbientColor="FF0000" SpecularColor="00FF00" EmissiveColor="400000FF")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_EQ(c.getAmbientColor(), DXColor(1, 0, 0, 1));
              EXPECT_EQ(c.getSpecularColor(), DXColor(0, 1, 0, 1));
              EXPECT_NEAR(c.getEmissiveColor().a, 0.25, 0.01);
              EXPECT_FLOAT_EQ(c.getEmissiveColor().b, 1);
          }},
         {R"(AnimBlendTime="0.5" IsAniblend="1")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_FLOAT_EQ(c.getAnimBlendTime(), 0.5f);
              EXPECT_TRUE(c.getIsAniblend());
          }},
         {R"(Picture="ui/white.png" frames_count="4" anim_columns="2" anim_rows="2")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              ASSERT_NE(c.getCurrentTexture(), nullptr);
              EXPECT_EQ(c.getCurrentTexture()->getName(), "ui/white.png");
              EXPECT_EQ(c.frames_count, 4u);
          }},
         {R"(Visible="1" Enable="1")",
-         [](cControl& c)
-         {
+         [](cControl& c) {
              EXPECT_TRUE(c.isVisible());
              EXPECT_TRUE(c.isInDrawList());
              EXPECT_EQ(UI::getProcess().count(&c), 1u);

@@ -191,8 +191,7 @@ TEST_F(TextBoxTest, WithoutAnUnderscoreTheCaretHasNoWidthAndStillBlinks)
 {
     // Only the capitals A to Z.
     Fixtures::Bytes bytes;
-    auto f32 = [&bytes](Float value)
-    {
+    auto f32 = [&bytes](Float value) {
         UInt bits = 0;
         std::memcpy(&bits, &value, 4);
         Fixtures::putU32(bytes, bits);

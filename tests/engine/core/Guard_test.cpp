@@ -12,9 +12,8 @@ template <class Thrower> String traceOf(Thrower thrower)
 {
     try
     {
-        Engine::guard("outer()", [&] {
-            Engine::guard("middle()", [&] { Engine::guard("inner()", [&] { thrower(); }); });
-        });
+        Engine::guard("outer()",
+                      [&] { Engine::guard("middle()", [&] { Engine::guard("inner()", [&] { thrower(); }); }); });
     }
     catch (const Engine::cTrace& trace)
     {

@@ -68,10 +68,7 @@ protected:
     sContext context;
     std::unique_ptr<cEngine> engine;
 
-    void start()
-    {
-        engine = std::make_unique<cEngine>(context);
-    }
+    void start() { engine = std::make_unique<cEngine>(context); }
     Platform::cNullWindowSystem::sWindow& window() { return world.windows().windows[engine->getHWND()]; }
     Bool setting(const char* name)
     {
@@ -326,7 +323,8 @@ TEST_F(EngineTest, AltEnterAndTheMaximiseBoxAskForFullScreen)
 
 TEST_F(EngineTest, OnlyWindowedForbidsFullScreen)
 {
-    world.writeData("sys/constants.xml", "<constants><game window_title=\"T\"/><graphics only_windowed=\"1\"/></constants>");
+    world.writeData("sys/constants.xml",
+                    "<constants><game window_title=\"T\"/><graphics only_windowed=\"1\"/></constants>");
     start();
     windowProcedure(message(eMessage::SysKeyDown, Platform::vk::enter));
     EXPECT_FALSE(setting("fullscreen"));

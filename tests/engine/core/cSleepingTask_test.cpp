@@ -40,10 +40,8 @@ TEST(cSleepingTask, FiresOnceTheScaledTimeReachesItsDelay)
         int frames; // 20 ms frames until it fires
     };
     const Case cases[] = {
-        {0, 1, 1},
-        {0.095f, 1, 5},
-        {0.095f, 0.5f, 10},
-        {0.1f, 0, -1}, // with the clock stopped a positive delay never passes
+        {0, 1, 1},          {0.095f, 1, 5},
+        {0.095f, 0.5f, 10}, {0.1f, 0, -1}, // with the clock stopped a positive delay never passes
         {0, 0, 1},
     };
     for (const auto& c : cases)

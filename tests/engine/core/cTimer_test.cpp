@@ -34,8 +34,8 @@ class cConstantsFixture
 public:
     cConstantsFixture(cTestWorld& world, const String& timeSection)
     {
-        world.writeData("sys/constants.xml", "<constants><game app_directory=\"TimerTest\"/>" + timeSection +
-                                                 "</constants>");
+        world.writeData("sys/constants.xml",
+                        "<constants><game app_directory=\"TimerTest\"/>" + timeSection + "</constants>");
         new cFileManager("pack", nullptr, utf8ToWString((world.install / "Data").string()));
         new cResourceManager();
         new cConstants("sys/constants.xml");
@@ -59,10 +59,10 @@ TEST(cTimer, RatesFromConstants)
         UInt firstSleep; // the pacing sleep of a tick that did no work: 1/MaxFps in whole milliseconds
     };
     const Case cases[] = {
-        {"", 10, 5},                                 // no "Time" section: 15 capped to 10, 200
+        {"", 10, 5}, // no "Time" section: 15 capped to 10, 200
         {"<Time MinFps=\"12\" MaxFps=\"60\"/>", 10, 16},
-        {"<Time MinFps=\"5\"/>", 5, 5},              // a low rate is kept: the ceiling becomes 0.2 s
-        {"<Time MaxFps=\"300\"/>", 10, 5},           // capped to 200
+        {"<Time MinFps=\"5\"/>", 5, 5},                // a low rate is kept: the ceiling becomes 0.2 s
+        {"<Time MaxFps=\"300\"/>", 10, 5},             // capped to 200
         {"<Time MinFps=\"0\" MaxFps=\"-4\"/>", 10, 5}, // rates of 0 or below keep the defaults
         {"<Time MinFps=\"x\" MaxFps=\"\"/>", 10, 5},
     };

@@ -112,17 +112,17 @@ TEST(FileIndex, KeysAndWhatIsIndexed)
 
     EXPECT_EQ(w.read("ui/menu.xml"), "menu");
     EXPECT_EQ(w.read("UI/MENU.XML"), "menu");
-    EXPECT_TRUE(files.isExist("ui/caf\xe9.txt"));    // other letters are not folded
+    EXPECT_TRUE(files.isExist("ui/caf\xe9.txt")); // other letters are not folded
     EXPECT_FALSE(files.isExist("ui/caf\xc9.txt"));
     EXPECT_FALSE(files.isExist(".hidden"));
     EXPECT_FALSE(files.isExist(".svn/entries"));
     EXPECT_FALSE(files.isExist("ui/.skip/deep.txt"));
-    EXPECT_FALSE(files.isExist("extra.pack"));        // a pack whatever the case of its extension
+    EXPECT_FALSE(files.isExist("extra.pack"));      // a pack whatever the case of its extension
     EXPECT_EQ(w.read("win/path.txt"), "backslash"); // members are keyed with "/"
     EXPECT_FALSE(files.isExist("win\\path.txt"));
-    EXPECT_FALSE(files.isExist("ui\\menu.xml"));      // look-ups turn no separators
+    EXPECT_FALSE(files.isExist("ui\\menu.xml")); // look-ups turn no separators
     EXPECT_FALSE(files.isExist("folder/"));
-    EXPECT_EQ(w.read("inner.pack"), "member");      // packs inside packs stay members
+    EXPECT_EQ(w.read("inner.pack"), "member"); // packs inside packs stay members
     EXPECT_EQ(w.read("only.txt"), "x");
 
     // The two logo images are indexed whether they exist or not.
@@ -142,8 +142,7 @@ TEST(FileIndex, FolderListings)
 {
     // A folder of the test's own: the game's data, copied into the world, has folders of its own.
     sIndexWorld w;
-    for (const char* name :
-         {"lists/menu/a.xml", "lists/menu/b/c.xml", "lists/menux.xml", "lists/other.xml", "top.xml"})
+    for (const char* name : {"lists/menu/a.xml", "lists/menu/b/c.xml", "lists/menux.xml", "lists/other.xml", "top.xml"})
         writeBytes(w.data() / name, "x");
     w.start();
 
@@ -189,7 +188,7 @@ TEST(FileIndex, TheUserFolderIsNamedByTheInstalledConstants)
     struct Case
     {
         String game;
-        String folder;  // empty: construction fails with the text
+        String folder; // empty: construction fails with the text
         String failure;
     };
     const Case cases[] = {
@@ -233,9 +232,11 @@ TEST(FileIndex, PacksAreFilteredAndTheirNamesKeptInside)
 {
     sIndexWorld w;
     writePack(w.data() / "skip.pack", {{"skipped.txt", "x"}});
-    writePack(w.data() / "evil.pack",
-              {{"../escape.txt", "x"}, {"/abs.txt", "x"}, {"ok/../../up.txt", "x"}, {"fine..txt", "fine"},
-               {"sys/constants.xml", "<c><game app_directory='X'/></c>"}});
+    writePack(w.data() / "evil.pack", {{"../escape.txt", "x"},
+                                       {"/abs.txt", "x"},
+                                       {"ok/../../up.txt", "x"},
+                                       {"fine..txt", "fine"},
+                                       {"sys/constants.xml", "<c><game app_directory='X'/></c>"}});
     cFileManager& files = w.start([](const String& pack) { return pack != "skip.pack"; });
 
     EXPECT_FALSE(files.isExist("skipped.txt"));

@@ -75,8 +75,11 @@ TEST(RealFile, ReadingSeekingAndClosing)
         eSeekFrom from;
         ULong position;
     };
-    const Case cases[] = {{2, SEEK_FROM_BEGIN, 2}, {3, SEEK_FROM_CURRENT, 5}, {-1, SEEK_FROM_END, 9},
-                          {0, SEEK_FROM_END, 10},  {-20, SEEK_FROM_BEGIN, 0xFFFFFFFFu}};
+    const Case cases[] = {{2, SEEK_FROM_BEGIN, 2},
+                          {3, SEEK_FROM_CURRENT, 5},
+                          {-1, SEEK_FROM_END, 9},
+                          {0, SEEK_FROM_END, 10},
+                          {-20, SEEK_FROM_BEGIN, 0xFFFFFFFFu}};
     for (const auto& c : cases)
         EXPECT_EQ(file.seek(c.distance, c.from), c.position) << c.distance;
     file.seek(0, SEEK_FROM_END);

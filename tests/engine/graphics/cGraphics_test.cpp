@@ -529,8 +529,9 @@ TEST_F(GraphicsTest, DeviceResourcesForTheResourceClasses)
 
     // Failures other than running out of video memory are not retried, and are reported.
     device->failures["createVertexBuffer"] = {eResult::invalidCall};
-    EXPECT_EQ(errorOf([&] { resources->getResource(4, 32, 0x112, vertices, RLT_VIDEOMEM); })
-                  .rfind("Direct3D function call failed\nCreateVertexBuffer(...)\nD3DERR_INVALIDCALL", 0),
+    EXPECT_EQ(errorOf([&] {
+                  resources->getResource(4, 32, 0x112, vertices, RLT_VIDEOMEM);
+              }).rfind("Direct3D function call failed\nCreateVertexBuffer(...)\nD3DERR_INVALIDCALL", 0),
               0u);
 
     // An empty texture is transparent black.
@@ -549,13 +550,15 @@ TEST_F(GraphicsTest, DeviceResourcesForTheResourceClasses)
     texture->release();
 
     device->failures["createTexture"] = {eResult::outOfMemory};
-    EXPECT_EQ(errorOf([&] { resources->getResource(nullptr, 0, texture, RLT_MANAGED, nullptr, 8, 8); })
-                  .rfind("Direct3D function call failed\nCreateTexture(...)", 0),
+    EXPECT_EQ(errorOf([&] {
+                  resources->getResource(nullptr, 0, texture, RLT_MANAGED, nullptr, 8, 8);
+              }).rfind("Direct3D function call failed\nCreateTexture(...)", 0),
               0u);
     const Byte unknown[] = {1, 2, 3, 4};
     const ULong size = sizeof(unknown);
-    EXPECT_EQ(errorOf([&] { resources->getResource(unknown, size, texture, RLT_MANAGED, nullptr, 0, 0); })
-                  .rfind("Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)", 0),
+    EXPECT_EQ(errorOf([&] {
+                  resources->getResource(unknown, size, texture, RLT_MANAGED, nullptr, 0, 0);
+              }).rfind("Direct3D function call failed\nD3DXCreateTextureFromFileInMemoryEx(...)", 0),
               0u);
 
     const UInt tokens[] = {0xFFFE0101u, 0x0000FFFFu};
@@ -625,22 +628,18 @@ TEST_F(GraphicsTest, DownloadedPicturesBecomeTexturesWhileTheRendererLives)
     downloaded.clear();
     network().overrideNetworkAlive(true);
     const std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(2 * 2 * 4, 0xFF), 2, 2, PNG_FORMAT_RGBA);
-    loopback::cHttpServer server(
-        [&](const String& request)
-        {
-            const String body = request.rfind("GET /page", 0) == 0 ? String("<html>") : String(png.begin(), png.end());
-            return loopback::cHttpServer::response("200 OK", body);
-        });
+    loopback::cHttpServer server([&](const String& request) {
+        const String body = request.rfind("GET /page", 0) == 0 ? String("<html>") : String(png.begin(), png.end());
+        return loopback::cHttpServer::response("200 OK", body);
+    });
     auto loader = std::make_unique<cUrlLoader>(createHttpTransport());
     int requester = 0;
     loader->addRequest(server.url("/picture.png"), &requester, &receiveDownload, true);
     loader->addRequest(server.url("/page"), &requester, &receiveDownload, true);
-    ASSERT_TRUE(loopback::waitFor(
-        [&]
-        {
-            loader->update(0.01f);
-            return downloaded.size() == 2;
-        }));
+    ASSERT_TRUE(loopback::waitFor([&] {
+        loader->update(0.01f);
+        return downloaded.size() == 2;
+    }));
     // The picture is a nameless texture over an atlas of its own; the page is nothing.
     ASSERT_EQ(std::count(downloaded.begin(), downloaded.end(), nullptr), 1);
     cTexture* texture = downloaded[0] != nullptr ? downloaded[0] : downloaded[1];
@@ -655,12 +654,10 @@ TEST_F(GraphicsTest, DownloadedPicturesBecomeTexturesWhileTheRendererLives)
     graphics.reset();
     downloaded.clear();
     loader->addRequest(server.url("/picture.png"), &requester, &receiveDownload, true);
-    ASSERT_TRUE(loopback::waitFor(
-        [&]
-        {
-            loader->update(0.01f);
-            return downloaded.size() == 1;
-        }));
+    ASSERT_TRUE(loopback::waitFor([&] {
+        loader->update(0.01f);
+        return downloaded.size() == 1;
+    }));
     EXPECT_EQ(downloaded[0], nullptr);
     loader.reset();
     network().overrideNetworkAlive(std::nullopt);

@@ -17,8 +17,7 @@ TEST(StatisticsOverlayTest, StatisticsLinesFollowTheSwitches)
         sFigures figures;
         WString text;
     };
-    auto memory = [](UInt bytes)
-    {
+    auto memory = [](UInt bytes) {
         sFigures f;
         f.showTextureMemory = true;
         f.textureMemory = bytes;
@@ -90,12 +89,10 @@ TEST_F(OverlayDrawTest, LinesOfTheFrameComeFirstAndTheStatesArePutBack)
     graphics.build(R"(<graphics show_triangles="1" sys_font_color="FF00FF00"/>)");
     cRecordingDevice& device = graphics.recording();
     frame();
-    frame(
-        [&]
-        {
-            graphics.graphics->textOut(u"a");
-            graphics.graphics->textOut(u"b\u00e9");
-        });
+    frame([&] {
+        graphics.graphics->textOut(u"a");
+        graphics.graphics->textOut(u"b\u00e9");
+    });
     EXPECT_TRUE(graphics.graphics->getOverlay().getText().empty());
     // "a", "b?", "Triangles: 0" and "Chunks: 0" without their spaces.
     ASSERT_FALSE(device.draws.empty());
@@ -119,8 +116,7 @@ TEST_F(OverlayDrawTest, LinesOfTheFrameComeFirstAndTheStatesArePutBack)
     // The '!' glyph: its column 2 is opaque white, column 0 clear.
     auto* font = dynamic_cast<cRecordingTexture*>(draw.texture);
     ASSERT_NE(font, nullptr);
-    auto texel = [&](UInt x, UInt y)
-    {
+    auto texel = [&](UInt x, UInt y) {
         UInt value = 0;
         std::memcpy(&value, font->levels[0].bytes.data() + (y * 128 + x) * 4, 4);
         return value;

@@ -112,8 +112,7 @@ TEST(MeshTest, CountsAndCodesAreHeldAgainstTheBytes)
         {"too short for the format", [](auto& b) { b.resize(6); }, "Invalid mesh format. File:bad.mesh"},
         {"empty", [](auto& b) { b.clear(); }, "Invalid mesh format. File:bad.mesh"},
         {"the sprite format",
-         [](auto& b)
-         {
+         [](auto& b) {
              b[4] = 0x42;
              b[5] = 0x01;
          },

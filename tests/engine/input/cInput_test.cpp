@@ -20,8 +20,8 @@ namespace
 
 struct sCall
 {
-    Int tag;           // the handler's own number (for control handlers: the code it was bound to)
-    Long control = 0;  // mouse and joystick handlers: the control; character and key handlers: the value
+    Int tag;          // the handler's own number (for control handlers: the code it was bound to)
+    Long control = 0; // mouse and joystick handlers: the control; character and key handlers: the value
     Long value = 0;
     cView* view = nullptr;
     bool operator==(const sCall&) const = default;
@@ -126,8 +126,8 @@ TEST_F(cInputTest, PairsAreBoundOnceAndCalledInOrder)
     devices().key(1, false);
     devices().key(28, false);
     input().process();
-    EXPECT_EQ(g_calls, (std::vector<sCall>{
-                           {2, 0, 0, nullptr}, {2, 0, 0, &m_first}, {2, 0, 0, &m_second}, {3, 0, 0, &m_first}}));
+    EXPECT_EQ(g_calls,
+              (std::vector<sCall>{{2, 0, 0, nullptr}, {2, 0, 0, &m_first}, {2, 0, 0, &m_second}, {3, 0, 0, &m_first}}));
 
     // Different handlers of one code run in the order of their addresses.
     g_calls.clear();
@@ -249,10 +249,9 @@ TEST_F(cInputTest, MouseMotionWheelAndCursorChange)
     devices().mouseMove(0, 7);
     input().changeCursor();
     input().process();
-    EXPECT_EQ(g_calls, (std::vector<sCall>{{1, 530, 0, &m_first},
-                                           {1, 530, 0, &m_second},
-                                           {1, 529, 7, &m_first},
-                                           {1, 529, 7, &m_second}}));
+    EXPECT_EQ(g_calls,
+              (std::vector<sCall>{
+                  {1, 530, 0, &m_first}, {1, 530, 0, &m_second}, {1, 529, 7, &m_first}, {1, 529, 7, &m_second}}));
 }
 
 TEST_F(cInputTest, CharactersKeysAndLeftAlt)
@@ -265,8 +264,7 @@ TEST_F(cInputTest, CharactersKeysAndLeftAlt)
         input().insertChar(c);
     input().insertKey(13);
     input().process();
-    EXPECT_EQ(g_calls, (std::vector<sCall>{
-                           {1, 'a'}, {1, 8}, {1, 9}, {1, 13}, {1, 27}, {2, 13}}));
+    EXPECT_EQ(g_calls, (std::vector<sCall>{{1, 'a'}, {1, 8}, {1, 9}, {1, 13}, {1, 27}, {2, 13}}));
 
     // While left Alt is down the frame's characters and keys are dropped, not kept for later.
     g_calls.clear();
@@ -499,10 +497,10 @@ TEST(KeyNames, Table)
         sContext context;
         cInput input(context);
         const std::pair<eControl, String> cases[] = {
-            {1, "Esc"},    {14, "Back"},  {28, "Enter"},      {29, "L Ctr"},    {30, "A"},
-            {56, "L Menu"}, {57, "Space"}, {70, "Scrol"},     {83, "NumPad ."}, {86, "OEM_102"},
-            {88, "F12"},   {102, "F15"},  {144, "Pre Vtrack"}, {156, "NumPad Enter"}, {157, "R Ctr"},
-            {179, "NumPad ."}, {181, "NumPad /"}, {183, "SYSRQ"}, {184, "R Alt"}, {221, "Menu"},
+            {1, "Esc"},           {14, "Back"},      {28, "Enter"},       {29, "L Ctr"},         {30, "A"},
+            {56, "L Menu"},       {57, "Space"},     {70, "Scrol"},       {83, "NumPad ."},      {86, "OEM_102"},
+            {88, "F12"},          {102, "F15"},      {144, "Pre Vtrack"}, {156, "NumPad Enter"}, {157, "R Ctr"},
+            {179, "NumPad ."},    {181, "NumPad /"}, {183, "SYSRQ"},      {184, "R Alt"},        {221, "Menu"},
             {237, "MediaSelect"}, {43, "\\"}};
         for (const auto& [code, name] : cases)
             EXPECT_EQ(input.getKeyName(code), name) << code;

@@ -56,10 +56,8 @@ TEST(cZoomManager, WheelStepsReachEveryListenerInOrder)
         manager.addListener(&second);
         cZoomManager::notify(Vector2(10, 20), 1.0f);
         cZoomManager::notify(Vector2(3, 4), -1.0f);
-        EXPECT_EQ(g_zooms, (std::vector<sZoom>{{1, {10, 20}, 1.0f},
-                                              {2, {10, 20}, 1.0f},
-                                              {1, {3, 4}, -1.0f},
-                                              {2, {3, 4}, -1.0f}}));
+        EXPECT_EQ(g_zooms, (std::vector<sZoom>{
+                               {1, {10, 20}, 1.0f}, {2, {10, 20}, 1.0f}, {1, {3, 4}, -1.0f}, {2, {3, 4}, -1.0f}}));
         manager.removeListener(&first);
         g_zooms.clear();
         cZoomManager::notify(Vector2(), 2);

@@ -36,10 +36,7 @@ protected:
         });
         return result;
     }
-    String held()
-    {
-        return String(reinterpret_cast<const char*>(in.data()), static_cast<size_t>(in.getSize()));
-    }
+    String held() { return String(reinterpret_cast<const char*>(in.data()), static_cast<size_t>(in.getSize())); }
 
     loopback::cPeer peer;
     cTcpSocket client;

@@ -76,12 +76,10 @@ protected:
     // Runs the loader's frames until the condition holds (a few seconds at most).
     template <class F> bool pump(F&& condition)
     {
-        return loopback::waitFor(
-            [&]
-            {
-                loader->update(0.01f);
-                return condition();
-            });
+        return loopback::waitFor([&] {
+            loader->update(0.01f);
+            return condition();
+        });
     }
 
     // The draws of one frame with a sprite of the texture.

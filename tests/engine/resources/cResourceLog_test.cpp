@@ -182,8 +182,7 @@ TEST_F(ResourceLogTest, StatisticsReport)
 
 TEST_F(ResourceLogTest, TexturesAndAtlasesGoThroughTheirGettersAndTheReport)
 {
-    auto picture = [](UInt side)
-    {
+    auto picture = [](UInt side) {
         std::vector<Byte> png =
             Fixtures::makePng(std::vector<Byte>(side * side * 4, 0x80), side, side, PNG_FORMAT_RGBA);
         return String(png.begin(), png.end());

@@ -121,8 +121,9 @@ struct sMix
 sMix readMix(const fs::path& path)
 {
     std::string bytes = cTestWorld::readFile(path);
-    auto u16 = [&](std::size_t at)
-    { return static_cast<unsigned>(static_cast<Byte>(bytes[at]) | (static_cast<Byte>(bytes[at + 1]) << 8)); };
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<Byte>(bytes[at]) | (static_cast<Byte>(bytes[at + 1]) << 8));
+    };
     auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
     sMix mix;
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)

@@ -21,9 +21,10 @@ TEST(Conversions, Narrowing)
     const Case cases[] = {
         {u"", ""},
         {u"Caf\u00e9", "Caf\xe9"},
-        {u"\u20ac5", "\x80" "5"},                 // the whole text goes through the code page
-        {u"\u0416x\u00e9", "?x\xe9"},              // a character the code page lacks
-        {WString(u"ab\0cd", 5), "ab"},             // ends at an embedded zero
+        {u"\u20ac5", "\x80"
+                     "5"},             // the whole text goes through the code page
+        {u"\u0416x\u00e9", "?x\xe9"},  // a character the code page lacks
+        {WString(u"ab\0cd", 5), "ab"}, // ends at an embedded zero
     };
     for (const auto& c : cases)
         EXPECT_EQ(toString(c.in), c.out);
@@ -48,11 +49,8 @@ TEST(Conversions, ReplaceAll)
         WString text, search, replacement, expected;
     };
     const Case cases[] = {
-        {u"aaa", u"aa", u"b", u"ba"},
-        {u"aa", u"a", u"aa", u"aaaa"},
-        {u"score %d", u"%d", u"12", u"score 12"},
-        {u"nothing", u"%e", u"1", u"nothing"},
-        {u"abc", u"", u"x", u"abc"},
+        {u"aaa", u"aa", u"b", u"ba"},          {u"aa", u"a", u"aa", u"aaaa"}, {u"score %d", u"%d", u"12", u"score 12"},
+        {u"nothing", u"%e", u"1", u"nothing"}, {u"abc", u"", u"x", u"abc"},
     };
     for (auto c : cases)
     {
@@ -70,7 +68,9 @@ TEST(Utf, EncodeAndDecode)
     EXPECT_EQ(encoded, "\xED\xA0\xBD\xED\xB8\x80");
     EXPECT_EQ(utf8ToWString(encoded), WString(pair, 2));
     EXPECT_EQ(utf8ToWString("\xF0\x9F\x98\x80"), WString(1, char16_t(0xF600)));
-    EXPECT_EQ(utf8ToWString("\xEF\xBB\xBF" "A"), u"A");
+    EXPECT_EQ(utf8ToWString("\xEF\xBB\xBF"
+                            "A"),
+              u"A");
     EXPECT_EQ(utf8ToWString("A\xC3"), u"A");
     EXPECT_EQ(utf8ToWString("\x80"), WString(1, char16_t(0x80)));
     EXPECT_EQ(wstringToUtf8(WString(u"a\0b", 3)), "ab");

@@ -17,8 +17,7 @@ protected:
     static Fixtures::Bytes makeTestFont()
     {
         Fixtures::Bytes bytes;
-        auto f32 = [&bytes](Float value)
-        {
+        auto f32 = [&bytes](Float value) {
             UInt bits = 0;
             std::memcpy(&bits, &value, 4);
             Fixtures::putU32(bytes, bits);

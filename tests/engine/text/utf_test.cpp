@@ -16,7 +16,7 @@ TEST(Utf, EncodesEveryUnitAlone)
         {u"\u20ac", "\xE2\x82\xAC"},
         {u"\uffff", "\xEF\xBF\xBF"},
         {WString{char16_t(0xD83D), char16_t(0xDE00)}, "\xED\xA0\xBD\xED\xB8\x80"}, // halves, not combined
-        {WString(u"a\0b", 3), "ab"},                                                // a zero unit is dropped
+        {WString(u"a\0b", 3), "ab"},                                               // a zero unit is dropped
         {u"", ""},
     };
     for (const auto& c : cases)
@@ -37,8 +37,12 @@ TEST(Utf, DecodesLeniently)
         {"\xC3\xA9\xE2\x82\xAC", u"\u00e9\u20ac"},
         {"\xED\xA0\xBD\xED\xB8\x80", WString{char16_t(0xD83D), char16_t(0xDE00)}},
         {"\xF0\x9F\x98\x80", WString(1, char16_t(0xF600))}, // four bytes: the low 16 bits of the code point
-        {"\xEF\xBB\xBF" "A", u"A"},                          // the signature is skipped
-        {"\xEF\xBB\xBF\xEF\xBB\xBF" "A", u"\ufeffA"},        // a second one is text
+        {"\xEF\xBB\xBF"
+         "A",
+         u"A"}, // the signature is skipped
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "A",
+         u"\ufeffA"}, // a second one is text
         {"\xEF\xBB\xBF", u""},
         {"A\xC3", u"A"},                                     // a cut-off sequence is dropped
         {"\x80", WString(1, char16_t(0x80))},                // a lone trail byte stands for itself

@@ -204,16 +204,16 @@ TEST(XmlNodeModel, TypedReadsOfChildren)
 
     iXML* text = child(document.get(), "t");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->getTextString(), "\xe9");      // ends before the first unit above U+00FF
+    EXPECT_EQ(text->getTextString(), "\xe9"); // ends before the first unit above U+00FF
     String narrow;
     EXPECT_TRUE(document->getNode("t", narrow));
-    EXPECT_EQ(narrow, "\xe9\x80z");                // narrowed through the code page
+    EXPECT_EQ(narrow, "\xe9\x80z"); // narrowed through the code page
     WString unchanged;
     EXPECT_TRUE(document->getNode("t", unchanged));
     EXPECT_EQ(unchanged, u"\u00e9\u20acz");
 
     iXML* hexNode = child(document.get(), "h");
-    EXPECT_EQ(hexNode->getTextUInt(), 0u);  // the UInt reading has no hexadecimal prefix
+    EXPECT_EQ(hexNode->getTextUInt(), 0u); // the UInt reading has no hexadecimal prefix
     EXPECT_EQ(hexNode->getTextULong(), 16u);
     EXPECT_EQ(child(document.get(), "n")->getTextLong(), 12);
     EXPECT_EQ(child(document.get(), "c")->getTextDXColor(), DXColor(1, 0, 0, 0));
@@ -272,8 +272,8 @@ TEST(XmlInheritance, CopiesAreOverriddenAndRemovedByRuns)
         {"<r><base><item a='1'/><item a='2'/><x/></base><e copy='base'><item b='3'/></e></r>", "e",
          "item[a=1,b=3]item[a=2]x[]"},
         // The run restarts at another element, so the second item reuses the first copied one again.
-        {"<r><base><item a='1'/><item a='2'/></base><e copy='base'><item a='5'/><other/><item c='6'/></e></r>",
-         "e", "item[a=5,c=6]item[a=2]other[]"},
+        {"<r><base><item a='1'/><item a='2'/></base><e copy='base'><item a='5'/><other/><item c='6'/></e></r>", "e",
+         "item[a=5,c=6]item[a=2]other[]"},
         // A removing element that finds nothing to remove is skipped and does not count in the run.
         {"<r><base><item a='1'/></base><e copy='base'><item/><item remove='1'/><item n='2'/></e></r>", "e",
          "item[a=1]item[n=2]"},

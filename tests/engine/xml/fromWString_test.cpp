@@ -28,10 +28,19 @@ TEST(FromWString, SignedIntegers)
         Int expected;
     };
     const Case cases[] = {
-        {u"", 7},           {u"42", 42},           {u"  42xyz", 42},         {u"xyz", 7},
-        {u"-17", -17},      {u"+5", 5},            {u"\t\n 3", 3},           {u"- 3", 7},
-        {u"2147483647", 2147483647},               {u"-2147483648", INT32_MIN},
-        {u"2147483648", 7}, {u"99999999999999999999999", 7},                 {u"1.9", 1},
+        {u"", 7},
+        {u"42", 42},
+        {u"  42xyz", 42},
+        {u"xyz", 7},
+        {u"-17", -17},
+        {u"+5", 5},
+        {u"\t\n 3", 3},
+        {u"- 3", 7},
+        {u"2147483647", 2147483647},
+        {u"-2147483648", INT32_MIN},
+        {u"2147483648", 7},
+        {u"99999999999999999999999", 7},
+        {u"1.9", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read<Int>(c.text, 7), c.expected) << testing::PrintToString(c.text);
@@ -49,9 +58,18 @@ TEST(FromWString, UnsignedIntegers)
         UInt expected;
     };
     const Case cases[] = {
-        {u"", 7},           {u"4294967295", 4294967295u}, {u"4294967296", 7}, {u"-1", 4294967295u},
-        {u"0x1F", 31},      {u"0X1F", 0},                 {u" 0x1F", 0},      {u"1F", 1},
-        {u"0x 1f", 31},     {u"0xFFFFFFFF", 4294967295u}, {u"0x100000000", 7}, {u"0x", 7},
+        {u"", 7},
+        {u"4294967295", 4294967295u},
+        {u"4294967296", 7},
+        {u"-1", 4294967295u},
+        {u"0x1F", 31},
+        {u"0X1F", 0},
+        {u" 0x1F", 0},
+        {u"1F", 1},
+        {u"0x 1f", 31},
+        {u"0xFFFFFFFF", 4294967295u},
+        {u"0x100000000", 7},
+        {u"0x", 7},
         {u"abc", 7},
     };
     for (const auto& c : cases)
@@ -75,9 +93,9 @@ TEST(FromWString, Booleans)
         Bool expected;
     };
     const Case cases[] = {
-        {u"1", false, true}, {u"0", true, false},   {u"01", false, true}, {u"+1", false, true},
-        {u"true", false, false}, {u"false", true, true}, {u"2", true, true}, {u"yes", false, false},
-        {u"", true, true},
+        {u"1", false, true},  {u"0", true, false},     {u"01", false, true},
+        {u"+1", false, true}, {u"true", false, false}, {u"false", true, true},
+        {u"2", true, true},   {u"yes", false, false},  {u"", true, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read<Bool>(c.text, c.start), c.expected) << testing::PrintToString(c.text);
@@ -91,9 +109,9 @@ TEST(FromWString, FloatingPoint)
         Double expected;
     };
     const Case cases[] = {
-        {u"0.5", 0.5},   {u"  -2.25e2x", -225.0}, {u".5", 0.5},    {u"5.", 5.0},   {u"1e", 1.0},
-        {u"1e+3", 1000}, {u"+7", 7},              {u"1,5", 1.0},   {u"x", 3.0},    {u"", 3.0},
-        {u"inf", 3.0},   {u"nan", 3.0},           {u"1e-999", 0.0}, {u"1e999", 3.0}, {u".", 3.0},
+        {u"0.5", 0.5},    {u"  -2.25e2x", -225.0}, {u".5", 0.5}, {u"5.", 5.0}, {u"1e", 1.0},  {u"1e+3", 1000},
+        {u"+7", 7},       {u"1,5", 1.0},           {u"x", 3.0},  {u"", 3.0},   {u"inf", 3.0}, {u"nan", 3.0},
+        {u"1e-999", 0.0}, {u"1e999", 3.0},         {u".", 3.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read<Double>(c.text, 3.0), c.expected) << testing::PrintToString(c.text);
@@ -115,8 +133,14 @@ TEST(FromWString, Vectors)
     };
     const Vector2 start(9, 9);
     const Case cases[] = {
-        {u"0.5,0.25", {0.5f, 0.25f}}, {u"0.5 0.25", {0.5f, 0.25f}}, {u"1;2", {1, 2}},  {u"1, 2", {1, 2}},
-        {u"3", {3, 9}},               {u"1 ,2", {1, 9}},            {u"", {9, 9}},     {u"x,2", {9, 9}},
+        {u"0.5,0.25", {0.5f, 0.25f}},
+        {u"0.5 0.25", {0.5f, 0.25f}},
+        {u"1;2", {1, 2}},
+        {u"1, 2", {1, 2}},
+        {u"3", {3, 9}},
+        {u"1 ,2", {1, 9}},
+        {u"", {9, 9}},
+        {u"x,2", {9, 9}},
         {u"1,", {1, 9}},
     };
     for (const auto& c : cases)

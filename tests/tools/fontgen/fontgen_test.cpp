@@ -39,24 +39,21 @@ struct sFontFile
     static std::optional<sFontFile> read(const String& bytes)
     {
         size_t at = 0;
-        auto u16 = [&](UInt& value)
-        {
+        auto u16 = [&](UInt& value) {
             if (at + 2 > bytes.size())
                 return false;
             value = static_cast<Byte>(bytes[at]) | static_cast<UInt>(static_cast<Byte>(bytes[at + 1])) << 8;
             at += 2;
             return true;
         };
-        auto u32 = [&](UInt& value)
-        {
+        auto u32 = [&](UInt& value) {
             UInt low = 0, high = 0;
             if (!u16(low) || !u16(high))
                 return false;
             value = low | high << 16;
             return true;
         };
-        auto f32 = [&](Float& value)
-        {
+        auto f32 = [&](Float& value) {
             UInt bits = 0;
             if (!u32(bits))
                 return false;

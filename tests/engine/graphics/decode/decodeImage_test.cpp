@@ -168,8 +168,7 @@ TEST(DecodePng, CorruptAndOversizedFiles)
 {
     const Bytes good = makePng(pattern(16 * 16 * 4), 16, 16, PNG_FORMAT_RGBA);
     // The IHDR chunk: length at 8, type at 12, width at 16, height at 20, CRC at 29.
-    auto withSize = [&](UInt width, UInt height)
-    {
+    auto withSize = [&](UInt width, UInt height) {
         Bytes bytes = good;
         for (int i = 0; i < 4; ++i)
         {

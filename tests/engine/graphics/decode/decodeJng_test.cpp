@@ -112,8 +112,7 @@ TEST(DecodeJng, DamagedAndUnsupportedFiles)
     withAlpha.alphaDepth = 8;
     withAlpha.alpha = makeDeflatedAlpha(alphaSamples(8), width, height, 8, {0});
 
-    auto variant = [](auto change)
-    {
+    auto variant = [](auto change) {
         sJngParts parts = colourParts();
         change(parts);
         return makeJng(parts);
@@ -152,37 +151,25 @@ TEST(DecodeJng, DamagedAndUnsupportedFiles)
         {"colour stream cut", variant([](sJngParts& p) { p.jpeg.resize(p.jpeg.size() / 2); }), nullptr},
         {"alpha missing", variant([](sJngParts& p) { p.colourType = 14, p.alphaDepth = 8; }),
          "Invalid JNG data: the alpha data is missing"},
-        {"alpha rows cut",
-         variant(
-             [&](sJngParts& p)
-             {
-                 p = withAlpha;
-                 p.alpha = makeDeflatedAlpha(alphaSamples(8), width, height - 1, 8, {0});
-             }),
+        {"alpha rows cut", variant([&](sJngParts& p) {
+             p = withAlpha;
+             p.alpha = makeDeflatedAlpha(alphaSamples(8), width, height - 1, 8, {0});
+         }),
          "Invalid JNG data: the alpha data is cut short"},
-        {"alpha stream corrupt",
-         variant(
-             [&](sJngParts& p)
-             {
-                 p = withAlpha;
-                 p.alpha[0] ^= 0xFF;
-             }),
+        {"alpha stream corrupt", variant([&](sJngParts& p) {
+             p = withAlpha;
+             p.alpha[0] ^= 0xFF;
+         }),
          "Invalid JNG data: the alpha data is corrupt"},
-        {"alpha filter 5",
-         variant(
-             [&](sJngParts& p)
-             {
-                 p = withAlpha;
-                 p.alpha = makeDeflatedAlpha(alphaSamples(8), width, height, 8, {5});
-             }),
+        {"alpha filter 5", variant([&](sJngParts& p) {
+             p = withAlpha;
+             p.alpha = makeDeflatedAlpha(alphaSamples(8), width, height, 8, {5});
+         }),
          "Invalid JNG data: unknown alpha row filter"},
-        {"alpha depth 3",
-         variant(
-             [&](sJngParts& p)
-             {
-                 p = withAlpha;
-                 p.alphaDepth = 3;
-             }),
+        {"alpha depth 3", variant([&](sJngParts& p) {
+             p = withAlpha;
+             p.alphaDepth = 3;
+         }),
          "Invalid JNG data: unknown alpha sample depth"},
     };
     for (const Case& c : cases)

@@ -6,14 +6,12 @@
 
 TEST(ImageSignatures, IsImageData)
 {
-    auto block = [](std::initializer_list<Byte> head, std::size_t size)
-    {
+    auto block = [](std::initializer_list<Byte> head, std::size_t size) {
         std::vector<Byte> bytes(size, 0);
         std::copy(head.begin(), head.end(), bytes.begin());
         return bytes;
     };
-    auto pvr = [](std::size_t size)
-    {
+    auto pvr = [](std::size_t size) {
         std::vector<Byte> bytes(size, 0);
         const char mark[] = "PVR!";
         std::copy(mark, mark + 4, bytes.begin() + 44);
