@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
     libsdl2-dev libgl-dev libgl1-mesa-dri libegl1 mesa-utils
     libopenal-dev libexpat1-dev libminizip-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
     libcurl4-openssl-dev libstb-dev libfreetype-dev fonts-dejavu-core
