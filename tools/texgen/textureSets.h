@@ -1,0 +1,27 @@
+#pragma once
+// The texture sets texgen draws. Each area of the game keeps its drawings in a file of its own here and registers
+// its set with a static cTextureSetRegistration; main runs every registered set in name order.
+#include <filesystem>
+#include <vector>
+
+namespace texgen
+{
+
+// Draws a set's pictures into the output folder (its "textures" folder and any other it needs); false when a
+// file could not be written.
+using fDrawSet = bool (*)(const std::filesystem::path& dataFolder);
+
+struct sTextureSet
+{
+    const char* name;
+    fDrawSet draw;
+};
+
+std::vector<sTextureSet>& textureSets();
+
+struct cTextureSetRegistration
+{
+    cTextureSetRegistration(const char* name, fDrawSet draw) { textureSets().push_back({name, draw}); }
+};
+
+} // namespace texgen
