@@ -399,18 +399,49 @@ void cControl::makeSprite(iGraphics::sSprite& sprite, UInt frame, Float alpha)
         bottom = m_size.y / 2 - marginBottom;
     }
 
+    placeCorners(sprite, Rect{left, top, right, bottom}, spriteColor(alpha));
+}
+
+UInt cControl::packColorSafe(const DXColor& color)
+{
+    auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
+    return cGraphics::packColor(DXColor(channel(color.r), channel(color.g), channel(color.b), channel(color.a)));
+}
+
+UInt cControl::spriteColor(Float alpha) const
+{
+    return packColorSafe(DXColor(m_color.r, m_color.g, m_color.b, getAlpha() * getTransparency() * alpha));
+}
+
+void cControl::placeCorners(iGraphics::sSprite& sprite, const Rect& local, UInt color) const
+{
     const Float angle = m_angle * degreesToRadians;
     const Float c = std::cos(angle), s = std::sin(angle);
-    const Float xs[4] = {left, right, left, right};
-    const Float ys[4] = {top, top, bottom, bottom};
-    // A channel that is not a number (from a layout or a caller) draws as 0.
-    auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
-    const UInt color = cGraphics::packColor(DXColor(channel(m_color.r), channel(m_color.g), channel(m_color.b),
-                                                    channel(getAlpha() * getTransparency() * alpha)));
+    const Float xs[4] = {local.left, local.right, local.left, local.right};
+    const Float ys[4] = {local.top, local.top, local.bottom, local.bottom};
     for (int i = 0; i < 4; ++i)
     {
         sprite.corner[i].x = xs[i] * c + ys[i] * s + m_position.x;
         sprite.corner[i].y = -xs[i] * s + ys[i] * c + m_position.y;
+        sprite.corner[i].color = color;
+    }
+}
+
+Vector2 cControl::placePoint(Float x, Float y) const
+{
+    const Float angle = m_angle * degreesToRadians;
+    const Float c = std::cos(angle), s = std::sin(angle);
+    return Vector2(x * c + y * s + m_position.x, -x * s + y * c + m_position.y);
+}
+
+void cControl::setCorners(iGraphics::sSprite& sprite, const Rect& placed, UInt color)
+{
+    const Float xs[4] = {placed.left, placed.right, placed.left, placed.right};
+    const Float ys[4] = {placed.top, placed.top, placed.bottom, placed.bottom};
+    for (int i = 0; i < 4; ++i)
+    {
+        sprite.corner[i].x = xs[i];
+        sprite.corner[i].y = ys[i];
         sprite.corner[i].color = color;
     }
 }

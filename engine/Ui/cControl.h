@@ -181,6 +181,19 @@ protected:
     }
     void markDirty() { m_transformDirty = true; }
 
+    // The shared pieces of every sprite a control builds.
+    // The colour of the control's sprites: its red, green and blue, and its alpha times the fade times the factor.
+    UInt spriteColor(Float alpha) const;
+    // A colour packed with every channel that is not a number (from a layout or a caller) taken as 0.
+    static UInt packColorSafe(const DXColor& color);
+    // The corners of a rectangle given around the control's position (local coordinates), turned by the control's
+    // angle about that position, all of one colour: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+    void placeCorners(iGraphics::sSprite& sprite, const Rect& local, UInt color) const;
+    // One point given around the control's position, turned and placed as the corners are.
+    Vector2 placePoint(Float x, Float y) const;
+    // The corners of a rectangle in logical pixels, placed as it is (not turned), all of one colour.
+    static void setCorners(iGraphics::sSprite& sprite, const Rect& placed, UInt color);
+
     Float m_angle = 0;
     // Designates the float that holds the alpha: the alpha of the own colour.
     Float* m_alpha = nullptr;

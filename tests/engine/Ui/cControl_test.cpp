@@ -1,6 +1,8 @@
 #include "engine/Ui/cControl.h"
 
 #include "engine/Ui/cPicture.h"
+#include "engine/Ui/cProgressFloat.h"
+#include "engine/Ui/cProgressRadial.h"
 #include "engine/resources/cTexture.h"
 #include "tests/engine/Ui/uiFixture.h"
 
@@ -393,6 +395,34 @@ TEST_F(ControlTest, ColoursCarryTheAlphaAndTheFade)
     parent.changeTransparency();
     EXPECT_TRUE(child->isTransformDirty());
     EXPECT_EQ(child->getSprite().corner[0].color >> 24, 0x80u);
+}
+
+TEST_F(ControlTest, ColourChannelsThatAreNotNumbersDrawAsZero)
+{
+    const Float nan = std::numeric_limits<Float>::quiet_NaN();
+    cControl plain(nullptr);
+    cProgressFloat bar(nullptr);
+    cProgressRadial pie(nullptr);
+    struct sCase
+    {
+        const char* name;
+        cControl* control;
+        std::function<UInt()> drawnColour;
+    } cases[] = {
+        {"a control's sprite", &plain, [&] { return plain.getSprite().corner[3].color; }},
+        {"a bar's sprite", &bar, [&] { return bar.getSprite().corner[3].color; }},
+        {"a pie's element", &pie, [&] { return pie.getElement().vertices.back().color; }},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.control->show();
+        c.control->setSize(Vector2(10, 10));
+        c.control->setColor(DXColor(nan, 0.5f, 1, 1));
+        EXPECT_EQ(c.drawnColour(), 0xFF0080FFu);
+        c.control->setAlpha(nan);
+        EXPECT_EQ(c.drawnColour(), 0x000080FFu);
+    }
 }
 
 TEST_F(ControlTest, DoubleFramesCrossFade)
