@@ -478,9 +478,9 @@ void cControl::makeUnit(iGraphics::sUnit& unit)
     else
         unit.key_cursors.clear();
 
-    // Model space has y up and depth toward the viewer; the screen has y down and larger depths on top. The
-    // model is turned over, scaled, turned by yaw about y and by pitch about x, then placed at the centre and
-    // depth.
+    // Models are made with y up and depth growing into the screen; the screen has y down and larger depths on
+    // top. So the model is turned over (y and depth negated), scaled, turned by yaw about y and by pitch about x,
+    // then placed at the centre and depth.
     Platform::sMatrix turnedOver = Platform::sMatrix::identity();
     turnedOver.m[0][0] = m_scale.x;
     turnedOver.m[1][1] = -m_scale.y;
