@@ -14,8 +14,9 @@ protected:
     static constexpr UInt escapeKey = 1;
 
     // The input, then the text fixture (stores, string table, frame driver, root view); the frame driver binds
-    // the button pass to the input it finds.
-    void startWidgets()
+    // the button pass to the input it finds. With a strings file, the string table is read from it instead of the
+    // text fixture's.
+    void startWidgets(const String& stringsFile = "")
     {
         auto devices = std::make_unique<Platform::cNullInputDevices>();
         m_devices = devices.get();
@@ -24,7 +25,19 @@ protected:
         context.hWnd = 7;
         input = std::make_unique<cInput>(context);
         input->acquireDevices();
-        startText();
+        if (stringsFile.empty())
+        {
+            startText();
+            return;
+        }
+        writeFile("fonts/test.png", Fixtures::makePng(Fixtures::Bytes(100 * 100 * 4, 0xFF), 100, 100, PNG_FORMAT_RGBA));
+        writeFile("fonts/test.fnt", makeTestFont());
+        world.writeData("sys/strings.xml", stringsFile);
+        start(false);
+        strings = std::make_unique<cStringManager>();
+        root = std::make_unique<cView>(nullptr);
+        root->show();
+        root->enable();
     }
 
     void TearDown() override
