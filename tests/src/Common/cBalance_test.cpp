@@ -23,7 +23,7 @@ String withoutElement(const String& text, const String& name)
     return replaceFirst(text, "<" + name + "(\\s[^>]*)?(/>|>[\\s\\S]*?</" + name + ">)", "");
 }
 
-// Act 0 of a loaded table, with the shipped table's elements changed.
+// The first act of a loaded table.
 const sActData& act0(const cBalance& balance)
 {
     return balance.getActData(0);
