@@ -1,7 +1,6 @@
 #include "src/Shop/cShop.h"
 
 #include "engine/core/Guard.h"
-#include "src/Effects/cDynamicControl.h"
 
 cShop::cMirrorAnimPicture::cMirrorAnimPicture(cView* parent) : cPicture(parent) {}
 
@@ -14,6 +13,3 @@ void cShop::cMirrorAnimPicture::onAnimationEnd()
         PlayAnimation = true;
     });
 }
-
-// The medal flights run on dynamic copies of this picture.
-template class cDynamicControl<cShop::cMirrorAnimPicture>;
