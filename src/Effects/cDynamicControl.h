@@ -193,9 +193,10 @@ void cDynamicControl<_BaseClass>::move(const Vector2& _direction, const Float _s
                           const Float length = std::sqrt(squared);
                           unit = Vector2(_direction.x / length, _direction.y / length);
                       }
+                      // A speed below 0 with an acceleration above 0 starts backwards and turns round.
                       m_moveAtOnce = _speed > std::numeric_limits<Float>::max();
-                      const Float speed = m_moveAtOnce || !(_speed > 0) ? 0.0f : _speed;
-                      const Float acceleration = _acceleration > 0 || _acceleration < 0 ? _acceleration : 0.0f;
+                      const Float speed = m_moveAtOnce || !std::isfinite(_speed) ? 0.0f : _speed;
+                      const Float acceleration = std::isfinite(_acceleration) ? _acceleration : 0.0f;
                       m_velocity = Vector2(unit.x * speed, unit.y * speed);
                       m_acceleration = Vector2(unit.x * acceleration, unit.y * acceleration);
                       m_moveFlag = 1;
