@@ -38,10 +38,13 @@ protected:
         diagonalMode = false;
     }
 
-    // The file index and the cache over the test world's data folder; a document given replaces the shipped
-    // "Game/Board/Matches.xml" first.
+    // The file index and the cache over the test world's data folder, made anew; a document given replaces the
+    // shipped "Game/Board/Matches.xml" first.
     void startFiles(const String& matches = String())
     {
+        matcher.reset();
+        cache.reset();
+        files.reset();
         if (!matches.empty())
             world.writeData("Game/Board/Matches.xml", matches);
         files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
