@@ -1,6 +1,6 @@
 #pragma once
-// The bomb, the special of colour 4 at level 2. So far its view-less explosion, which the logical copies of
-// the board set off when a bomb record is destroyed or a long straight match runs without views.
+// The bomb, the special of colour 4 at level 2: its view-less explosion, which the logical copies of the board
+// set off when a bomb record is destroyed or a long straight match runs without views.
 #include "engine/core/Types.h"
 
 class cBasicCell;

@@ -1,7 +1,7 @@
 #pragma once
-// The extinguisher, the special of colour 3 at level 2: it turns the plain items of colour 4 around it into
-// colour 0. So far its view-less form, which the logical copies of the board run when an extinguisher record
-// is destroyed.
+// The extinguisher, the special of colour 3 at level 2, turns the plain items of colour 4 around it into
+// colour 0: its view-less form, which the logical copies of the board run when an extinguisher record is
+// destroyed.
 #include "engine/core/Types.h"
 
 class cBasicCell;

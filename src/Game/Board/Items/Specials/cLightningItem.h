@@ -1,6 +1,6 @@
 #pragma once
-// The lightning, the special of colour 5 at level 2. So far its view-less bolts, which the logical copies of
-// the board fire when a lightning record is destroyed or a long match runs without views.
+// The lightning, the special of colour 5 at level 2: its view-less bolts, which the logical copies of the board
+// fire when a lightning record is destroyed or a long match runs without views.
 #include "engine/core/Types.h"
 #include "src/Game/Board/cBasicCell.h"
 
