@@ -1,6 +1,7 @@
 #include "src/Game/Board/Items/cBasicItem.h"
 
 #include "engine/core/Guard.h"
+#include "src/Common/cBalance.h"
 #include "src/Game/Board/Items/Specials/cBombItem.h"
 #include "src/Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "src/Game/Board/Items/Specials/cLightningItem.h"
@@ -9,13 +10,6 @@
 #include "src/Game/Board/cCellTable.h"
 
 #include <sstream>
-
-namespace
-{
-
-cBasicItem::fMatchLength matchLengthSource = nullptr;
-
-} // namespace
 
 cBasicItem::cBasicItem(const cBasicItem& source)
     : m_matched(source.m_matched), m_matching(source.m_matching), m_keyClaimed(source.m_keyClaimed),
@@ -34,12 +28,8 @@ cBasicItem::~cBasicItem() noexcept(false)
 
 UInt cBasicItem::getMatchLength()
 {
-    return matchLengthSource != nullptr ? matchLengthSource() : 3;
-}
-
-void cBasicItem::setMatchLengthSource(fMatchLength source)
-{
-    matchLengthSource = source;
+    const cBalance* balance = cBalance::getInstance();
+    return balance != nullptr ? balance->getMatchLengthForMatch() : 3;
 }
 
 void cBasicItem::release()

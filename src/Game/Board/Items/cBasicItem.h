@@ -54,9 +54,6 @@ public:
         cBasicItem* second = nullptr;
     };
 
-    // Where the least matching run length comes from: the tuning table once the game installs it.
-    using fMatchLength = UInt (*)();
-
     // Not matched or matching, no key claimed, automatchable, not multicolour; colour, level, prize, block and
     // upgrade 0; no cell.
     cBasicItem() = default;
@@ -140,9 +137,8 @@ public:
     virtual cBasicItem* getNeighborItem(const eCellDirection& direction) const;
     virtual String _toString() const;
 
-    // The least number of pieces in a run that matches: from the installed source, 3 without one.
+    // The least number of pieces in a run that matches: the tuning table's for the current act, 3 without one.
     static UInt getMatchLength();
-    static void setMatchLengthSource(fMatchLength source);
 
 private:
     Bool m_matched = false;

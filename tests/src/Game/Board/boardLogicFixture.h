@@ -1,11 +1,13 @@
 #pragma once
 // Rules of the logical board on plain tables: a test world with the game's data, the file index and the resource
-// cache for the match collector, a settable match length, and the process-wide board flags reset around each
-// test. Boards are written with the text-grid helper (tests/support/TextGrid.h).
+// cache for the match collector, the tuning table with a chosen match length, and the process-wide board flags
+// reset around each test. Boards are written with the text-grid helper (tests/support/TextGrid.h).
 #include "engine/core/Random.h"
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/text/utf.h"
+#include "engine/xml/cXML.h"
+#include "src/Common/cBalance.h"
 #include "src/Game/Board/Items/cBasicItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCellTable.h"
@@ -21,8 +23,6 @@ class cBoardLogicFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        matchLength() = 3;
-        cBasicItem::setMatchLengthSource([] { return matchLength(); });
         diagonalMode = false;
         boardMatchingPass = false;
         Engine::srand(1);
@@ -33,7 +33,7 @@ protected:
         matcher.reset();
         cache.reset();
         files.reset();
-        cBasicItem::setMatchLengthSource(nullptr);
+        balance.reset();
         boardMatchingPass = false;
         diagonalMode = false;
     }
@@ -58,14 +58,25 @@ protected:
         matcher = std::make_unique<cMatcher>();
     }
 
-    static UInt& matchLength()
+    // The tuning table of the shipped "Balance.xml" with every act's match length set to the value.
+    void setMatchLength(UInt length)
     {
-        static UInt length = 3;
-        return length;
+        balance.reset();
+        String text = cTestWorld::readFile(world.install / "Data/Balance.xml");
+        const String from = "MatchLength match=\"3\"";
+        const String to = "MatchLength match=\"" + std::to_string(length) + "\"";
+        for (auto at = text.find(from); at != String::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        cXML document;
+        String error;
+        ASSERT_TRUE(cXML::readFromMemory(error, &document, text.data(), static_cast<UInt>(text.size()))) << error;
+        balance = std::make_unique<cBalance>(&document);
+        ASSERT_EQ(cBasicItem::getMatchLength(), length);
     }
 
     cTestWorld world;
     std::unique_ptr<cFileManager> files;
     std::unique_ptr<cResourceManager> cache;
     std::unique_ptr<cMatcher> matcher;
+    std::unique_ptr<cBalance> balance;
 };

@@ -86,7 +86,8 @@ TEST_F(BasicItemTest, TheMatchRuleOverLinesCornersTeesAndCrosses)
     {
         SCOPED_TRACE(c.name);
         auto table = makeTable(c.grid);
-        matchLength() = c.length;
+        if (c.length != cBasicItem::getMatchLength())
+            setMatchLength(c.length);
         boardMatchingPass = c.pass;
         cBasicItem* item = itemAt(*table, c.column, c.row);
         ASSERT_NE(item, nullptr);
@@ -427,10 +428,13 @@ TEST_F(BasicItemTest, DescribesItselfWordForWord)
                                 "Auto-m: 0, Idle: 1, M-able: 0, I-able: 0");
 }
 
-TEST_F(BasicItemTest, TheMatchLengthComesFromItsSource)
+TEST_F(BasicItemTest, TheMatchLengthIsTheTuningTables)
 {
-    matchLength() = 4;
+    EXPECT_EQ(cBasicItem::getMatchLength(), 3u) << "without a tuning table";
+    setMatchLength(4);
     EXPECT_EQ(cBasicItem::getMatchLength(), 4u);
-    cBasicItem::setMatchLengthSource(nullptr);
-    EXPECT_EQ(cBasicItem::getMatchLength(), 3u);
+    auto table = makeTable("1 0 0 0 2");
+    EXPECT_FALSE(itemAt(*table, 1, 0)->checkMatch(nullptr));
+    setMatchLength(3);
+    EXPECT_TRUE(itemAt(*table, 1, 0)->checkMatch(nullptr));
 }
