@@ -58,8 +58,8 @@ protected:
         matcher = std::make_unique<cMatcher>();
     }
 
-    // The tuning table of the shipped "Balance.xml" with every act's match length set to the value.
-    void setMatchLength(UInt length)
+    // The tuning table of the shipped "Balance.xml", every act's match length set to the value.
+    void startBalance(UInt length = 3)
     {
         balance.reset();
         String text = cTestWorld::readFile(world.install / "Data/Balance.xml");

@@ -87,7 +87,7 @@ TEST_F(BasicItemTest, TheMatchRuleOverLinesCornersTeesAndCrosses)
         SCOPED_TRACE(c.name);
         auto table = makeTable(c.grid);
         if (c.length != cBasicItem::getMatchLength())
-            setMatchLength(c.length);
+            startBalance(c.length);
         boardMatchingPass = c.pass;
         cBasicItem* item = itemAt(*table, c.column, c.row);
         ASSERT_NE(item, nullptr);
@@ -431,10 +431,10 @@ TEST_F(BasicItemTest, DescribesItselfWordForWord)
 TEST_F(BasicItemTest, TheMatchLengthIsTheTuningTables)
 {
     EXPECT_EQ(cBasicItem::getMatchLength(), 3u) << "without a tuning table";
-    setMatchLength(4);
+    startBalance(4);
     EXPECT_EQ(cBasicItem::getMatchLength(), 4u);
     auto table = makeTable("1 0 0 0 2");
     EXPECT_FALSE(itemAt(*table, 1, 0)->checkMatch(nullptr));
-    setMatchLength(3);
+    startBalance(3);
     EXPECT_TRUE(itemAt(*table, 1, 0)->checkMatch(nullptr));
 }

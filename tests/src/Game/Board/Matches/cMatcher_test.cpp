@@ -76,6 +76,11 @@ TEST_F(MatcherTest, TheShippedTuningHasALengthForEachSpecialAndAPatternPerUpgrad
     EXPECT_EQ(matcher->getBombPattern(1).getPoints().size(), 13u);
     EXPECT_EQ(matcher->getBombPattern(2).getPoints().size(), 25u);
     EXPECT_TRUE(matcher->getFrogPattern(2).isForAll());
+    // One pattern for every upgrade the shipped tuning table lets the bomb, the frog and the extinguisher reach.
+    startBalance();
+    EXPECT_EQ(matcher->getBombPatterns().getCount(), balance->getMaxUpgrade(4, 2) + 1);
+    EXPECT_EQ(matcher->getFrogPatterns().getCount(), balance->getMaxUpgrade(2, 1) + 1);
+    EXPECT_EQ(matcher->getExtinguisherPatterns().getCount(), balance->getMaxUpgrade(3, 2) + 1);
     EXPECT_EQ(matcher->getExtinguisherPattern(0).getPoints().size(), 4u);
     EXPECT_EQ(cMatcher::getInstance(), matcher.get());
     // No key of the shipped file is unknown to its reader: every point read, nothing logged.
