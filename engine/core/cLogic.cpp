@@ -21,8 +21,6 @@
 namespace
 {
 
-constexpr eControl primaryReleased = 512;
-constexpr eControl primaryPressed = 520;
 constexpr Float statisticsPeriod = 0.2f;
 
 // Process-wide so that a steady frame allocates nothing.
@@ -71,8 +69,8 @@ cLogic::cLogic()
     Engine::guard("cLogic::cLogic()", [&] {
         if (auto* input = cInput::getInstance())
         {
-            input->bind(primaryPressed, &cButtonPrototype::click, nullptr);
-            input->bind(primaryReleased, &cButtonPrototype::unclick, nullptr);
+            input->bind(Control::primaryPressed, &cButtonPrototype::click, nullptr);
+            input->bind(Control::primaryReleased, &cButtonPrototype::unclick, nullptr);
         }
     });
 }
@@ -82,8 +80,8 @@ cLogic::~cLogic() noexcept(false)
     Engine::guard("cLogic::~cLogic()", [&] {
         if (auto* input = cInput::getInstance())
         {
-            input->unbind(primaryPressed, &cButtonPrototype::click, nullptr);
-            input->unbind(primaryReleased, &cButtonPrototype::unclick, nullptr);
+            input->unbind(Control::primaryPressed, &cButtonPrototype::click, nullptr);
+            input->unbind(Control::primaryReleased, &cButtonPrototype::unclick, nullptr);
         }
     });
 }

@@ -41,7 +41,7 @@ void onKey(UInt key, cView*)
 void onMouse(eControl control, Long value, cView*)
 {
     // Motion is noisy; only the wheel is printed.
-    if (control == 530)
+    if (control == Control::mouseWheel)
     {
         std::printf("mouse %d %d\n", static_cast<int>(control), static_cast<int>(value));
         std::fflush(stdout);
