@@ -3,10 +3,13 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
 #include "engine/core/cLogManager.h"
+#include "engine/text/conversions.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 void showFatalError(const String& text)
 {
@@ -65,6 +68,21 @@ WString getCurrentFolder()
 void sysSleep(UInt milliseconds)
 {
     Platform::clock().sleep(milliseconds);
+}
+
+void getSysCursorPos(sPoint& point)
+{
+    Platform::windows().getCursorScreenPos(point.x, point.y);
+}
+
+void sysWideToNarrow(char* buffer, size_t size, const char16_t* text)
+{
+    if (buffer == nullptr || size == 0)
+        return;
+    const String narrow = text != nullptr ? toString(text) : String();
+    const size_t length = std::min(narrow.size(), size - 1);
+    std::memcpy(buffer, narrow.data(), length);
+    buffer[length] = '\0';
 }
 
 void sysOpenFile(const String& target)
