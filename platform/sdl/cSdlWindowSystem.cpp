@@ -231,7 +231,17 @@ void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, s
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
             notches = -notches;
         sMessage message = make(window, eMessage::MouseWheel, static_cast<std::int64_t>(notches * 120.0f));
-        SDL_GetGlobalMouseState(&message.x, &message.y);
+        // The pointer as the window's own motion events placed it, in screen pixels. The desktop-wide state is
+        // kept from raw input events, which synthetic input does not always bring, and then stays behind.
+        message.x = event.wheel.mouseX;
+        message.y = event.wheel.mouseY;
+        if (SDL_Window* handle = SDL_GetWindowFromID(event.wheel.windowID))
+        {
+            int windowX = 0, windowY = 0;
+            SDL_GetWindowPosition(handle, &windowX, &windowY);
+            message.x += windowX;
+            message.y += windowY;
+        }
         out.push_back(message);
         break;
     }
