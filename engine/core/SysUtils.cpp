@@ -19,7 +19,8 @@ void showFatalError(const String& text)
     }
     catch (...)
     {
-        // The report goes on to the box even when the log cannot be opened.
+        // The report goes on to the box (which writes it to the error stream as well) even when no log can be
+        // opened: the failure being reported is the one the user must see.
     }
     Platform::windows().showMessageBox("Error", Engine::getCallStack());
     Platform::windows().postQuit(0);
@@ -29,7 +30,21 @@ void showFatalError(const String& text)
 
 void sysLog(const String& text)
 {
-    cLogManager::get().getLog(u"syslog", false)->write(text);
+    // An information line is often written just before a failure is raised: a log that cannot be opened must not
+    // take that failure's place. The line goes to the error stream instead, after the reason, told once.
+    try
+    {
+        cLogManager::get().getLog(u"syslog", false)->write(text);
+    }
+    catch (const Engine::cTrace& failure)
+    {
+        static Bool told = false;
+        if (!told)
+            std::fprintf(stderr, "%s", failure.c_str());
+        told = true;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+    }
 }
 
 void sysLog(const char* format, ...)

@@ -238,12 +238,21 @@ cLog::cLog(const WString& name, Bool rewrite)
 
     m_path = getCurrentFolder() + u"/" + name + u".log";
     m_file = openPath(m_path, rewrite);
-    if (m_file == nullptr)
+    // Then the user folder, then the application-data folder (the only one while the file index has not settled
+    // the user folder yet). A folder that is not known is never tried: the name alone would land in the current
+    // folder again, or in the root of the disk.
+    WString userFolder;
+    if (auto* files = cFileManager::getInstance())
+        userFolder = files->getAppDir();
+    const WString appData = getAppDataFolder();
+    if (m_file == nullptr && !userFolder.empty())
     {
-        if (auto* files = cFileManager::getInstance())
-            m_path = files->getAppDir() + name + u".log";
-        else
-            m_path = getAppDataFolder() + u"/" + name + u".log";
+        m_path = userFolder + name + u".log";
+        m_file = openPath(m_path, rewrite);
+    }
+    if (m_file == nullptr && !appData.empty())
+    {
+        m_path = appData + u"/" + name + u".log";
         m_file = openPath(m_path, rewrite);
     }
     if (m_file == nullptr)

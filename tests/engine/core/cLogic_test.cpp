@@ -311,7 +311,7 @@ TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
     } faulty;
     UI::insertProcess(&faulty);
 
-    EXPECT_EQ(runApplication({}), 0);
+    EXPECT_EQ(runApplication({}), 1);
 
     const String expected = "broken frame\nvoid cFaulty::process()\nvoid cLogic::process()\nvoid cEngine::process()\n"
                             "engine->process() \"..\\\\..\\\\src\\\\main\" 216\nKavorim\nKavorim";
@@ -328,4 +328,34 @@ TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
     // The fatal path leaves the engine standing; take it down here.
     UI::eraseProcess(&faulty);
     delete cEngineBase::getInstance();
+}
+
+TEST(FatalReport, TheFirstFailureSurvivesLogsThatCannotBeOpened)
+{
+    // No data folder, so the start fails early; the current folder cannot take a log. The report's own failure
+    // comes first, in the log "error" of the application-data folder and in the box; with no folder for logs at
+    // all, still in the box.
+    for (Bool appDataUsable : {true, false})
+    {
+        SCOPED_TRACE(appDataUsable);
+        cTestWorld world(false);
+        std::filesystem::path gone = world.root / "gone";
+        std::filesystem::create_directories(gone);
+        std::filesystem::current_path(gone);
+        std::filesystem::remove(gone);
+        if (!appDataUsable)
+            world.system().appData = u"/nonexistent-folder-for-logs";
+        cLogManager::get().closeAll();
+
+        EXPECT_EQ(runApplication({}), 1);
+        ASSERT_EQ(world.windows().messageBoxes.size(), 1u);
+        const String& shown = world.windows().messageBoxes[0].second;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), "File \"sys/constants.xml\" not found.");
+        if (appDataUsable)
+        {
+            String log = cTestWorld::readFile(world.appData / "error.log");
+            EXPECT_NE(log.find("]\tFile \"sys/constants.xml\" not found."), String::npos) << log;
+        }
+        cLogManager::get().closeAll();
+    }
 }
