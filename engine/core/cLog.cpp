@@ -93,22 +93,27 @@ String formatWide(const char16_t* format, va_list args)
         String spec = "%";
         while (*at != 0 && String("-+ #0").find(narrowUnit(*at)) != String::npos)
             spec += narrowUnit(*at++);
-        auto number = [&] {
+        // A width or precision: digits, or '*' for the next argument (a negative precision counts as none).
+        auto number = [&](Bool precision) {
             if (*at == u'*')
             {
                 ++at;
-                spec += std::to_string(va_arg(args, int));
+                const int value = va_arg(args, int);
+                if (precision && value < 0)
+                    spec.pop_back();
+                else
+                    spec += std::to_string(value);
                 return;
             }
             while (*at >= u'0' && *at <= u'9')
                 spec += narrowUnit(*at++);
         };
-        number();
+        number(false);
         if (*at == u'.')
         {
             spec += '.';
             ++at;
-            number();
+            number(true);
         }
         String length;
         if (at[0] == u'I' && at[1] == u'6' && at[2] == u'4')
