@@ -10,10 +10,6 @@
 namespace
 {
 
-constexpr eControl escapeReleased = 1;
-constexpr eControl primaryPressed = 520;
-constexpr eControl primaryReleased = 512;
-
 Vector2 cursorPosition()
 {
     auto* logic = cLogic::getInstance();
@@ -24,9 +20,9 @@ void unbindHandlers(cDialog* dialog)
 {
     if (cInput* input = cInput::getInstance())
     {
-        input->unbind(escapeReleased, &cDialog::keyHandler, dialog);
-        input->unbind(primaryPressed, &cDialog::mousePressHandler, dialog);
-        input->unbind(primaryReleased, &cDialog::mouseReleaseHandler, dialog);
+        input->unbind(Control::key::escape, &cDialog::keyHandler, dialog);
+        input->unbind(Control::primaryPressed, &cDialog::mousePressHandler, dialog);
+        input->unbind(Control::primaryReleased, &cDialog::mouseReleaseHandler, dialog);
     }
 }
 
@@ -62,9 +58,9 @@ void cDialog::enabled()
         cBorder::enabled();
         if (cInput* input = cInput::getInstance())
         {
-            input->bind(escapeReleased, &cDialog::keyHandler, this);
-            input->bind(primaryPressed, &cDialog::mousePressHandler, this);
-            input->bind(primaryReleased, &cDialog::mouseReleaseHandler, this);
+            input->bind(Control::key::escape, &cDialog::keyHandler, this);
+            input->bind(Control::primaryPressed, &cDialog::mousePressHandler, this);
+            input->bind(Control::primaryReleased, &cDialog::mouseReleaseHandler, this);
         }
     });
 }

@@ -12,8 +12,6 @@
 namespace
 {
 
-constexpr eControl primaryReleased = 512;
-constexpr eControl mouseWheel = 530;
 // Drawn only where the stencil mask is set.
 constexpr UInt stencilTest = 0x8;
 
@@ -56,7 +54,7 @@ cScrollableList::~cScrollableList() noexcept(false)
         {
             input->unbindMouse(&cScrollableList::onMouse, this);
             if (m_dragging)
-                input->unbind(primaryReleased, &cScrollableList::drop, this);
+                input->unbind(Control::primaryReleased, &cScrollableList::drop, this);
         }
     });
 }
@@ -310,7 +308,7 @@ void cScrollableList::drag(cView* self)
         list->m_lastCursor = cursorPosition();
         list->m_dragStart = list->m_layout->getPosition();
         if (cInput* input = cInput::getInstance())
-            input->bind(primaryReleased, &cScrollableList::drop, list);
+            input->bind(Control::primaryReleased, &cScrollableList::drop, list);
     });
 }
 
@@ -321,7 +319,7 @@ void cScrollableList::drop(cView* self)
         list->m_dragging = false;
         list->m_layout->unlock();
         if (cInput* input = cInput::getInstance())
-            input->unbind(primaryReleased, &cScrollableList::drop, list);
+            input->unbind(Control::primaryReleased, &cScrollableList::drop, list);
     });
 }
 
@@ -343,7 +341,7 @@ void cScrollableList::scroll(cScrollBox* self, Float value)
 void cScrollableList::onMouse(eControl control, Long value, cView* sender)
 {
     Engine::guard("void cScrollableList::onMouse(eControl _ctrl, Long l, cView* _sender)", [&] {
-        if (control != mouseWheel)
+        if (control != Control::mouseWheel)
             return;
         auto* list = static_cast<cScrollableList*>(sender);
         if (!list->cButtonPrototype::pointInRect(cursorPosition()))

@@ -29,7 +29,6 @@ constexpr Int framesToSettle = 8;
 // The first frames after the start present nothing yet.
 constexpr Int framesToStart = 30;
 constexpr UInt rowCount = 8;
-constexpr eControl escapeReleased = 1;
 
 struct sPoint
 {
@@ -185,7 +184,7 @@ Bool start(void*)
         g_list->addItem(row);
     }
     g_restingY = g_list->getLayout()->getPosition().y;
-    cInput::getInstance()->bind(escapeReleased, &onEscape, nullptr);
+    cInput::getInstance()->bind(Control::key::escape, &onEscape, nullptr);
     cLogic::getInstance()->setUserCallback(&watchFrame);
     print("ready");
     return true;
@@ -197,7 +196,7 @@ Bool release(void*)
     if (auto* logic = cLogic::getInstance())
         logic->setUserCallback(nullptr);
     if (auto* input = cInput::getInstance())
-        input->unbind(escapeReleased, &onEscape, nullptr);
+        input->unbind(Control::key::escape, &onEscape, nullptr);
     delete g_dialog;
     delete g_screen;
     g_dialog = nullptr;

@@ -173,7 +173,9 @@ TEST_F(ScrollableListTest, RowsAcrossTheWindowsEdgeCarryTheStencilFlag)
         SCOPED_TRACE(i);
         EXPECT_EQ(list->getItem(i)->isOwnVisible(), shownAtTop[i]);
         if (i < 4)
+        {
             EXPECT_EQ(stenciled(i), flagAtTop[i]);
+        }
     }
     EXPECT_TRUE(badge->getRenderType() & stencilTest);
 
@@ -186,7 +188,9 @@ TEST_F(ScrollableListTest, RowsAcrossTheWindowsEdgeCarryTheStencilFlag)
         SCOPED_TRACE(i);
         EXPECT_EQ(list->getItem(i)->isOwnVisible(), shown[i]);
         if (shown[i])
+        {
             EXPECT_EQ(stenciled(i), flag[i]);
+        }
     }
     EXPECT_FALSE(badge->getRenderType() & stencilTest);
 }

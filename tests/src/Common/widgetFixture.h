@@ -11,7 +11,7 @@
 class cWidgetFixture : public cTextFixture
 {
 protected:
-    static constexpr UInt escapeKey = 1;
+    static constexpr UInt escapeKey = Control::key::escape;
 
     // The input, then the text fixture (stores, string table, frame driver, root view); the frame driver binds
     // the button pass to the input it finds. With a strings file, the string table is read from it instead of the
