@@ -3,7 +3,11 @@
 #include "engine/particles/CArchive.h"
 #include "engine/particles/CEmitter.h"
 #include "engine/particles/CNovaException.h"
+#include "engine/particles/CNovaGraphicsException.h"
+#include "engine/particles/CParticleLibrary.h"
+#include "engine/particles/CReadContext.h"
 #include "engine/particles/IDevice.h"
+#include "engine/particles/NovaTextures.h"
 
 #include <cstring>
 
@@ -13,12 +17,9 @@ namespace NovaParticles
 namespace
 {
 
-[[noreturn]] void ThrowCorrupted(const char* sourceName)
-{
-    if (sourceName != nullptr)
-        throw CNovaException("Invalid or corrupted .nova file '%s'", sourceName);
-    throw CNovaException("Invalid or corrupted .nova file ");
-}
+// The smallest shape and emitter records, for checking their counts against the bytes left.
+constexpr int smallestShape = 16;
+constexpr int smallestTemplate = 128;
 
 } // namespace
 
@@ -42,7 +43,53 @@ CShape& CEffectFile::AddShape()
     return *m_shapes.back();
 }
 
-void CEffectFile::CreateTextures() {}
+CShape* CEffectFile::FindShape(unsigned id) const
+{
+    for (const auto& shape : m_shapes)
+        if (shape->id == id)
+            return shape.get();
+    return nullptr;
+}
+
+bool CEffectFile::IsShapeUsed(const CShape* shape) const
+{
+    for (const auto& emitterTemplate : m_templates)
+        if (emitterTemplate->IsShapeUsed(shape))
+            return true;
+    return false;
+}
+
+void CEffectFile::ReleaseUnusedShapeFrames()
+{
+    if (m_library != nullptr && (m_library->GetFlags() & CParticleLibrary::flagKeepAllShapes) != 0)
+        return;
+    for (const auto& shape : m_shapes)
+        if (!IsShapeUsed(shape.get()))
+            shape->ReleaseFrames();
+}
+
+void CEffectFile::CreateTextures()
+{
+    if (m_library == nullptr)
+        return;
+    const bool keepAll = (m_library->GetFlags() & CParticleLibrary::flagKeepAllShapes) != 0;
+    for (const auto& shape : m_shapes)
+        if (keepAll || IsShapeUsed(shape.get()))
+            for (const auto& frame : shape->frames)
+                frame->CreateTexture(*m_library);
+    for (const auto& bitmap : m_meshSet.bitmaps)
+    {
+        // Nothing draws meshes: a bitmap gets its image once, and one without bytes none.
+        if (bitmap->texture || bitmap->image || bitmap->bytes.empty())
+            continue;
+        CLoadedImage loaded;
+        const int result = LoadImage(*m_library, bitmap->bytes.data(), static_cast<int>(bitmap->bytes.size()), loaded);
+        if (result < 0)
+            throw NovaGraphics::CNovaGraphicsException(result, "Can't create mesh bitmap");
+        bitmap->image = std::move(loaded.image);
+        bitmap->pixels = std::move(loaded.pixels);
+    }
+}
 
 void CEffectFile::ReleaseTextures()
 {
@@ -129,11 +176,26 @@ void CEffectFile::Read(CArchive& archive, const char* sourceName)
     if (version > newestVersion)
         throw CNovaException("File was saved using new Nova editor. Please, make sure your are using SDK from "
                              "the same distribution.");
-    // Mesh bitmaps, materials, objects and references; then the shapes and the emitter templates. Only empty
-    // lists are read so far.
-    for (int list = 0; list < 6; ++list)
-        if (archive.ReadInt32() != 0)
-            ThrowCorrupted(sourceName);
+    CReadContext context(archive, version, sourceName, this);
+    m_meshSet.Read(context);
+
+    const int shapeCount = context.ReadCount(smallestShape);
+    m_shapes.reserve(static_cast<std::size_t>(shapeCount));
+    for (int i = 0; i < shapeCount; ++i)
+        AddShape().Read(context);
+
+    const int templateCount = context.ReadCount(smallestTemplate);
+    m_templates.reserve(static_cast<std::size_t>(templateCount));
+    for (int i = 0; i < templateCount; ++i)
+        AddEmitterTemplate().Read(context);
+
+    ReleaseUnusedShapeFrames();
+    if (NovaGraphics::IDevice* device = m_library != nullptr ? m_library->GetDevice() : nullptr)
+        for (const auto& reference : m_meshSet.references)
+            if (reference->object != nullptr && !reference->object->geometry.vertexBuffer)
+                BuildMeshBuffer(reference->object->geometry, *device);
+
+    // The trailer: a value and a matrix that nothing uses.
     archive.ReadUInt32();
     for (int i = 0; i < 12; ++i)
         archive.ReadUInt32();
@@ -143,9 +205,13 @@ void CEffectFile::Write(CArchive& archive, int version) const
 {
     archive.WriteUInt32(magic);
     archive.WriteInt32(version);
-    for (int list = 0; list < 6; ++list)
-        archive.WriteInt32(0);
-    // The trailer, which readers drop: 0 and the identity matrix.
+    m_meshSet.Write(archive, version);
+    archive.WriteInt32(GetNumShapes());
+    for (const auto& shape : m_shapes)
+        shape->Write(archive, version);
+    archive.WriteInt32(GetNumEmitters());
+    for (const auto& emitterTemplate : m_templates)
+        emitterTemplate->Write(archive, version);
     archive.WriteUInt32(0);
     Matrix34 identity;
     MatrixIdentity(&identity);

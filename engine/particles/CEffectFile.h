@@ -42,17 +42,27 @@ public:
     void SetUserData(int value) override { m_userData = value; }
     int GetUserData() const override { return m_userData; }
 
-    // Reads a whole effect file (up to and with its trailer) into this empty file. sourceName names the file in
-    // the corrupted-file error; null for a file the caller supplied. Errors: CNovaException "Invalid .nova file
-    // ID", the old-editor and new-editor texts, "Invalid or corrupted .nova file '%s'" (or without a name); the
-    // archive's Engine::CException when the bytes end inside a field.
+    // Reads a whole effect file (up to and with its trailer) into this empty file: the mesh set, the shapes, the
+    // emitter templates; then releases the frames of unused shapes and builds the vertex buffers of referenced
+    // meshes on the library's device (none without a device). sourceName names the file in the corrupted-file
+    // error; null for a file the caller supplied. Errors: CNovaException "Invalid .nova file ID", the old-editor
+    // and new-editor texts, "Invalid or corrupted .nova file '%s'" (or without a name) for damage the reader
+    // recognises; the archive's Engine::CException when the bytes end inside a field or a count needs more bytes
+    // than are left; CNovaGraphicsException from the mesh buffers.
     void Read(CArchive& archive, const char* sourceName);
-    // Writes the file in the layout of a version from oldestVersion to newestVersion.
+    // Writes the file in the layout of a version from oldestVersion to newestVersion; the trailer is 0 and the
+    // identity matrix.
     void Write(CArchive& archive, int version) const;
 
     CEmitterTemplate& AddEmitterTemplate();
     CEmitterTemplate& GetTemplate(int index) const { return *m_templates[static_cast<std::size_t>(index)]; }
     CShape& AddShape();
+    // The first shape of that id, or null.
+    CShape* FindShape(unsigned id) const;
+    // Whether a layer of some template (sub-emitters included) draws the shape.
+    bool IsShapeUsed(const CShape* shape) const;
+    // Releases the frames of every shape no layer draws (unless the library keeps every shape).
+    void ReleaseUnusedShapeFrames();
     int GetNumShapes() const { return static_cast<int>(m_shapes.size()); }
     CShape& GetShape(int index) const { return *m_shapes[static_cast<std::size_t>(index)]; }
     CMeshSet& GetMeshSet() { return m_meshSet; }

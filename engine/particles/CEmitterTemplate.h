@@ -12,8 +12,10 @@
 namespace NovaParticles
 {
 
+class CArchive;
 class CEffectFile;
 class CLayerTemplate;
+class CReadContext;
 class CParticleLibrary;
 class CShape;
 
@@ -77,6 +79,13 @@ public:
 
     // The neutral value of each emitter curve.
     static float NeutralValue(int curve);
+
+    // The emitter record of a file of the context's version, its layers and sub-emitters included. Sub-emitters
+    // nested deeper than CReadContext::maxNesting are refused as damage.
+    void Read(CReadContext& context);
+    // The emitter record of a version. Files below 0x25000 keep half the shape width and no height (readers double
+    // the width and take it for the height too), so the width is written halved there.
+    void Write(CArchive& archive, int version) const;
 
     CLayerTemplate& AddLayer();
     int GetNumLayers() const { return static_cast<int>(layers.size()); }

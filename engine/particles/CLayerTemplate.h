@@ -13,8 +13,10 @@
 namespace NovaParticles
 {
 
+class CArchive;
 class CEffectFile;
 class CEmitterTemplate;
+class CReadContext;
 class CParticleLibrary;
 class CShape;
 
@@ -94,6 +96,11 @@ public:
     int GetNumSubEmitters() const { return static_cast<int>(subEmitters.size()); }
     CEmitterTemplate& GetSubEmitter(int index) const { return *subEmitters[static_cast<std::size_t>(index)]; }
     bool IsShapeUsed(const CShape* used) const;
+    // The layer record of a file of the context's version, sub-emitters included.
+    void Read(CReadContext& context);
+    // The layer record of a version; the curves the version lacks are not written.
+    void Write(CArchive& archive, int version) const;
+
     // Whether any of the layer's three rotation angles is not 0.
     bool HasRotation() const { return angles[0] != 0.0f || angles[1] != 0.0f || angles[2] != 0.0f; }
 
@@ -133,7 +140,10 @@ public:
     // Degrees.
     int angleOffset = 0;
     CColorCurve colors;
+    // The shape whose frames the layer draws, and the id the file named (kept for writing when it named none).
     CShape* shape = nullptr;
+    bool hasShape = false;
+    unsigned shapeId = 0;
 };
 
 } // namespace NovaParticles

@@ -77,10 +77,10 @@ CRecordingNovaVertexBuffer::~CRecordingNovaVertexBuffer()
 int CRecordingNovaVertexBuffer::Upload(const void* data, unsigned offset, unsigned size, bool restart)
 {
     uploads.push_back(Line("Upload(%u, %u, %d)", offset, size, restart ? 1 : 0));
-    if (!uploadFailures.empty())
+    if (!m_counts->uploadFailures.empty())
     {
-        const int result = uploadFailures.front();
-        uploadFailures.pop_front();
+        const int result = m_counts->uploadFailures.front();
+        m_counts->uploadFailures.pop_front();
         return result;
     }
     if (static_cast<unsigned long long>(offset) + size > bytes.size())

@@ -14,12 +14,14 @@
 namespace NovaParticles::NovaGraphics
 {
 
-// Objects alive, shared with the objects so that they may outlive the device.
+// Objects alive, and the results uploads give, shared with the objects so that they may outlive the device.
 struct SRecordingCounts
 {
     int buffers = 0;
     int textures = 0;
     int images = 0;
+    // The results the next uploads into any vertex buffer of the device give.
+    std::deque<int> uploadFailures;
 };
 
 class CRecordingNovaTexture : public ITexture
@@ -50,14 +52,13 @@ public:
     ~CRecordingNovaVertexBuffer() override;
     int Invalidate() override { return 0; }
     int Restore() override { return 0; }
-    // -1 for bytes outside the buffer; a queued failure of "Upload" is answered first.
+    // -1 for bytes outside the buffer; a queued upload failure of the device is answered first.
     int Upload(const void* data, unsigned offset, unsigned size, bool restart) override;
 
     int serial;
     unsigned stride;
     unsigned formatFlags;
     std::vector<unsigned char> bytes;
-    std::deque<int> uploadFailures;
     std::vector<std::string> uploads;
 
 private:
@@ -124,6 +125,8 @@ public:
     int blendDestination = -1;
     ITexture* texture = nullptr;
     const SRecordingCounts& Counts() const { return *m_counts; }
+    // The results the next uploads into the device's vertex buffers give.
+    std::deque<int>& UploadFailures() { return m_counts->uploadFailures; }
 
 private:
     // The result queued for the call name, else 0.

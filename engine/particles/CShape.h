@@ -10,7 +10,10 @@
 namespace NovaParticles
 {
 
+class CArchive;
 class CEffectFile;
+class CParticleLibrary;
+class CReadContext;
 class CShape;
 
 class CShapeFrame
@@ -22,6 +25,11 @@ public:
     ~CShapeFrame();
 
     void ReleaseTexture();
+    // Makes the frame's device texture from its image file unless it has one: decoded by the library (or by the
+    // device when the library's flags say so), handed to the device as an image, the image dropped once the
+    // texture exists. Throws CNovaGraphicsException "Unable to load bitmap" (-1) for bytes that do not decode and
+    // "Can't create shape texture" with the device's code when the device refuses the image or the texture.
+    void CreateTexture(CParticleLibrary& library);
 
     CShape* shape;
     std::unique_ptr<NovaGraphics::ITexture> texture;
@@ -45,8 +53,14 @@ public:
     // Drops every frame, its bytes and its texture.
     void ReleaseFrames() { frames.clear(); }
 
+    // The shape record of the context's version. Frames that come from outside the file (flag bit 0, from
+    // 0x28000) are refused as damage: no external source exists here. A colour-mapped TGA frame whose palette has
+    // more than 256 entries is refused too.
+    void Read(CReadContext& context);
+    void Write(CArchive& archive, int version) const;
+
     unsigned id = 0xFFFFFFFFu;
-    // Frames per second of particle age; 0 shows the start frame.
+    // Frames per second of particle age; 0 shows the start frame. The file always sets it; 5 otherwise.
     float frameRate = 5.0f;
     bool pingPong = false;
     bool reverse = false;
