@@ -1,5 +1,6 @@
 // Arbitrary bytes as a ".nova" effect file, loaded through a caller's file over memory with the particle library's
-// recording device attached: a whole effect file, or one of the library's errors.
+// recording device attached, its textures made on that device and each named emitter started: a whole effect
+// file, or one of the library's errors.
 #include "engine/particles/CException.h"
 #include "engine/particles/CNovaException.h"
 #include "engine/particles/CParticleLibrary.h"
