@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes, read as a layout node, to the loading of the widgets (a check button, a scroll box, a
-// progress bar and a radial progress control; the game's dialog, composite button, scrollable list with rows and
-// link button), then builds their draw records, drags the scroll box, opens and closes the dialog, scrolls the list
-// every way and clicks the link, and runs a slide group over them: whatever values the attributes hold, nothing
-// divides by zero, loops without end, reads out of range or turns a non-number into an integer, and every node
-// gives a widget.
+// progress bar and a radial progress control; the game's dialog, composite button, scrollable list with rows,
+// counting text and link button), then builds their draw records, drags the scroll box, opens and closes the dialog,
+// scrolls the list every way, counts and pulses the text and clicks the link, and runs a slide group over them:
+// whatever values the attributes hold, nothing divides by zero, loops without end, reads out of range or turns a
+// non-number into an integer, and every node gives a widget.
 #include "engine/Ui/cCheckButton.h"
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cProgressRadial.h"
@@ -15,6 +15,7 @@
 #include "fuzz/support/fuzzLog.h"
 #include "platform/null/cNullPlatform.h"
 #include "src/Common/cCompositeButton.h"
+#include "src/Common/cCurrencyText.h"
 #include "src/Common/cDialog.h"
 #include "src/Common/cScrollableList.h"
 #include "src/Common/cUrlButton.h"
@@ -102,6 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     list->getItem(2)->pointInRect(list->getPosition());
     list->clear();
     list->refresh();
+
+    auto* counter = new cCurrencyText(&parent);
+    counter->loadXML(&node);
+    counter->setCurrent(12345);
+    counter->setValue(4000000000u);
+    counter->process();
+    counter->playNotEnoughAnimation();
+    counter->process();
+    counter->setValue(0);
+    counter->process();
+    counter->getSprites();
 
     auto* link = new cUrlButton(&parent);
     link->loadXML(&node);
