@@ -89,6 +89,8 @@ wait_line "ready"
 xdotool windowactivate --sync "$window"
 xdotool mousemove --window "$window" 700 80
 wait_line "sampled 0"
+# The counting text has counted to 12345 and shows it shortened.
+wait_line "count 12K"
 
 # At the top: the fifth row (y 438-502) crosses the window's bottom edge and shows only inside it; the first row
 # starts at the top edge; only the down arrow shows.

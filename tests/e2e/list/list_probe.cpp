@@ -1,8 +1,9 @@
 // A small program for the list end-to-end run: the real engine over SDL and OpenGL shows "UI/ListScreen.xml" (a
-// scrollable list of eight composite rows seen through a stencil window, a dialog, a link button). It prints one
-// line per event: "scrolled Y" when the rows have come to rest at a new place (Y the centre of the list's Layout),
-// "row N" when row N is clicked (which opens the dialog), "dialog shown" once its fade-in has ended, "escape F" and
-// "closed F" with the number of the frame in which Escape arrived and in which the dialog closed, "url" when the
+// scrollable list of eight composite rows seen through a stencil window, a dialog, a counting text, two link
+// buttons). The counting text counts from 0 to 12345 after the start and prints "count TEXT" once it is there. It
+// prints one line per event: "scrolled Y" when the rows have come to rest at a new place (Y the centre of the list's
+// Layout), "row N" when row N is clicked (which opens the dialog), "dialog shown" once its fade-in has ended, "escape
+// F" and "closed F" with the number of the frame in which Escape arrived and in which the dialog closed, "url" when the
 // link button was clicked. A few frames after the start and after every event it prints the colours read back from
 // the presented frame at fixed points ("sample 2 rowtop_in RRGGBB" ...), closed by "sampled 2" (the event's number).
 #include "engine/core/Guard.h"
@@ -13,6 +14,7 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cCompositeButton.h"
+#include "src/Common/cCurrencyText.h"
 #include "src/Common/cDialog.h"
 #include "src/Common/cScrollableList.h"
 #include "src/Common/cUrlButton.h"
@@ -47,6 +49,8 @@ using cRow = cListItem<cCompositeButton>;
 cView* g_screen = nullptr;
 cScrollableList* g_list = nullptr;
 cDialog* g_dialog = nullptr;
+cCurrencyText* g_counter = nullptr;
+Bool g_counted = false;
 Int g_event = 0;
 Int g_stableFrames = 0;
 Bool g_pending = true;
@@ -125,6 +129,11 @@ void watchFrame()
         print("scrolled " + std::to_string(static_cast<Int>(y)));
         changed();
     }
+    if (!g_counted && g_counter->getCurrent() == g_counter->getValue())
+    {
+        g_counted = true;
+        print("count " + toString(g_counter->getText()));
+    }
     if (!g_dialogShown && g_dialog->isVisible() && g_dialog->getFadeState() == 0)
     {
         g_dialogShown = true;
@@ -156,6 +165,13 @@ Bool start(void*)
         {
             g_list = new cScrollableList(g_screen);
             g_list->loadXML(node);
+        }
+        else if (element == "Counter")
+        {
+            g_counter = new cCurrencyText(g_screen);
+            g_counter->loadXML(node);
+            g_counter->setCurrent(0);
+            g_counter->setValue(12345);
         }
         else if (element == "Row")
             rowNode = node;
