@@ -1,6 +1,9 @@
 #include "src/Comics/cComics.h"
 
 #include "engine/core/cScavenger.h"
+#include "engine/sound/cSoundManager.h"
+#include "engine/sound/cSoundSample.h"
+#include "tests/engine/sound/SoundFakes.h"
 #include "tests/src/Comics/comicsFixture.h"
 
 #include <gtest/gtest.h>
@@ -455,4 +458,86 @@ TEST_F(ComicsTest, AComicsStartedWithoutScenesEndsInsteadOfWaiting)
     EXPECT_TRUE(comics->isFinishing());
     frames(3);
     EXPECT_EQ(record.finished, 1);
+}
+
+TEST_F(ComicsTest, TheMusicPlaysWithTheComicsPausesWithItAndEndsWithIt)
+{
+    world.writeData("Sounds/comics.wav", wav::file(1, 22050, 16, wav::bytes(400)));
+    load(R"(<Comics>
+      <Comics1><Scene1 TimeShowing="5"/></Comics1>
+      <Comics2><Scene1 TimeShowing="5"/></Comics2>
+    </Comics>)");
+    sFakeAudit audit;
+    auto device = std::make_unique<cFakeDevice>(audit);
+    cFakeDevice* fake = device.get();
+    auto* sound = new cSoundManager(std::move(device));
+    ASSERT_TRUE(sound->isInitialized());
+    cSoundSample* sample = cache->getSound("Sounds/comics.wav");
+
+    struct sCase
+    {
+        Int number;
+        Bool withMusic;
+        // The main theme stops while the ending plays with its own music, and plays again after it.
+        Int themeStopped, themePlayed;
+    };
+    for (const sCase& c : {sCase{0, true, 0, 0}, sCase{1, true, 1, 1}, sCase{1, false, 0, 1}})
+    {
+        SCOPED_TRACE("comics " + std::to_string(c.number) + (c.withMusic ? " with" : " without") + " music");
+        record = {};
+        cSound* music = c.withMusic ? sound->newSound(sample, false, true) : nullptr;
+        record.music = music;
+        cComics* comics = play(c.number);
+        EXPECT_EQ(record.musicAsked, std::vector<Int>{c.number});
+        EXPECT_EQ(comics->getMusic(), music);
+        EXPECT_EQ(record.themeStopped, c.themeStopped);
+        if (music != nullptr)
+        {
+            EXPECT_TRUE(isSoundPlaying(music));
+            // Disabled with its module, the comics pauses its music; enabled again, it resumes.
+            comics->disable();
+            EXPECT_TRUE(music->isPaused());
+            EXPECT_TRUE(isSoundPlaying(music));
+            comics->enable();
+            EXPECT_FALSE(music->isPaused());
+            // Music paused by someone else plays again at the comics' next frame.
+            pauseSound(music);
+            frames(1);
+            EXPECT_FALSE(music->isPaused());
+        }
+        const Int stops = fake->sources.at(1)->stops;
+        cComics::onSkipClick(comics->getSkipButton());
+        EXPECT_EQ(comics->getMusic(), nullptr);
+        EXPECT_EQ(fake->sources.at(1)->stops, stops + (music != nullptr ? 1 : 0));
+        EXPECT_EQ(record.themePlayed, c.themePlayed);
+        cComics::onSkipClick(comics->getSkipButton());
+        EXPECT_EQ(record.themePlayed, c.themePlayed);
+        delete comics;
+    }
+    // The sample goes now, while the fake device's record still lives.
+    sample->release();
+    cache->freeReleasedResources();
+    delete sound;
+}
+
+TEST_F(ComicsTest, AComicsDeletedMidwayReleasesItsMusicAndTheClocksSpeed)
+{
+    world.writeData("Sounds/comics.wav", wav::file(1, 22050, 16, wav::bytes(400)));
+    load(threeScenes);
+    sFakeAudit audit;
+    auto* sound = new cSoundManager(std::make_unique<cFakeDevice>(audit));
+    ASSERT_TRUE(sound->isInitialized());
+    cSoundSample* sample = cache->getSound("Sounds/comics.wav");
+    record.music = sound->newSound(sample, false, true);
+    cComics* comics = play();
+    cComics::onNextClick(comics->getNextButton());
+    ASSERT_EQ(speed(), 100);
+    delete comics;
+    EXPECT_EQ(speed(), 1);
+    // The sound went with the comics: its sample is held by this test alone.
+    EXPECT_EQ(sample->getRefCount(), 1);
+    // The sample goes now, while the fake device's record still lives.
+    sample->release();
+    cache->freeReleasedResources();
+    delete sound;
 }
