@@ -28,13 +28,13 @@ protected:
     // The stores, the renderer, the clock and the frame driver, with a few pictures in the data folder.
     void start(bool renderer = true)
     {
-        writeFile("ui/white.png", Fixtures::makePng(Fixtures::Bytes(8 * 8 * 4, 0xFF), 8, 8, PNG_FORMAT_RGBA));
-        writeFile("ui/other.png", Fixtures::makePng(Fixtures::Bytes(4 * 4 * 4, 0xFF), 4, 4, PNG_FORMAT_RGBA));
+        writeFile("ui/white.png", Fixtures::makePng(Fixtures::Bytes(8 * 8 * 4, 0xFF), 8, 8, ePngPixels::rgba));
+        writeFile("ui/other.png", Fixtures::makePng(Fixtures::Bytes(4 * 4 * 4, 0xFF), 4, 4, ePngPixels::rgba));
         world.writeData("ui/sheet.atlas", R"(<sheet texture="ui/sheet.png">
             <frame id="Play" rect="10,20,41,51" source_size="40,40" source_offset="2,3"/>
             <frame id="plain" rect="0,0,63,31"/>
         </sheet>)");
-        writeFile("ui/sheet.png", Fixtures::makePng(Fixtures::Bytes(64 * 64 * 4, 0xFF), 64, 64, PNG_FORMAT_RGBA));
+        writeFile("ui/sheet.png", Fixtures::makePng(Fixtures::Bytes(64 * 64 * 4, 0xFF), 64, 64, ePngPixels::rgba));
         build(R"(<main><graphics width="800" height="600" fullscreen="0"/></main>)", renderer);
         timer = std::make_unique<cFixedTimer>();
         logic = std::make_unique<cLogic>();

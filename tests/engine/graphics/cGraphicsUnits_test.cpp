@@ -136,7 +136,7 @@ protected:
 
     static std::vector<std::uint8_t> whitePng()
     {
-        std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(4 * 4 * 4, 0xFF), 4, 4, PNG_FORMAT_RGBA);
+        std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(4 * 4 * 4, 0xFF), 4, 4, ePngPixels::rgba);
         return std::vector<std::uint8_t>(png.begin(), png.end());
     }
 

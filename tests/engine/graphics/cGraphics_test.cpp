@@ -627,7 +627,7 @@ TEST_F(GraphicsTest, DownloadedPicturesBecomeTexturesWhileTheRendererLives)
     build();
     downloaded.clear();
     network().overrideNetworkAlive(true);
-    const std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(2 * 2 * 4, 0xFF), 2, 2, PNG_FORMAT_RGBA);
+    const std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(2 * 2 * 4, 0xFF), 2, 2, ePngPixels::rgba);
     loopback::cHttpServer server([&](const String& request) {
         const String body = request.rfind("GET /page", 0) == 0 ? String("<html>") : String(png.begin(), png.end());
         return loopback::cHttpServer::response("200 OK", body);

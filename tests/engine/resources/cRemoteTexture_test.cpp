@@ -32,7 +32,7 @@ String redPng()
     std::vector<Byte> pixels;
     for (int i = 0; i < 8 * 4; ++i)
         pixels.insert(pixels.end(), {0xFF, 0x00, 0x00, 0xFF});
-    std::vector<Byte> png = Fixtures::makePng(pixels, 8, 4, PNG_FORMAT_RGBA);
+    std::vector<Byte> png = Fixtures::makePng(pixels, 8, 4, ePngPixels::rgba);
     return String(png.begin(), png.end());
 }
 

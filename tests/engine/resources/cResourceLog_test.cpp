@@ -184,7 +184,7 @@ TEST_F(ResourceLogTest, TexturesAndAtlasesGoThroughTheirGettersAndTheReport)
 {
     auto picture = [](UInt side) {
         std::vector<Byte> png =
-            Fixtures::makePng(std::vector<Byte>(side * side * 4, 0x80), side, side, PNG_FORMAT_RGBA);
+            Fixtures::makePng(std::vector<Byte>(side * side * 4, 0x80), side, side, ePngPixels::rgba);
         return String(png.begin(), png.end());
     };
     graphics.world.writeData("textures/a64.png", picture(64));

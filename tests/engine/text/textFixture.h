@@ -41,7 +41,8 @@ protected:
     // The data files, the UI and the string table; extraGame adds attributes to the constants' "game" section.
     void startText(const String& extraGame = "", bool renderer = false)
     {
-        writeFile("fonts/test.png", Fixtures::makePng(Fixtures::Bytes(100 * 100 * 4, 0xFF), 100, 100, PNG_FORMAT_RGBA));
+        writeFile("fonts/test.png",
+                  Fixtures::makePng(Fixtures::Bytes(100 * 100 * 4, 0xFF), 100, 100, ePngPixels::rgba));
         writeFile("fonts/test.fnt", makeTestFont());
         world.writeData("sys/strings.xml", R"(<Strings>
             <s><text>HELLO</text><translation>Hello</translation></s>
