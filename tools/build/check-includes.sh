@@ -3,7 +3,8 @@
 #
 #   - Quoted includes of our own files are spelled from the repository root and name a file that exists.
 #   - engine/ never includes src/; platform/ includes nothing of engine/ but the base files (types and the text
-#     conversions); nothing but tests/, fuzz/ and bench/ includes tests/, fuzz/ or bench/.
+#     conversions); nothing but tests/, fuzz/ and bench/ includes tests/, fuzz/ or bench/; the engine, the
+#     platform layer and the game never include tools/.
 #   - Inside engine/, an area includes only areas of its own level or below:
 #       1 core input sound net   2 files xml stores   3 resources graphics   4 Ui text   5 particles
 #     Today's upward includes are listed in tools/build/include-engine-exceptions.txt; that list only shrinks.
@@ -106,6 +107,9 @@ FILENAME == ARGV[1] { known[$0] = 1; next }
     source = top(from)
     if ((root == "tests" || root == "fuzz" || root == "bench") && source != "tests" && source != "fuzz" && source != "bench") {
         fail(where, source "/ includes test code \"" to "\""); next
+    }
+    if (root == "tools" && (source == "engine" || source == "platform" || source == "src")) {
+        fail(where, source "/ never includes the tools (\"" to "\")"); next
     }
     if (source == "platform") {
         if (root == "engine" && !isBase(to))
