@@ -263,6 +263,14 @@ void cTestWorld::restart()
     start();
 }
 
+void cTestWorld::reindexFiles()
+{
+    if (!m_files)
+        throw std::logic_error("cTestWorld: no file index to build anew (choose withFiles() before start())");
+    m_files.reset();
+    m_files = std::make_unique<cFileManager>("pack", m_packFilter, utf8ToWString(data().string()));
+}
+
 template <class T> T& cTestWorld::part(const std::unique_ptr<T>& made, const char* name)
 {
     if (!made)

@@ -29,30 +29,29 @@
 //   text       the string table over "sys/strings.xml" and a test font of fixed metrics, "fonts/test.fnt" over
 //              "fonts/test.png" (constants)
 //   engine     instead of all of the above: the whole engine as the program builds it (cEngine over context())
+// The header brings the parts' own headers, so a test of them needs no more includes.
 // Without its own "sys/constants.xml" or "sys/settings.xml" in the data folder, a world writes small ones when the
 // stores start (writeConstants, writeSettings). Deleted views wait in the scavenger until the world goes or a
 // test calls cScavenger::freeAll().
 #include "engine/core/Types.h"
+#include "engine/core/cEngine.h"
+#include "engine/core/cLogic.h"
 #include "engine/core/sContext.h"
-#include "platform/null/cNullPlatform.h"
-
+#include "engine/files/cFileManager.h"
+#include "engine/graphics/cGraphics.h"
+#include "engine/input/cInput.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/stores/cConstants.h"
+#include "engine/stores/cSettings.h"
+#include "engine/text/cStringManager.h"
 #include "platform/null/cNullInputDevices.h"
+#include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
+#include "tests/support/cFixedTimer.h"
 
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-class cConstants;
-class cEngine;
-class cFileManager;
-class cGraphics;
-class cInput;
-class cLogic;
-class cResourceManager;
-class cSettings;
-class cStringManager;
-class cFixedTimer;
 
 class cTestWorld
 {
@@ -91,6 +90,8 @@ public:
     void stop();
     // stop() and start(): the parts built anew over the same folders, as the next run of the program.
     void restart();
+    // Builds the file index anew over the data folder as it is now, for files written after start().
+    void reindexFiles();
 
     // ---- The parts, by reference; each throws when its part was not started ----
     cFileManager& files();
