@@ -113,6 +113,7 @@ cTestWorld::~cTestWorld()
         Platform::installRenderSystem(nullptr);
     if (m_inputDevices != nullptr)
         Platform::installInputDevices(nullptr);
+    m_faults.reset();
     std::error_code error;
     fs::current_path(m_previous, error);
     fs::remove_all(root, error);
@@ -159,6 +160,13 @@ cTestWorld& cTestWorld::withInput(Bool joystick)
     m_inputDevices = devices.get();
     m_inputDevices->joystickAttached = joystick;
     Platform::installInputDevices(std::move(devices));
+    return *this;
+}
+
+cTestWorld& cTestWorld::withFaultyFiles()
+{
+    if (!m_faults)
+        m_faults = std::make_unique<cFaultyFilesScope>();
     return *this;
 }
 
@@ -347,6 +355,13 @@ cStringManager& cTestWorld::strings()
 cEngine& cTestWorld::engine()
 {
     return part(m_engine, "engine: withEngine()");
+}
+
+cFaultyFiles& cTestWorld::faults()
+{
+    if (!m_faults)
+        throw std::logic_error("cTestWorld: no faulty files (choose withFaultyFiles())");
+    return m_faults->faults();
 }
 
 void cTestWorld::writeData(const String& relative, const String& bytes)

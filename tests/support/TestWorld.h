@@ -29,6 +29,7 @@
 //   text       the string table over "sys/strings.xml" and a test font of fixed metrics, "fonts/test.fnt" over
 //              "fonts/test.png" (constants)
 //   engine     instead of all of the above: the whole engine as the program builds it (cEngine over context())
+// and, beneath them all, faulty files: a file system whose writes and renames fail when the test asks.
 // The header brings the parts' own headers, so a test of them needs no more includes.
 // Without its own "sys/constants.xml" or "sys/settings.xml" in the data folder, a world writes small ones when the
 // stores start (writeConstants, writeSettings). Deleted views wait in the scavenger until the world goes or a
@@ -47,6 +48,7 @@
 #include "platform/null/cNullInputDevices.h"
 #include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
+#include "tests/support/cFaultyFiles.h"
 #include "tests/support/cFixedTimer.h"
 
 #include <filesystem>
@@ -80,6 +82,9 @@ public:
     cTestWorld& withRenderer(std::unique_ptr<Platform::cRecordingRenderSystem> renderSystem = nullptr);
     // The scripted input devices are installed at once, so a test can script them before start().
     cTestWorld& withInput(Bool joystick = false);
+    // A file system over the real files whose renames and writes fail on request (tests/support/cFaultyFiles.h),
+    // installed at once and kept until the world goes.
+    cTestWorld& withFaultyFiles();
     cTestWorld& withFrames(Float step = 1.0f / 60);
     cTestWorld& withText();
     cTestWorld& withEngine();
@@ -107,6 +112,7 @@ public:
     cLogic& logic();
     cStringManager& strings();
     cEngine& engine();
+    cFaultyFiles& faults();
     // The start-up record: set its fields before start() for the engine part; the window the world made otherwise.
     sContext& context() { return m_context; }
 
@@ -167,4 +173,5 @@ private:
     std::unique_ptr<cStringManager> m_strings;
     std::unique_ptr<cLogic> m_logic;
     std::unique_ptr<cEngine> m_engine;
+    std::unique_ptr<cFaultyFilesScope> m_faults;
 };
