@@ -252,8 +252,6 @@ void cTestWorld::stop()
     m_engine.reset();
     cScavenger::freeAll();
     m_logic.reset();
-    if (m_strings)
-        m_strings->setDumpStrings(false);
     m_strings.reset();
     m_timer.reset();
     m_input.reset();
