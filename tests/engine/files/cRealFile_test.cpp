@@ -20,7 +20,7 @@ String firstLine(const String& trace)
 
 TEST(RealFile, OpeningAndCreating)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     String missing = (world.root / "missing.bin").string();
     try
     {
@@ -55,7 +55,7 @@ TEST(RealFile, OpeningAndCreating)
 
 TEST(RealFile, ReadingSeekingAndClosing)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path path = world.root / "data.bin";
     writeBytes(path, "0123456789");
     cRealFile file(path.string(), FileAccess::read, FileCreation::openExisting);

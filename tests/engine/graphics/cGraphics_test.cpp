@@ -43,23 +43,18 @@ protected:
     {
         graphics.reset();
         logic.reset();
-        settings.reset();
-        constants.reset();
-        cache.reset();
-        files.reset();
+        world.stop();
         installRenderSystem(nullptr);
     }
 
-    // Writes the two store files and builds the stores the renderer reads.
+    // Writes the two store files and builds the stores the renderer reads; the renderer is the test's own.
     void stores(const String& constantsXml, const String& settingsXml = defaultSettings)
     {
-        world.writeData("sys/constants.xml",
-                        "<constants><game app_directory=\"Test\"/>" + constantsXml + "</constants>");
-        world.writeData("sys/settings.xml", settingsXml);
-        files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-        cache = std::make_unique<cResourceManager>();
-        constants = std::make_unique<cConstants>("sys/constants.xml");
-        settings = std::make_unique<cSettings>("sys/settings.xml");
+        world.writeConstants(constantsXml);
+        world.writeSettings(settingsXml);
+        world.withStores().start();
+        cache = &world.cache();
+        settings = &world.settings();
         context.hWnd = world.windows().createWindow(u"Brannik_test", u"test");
     }
 
@@ -103,10 +98,8 @@ protected:
     sContext context;
     cRecordingRenderSystem* system = nullptr;
     cRecordingDevice* device = nullptr;
-    std::unique_ptr<cFileManager> files;
-    std::unique_ptr<cResourceManager> cache;
-    std::unique_ptr<cConstants> constants;
-    std::unique_ptr<cSettings> settings;
+    cResourceManager* cache = nullptr;
+    cSettings* settings = nullptr;
     std::unique_ptr<cLogic> logic;
     std::unique_ptr<cGraphics> graphics;
 };

@@ -173,7 +173,7 @@ TEST(MeshTest, DeviceBuffersFollowTheBlocksThroughReleaseAndRebuild)
     EXPECT_EQ(indices->bytes.size(), 36u * 2u);
 
     // The cache's reset walk releases and rebuilds every device resource from the kept blocks.
-    std::filesystem::remove(world.install / "Data" / "units" / "cube.mesh");
+    std::filesystem::remove(world.data() / "units" / "cube.mesh");
     world.cache().preResetGraphics();
     EXPECT_EQ(cube->getVertexBuffer(), nullptr);
     EXPECT_EQ(world.device().liveObjects[ePool::managed], before);

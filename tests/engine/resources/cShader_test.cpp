@@ -89,7 +89,7 @@ TEST(ShaderTest, TheDeviceShaderIsMadeAgainFromTheKeptBytes)
     EXPECT_EQ(shader->getCode()->size, passThrough.size() * 4);
 
     // Released and made again without the file: a new handle from the same bytes.
-    std::filesystem::remove(world.install / "Data" / "shaders" / "wave.vsh");
+    std::filesystem::remove(world.data() / "shaders" / "wave.vsh");
     shader->preUpdate();
     EXPECT_EQ(shader->getHandle(), 0u);
     EXPECT_TRUE(device.shaders.empty());

@@ -154,6 +154,5 @@ TEST(Settings, TheFullScreenChoiceIsKeptAcrossRuns)
         cGraphics::getInstance()->endRender();
         EXPECT_EQ(cGraphics::getInstance()->isFullscreen(), !expected);
     }
-    EXPECT_NE(readUtf16File(world.appData / "ColourCascade" / "sys" / "settings.xml").find(u"fullscreen=\"0\""),
-              WString::npos);
+    EXPECT_NE(readUtf16File(world.user() / "sys" / "settings.xml").find(u"fullscreen=\"0\""), WString::npos);
 }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 namespace
 {
@@ -122,9 +121,8 @@ TEST(Font, LaterRangeWithTheSameLastCharacterWinsAndBadFilesAreRefused)
 
 TEST(Font, TheBakedFontsRead)
 {
-    namespace fs = std::filesystem;
     cTestWorld world;
-    fs::copy(fs::path(KAV_BAKED_DATA) / "fonts", world.install / "Data" / "fonts", fs::copy_options::recursive);
+    world.writeGeneratedData();
     world.withFiles().start();
     cResourceManager& cache = world.cache();
     for (const char* name : {"fonts/sans16.fnt", "fonts/sans24.fnt", "fonts/sans36.fnt", "fonts/sansbold28.fnt"})

@@ -92,7 +92,7 @@ TEST(cStringManager, LoadsTheTableFromTheStringsFile)
 TEST(cStringManager, WithoutAStringsFileTextsShowUnchanged)
 {
     sStringsWorld strings(false);
-    fs::remove(strings.world.install / "Data" / "sys" / "strings.xml");
+    fs::remove(strings.world.data() / "sys" / "strings.xml");
     cStringManager& table = strings.start();
 
     const WString first = table.getString(u"Play");
@@ -143,7 +143,7 @@ TEST(cStringManager, TheDumpReadsBackAsATable)
     table.getString(u"Tom & Jerry <3");
     table.getString(russian);
     strings.finish();
-    fs::copy_file(strings.dumpPath(), strings.world.install / "Data" / "sys" / "strings.xml",
+    fs::copy_file(strings.dumpPath(), strings.world.data() / "sys" / "strings.xml",
                   fs::copy_options::overwrite_existing);
     fs::remove(strings.dumpPath());
 
