@@ -362,6 +362,21 @@ cFaultyFiles& cTestWorld::faults()
     return m_faults->faults();
 }
 
+void cTestWorld::runFrames(Int count)
+{
+    for (Int i = 0; i < count; ++i)
+    {
+        timer().setDrawFlag(true);
+        logic().process();
+    }
+}
+
+void cTestWorld::moveCursor(Int x, Int y)
+{
+    windows().cursorX = x;
+    windows().cursorY = y;
+}
+
 void cTestWorld::writeData(const String& relative, const String& bytes)
 {
     fs::path path = data() / relative;

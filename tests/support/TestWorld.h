@@ -116,6 +116,13 @@ public:
     // The start-up record: set its fields before start() for the engine part; the window the world made otherwise.
     sContext& context() { return m_context; }
 
+    // ---- Driving frames (the frames part) ----
+    // Runs whole frames of the frame driver: input, the views' process, and each frame drawn (the frame clock is
+    // told a frame is due) when the renderer is there.
+    void runFrames(Int count = 1);
+    // Puts the system cursor at a point of the window's client area, which sits at the screen's origin.
+    void moveCursor(Int x, Int y);
+
     // ---- The null platform services ----
     Platform::cNullWindowSystem& windows() { return *m_windows; }
     Platform::cNullClock& clock() { return *m_clock; }

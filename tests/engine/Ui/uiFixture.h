@@ -42,8 +42,7 @@ protected:
     // One whole frame of the frame driver with the cursor at a logical position (the window is at the origin).
     void frame(Int x, Int y)
     {
-        world.windows().cursorX = x;
-        world.windows().cursorY = y;
+        world.moveCursor(x, y);
         logic->process();
     }
 
