@@ -277,6 +277,14 @@ void cTestWorld::reindexFiles()
     m_files = std::make_unique<cFileManager>("pack", m_packFilter, utf8ToWString(data().string()));
 }
 
+void cTestWorld::reloadConstants()
+{
+    if (!m_constants)
+        throw std::logic_error("cTestWorld: no constants to read anew (choose withConstants() before start())");
+    m_constants.reset();
+    m_constants = std::make_unique<cConstants>("sys/constants.xml");
+}
+
 template <class T> T& cTestWorld::part(const std::unique_ptr<T>& made, const char* name)
 {
     if (!made)

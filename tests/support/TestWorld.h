@@ -97,6 +97,8 @@ public:
     void restart();
     // Builds the file index anew over the data folder as it is now, for files written after start().
     void reindexFiles();
+    // Reads the constants anew from the data folder while the other parts run.
+    void reloadConstants();
 
     // ---- The parts, by reference; each throws when its part was not started ----
     cFileManager& files();

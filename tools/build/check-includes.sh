@@ -7,20 +7,21 @@
 #     platform layer and the game never include tools/.
 #   - Inside engine/, an area includes only areas of its own level or below:
 #       1 core input sound net   2 files xml stores   3 resources graphics   4 Ui text   5 particles
-#     Today's upward includes are listed in tools/build/include-engine-exceptions.txt; that list only shrinks.
+#     Today's upward includes are listed in tools/build/include-exceptions.txt; that list only shrinks.
 #   - Inside src/, an area includes only areas of its own level or below (the order the game is built in):
 #       Common (first; included from anywhere)   7 Effects   8 Game/Board, Game/Board/Matches
 #       9 Game/Board/Items, Game/Board/Effects   10 Game/Board/Items/Specials   11 Game (the level screen)
 #       12 Shop   13 MainMenu, Comics, Logo, Tutorial   and src/main, which may include every area.
 #     A lower area that must tell a higher one takes a callback or a small interface of its own. The upward
-#     calls the game's design names are allowed one file pair at a time in tools/build/include-edges.txt.
+#     calls the game's design names are allowed one file pair at a time in tools/build/include-edges.txt; the
+#     game's other upward includes of today are known exceptions in tools/build/include-exceptions.txt.
 #   - Every line of the two lists must still be needed: a line whose include is gone, or no longer goes upward,
 #     fails the check until it is removed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 edges=tools/build/include-edges.txt
-exceptions=tools/build/include-engine-exceptions.txt
+exceptions=tools/build/include-exceptions.txt
 
 files=$(mktemp)
 includes=$(mktemp)
@@ -135,17 +136,18 @@ FILENAME == ARGV[1] { known[$0] = 1; next }
     }
 }
 END {
-    readList(exceptions, engineList, origin)
+    readList(exceptions, knownList, origin)
     readList(edges, gameList, origin)
     for (edge in upward) {
-        if (edge in engineList) { engineList[edge] = 1; continue }
-        report(upward[edge] "; pass a callback or an interface of the lower area (the engine\x27s list of exceptions only shrinks)")
+        if (edge in knownList) { knownList[edge] = 1; continue }
+        report(upward[edge] "; pass a callback or an interface of the lower area (the list of known exceptions only shrinks)")
     }
     for (edge in gameUpward) {
         if (edge in gameList) { gameList[edge] = 1; continue }
+        if (edge in knownList) { knownList[edge] = 1; continue }
         report(gameUpward[edge] "; pass a callback or an interface of the lower area, or, for an upward call the game\x27s design names, add the line \"" edge "\" to " edges)
     }
-    for (edge in engineList) if (!engineList[edge]) fail(origin[edge], "no longer needed (no such upward include): remove \"" edge "\"")
+    for (edge in knownList) if (!knownList[edge]) fail(origin[edge], "no longer needed (no such upward include): remove \"" edge "\"")
     for (edge in gameList) if (!gameList[edge]) fail(origin[edge], "no longer needed (no such upward include): remove \"" edge "\"")
     exit failures > 0
 }

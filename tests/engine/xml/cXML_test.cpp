@@ -408,7 +408,7 @@ TEST(XmlLoading, ABrokenUserCopyGivesWayToTheInstalledOne)
     EXPECT_EQ(readBytes(world.user() / "profiles.xml.broken"), "<Profiles><broken></Profiles>");
     EXPECT_FALSE(world.files().isExist("profiles.xml"));
 
-    EXPECT_EQ(failureOf("empty.xml"), " filename: empty.xml");
+    EXPECT_EQ(failureOf("empty.xml"), "The file is empty. filename: empty.xml");
     EXPECT_TRUE(fs::exists(world.user() / "empty.xml.broken"));
 }
 
