@@ -24,16 +24,18 @@
 //   settings   cSettings over "sys/settings.xml"                   (files)
 //   renderer   a window and cGraphics on a new recording device    (constants, settings)
 //   input      cInput over scripted input devices, acquired        (a window: the renderer's, or one of its own)
-//   frames     a frame clock whose every frame lasts step(), and the frame driver cLogic (constants; after input,
-//              so the driver binds the primary button when input is there)
+//   frames     a frame clock whose every frame lasts timer().step, and the frame driver cLogic (constants; after
+//              input, so the driver binds the primary button when input is there); runFrames() drives it
 //   text       the string table over "sys/strings.xml" and a test font of fixed metrics, "fonts/test.fnt" over
 //              "fonts/test.png" (constants)
 //   engine     instead of all of the above: the whole engine as the program builds it (cEngine over context())
 // and, beneath them all, faulty files: a file system whose writes and renames fail when the test asks.
 // The header brings the parts' own headers, so a test of them needs no more includes.
-// Without its own "sys/constants.xml" or "sys/settings.xml" in the data folder, a world writes small ones when the
-// stores start (writeConstants, writeSettings). Deleted views wait in the scavenger until the world goes or a
-// test calls cScavenger::freeAll().
+// The data folder starts as a copy of the game's own data (cTestWorld::emptyData for none), so the stores read the
+// game's constants and settings; writeConstants and writeSettings put small ones of the test's in their place, and
+// a world without them writes those when the stores start. writeTestPictures and writeGeneratedData add pictures
+// and the build's baked files. The game's own singletons (the tuning table, the player ...) are the test's to
+// make. Deleted views wait in the scavenger until the world goes or a test calls cScavenger::freeAll().
 #include "engine/core/Types.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"

@@ -3,6 +3,7 @@
 #include "tests/support/TestWorld.h"
 
 #include "engine/core/cScavenger.h"
+#include "engine/sound/cSoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,20 @@ TEST(TestWorld, APartNotChosenIsAClearError)
     EXPECT_THROW(world.device(), std::logic_error);
     EXPECT_THROW(world.faults(), std::logic_error);
     // The engine builds every part itself, so it does not mix with the others.
-    cTestWorld whole;
-    EXPECT_THROW(whole.withEngine().withFiles().start(), std::logic_error);
+    cTestWorld mixed;
+    EXPECT_THROW(mixed.withEngine().withFiles().start(), std::logic_error);
+}
+
+TEST(TestWorld, TheEnginePartIsTheWholeEngineOverTheContext)
+{
+    cTestWorld world;
+    world.context().noSound = true;
+    world.withEngine().start();
+    EXPECT_EQ(world.context().hWnd, world.engine().getHWND());
+    EXPECT_NE(cGraphics::getInstance(), nullptr);
+    EXPECT_EQ(cSoundManager::getInstance(), nullptr);
+    world.stop();
+    EXPECT_EQ(cGraphics::getInstance(), nullptr);
 }
 
 TEST(TestWorld, AnEmptyDataFolderGetsSmallStores)
