@@ -95,12 +95,28 @@ void cMaskedFlareEffect::stopEffect()
 cMaskedFlareEffect::eFlareKind cMaskedFlareEffect::flareKind() const
 {
     if (StartPosition.x != EndPosition.x || StartPosition.y != EndPosition.y)
-        return Speed > 0 ? eFlareKind::gleam : eFlareKind::standing;
+        return eFlareKind::gleam;
     if (MiddleAlpha != StartAlpha)
-        return AlphaSpeed * 0.5f > 0 ? eFlareKind::twoStageGlint : eFlareKind::standing;
+        return eFlareKind::twoStageGlint;
     if (FinishAlpha != StartAlpha)
-        return AlphaSpeed > 0 ? eFlareKind::oneStageGlint : eFlareKind::standing;
-    return eFlareKind::standing;
+        return eFlareKind::oneStageGlint;
+    return eFlareKind::plain;
+}
+
+Bool cMaskedFlareEffect::canRun(eFlareKind kind) const
+{
+    switch (kind)
+    {
+    case eFlareKind::gleam:
+        return Speed > 0;
+    case eFlareKind::twoStageGlint:
+        return AlphaSpeed * 0.5f > 0;
+    case eFlareKind::oneStageGlint:
+        return AlphaSpeed > 0;
+    case eFlareKind::plain:
+        break;
+    }
+    return false;
 }
 
 Bool cMaskedFlareEffect::hasStanding() const
@@ -123,7 +139,7 @@ void cMaskedFlareEffect::startEffect()
             return;
         const eFlareKind kind = flareKind();
         // A flare that would only stand where one already stands is not made again.
-        if (kind == eFlareKind::standing && hasStanding())
+        if (!canRun(kind) && hasStanding())
             return;
         auto* copy = new cFlare(*flare);
         copy->enable();
@@ -145,7 +161,7 @@ void cMaskedFlareEffect::startEffect()
             copy->setAlpha(StartAlpha);
             copy->realphaTo(FinishAlpha, AlphaSpeed, &OnFlareFinish);
             break;
-        case eFlareKind::standing:
+        case eFlareKind::plain:
             break;
         }
         // An operation too small to take any time never runs: such a flare stands like one that started none.

@@ -50,15 +50,17 @@ public:
     Bool isPlaying() const { return Play; }
 
 private:
-    // Which operation a new flare runs, from the keys; none when the move or the fade could not run.
+    // What a new flare does, from its positions and alphas.
     enum class eFlareKind
     {
         gleam,
         twoStageGlint,
         oneStageGlint,
-        standing
+        plain
     };
     eFlareKind flareKind() const;
+    // Whether the speeds let the flare's operation run at all.
+    Bool canRun(eFlareKind kind) const;
     // The copy that stands (runs no operation) becomes the one standing copy; an earlier one is discarded.
     void keepStanding(cFlare* copy);
     Bool hasStanding() const;
