@@ -136,7 +136,7 @@ void floorFrame(benchmark::State& state)
     sBenchWorld world;
     cXML glow, crystal;
     String error;
-    const String glowText = R"(<P Picture="textures/effects/glow0.png" size="84,84" deep="3"/>)";
+    const String glowText = R"(<P Picture="textures/effects/glow0.png" size="96,96" deep="3"/>)";
     const String crystalText = R"(<P Picture="textures/effects/crystal.png" size="40,40" deep="30"/>)";
     cXML::readFromMemory(error, &glow, glowText.data(), static_cast<UInt>(glowText.size()));
     cXML::readFromMemory(error, &crystal, crystalText.data(), static_cast<UInt>(crystalText.size()));
