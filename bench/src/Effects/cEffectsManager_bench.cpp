@@ -26,7 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -125,10 +125,16 @@ Vector2 spot(Int i)
 double g_floorFrameNs = 0;
 double g_directNs[2] = {0, 0};
 
-double nsPerIteration(std::chrono::steady_clock::time_point start, benchmark::State& state)
+// Processor time, so that the ratios hold on a machine busy with other work.
+using tStart = std::clock_t;
+tStart now()
 {
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    return std::chrono::duration<double, std::nano>(elapsed).count() / static_cast<double>(state.iterations());
+    return std::clock();
+}
+double nsPerIteration(tStart start, benchmark::State& state)
+{
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    return seconds * 1e9 / static_cast<double>(state.iterations());
 }
 
 void floorFrame(benchmark::State& state)
@@ -150,7 +156,7 @@ void floorFrame(benchmark::State& state)
     cLogic& logic = *cLogic::getInstance();
     Float t = 0;
     logic.process();
-    const auto start = std::chrono::steady_clock::now();
+    const tStart start = now();
     for (auto _ : state)
     {
         t += 1e-3f;
@@ -195,7 +201,7 @@ void effectsFrame(benchmark::State& state)
     cLogic& logic = *cLogic::getInstance();
     logic.process();
     const Int views = static_cast<Int>(world.screen->getChildren().size());
-    const auto start = std::chrono::steady_clock::now();
+    const tStart start = now();
     for (auto _ : state)
         logic.process();
     const double ns = nsPerIteration(start, state);
@@ -211,7 +217,7 @@ template <class T> void directConstruction(benchmark::State& state)
 {
     sBenchWorld world;
     cView* parent = world.effects->getRoot();
-    const auto start = std::chrono::steady_clock::now();
+    const tStart start = now();
     for (auto _ : state)
     {
         auto* effect = new T(parent);
@@ -226,7 +232,7 @@ template <class T> void cacheCopy(benchmark::State& state, const char* id)
     sBenchWorld world;
     cEffectsManager& effects = *world.effects;
     effects.prepareEffect<T>(id);
-    const auto start = std::chrono::steady_clock::now();
+    const tStart start = now();
     for (auto _ : state)
     {
         T* effect = effects.createEffect<T>(id);
