@@ -6,18 +6,15 @@
 # without and with the glow), nothing beyond the glow, the flying crystal at its middle size half-way through its
 # flight, the arc's crystal displaced by 70.7 from the straight line at a quarter of its time; the callbacks come
 # once, on their targets, and once all is over the view tree holds as many views as before it began. The
-# screen's layout is test data from this folder, copied into the run's own data folder.
+# screen's layout is test data from this folder, staged into the end-to-end data folder.
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/effectsCache_probe"
 HERE=$(cd "$(dirname "$0")" && pwd)
 [ -x "$PROBE" ] || { echo "no effectsCache_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/textures/effects/glow0.png" ] || { echo "no generated effect textures in $BUILD/Data"; exit 1; }
-[ -f "$BUILD/Data/Effects/Effects.xml" ] || { echo "no staged Effects/Effects.xml in $BUILD/Data"; exit 1; }
 source "$HERE/xsession.sh"
-mkdir -p "$E2E_DIR/app"
-cp "$PROBE" "$E2E_DIR/app/effectsCache_probe"
-cp -r "$BUILD/Data" "$E2E_DIR/app/Data"
-cp "$HERE/effectsCache/EffectsScreen.xml" "$E2E_DIR/app/Data/UI/EffectsScreen.xml"
+[ -f "$E2E_DATA/textures/effects/glow0.png" ] || { echo "no generated effect textures in $E2E_DATA"; exit 1; }
+[ -f "$E2E_DATA/Effects/Effects.xml" ] || { echo "no staged Effects/Effects.xml in $E2E_DATA"; exit 1; }
+[ -f "$E2E_DATA/UI/EffectsScreen.xml" ] || { echo "no effects screen in $E2E_DATA"; exit 1; }
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 export EFFECTS_CACHE_PROBE_FRAME="${EFFECTS_CACHE_PROBE_FRAME:-$E2E_DIR/frame.png}"
@@ -71,7 +68,7 @@ width() {
     ((w >= $2 && w <= $3)) || fail "width in stage $1 is $w, wanted $2 to $3"
 }
 
-"$E2E_DIR/app/effectsCache_probe" >"$OUT" 2>&1 &
+"$PROBE" >"$OUT" 2>&1 &
 GAME_PIDS=$!
 wait_window "Colour Cascade" >/dev/null || fail "no window"
 wait_line "ready"
