@@ -133,7 +133,8 @@ const GLvoid* offsetPointer(size_t offset)
 
 } // namespace
 
-cGlDevice::cGlDevice(SDL_Window* window, const sPresentParams& params) : m_window(window), m_params(params)
+cGlDevice::cGlDevice(SDL_Window* window, const sPresentParams& params)
+    : m_window(window), m_params(params), m_store(params.enableAutoDepthStencil)
 {
     // Programs start having had version 0 of every uniform group.
     m_versions.fill(1);
@@ -305,24 +306,7 @@ void cGlDevice::applySwapInterval()
 
 void cGlDevice::resetStates()
 {
-    for (size_t i = 0; i < m_state.render.size(); ++i)
-        m_state.render[i] = defaultRenderState(static_cast<eRenderState>(i), m_params.enableAutoDepthStencil);
-    for (UInt stage = 0; stage < stageCount; ++stage)
-        for (size_t i = 0; i < m_state.stages[stage].size(); ++i)
-            m_state.stages[stage][i] = defaultStageState(stage, static_cast<eStageState>(i));
-    m_state.textures.fill(nullptr);
-    m_state.view = sMatrix::identity();
-    m_state.projection = sMatrix::identity();
-    m_state.worlds.fill(sMatrix::identity());
-    m_state.material = sMaterial{};
-    m_state.lights.clear();
-    m_state.enabledLights.clear();
-    m_state.stream = nullptr;
-    m_state.stride = 0;
-    m_state.indices = nullptr;
-    m_state.baseVertex = 0;
-    m_state.vertexShader = 0;
-    m_state.constants.clear();
+    m_store.resetStates(m_params.enableAutoDepthStencil);
     markAllDirty();
 }
 
@@ -336,18 +320,7 @@ void cGlDevice::markAllDirty()
 
 void cGlDevice::forget(const void* object)
 {
-    auto clearIn = [object](sState& target) {
-        for (auto& texture : target.textures)
-            if (texture == object)
-                texture = nullptr;
-        if (target.stream == object)
-            target.stream = nullptr;
-        if (target.indices == object)
-            target.indices = nullptr;
-    };
-    clearIn(m_state);
-    for (auto& [token, block] : m_blocks)
-        clearIn(block);
+    m_store.forget(object);
     m_stageDirty = true;
     // GL may give a deleted object's name to a new one, so nothing set up from the old one stays trusted.
     m_appliedStageValid = false;
@@ -454,187 +427,131 @@ eResult cGlDevice::endScene()
     return eResult::ok;
 }
 
-eResult cGlDevice::setRenderState(eRenderState state, UInt value)
+eResult cGlDevice::setRenderState(eRenderState which, UInt value)
 {
-    if (state >= eRenderState::count)
-        return eResult::invalidCall;
-    UInt& kept = m_state.render[static_cast<size_t>(state)];
-    if (kept == value)
-        return eResult::ok;
-    kept = value;
+    const eStored stored = m_store.setRenderState(which, value);
+    if (stored != eStored::changed)
+        return resultOf(stored);
     m_renderDirty = true;
-    if (state == eRenderState::ambient)
+    if (which == eRenderState::ambient)
         changed(cGlProgram::lightingGroup);
-    else if (state == eRenderState::alphaRef || state == eRenderState::textureFactor)
+    else if (which == eRenderState::alphaRef || which == eRenderState::textureFactor)
         changed(cGlProgram::fragmentGroup);
     return eResult::ok;
 }
 
-eResult cGlDevice::getRenderState(eRenderState state, UInt& value)
+eResult cGlDevice::getRenderState(eRenderState which, UInt& value)
 {
-    if (state >= eRenderState::count)
-        return eResult::invalidCall;
-    value = m_state.render[static_cast<size_t>(state)];
-    return eResult::ok;
+    return m_store.getRenderState(which, value);
 }
 
-eResult cGlDevice::setTextureStageState(UInt stage, eStageState state, UInt value)
+eResult cGlDevice::setTextureStageState(UInt stage, eStageState which, UInt value)
 {
-    if (stage >= stageCount || state >= eStageState::count)
-        return eResult::invalidCall;
-    UInt& kept = m_state.stages[stage][static_cast<size_t>(state)];
-    if (kept == value)
-        return eResult::ok;
-    kept = value;
-    m_stageDirty = true;
-    return eResult::ok;
+    const eStored stored = m_store.setStageState(stage, which, value);
+    if (stored == eStored::changed)
+        m_stageDirty = true;
+    return resultOf(stored);
 }
 
-eResult cGlDevice::getTextureStageState(UInt stage, eStageState state, UInt& value)
+eResult cGlDevice::getTextureStageState(UInt stage, eStageState which, UInt& value)
 {
-    if (stage >= stageCount || state >= eStageState::count)
-        return eResult::invalidCall;
-    value = m_state.stages[stage][static_cast<size_t>(state)];
-    return eResult::ok;
+    return m_store.getStageState(stage, which, value);
 }
 
 eResult cGlDevice::setTexture(UInt stage, iDeviceTexture* texture)
 {
-    if (stage >= stageCount)
-        return eResult::invalidCall;
-    m_state.textures[stage] = texture;
-    m_stageDirty = true;
-    return eResult::ok;
+    const eStored stored = m_store.setTexture(stage, texture);
+    if (stored == eStored::changed)
+        m_stageDirty = true;
+    return resultOf(stored);
 }
 
 eResult cGlDevice::setTransform(UInt slot, const sMatrix& matrix)
 {
-    if (slot == transform::view)
-        m_state.view = matrix;
-    else if (slot == transform::projection)
-        m_state.projection = matrix;
-    else if (slot >= transform::world && slot < transform::world + transform::worldMatrixCount)
+    const eStored stored = m_store.setTransform(slot, matrix);
+    if (stored != eStored::changed)
+        return resultOf(stored);
+    if (slot >= transform::world)
     {
-        UInt index = slot - transform::world;
-        m_state.worlds[index] = matrix;
         m_worldsDirty = true;
         // The first world matrix is also a plain uniform of the programs that do not blend.
-        if (index != 0)
+        if (slot != transform::world)
             return eResult::ok;
     }
-    else
-        return eResult::invalidCall;
     changed(cGlProgram::transformGroup);
     return eResult::ok;
 }
 
 eResult cGlDevice::getTransform(UInt slot, sMatrix& matrix)
 {
-    if (slot == transform::view)
-        matrix = m_state.view;
-    else if (slot == transform::projection)
-        matrix = m_state.projection;
-    else if (slot >= transform::world && slot < transform::world + transform::worldMatrixCount)
-        matrix = m_state.worlds[slot - transform::world];
-    else
-        return eResult::invalidCall;
-    return eResult::ok;
+    return m_store.getTransform(slot, matrix);
 }
 
 eResult cGlDevice::setMaterial(const sMaterial& material)
 {
-    m_state.material = material;
-    changed(cGlProgram::lightingGroup);
+    if (m_store.setMaterial(material) == eStored::changed)
+        changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
 eResult cGlDevice::getMaterial(sMaterial& material)
 {
-    material = m_state.material;
+    material = current().material;
     return eResult::ok;
 }
 
 eResult cGlDevice::setLight(UInt index, const sLight& light)
 {
-    m_state.lights[index] = light;
-    changed(cGlProgram::lightingGroup);
+    if (m_store.setLight(index, light) == eStored::changed)
+        changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
 eResult cGlDevice::lightEnable(UInt index, Bool enable)
 {
-    if (enable)
-    {
-        // A light enabled without being set is the default white directional light.
-        if (m_state.lights.count(index) == 0)
-        {
-            sLight light;
-            light.type = static_cast<UInt>(eLightType::directional);
-            light.diffuse = DXColor(1, 1, 1, 0);
-            light.direction = Vector3(0, 0, 1);
-            m_state.lights[index] = light;
-        }
-        m_state.enabledLights.insert(index);
-    }
-    else
-        m_state.enabledLights.erase(index);
-    changed(cGlProgram::lightingGroup);
+    if (m_store.enableLight(index, enable) == eStored::changed)
+        changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
 eResult cGlDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride)
 {
-    if (stream != 0)
-        return eResult::invalidCall;
-    m_state.stream = buffer;
-    m_state.stride = stride;
-    return eResult::ok;
+    return resultOf(m_store.setStreamSource(stream, buffer, stride));
 }
 
 eResult cGlDevice::setIndices(iIndexBuffer* buffer, UInt baseVertex)
 {
-    m_state.indices = buffer;
-    m_state.baseVertex = baseVertex;
-    return eResult::ok;
+    return resultOf(m_store.setIndices(buffer, baseVertex));
 }
 
 eResult cGlDevice::setVertexShader(UInt handle)
 {
-    m_state.vertexShader = handle;
-    return eResult::ok;
+    return resultOf(m_store.setVertexShader(handle));
 }
 
 eResult cGlDevice::createVertexShader(const std::vector<sVertexElement>& declaration, const UInt* tokens,
                                       UInt tokenCount, UInt& handle)
 {
-    if (tokens == nullptr || tokenCount == 0 || declaration.empty())
-        return eResult::invalidCall;
-    handle = (m_nextShader++ << 1) | 1u;
-    m_shaders[handle] = sShader{declaration, std::vector<UInt>(tokens, tokens + tokenCount)};
-    return eResult::ok;
+    return m_store.createProgram(declaration, tokens, tokenCount, handle);
 }
 
 eResult cGlDevice::deleteVertexShader(UInt handle)
 {
-    return m_shaders.erase(handle) != 0 ? eResult::ok : eResult::invalidCall;
+    return m_store.deleteProgram(handle);
 }
 
 eResult cGlDevice::setVertexShaderConstant(UInt reg, const void* data, UInt count)
 {
-    if (data == nullptr)
-        return eResult::invalidCall;
-    const auto* values = static_cast<const Float*>(data);
-    for (UInt i = 0; i < count; ++i)
-        std::copy(values + 4 * i, values + 4 * i + 4, m_state.constants[reg + i].begin());
+    const eStored stored = m_store.setShaderConstants(reg, data, count);
     // The first four constants are the transform of a vertex program.
-    if (reg < 4 && count > 0)
+    if (stored == eStored::changed && reg < 4)
         changed(cGlProgram::programGroup);
-    return eResult::ok;
+    return resultOf(stored);
 }
 
 void cGlDevice::applyRenderStates()
 {
-    const auto& render = m_state.render;
+    const auto& render = current().render;
     auto state = [&](eRenderState which) { return valueOf(render, which); };
 
     sGlState wanted;
@@ -755,9 +672,9 @@ void cGlDevice::applyRenderStates()
 
 void cGlDevice::applyStage()
 {
-    const auto& stage = m_state.stages[0];
+    const auto& stage = current().stages[0];
     auto state = [&](eStageState which) { return stage[static_cast<size_t>(which)]; };
-    auto* texture = static_cast<cGlTexture*>(m_state.textures[0]);
+    auto* texture = static_cast<cGlTexture*>(current().textures[0]);
 
     sGlStage wanted;
     wanted.texture = texture != nullptr ? texture->name() : 0;
@@ -811,7 +728,7 @@ void cGlDevice::sendWorlds()
     // Fresh storage each time, so draws already queued keep the matrices they were given without a wait.
     f.BindBuffer(GL_UNIFORM_BUFFER, m_worldBuffer);
     f.BufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(sizeof(sMatrix) * transform::worldMatrixCount),
-                 m_state.worlds.data(), GL_DYNAMIC_DRAW);
+                 current().worlds.data(), GL_DYNAMIC_DRAW);
     m_worldsDirty = false;
 }
 
@@ -819,9 +736,9 @@ void cGlDevice::sendTransforms(cGlProgram& program)
 {
     // Row-major matrices for row vectors read as GL's column-major ones are their transposes, which is what
     // column vectors need: the product P x V x W x v in the shader is v x W x V x P here.
-    f.UniformMatrix4fv(program.world, 1, GL_FALSE, &m_state.worlds[0].m[0][0]);
-    f.UniformMatrix4fv(program.view, 1, GL_FALSE, &m_state.view.m[0][0]);
-    f.UniformMatrix4fv(program.projection, 1, GL_FALSE, &m_state.projection.m[0][0]);
+    f.UniformMatrix4fv(program.world, 1, GL_FALSE, &current().worlds[0].m[0][0]);
+    f.UniformMatrix4fv(program.view, 1, GL_FALSE, &current().view.m[0][0]);
+    f.UniformMatrix4fv(program.projection, 1, GL_FALSE, &current().projection.m[0][0]);
     f.Uniform2f(program.targetSize, static_cast<Float>(m_params.backBufferWidth),
                 static_cast<Float>(m_params.backBufferHeight));
     f.Uniform2f(program.guardScale, m_guardScale[0], m_guardScale[1]);
@@ -832,8 +749,8 @@ void cGlDevice::sendProgramTransform(cGlProgram& program)
     Float transform[16] = {};
     for (UInt row = 0; row < 4; ++row)
     {
-        auto constant = m_state.constants.find(row);
-        if (constant != m_state.constants.end())
+        auto constant = current().constants.find(row);
+        if (constant != current().constants.end())
             std::copy(constant->second.begin(), constant->second.end(), transform + 4 * row);
     }
     f.UniformMatrix4fv(program.shaderTransform, 1, GL_FALSE, transform);
@@ -841,19 +758,19 @@ void cGlDevice::sendProgramTransform(cGlProgram& program)
 
 void cGlDevice::sendFragment(cGlProgram& program)
 {
-    f.Uniform1f(program.alphaRef, static_cast<Float>(valueOf(m_state.render, eRenderState::alphaRef) & 0xFF));
+    f.Uniform1f(program.alphaRef, static_cast<Float>(valueOf(current().render, eRenderState::alphaRef) & 0xFF));
     Float factor[4];
-    colorOf(valueOf(m_state.render, eRenderState::textureFactor), factor);
+    colorOf(valueOf(current().render, eRenderState::textureFactor), factor);
     f.Uniform4fv(program.textureFactor, 1, factor);
 }
 
 void cGlDevice::sendLighting(cGlProgram& program)
 {
-    const auto& render = m_state.render;
+    const auto& render = current().render;
     Float ambient[4];
     colorOf(valueOf(render, eRenderState::ambient), ambient);
     f.Uniform4fv(program.ambient, 1, ambient);
-    const sMaterial& material = m_state.material;
+    const sMaterial& material = current().material;
     f.Uniform4f(program.materialDiffuse, material.diffuse.r, material.diffuse.g, material.diffuse.b,
                 material.diffuse.a);
     f.Uniform4f(program.materialAmbient, material.ambient.r, material.ambient.g, material.ambient.b,
@@ -865,11 +782,11 @@ void cGlDevice::sendLighting(cGlProgram& program)
     Float diffuse[maxLights][4] = {}, lightAmbient[maxLights][4] = {}, shape[maxLights][4] = {};
     Float position[maxLights][3] = {}, direction[maxLights][3] = {}, attenuation[maxLights][3] = {};
     UInt slot = 0;
-    for (UInt index : m_state.enabledLights)
+    for (UInt index : current().enabledLights)
     {
         if (slot >= maxLights)
             break;
-        const sLight& light = m_state.lights[index];
+        const sLight& light = current().lights.at(index);
         types[slot] = static_cast<GLint>(light.type <= 3 ? light.type : 0);
         const DXColor* colors[] = {&light.diffuse, &light.ambient};
         Float(*targets[])[4] = {diffuse, lightAmbient};
@@ -906,15 +823,15 @@ void cGlDevice::sendLighting(cGlProgram& program)
 
 bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
 {
-    auto* buffer = static_cast<cGlBuffer*>(m_state.stream);
+    auto* buffer = static_cast<cGlBuffer*>(current().stream);
     if (buffer == nullptr)
         return false;
-    const UInt handle = m_state.vertexShader;
+    const UInt handle = current().vertexShader;
     const UInt sets = (handle & fvf::texCountMask) >> fvf::texCountShift;
-    const UInt set = m_state.stages[0][static_cast<size_t>(eStageState::texCoordIndex)] & 0xFFFF;
+    const UInt set = current().stages[0][static_cast<size_t>(eStageState::texCoordIndex)] & 0xFFFF;
     sLayout layout;
     layout.buffer = buffer->name();
-    layout.stride = m_state.stride;
+    layout.stride = current().stride;
     layout.handle = handle;
     layout.texCoordSet = (handle & 1u) == 0 && set < sets ? set : ~0u;
     // The inputs are set again only when what they are made from changed; until that is done the GL state
@@ -922,7 +839,7 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
     const bool setUp = !m_layoutValid || !(layout == m_layout);
     if (setUp)
         m_layoutValid = false;
-    const GLsizei stride = static_cast<GLsizei>(m_state.stride);
+    const GLsizei stride = static_cast<GLsizei>(current().stride);
     bool used[6] = {};
     auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t offset) {
         if (setUp)
@@ -941,12 +858,12 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
     bool hasColor = false;
     if (handle & 1u)
     {
-        auto found = m_shaders.find(handle);
-        if (found == m_shaders.end())
+        const sVertexProgram* program = m_store.findProgram(handle);
+        if (program == nullptr)
             return false;
         key.vertexMode = 2;
         size_t offset = 0;
-        for (const sVertexElement& element : found->second.declaration)
+        for (const sVertexElement& element : program->declaration)
         {
             size_t size = element.type == sVertexElement::color ? 4 : 4 * (static_cast<size_t>(element.type) + 1);
             GLint count = element.type == sVertexElement::color ? GL_BGRA : static_cast<GLint>(element.type) + 1;
@@ -995,8 +912,8 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
                 attribute(cGlProgram::indices, 4, GL_UNSIGNED_BYTE, GL_FALSE, offset);
                 offset += 4;
             }
-            key.weightCount = std::min({valueOf(m_state.render, eRenderState::vertexBlend), weights, 3u});
-            key.indexed = lastIndices && valueOf(m_state.render, eRenderState::indexedVertexBlendEnable) != 0;
+            key.weightCount = std::min({valueOf(current().render, eRenderState::vertexBlend), weights, 3u});
+            key.indexed = lastIndices && valueOf(current().render, eRenderState::indexedVertexBlendEnable) != 0;
         }
         else
             return false;
@@ -1017,7 +934,7 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
         if (set < sets)
             attribute(cGlProgram::texCoord, 2, GL_FLOAT, GL_FALSE, offset + 8 * set);
     }
-    key.vertexColor = hasColor && valueOf(m_state.render, eRenderState::colorVertex) != 0;
+    key.vertexColor = hasColor && valueOf(current().render, eRenderState::colorVertex) != 0;
 
     if (setUp)
     {
@@ -1057,13 +974,13 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
 bool cGlDevice::prepareDraw()
 {
     catchUp();
-    const auto& render = m_state.render;
-    const auto& stage = m_state.stages[0];
+    const auto& render = current().render;
+    const auto& stage = current().stages[0];
     cGlProgram::sKey key;
     if (!applyVertexLayout(key))
         return false;
     key.lighting = valueOf(render, eRenderState::lighting) != 0;
-    key.hasTexture = m_state.textures[0] != nullptr;
+    key.hasTexture = current().textures[0] != nullptr;
     key.colorOp = stage[static_cast<size_t>(eStageState::colorOp)];
     key.colorArg1 = stage[static_cast<size_t>(eStageState::colorArg1)];
     key.colorArg2 = stage[static_cast<size_t>(eStageState::colorArg2)];
@@ -1109,13 +1026,16 @@ bool cGlDevice::prepareDraw()
 
 eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startIndex, UInt primitiveCount)
 {
-    auto* indices = static_cast<cGlBuffer*>(m_state.indices);
-    if (!m_inScene || indices == nullptr)
-        return eResult::invalidCall;
-    GLenum mode = GL_TRIANGLES;
-    // Indices per primitive of a list (0 for strips and fans, which are drawn whole) and in all.
-    std::uint64_t each = 0;
+    auto* indices = static_cast<cGlBuffer*>(current().indices);
+    const bool wide = indices != nullptr && indices->getFormat() == static_cast<UInt>(eFormat::index32);
+    const UInt indexSize = wide ? 4 : 2;
     std::uint64_t count = 0;
+    if (eResult result = m_store.checkDraw(m_inScene, type, startIndex, primitiveCount, indexSize, count);
+        !succeeded(result) || count == 0)
+        return result;
+    GLenum mode = GL_TRIANGLES;
+    // Indices per primitive of a list; 0 for strips and fans, which are drawn whole.
+    std::uint64_t each = 0;
     switch (type)
     {
     case ePrimitive::pointList:
@@ -1128,32 +1048,18 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
         break;
     case ePrimitive::lineStrip:
         mode = GL_LINE_STRIP;
-        count = std::uint64_t{primitiveCount} + 1;
-        break;
-    case ePrimitive::triangleList:
-        mode = GL_TRIANGLES;
-        each = 3;
         break;
     case ePrimitive::triangleStrip:
         mode = GL_TRIANGLE_STRIP;
-        count = std::uint64_t{primitiveCount} + 2;
         break;
     case ePrimitive::triangleFan:
         mode = GL_TRIANGLE_FAN;
-        count = std::uint64_t{primitiveCount} + 2;
         break;
     default:
-        return eResult::invalidCall;
+        mode = GL_TRIANGLES;
+        each = 3;
+        break;
     }
-    if (each != 0)
-        count = each * primitiveCount;
-    if (primitiveCount == 0)
-        return eResult::ok;
-    bool wide = indices->getFormat() == static_cast<UInt>(eFormat::index32);
-    UInt indexSize = wide ? 4 : 2;
-    // Counted in 64 bits, so that no start and count can wrap around past the check.
-    if ((std::uint64_t{startIndex} + count) * indexSize > indices->getSize())
-        return eResult::invalidCall;
     if (!prepareDraw())
         return eResult::invalidCall;
     f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
@@ -1165,7 +1071,7 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
         const std::uint64_t length = std::min(part, count - first);
         f.DrawElementsBaseVertex(mode, static_cast<GLsizei>(length), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                  offsetPointer(static_cast<size_t>(startIndex + first) * indexSize),
-                                 static_cast<GLint>(m_state.baseVertex));
+                                 static_cast<GLint>(current().baseVertex));
         m_queuedPrimitives += each != 0 ? length / each : primitiveCount;
         if (m_queuedPrimitives >= flushPrimitives)
         {
@@ -1210,41 +1116,32 @@ eResult cGlDevice::createIndexBuffer(UInt length, UInt usage, eFormat format, eP
 
 eResult cGlDevice::createStateBlock(UInt& token)
 {
-    token = m_nextBlock++;
-    m_blocks[token] = m_state;
-    return eResult::ok;
+    return m_store.createBlock(token);
 }
 
 eResult cGlDevice::captureStateBlock(UInt token)
 {
-    auto found = m_blocks.find(token);
-    if (found == m_blocks.end())
-        return eResult::invalidCall;
-    found->second = m_state;
-    return eResult::ok;
+    return m_store.captureBlock(token);
 }
 
 eResult cGlDevice::applyStateBlock(UInt token)
 {
-    auto found = m_blocks.find(token);
-    if (found == m_blocks.end())
-        return eResult::invalidCall;
-    m_state = found->second;
-    markAllDirty();
-    return eResult::ok;
+    eResult result = m_store.applyBlock(token);
+    if (succeeded(result))
+        markAllDirty();
+    return result;
 }
 
 eResult cGlDevice::deleteStateBlock(UInt token)
 {
-    return m_blocks.erase(token) != 0 ? eResult::ok : eResult::invalidCall;
+    return m_store.deleteBlock(token);
 }
 
 eResult cGlDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
 {
-    auto backWidth = static_cast<Int>(m_params.backBufferWidth);
-    auto backHeight = static_cast<Int>(m_params.backBufferHeight);
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > backWidth - width || y > backHeight - height)
+    if (!insideBackBuffer(m_params, x, y, width, height))
         return eResult::invalidCall;
+    auto backHeight = static_cast<Int>(m_params.backBufferHeight);
     size_t row = static_cast<size_t>(width) * 4;
     std::vector<Byte> bottomUp(row * static_cast<size_t>(height));
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, presentedTarget().frame);

@@ -3,6 +3,7 @@
 // sharing a 24-bit depth, 8-bit stencil buffer) of the back-buffer size and copies it to the window when
 // presented; the frames then trade places, so the presented one stays for reading back. Device states are kept
 // as written and turned into GL state and a shader program for them before each draw.
+#include "platform/cRenderStateStore.h"
 #include "platform/gl/cGlProgram.h"
 #include "platform/iRenderDevice.h"
 
@@ -79,30 +80,6 @@ private:
     // Primitives after which queued drawing is handed on to the driver.
     static constexpr std::uint64_t flushPrimitives = 4096;
 
-    struct sState
-    {
-        std::array<UInt, static_cast<size_t>(eRenderState::count)> render{};
-        std::array<std::array<UInt, static_cast<size_t>(eStageState::count)>, stageCount> stages{};
-        std::array<iDeviceTexture*, stageCount> textures{};
-        sMatrix view = sMatrix::identity();
-        sMatrix projection = sMatrix::identity();
-        std::array<sMatrix, transform::worldMatrixCount> worlds;
-        sMaterial material;
-        std::map<UInt, sLight> lights;
-        std::set<UInt> enabledLights;
-        iVertexBuffer* stream = nullptr;
-        UInt stride = 0;
-        iIndexBuffer* indices = nullptr;
-        UInt baseVertex = 0;
-        UInt vertexShader = 0;
-        std::map<UInt, std::array<Float, 4>> constants;
-    };
-    struct sShader
-    {
-        std::vector<sVertexElement> declaration;
-        std::vector<UInt> tokens;
-    };
-
     // An off-screen frame and its colour buffer.
     struct sTarget
     {
@@ -144,6 +121,7 @@ private:
         bool operator==(const sLayout&) const = default;
     };
 
+    const sDeviceState& current() const { return m_store.current(); }
     void resetStates();
     bool makeFrame(std::string& error);
     void destroyFrame();
@@ -199,12 +177,8 @@ private:
     // Primitives handed to the driver since it was last told to start on them.
     std::uint64_t m_queuedPrimitives = 0;
 
-    sState m_state;
+    cRenderStateStore m_store;
     std::map<ePool, Int> m_live;
-    std::map<UInt, sShader> m_shaders;
-    UInt m_nextShader = 1;
-    std::map<UInt, sState> m_blocks;
-    UInt m_nextBlock = 1;
 
     bool m_renderDirty = true;
     bool m_stageDirty = true;

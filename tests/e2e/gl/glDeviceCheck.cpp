@@ -1,7 +1,9 @@
 // Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
 // texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
-// indexed skinning. Prints one line per failed check and "N passed, N failed"; exit 77 without a display.
+// indexed skinning; and the state rules every device keeps. Prints one line per failed check and "N passed, N failed";
+// exit 77 without a display.
 #include "platform/Platform.h"
+#include "tests/platform/renderDeviceContract.h"
 
 #include <cmath>
 #include <cstdio>
@@ -321,6 +323,24 @@ int main()
     }
     checks(*device);
     device->release();
+
+    // A fresh device keeps the state rules the recording device is held to in the unit tests.
+    device = nullptr;
+    if (!succeeded(system.createDevice(window, params, device)))
+    {
+        std::printf("FAIL no second device: %s\n", system.getLastError().c_str());
+        ++failed;
+    }
+    else
+    {
+        for (const std::string& rule : renderDeviceContract::check(*device))
+        {
+            std::printf("FAIL state rule: %s\n", rule.c_str());
+            ++failed;
+        }
+        ++passed;
+        device->release();
+    }
     Platform::windows().destroyWindow(window);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
