@@ -174,6 +174,21 @@ bool cGlDevice::open(std::string& error)
     f.BufferData(GL_UNIFORM_BUFFER, sizeof(sMatrix) * transform::worldMatrixCount, nullptr, GL_DYNAMIC_DRAW);
     f.BindBufferBase(GL_UNIFORM_BUFFER, cGlProgram::worldBinding, m_worldBuffer);
     f.GenSamplers(1, &m_sampler);
+    // Frames go straight into the window's own frame buffer only when it has what the off-screen frames have.
+    f.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint red = 0, depth = 0, stencil = 0, samples = 0;
+    f.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+    f.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    f.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    f.GetIntegerv(GL_SAMPLES, &samples);
+    // A query of a buffer the window lacks leaves an error behind and the size at 0.
+    while (f.GetError() != GL_NO_ERROR)
+    {
+    }
+    m_windowUsable = red >= 8 && depth >= 24 && stencil >= 8 && samples == 0;
+    // GLX keeps a window's depth and stencil buffers over a swap; EGL leaves them undefined.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_windowDepthSurvivesSwap = driver != nullptr && String(driver) == "x11";
     if (!makeFrame(error))
         return false;
     resetStates();
@@ -243,7 +258,15 @@ bool cGlDevice::makeFrame(std::string& error)
         return false;
     }
     m_drawTarget = 0;
-    m_targetBehind = false;
+    m_frameTarget = eTarget::none;
+    m_shown = eTarget::offScreen;
+    // Until a frame is presented, the presented frame is the black one just made, which reads back whenever frames
+    // are kept.
+    m_presentedKept = false;
+    m_presentedBlank = true;
+    // The off-screen depth-stencil buffer was just cleared; nothing is known of the window's.
+    m_depthStencil[0] = sDepthStencil{};
+    m_depthStencil[1] = sDepthStencil{true, 0.0f, true, 0};
     f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
     // The viewport reaches past the frame by half its size on every side (a guard band), so that geometry over
     // the frame's edges is not cut into pieces before it is drawn; the programs halve positions to match, which
@@ -280,22 +303,65 @@ void cGlDevice::destroyFrame()
     m_depthBuffer = 0;
 }
 
-void cGlDevice::catchUp()
+bool cGlDevice::canDrawToWindow(int drawableWidth, int drawableHeight) const
 {
-    if (!m_targetBehind)
-        return;
-    m_targetBehind = false;
-    copyFrame(presentedTarget(), drawTarget());
+    // A copy swap promises the picture after the present, which only an off-screen frame keeps; a stretched
+    // window needs the picture scaled on its way to the window.
+    const bool discarded = m_params.swapEffect == eSwapEffect::discard || m_params.swapEffect == eSwapEffect::flip;
+    return m_windowUsable && !m_keepFrames && discarded &&
+           drawableWidth == static_cast<int>(m_params.backBufferWidth) &&
+           drawableHeight == static_cast<int>(m_params.backBufferHeight);
 }
 
-void cGlDevice::copyFrame(const sTarget& from, const sTarget& to)
+void cGlDevice::beginFrame(bool wholeColorCleared)
+{
+    if (m_frameTarget != eTarget::none)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    if (width != m_drawableWidth || height != m_drawableHeight)
+    {
+        // A window of another size has new buffers, of unknown contents.
+        m_depthStencil[0] = sDepthStencil{};
+        m_drawableWidth = width;
+        m_drawableHeight = height;
+    }
+    if (canDrawToWindow(width, height))
+    {
+        m_frameTarget = eTarget::window;
+        m_frameKept = false;
+        f.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    m_frameTarget = eTarget::offScreen;
+    m_frameKept = m_keepFrames;
+    // The off-screen frame holds an older picture than the presented one; unless it starts by being cleared
+    // whole, it starts from the presented picture, as a copy swap leaves the back buffer.
+    if (!wholeColorCleared)
+        copyFrame(m_shown == eTarget::window ? 0 : presentedTarget().frame, drawTarget().frame);
+    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+}
+
+void cGlDevice::noteDepthStencilWrites()
+{
+    sDepthStencil& known = frameDepthStencil();
+    // GL writes depth only with the depth test on, and stencil only with the stencil test on.
+    if (m_applied.depthTest && m_applied.depthWrite)
+        known.depthKnown = false;
+    const bool keepsStencil =
+        m_applied.stencilFail == GL_KEEP && m_applied.stencilZFail == GL_KEEP && m_applied.stencilPass == GL_KEEP;
+    if (m_applied.stencilTest && (m_applied.stencilWriteMask & 0xFF) != 0 && !keepsStencil)
+        known.stencilKnown = false;
+}
+
+void cGlDevice::copyFrame(GLuint from, GLuint to)
 {
     auto width = static_cast<GLint>(m_params.backBufferWidth);
     auto height = static_cast<GLint>(m_params.backBufferHeight);
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, from.frame);
-    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to.frame);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     f.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
 }
 
 void cGlDevice::applySwapInterval()
@@ -350,30 +416,56 @@ eResult cGlDevice::present()
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
-    // A frame not touched since the last present still shows that picture.
-    const sTarget& shown = m_targetBehind ? presentedTarget() : drawTarget();
+    // A frame drawn into the window while frames were not kept, presented now that they are, is kept by a copy.
+    const bool keptFromWindow = m_frameTarget == eTarget::window && m_keepFrames;
+    if (keptFromWindow)
+        copyFrame(0, drawTarget().frame);
+    // An off-screen frame is copied to the window; so is the presented off-screen picture when nothing was drawn
+    // since, as it still shows that picture. A frame drawn into the window is there already.
+    GLuint source = 0;
+    if (m_frameTarget == eTarget::offScreen)
+        source = drawTarget().frame;
+    else if (m_frameTarget == eTarget::none && m_shown == eTarget::offScreen)
+        source = presentedTarget().frame;
     if (windowWidth > 0 && windowHeight > 0)
     {
-        // The back buffer is stretched over the whole client area, as a window resized by the user shows it.
-        f.BindFramebuffer(GL_READ_FRAMEBUFFER, shown.frame);
-        f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        f.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                          windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
+        if (source != 0)
+        {
+            // The back buffer is stretched over the whole client area, as a window resized by the user shows it.
+            f.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            f.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                              windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
+        }
         SDL_GL_SwapWindow(m_window);
     }
-    // The frame just shown is kept for reading back; the next one is drawn into the other.
-    if (!m_targetBehind)
+    if (m_frameTarget == eTarget::offScreen || keptFromWindow)
     {
+        // The frame just shown stays for reading back; the next one is drawn into the other.
         m_drawTarget = 1 - m_drawTarget;
-        m_targetBehind = true;
+        m_shown = eTarget::offScreen;
+        m_presentedKept = m_frameKept || m_keepFrames;
+        m_presentedBlank = false;
     }
-    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+    else if (m_frameTarget == eTarget::window)
+    {
+        m_shown = eTarget::window;
+        m_presentedKept = false;
+        m_presentedBlank = false;
+    }
+    m_frameTarget = eTarget::none;
+    if (!m_windowDepthSurvivesSwap)
+        m_depthStencil[0] = sDepthStencil{};
     m_queuedPrimitives = 0;
     return eResult::ok;
 }
 
 eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
 {
+    if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
+        return eResult::invalidCall;
+    beginFrame((flags & clear::target) != 0);
+    sDepthStencil& known = frameDepthStencil();
     GLbitfield bits = 0;
     if (flags & clear::target)
     {
@@ -384,27 +476,29 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
         f.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         bits |= GL_COLOR_BUFFER_BIT;
     }
-    if (flags & clear::zBuffer)
+    // A depth or stencil buffer that holds the value asked for everywhere already is left alone: most frames
+    // never write either, and clearing them costs as much as clearing the picture.
+    if ((flags & clear::zBuffer) && !(known.depthKnown && known.depth == z))
     {
         f.DepthMask(GL_TRUE);
         m_applied.depthWrite = true;
         f.ClearDepth(z);
         bits |= GL_DEPTH_BUFFER_BIT;
+        known.depthKnown = true;
+        known.depth = z;
     }
-    if (flags & clear::stencil)
+    const UInt stencilValue = stencil & 0xFF;
+    if ((flags & clear::stencil) && !(known.stencilKnown && known.stencil == stencilValue))
     {
         f.StencilMask(0xFF);
         m_applied.stencilWriteMask = 0xFF;
-        f.ClearStencil(static_cast<GLint>(stencil & 0xFF));
+        f.ClearStencil(static_cast<GLint>(stencilValue));
         bits |= GL_STENCIL_BUFFER_BIT;
+        known.stencilKnown = true;
+        known.stencil = stencilValue;
     }
     if (bits == 0)
-        return eResult::invalidCall;
-    // A clear of the whole colour buffer leaves nothing of the older picture to bring up.
-    if (bits & GL_COLOR_BUFFER_BIT)
-        m_targetBehind = false;
-    else
-        catchUp();
+        return eResult::ok;
     f.Clear(bits);
     // The write masks were opened for the clear.
     m_renderDirty = true;
@@ -973,7 +1067,7 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
 
 bool cGlDevice::prepareDraw()
 {
-    catchUp();
+    beginFrame(false);
     const auto& render = current().render;
     const auto& stage = current().stages[0];
     cGlProgram::sKey key;
@@ -1079,6 +1173,7 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
             m_queuedPrimitives = 0;
         }
     }
+    noteDepthStencilWrites();
     return eResult::ok;
 }
 
@@ -1137,9 +1232,16 @@ eResult cGlDevice::deleteStateBlock(UInt token)
     return m_store.deleteBlock(token);
 }
 
+eResult cGlDevice::keepPresentedFrames(Bool keep)
+{
+    m_keepFrames = keep;
+    return eResult::ok;
+}
+
 eResult cGlDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
 {
-    if (!insideBackBuffer(m_params, x, y, width, height))
+    // Only a kept frame is still there to read: one drawn into the window went with the swap.
+    if (!insideBackBuffer(m_params, x, y, width, height) || !(m_presentedKept || (m_presentedBlank && m_keepFrames)))
         return eResult::invalidCall;
     auto backHeight = static_cast<Int>(m_params.backBufferHeight);
     size_t row = static_cast<size_t>(width) * 4;
@@ -1147,7 +1249,7 @@ eResult cGlDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std:
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, presentedTarget().frame);
     f.PixelStorei(GL_PACK_ALIGNMENT, 1);
     f.ReadPixels(x, backHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawTarget().frame);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameTarget == eTarget::window ? 0 : drawTarget().frame);
     pixels.resize(bottomUp.size());
     for (Int r = 0; r < height; ++r)
         std::memcpy(pixels.data() + static_cast<size_t>(r) * row,

@@ -1,8 +1,10 @@
 #pragma once
-// The graphics device over OpenGL 3.3 core on an SDL window: draws into one of two off-screen frames (colour,
-// sharing a 24-bit depth, 8-bit stencil buffer) of the back-buffer size and copies it to the window when
-// presented; the frames then trade places, so the presented one stays for reading back. Device states are kept
-// as written and turned into GL state and a shader program for them before each draw.
+// The graphics device over OpenGL 3.3 core on an SDL window. A frame is drawn straight into the window's back
+// buffer when nothing needs it after the present; a frame kept for reading back, one the window shows stretched, or
+// one a copy swap keeps is drawn into one of two off-screen frames (colour, sharing a 24-bit depth, 8-bit stencil
+// buffer) of the back-buffer size and copied to the window when presented; the off-screen frames then trade places,
+// so the presented one stays for reading back. Device states are kept in the shared state store and turned into GL
+// state and a shader program for them before each draw.
 #include "platform/cRenderStateStore.h"
 #include "platform/gl/cGlProgram.h"
 #include "platform/iRenderDevice.h"
@@ -62,6 +64,7 @@ public:
     eResult captureStateBlock(UInt token) override;
     eResult applyStateBlock(UInt token) override;
     eResult deleteStateBlock(UInt token) override;
+    eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
 
     // Bookkeeping of the objects made on this device.
@@ -129,9 +132,30 @@ private:
     void markAllDirty();
     sTarget& drawTarget() { return m_targets[m_drawTarget]; }
     sTarget& presentedTarget() { return m_targets[1 - m_drawTarget]; }
-    // Brings the frame drawn into up to the presented picture when it is behind it.
-    void catchUp();
-    void copyFrame(const sTarget& from, const sTarget& to);
+    // Where a frame is drawn: not yet chosen, the window's back buffer, or an off-screen frame.
+    enum class eTarget
+    {
+        none,
+        window,
+        offScreen,
+    };
+    // What is known of a depth-stencil buffer: the values it holds everywhere since its last clear, while no draw
+    // could have written it.
+    struct sDepthStencil
+    {
+        bool depthKnown = false;
+        Float depth = 0;
+        bool stencilKnown = false;
+        UInt stencil = 0;
+    };
+    // Chooses where the frame is drawn at its first clear or draw and binds it. An off-screen frame that does not
+    // start with a clear of the whole colour buffer is first brought up to the presented picture.
+    void beginFrame(bool wholeColorCleared);
+    bool canDrawToWindow(int drawableWidth, int drawableHeight) const;
+    sDepthStencil& frameDepthStencil() { return m_depthStencil[m_frameTarget == eTarget::window ? 0 : 1]; }
+    // After a draw: forgets what is known of the depth and stencil values the GL state as set may have written.
+    void noteDepthStencilWrites();
+    void copyFrame(GLuint from, GLuint to);
     // Turns the kept states into GL state; false when nothing can be drawn.
     bool prepareDraw();
     void applyRenderStates();
@@ -157,9 +181,24 @@ private:
     std::array<std::uint64_t, cGlProgram::groupCount> m_versions{};
     std::array<sTarget, 2> m_targets{};
     size_t m_drawTarget = 0;
-    // Right after a present the frame drawn into holds an older picture than the presented one; it is brought up
-    // to it before anything but a clear of the whole colour buffer touches it.
-    bool m_targetBehind = false;
+    // The frame being drawn: where, and whether it is kept for reading back once presented.
+    eTarget m_frameTarget = eTarget::none;
+    bool m_frameKept = false;
+    // Where the presented picture is (the off-screen frame other than the one drawn into, or the window), and
+    // whether it may be read back.
+    eTarget m_shown = eTarget::offScreen;
+    bool m_presentedKept = false;
+    // Nothing was presented since the device was made or reset: the presented frame is black.
+    bool m_presentedBlank = true;
+    bool m_keepFrames = false;
+    // The window's frame buffer has the colour, depth and stencil bits the device draws with, and its depth and
+    // stencil survive a swap.
+    bool m_windowUsable = false;
+    bool m_windowDepthSurvivesSwap = false;
+    int m_drawableWidth = 0;
+    int m_drawableHeight = 0;
+    // The window's depth-stencil buffer, then the off-screen one.
+    std::array<sDepthStencil, 2> m_depthStencil{};
     GLuint m_depthBuffer = 0;
     GLuint m_vertexArray = 0;
     GLuint m_worldBuffer = 0;

@@ -264,6 +264,11 @@ eResult cRecordingDevice::reset(const sPresentParams& newParams)
     inScene = false;
     ++resets;
     m_store.resetStates(params.enableAutoDepthStencil);
+    frameBegun = false;
+    // The presented frame is a black one, read back whenever frames are kept.
+    presentedColor = 0xFF000000u;
+    presentedKept = false;
+    presentedBlank = true;
     return eResult::ok;
 }
 
@@ -280,6 +285,12 @@ eResult cRecordingDevice::present()
     }
     ++presents;
     presentedColor = clearColor;
+    if (frameBegun)
+    {
+        presentedKept = frameKept || keepFrames;
+        presentedBlank = false;
+    }
+    frameBegun = false;
     return eResult::ok;
 }
 
@@ -288,6 +299,7 @@ eResult cRecordingDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
     record(describe("clear 0x%x 0x%08X %g %u", flags, color, static_cast<double>(z), stencil));
     if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
         return eResult::invalidCall;
+    beginFrame();
     if (flags & clear::target)
         clearColor = color;
     return eResult::ok;
@@ -431,6 +443,7 @@ eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, U
     if (eResult result = m_store.checkDraw(inScene, type, startIndex, primitiveCount, indexSize, indexCount);
         !succeeded(result) || indexCount == 0)
         return result;
+    beginFrame();
     sRecordedDraw draw;
     draw.type = type;
     draw.minIndex = minIndex;
@@ -507,10 +520,25 @@ eResult cRecordingDevice::deleteStateBlock(UInt token)
     return m_store.deleteBlock(token);
 }
 
+void cRecordingDevice::beginFrame()
+{
+    if (frameBegun)
+        return;
+    frameBegun = true;
+    frameKept = keepFrames;
+}
+
+eResult cRecordingDevice::keepPresentedFrames(Bool keep)
+{
+    record(describe("keepPresentedFrames %d", keep ? 1 : 0));
+    keepFrames = keep;
+    return eResult::ok;
+}
+
 eResult cRecordingDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
 {
     record(describe("readPresentedPixels %d %d %d %d", x, y, width, height));
-    if (!insideBackBuffer(params, x, y, width, height))
+    if (!insideBackBuffer(params, x, y, width, height) || !(presentedKept || (presentedBlank && keepFrames)))
         return eResult::invalidCall;
     pixels.resize(static_cast<size_t>(width) * height * 4);
     for (size_t i = 0; i < pixels.size(); i += 4)

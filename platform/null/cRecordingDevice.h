@@ -1,7 +1,7 @@
 #pragma once
 // The test graphics device: keeps every state, buffer and texture in memory, records each call as a line of
 // text and each draw with the states it used, and fails, loses itself or refuses a reset when a test says so.
-// Not implemented: pixels (nothing is rasterised; the presented frame reads back as the last clear colour).
+// Not implemented: pixels (nothing is rasterised; a kept presented frame reads back as its last clear colour).
 #include "platform/cRenderStateStore.h"
 #include "platform/iRenderDevice.h"
 
@@ -150,6 +150,7 @@ public:
     eResult captureStateBlock(UInt token) override;
     eResult applyStateBlock(UInt token) override;
     eResult deleteStateBlock(UInt token) override;
+    eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
 
     // Every state the device keeps, in the store the GL device keeps them in too.
@@ -165,8 +166,16 @@ public:
     Int presents = 0;
     Int resets = 0;
     // The clear colour of the frame last presented and of the frame being drawn.
-    UInt presentedColor = 0;
+    UInt presentedColor = 0xFF000000u;
     UInt clearColor = 0;
+    // Whether frames are kept; whether the frame being drawn (begun at its first clear or draw after a present)
+    // was begun while keeping, and whether the one last presented can be read back.
+    Bool keepFrames = false;
+    Bool frameBegun = false;
+    Bool frameKept = false;
+    Bool presentedKept = false;
+    // Nothing was presented since the device was made or reset: the presented frame is black.
+    Bool presentedBlank = true;
     // Live objects, per pool.
     std::map<ePool, Int> liveObjects;
     // The vertex programs alive, by handle.
@@ -187,6 +196,9 @@ public:
     void forget(const void* object);
 
 private:
+    // A clear or a draw after a present begins the next frame, kept or not as keeping is then.
+    void beginFrame();
+
     UInt m_refs = 1;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // What every graphics device answers alike about its states, run over the recording device by the unit tests and
-// over the GL device by the GL check under Xvfb: defaults, round trips, refused calls, state blocks and a reset.
+// over the GL device by the GL check under Xvfb: defaults, round trips, refused calls, state blocks, which
+// presented frames read back, and a reset.
 // Returns one line per broken rule; empty when the device keeps them all. The device must be new, windowed, with
 // a depth buffer and a back buffer of at least 4 x 4, and must not be in a scene.
 #include "platform/iRenderDevice.h"
@@ -166,6 +167,47 @@ inline std::vector<std::string> check(iRenderDevice& device)
     expect(device.deleteStateBlock(block) == eResult::ok, "a block can be deleted");
     expect(device.applyStateBlock(block) == eResult::invalidCall, "a deleted block is gone");
 
+    // A presented frame reads back only when keeping was on at its present or at its first clear or draw.
+    auto readColor = [&](eResult& result) {
+        std::vector<Byte> pixel;
+        result = device.readPresentedPixels(1, 1, 1, 1, pixel);
+        return pixel.size() == 4 ? UInt{pixel[0]} | UInt{pixel[1]} << 8 | UInt{pixel[2]} << 16 | UInt{pixel[3]} << 24
+                                 : 0u;
+    };
+    eResult read = eResult::ok;
+    device.keepPresentedFrames(true);
+    expect(readColor(read) == 0xFF000000u && read == eResult::ok,
+           "before its first present a device shows black, which reads back while keeping");
+    device.keepPresentedFrames(false);
+    readColor(read);
+    expect(read == eResult::invalidCall, "nothing reads back while not keeping");
+    device.clear(clear::target, 0xFFFF0000u, 0.0f, 0);
+    device.present();
+    readColor(read);
+    expect(read == eResult::invalidCall, "a frame drawn while not keeping does not read back");
+    device.keepPresentedFrames(true);
+    readColor(read);
+    expect(read == eResult::invalidCall, "keeping does not bring back a frame presented before");
+    device.clear(clear::target, 0xFF00FF00u, 0.0f, 0);
+    device.keepPresentedFrames(false);
+    device.present();
+    expect(readColor(read) == 0xFF00FF00u && read == eResult::ok,
+           "a frame begun while keeping reads back once presented");
+    device.clear(clear::target, 0xFF0000FFu, 0.0f, 0);
+    device.present();
+    readColor(read);
+    expect(read == eResult::invalidCall, "a frame drawn and presented while not keeping does not read back");
+    device.keepPresentedFrames(true);
+    device.present();
+    readColor(read);
+    expect(read == eResult::invalidCall, "presenting again without drawing changes nothing");
+    device.keepPresentedFrames(false);
+    device.clear(clear::target, 0xFFFFFFFFu, 0.0f, 0);
+    device.keepPresentedFrames(true);
+    device.present();
+    expect(readColor(read) == 0xFFFFFFFFu && read == eResult::ok,
+           "a frame begun while not keeping reads back when keeping is on at its present");
+
     // A reset puts every state back to its default; the stream stays only as long as its buffer.
     if (vertices != nullptr)
         vertices->release();
@@ -183,6 +225,10 @@ inline std::vector<std::string> check(iRenderDevice& device)
            "a reset puts the render states back");
     expect(stage(7, eStageState::maxAnisotropy) == 1, "a reset puts the stage states back");
     expect(transformOf(transform::worldMatrix(200)) == sMatrix::identity(), "a reset puts the transforms back");
+    expect(readColor(read) == 0xFF000000u && read == eResult::ok, "after a reset the presented frame is black");
+    device.keepPresentedFrames(false);
+    readColor(read);
+    expect(read == eResult::invalidCall, "the black frame reads back only while frames are kept");
     return broken;
 }
 

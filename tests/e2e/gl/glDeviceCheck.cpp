@@ -126,6 +126,9 @@ private:
 
 UInt at(const std::vector<Byte>& pixels, Int x, Int y)
 {
+    // A frame that did not read back has no pixels; its checks fail.
+    if (pixels.size() < static_cast<size_t>(size) * size * 4)
+        return 0xFF000000u;
     const Byte* p = pixels.data() + (static_cast<size_t>(y) * size + x) * 4;
     return static_cast<UInt>(p[2]) << 16 | static_cast<UInt>(p[1]) << 8 | p[0];
 }
@@ -321,6 +324,8 @@ int main()
         std::printf("FAIL no device: %s\n0 passed, 1 failed\n", system.getLastError().c_str());
         return 1;
     }
+    // Every frame is read back once presented.
+    device->keepPresentedFrames(true);
     checks(*device);
     device->release();
 

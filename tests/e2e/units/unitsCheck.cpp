@@ -204,6 +204,8 @@ int main(int argc, char** argv)
         settings.setPropertyT("graphics", "width", width);
         settings.setPropertyT("graphics", "height", height);
         cGraphics graphics(context);
+        // The frames are read back once presented.
+        graphics.getDevice()->keepPresentedFrames(true);
         if (graphics.getLightTables().empty() || graphics.getLightTables()[0].lights.empty())
         {
             std::printf("FAIL the constants hold no light table\n0 passed, 1 failed\n");

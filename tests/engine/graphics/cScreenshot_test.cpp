@@ -19,9 +19,10 @@ namespace
 class ScreenshotTest : public ::testing::Test
 {
 protected:
-    // Draws and presents one frame cleared to the background colour.
+    // Presents a frame cleared to the background colour, kept for reading back.
     void presentFrame()
     {
+        graphics.recording().keepPresentedFrames(true);
         graphics.graphics->beginRender();
         graphics.graphics->endRender();
         graphics.graphics->beginRender();
@@ -103,6 +104,37 @@ TEST_F(ScreenshotTest, EmptyAndUnsafeNamesWriteNothing)
     graphics.recording().params.backBufferWidth = 0;
     graphics.graphics->screenshot(u"none.jpg", 0, 0, 0, 0);
     EXPECT_FALSE(std::filesystem::exists(userFile("none.jpg")));
+}
+
+TEST_F(ScreenshotTest, AScreenshotBeforeFramesAreKeptIsTakenFromTheNextKeptFrame)
+{
+    graphics.build(R"(<graphics back_color="FF3366CC"/>)");
+    auto frame = [&] {
+        graphics.graphics->beginRender();
+        graphics.graphics->endRender();
+    };
+    frame();
+    frame();
+    // The frame on the screen was not kept: keeping starts now, and the frame presented next is saved.
+    graphics.graphics->screenshot(u"later.jpg", 0, 0, 0, 0);
+    EXPECT_EQ(graphics.recording().keepFrames, true);
+    EXPECT_FALSE(std::filesystem::exists(userFile("later.jpg")));
+    frame();
+    ASSERT_TRUE(std::filesystem::exists(userFile("later.jpg")));
+    EXPECT_NEAR(decode("later.jpg").pixels[0], 0xCC, 3);
+    // Once frames are kept, a screenshot is taken at once.
+    graphics.graphics->screenshot(u"now.jpg", 0, 0, 0, 0);
+    EXPECT_TRUE(std::filesystem::exists(userFile("now.jpg")));
+
+    // A frame that never reads back is given up after a few presents, with a line in the log.
+    graphics.recording().params.backBufferWidth = 0;
+    graphics.graphics->screenshot(u"never.jpg", 0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_FALSE(std::filesystem::exists(userFile("never.jpg")));
+    cLogManager::get().closeAll();
+    EXPECT_NE(cTestWorld::readFile(graphics.world.current / "syslog.log").find("The frame could not be read back."),
+              String::npos);
 }
 
 TEST_F(ScreenshotTest, FullScreenSavesTheDrawingArea)
