@@ -1118,7 +1118,8 @@ bool cGlDevice::prepareDraw()
     return true;
 }
 
-eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startIndex, UInt primitiveCount)
+eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt vertexCount, UInt startIndex,
+                                        UInt primitiveCount)
 {
     auto* indices = static_cast<cGlBuffer*>(current().indices);
     const bool wide = indices != nullptr && indices->getFormat() == static_cast<UInt>(eFormat::index32);
@@ -1156,6 +1157,15 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
     }
     if (!prepareDraw())
         return eResult::invalidCall;
+    // GL gets only the written bytes this draw reads: its indices, and the vertices they name (all of them when
+    // the draw does not say which).
+    indices->upload(std::uint64_t{startIndex} * indexSize, (std::uint64_t{startIndex} + count) * indexSize);
+    auto* vertices = static_cast<cGlBuffer*>(current().stream);
+    const std::uint64_t firstVertex = std::uint64_t{current().baseVertex} + minIndex;
+    if (vertexCount == 0)
+        vertices->upload(0, vertices->getSize());
+    else
+        vertices->upload(firstVertex * current().stride, (firstVertex + vertexCount) * current().stride);
     f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
     // A long list goes to the driver in parts, each handed on at once, so that a driver which draws on other
     // threads draws the first part while the next one is set up; the pixels are the same.
