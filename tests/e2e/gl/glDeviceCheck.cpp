@@ -1,6 +1,7 @@
 // Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
 // texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
-// indexed skinning; and the state rules every device keeps. Prints one line per failed check and "N passed, N failed";
+// indexed skinning, in frames drawn off-screen and in frames drawn into the window; and the state rules every
+// device keeps. Prints one line per failed check and "N passed, N failed";
 // exit 77 without a display.
 #include "platform/Platform.h"
 #include "tests/platform/renderDeviceContract.h"
@@ -19,6 +20,9 @@ namespace
 constexpr Int size = 64;
 int passed = 0;
 int failed = 0;
+// Where the frames go: off-screen, kept from their start; or into the window, kept by the copy made when keeping
+// is switched on just before their present.
+bool windowFrames = false;
 
 struct sVertex
 {
@@ -112,7 +116,11 @@ public:
     std::vector<Byte> finish()
     {
         m_device.endScene();
+        if (windowFrames)
+            m_device.keepPresentedFrames(true);
         m_device.present();
+        if (windowFrames)
+            m_device.keepPresentedFrames(false);
         std::vector<Byte> pixels;
         m_device.readPresentedPixels(0, 0, size, size, pixels);
         return pixels;
@@ -145,7 +153,8 @@ void expectPixel(const char* check, const std::vector<Byte>& pixels, Int x, Int 
     else
     {
         ++failed;
-        std::printf("FAIL %s: pixel %d,%d is %06X, expected %06X\n", check, x, y, got, rgb);
+        std::printf("FAIL %s (%s frames): pixel %d,%d is %06X, expected %06X\n", check,
+                    windowFrames ? "window" : "off-screen", x, y, got, rgb);
     }
 }
 
@@ -324,8 +333,11 @@ int main()
         std::printf("FAIL no device: %s\n0 passed, 1 failed\n", system.getLastError().c_str());
         return 1;
     }
-    // Every frame is read back once presented.
+    // Every frame is read back once presented: first drawn off-screen, then drawn into the window.
     device->keepPresentedFrames(true);
+    checks(*device);
+    device->keepPresentedFrames(false);
+    windowFrames = true;
     checks(*device);
     device->release();
 
