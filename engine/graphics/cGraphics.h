@@ -183,6 +183,8 @@ protected:
     // Whether a record with this texture has anything to show: a texture without a device texture (a web picture
     // still on its way, or one that never came) is left out rather than drawn plain.
     static Bool isDrawable(const cTexture* texture);
+    // Saves the screenshots waiting for a kept frame, right after a present.
+    void takePendingShots();
 
     Bool m_nova_refresh = false;
     Platform::WindowId m_hwnd = 0;
@@ -207,7 +209,6 @@ protected:
         UInt presents = 0;
     };
     std::vector<sPendingShot> m_pending_shots;
-    void takePendingShots();
     Platform::sPresentParams m_present_params;
     Bool m_fullscreen = false;
     Bool m_presented = true;

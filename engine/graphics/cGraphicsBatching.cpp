@@ -219,14 +219,14 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
         "_alpha_ref)",
         [&] {
             // A texture without a device texture (a web picture not yet arrived) has nothing to show.
-            sRecordState state;
+            Platform::iDeviceTexture* deviceTexture = nullptr;
             Float ku = 1.0f, kv = 1.0f;
             if (texture != nullptr)
             {
                 cAtlas* atlas = texture->getAtlas();
-                if (atlas == nullptr || atlas->getTexture() == nullptr)
+                deviceTexture = atlas != nullptr ? atlas->getTexture() : nullptr;
+                if (deviceTexture == nullptr)
                     return;
-                state.texture = atlas->getTexture();
                 ku = atlas->getUScale();
                 kv = atlas->getVScale();
             }
@@ -241,17 +241,25 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
                 !reserveGeometry(vertexCount, indexCount))
                 return;
 
-            state.renderType = renderType;
-            state.alphaRef = static_cast<Byte>(alphaRef);
-            state.shader = sprite.shader != nullptr ? shaderHandleOf(sprite.shader) : 0;
-            state.constants = sprite.constants;
             // Most sprites continue the chunk of the one before; only a change of state opens another.
+            const SHADER shader = sprite.shader != nullptr ? shaderHandleOf(sprite.shader) : 0;
             const Bool continues = m_output_vertex_counter != 0 && m_chunk.unit == nullptr && m_chunk.nova == nullptr &&
-                                   m_chunk.draw_type == 0 && m_chunk.texture == state.texture &&
-                                   m_chunk.render_type == renderType && m_chunk.alpha_ref == state.alphaRef &&
-                                   m_chunk.shader == state.shader && m_chunk.constants == state.constants;
+                                   m_chunk.draw_type == 0 && m_chunk.texture == deviceTexture &&
+                                   m_chunk.render_type == renderType &&
+                                   m_chunk.alpha_ref == static_cast<Byte>(alphaRef) && m_chunk.shader == shader &&
+                                   m_chunk.constants == sprite.constants;
             if (!continues)
+            {
+                sRecordState state;
+                state.texture = deviceTexture;
+                state.renderType = renderType;
+                state.alphaRef = static_cast<Byte>(alphaRef);
+                state.shader = shader;
+                state.constants = sprite.constants;
                 openChunk(state, false);
+                m_chunk.nova = nullptr;
+                m_chunk.draw_type = 0;
+            }
 
             const UInt base = m_output_vertex_counter;
             Byte* vertexOut = m_locked_vertices + static_cast<std::size_t>(base) * spriteVertexSize;
@@ -317,8 +325,6 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
             m_chunk.primitive_count += static_cast<UInt>(2 * n * n);
             m_output_vertex_counter += static_cast<UInt>(vertexCount);
             m_output_index_counter += static_cast<UInt>(indexCount);
-            m_chunk.nova = nullptr;
-            m_chunk.draw_type = 0;
         });
 }
 
