@@ -1,7 +1,8 @@
 // Implements: the graphics device over OpenGL 3.3 core: every render state the interface names, texture stage 0
 // (modulate and the other colour operations, addressing, filters), the alpha test, stencil, depth, culling, fill
 // mode, transforms with row vectors, depth 0 to 1 and pixel centres on whole numbers, indexed vertex blending,
-// per-vertex lighting of eight lights, pre-transformed vertices, state blocks and read-back of the presented frame.
+// per-vertex lighting of eight lights, pre-transformed vertices, state blocks (kept by the shared state store) and
+// read-back of kept frames; frames drawn straight into the window, depth and stencil cleared only when written since.
 // Not implemented: multisampling (refused by the system's check), texture stages beyond 0, specular lighting
 // and fog (never switched on), vertex programs beyond their transform (drawn with constants 0 to 3 as the
 // transform and the vertex colour as it is). The device is never lost.
