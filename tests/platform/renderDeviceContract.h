@@ -67,7 +67,6 @@ inline std::vector<std::string> check(iRenderDevice& device)
     expect(readMaterial == material, "the material reads back as written");
 
     // Calls outside what the interface names are refused, and change nothing.
-    const Float constants[4] = {1, 2, 3, 4};
     const UInt token = 1;
     const std::vector<sVertexElement> noInputs;
     UInt handle = 0;
