@@ -17,18 +17,6 @@ Bool isWorldSlot(UInt slot)
     return slot >= transform::world && slot < transform::world + transform::worldMatrixCount;
 }
 
-// The matrix of a transform slot in a state, const or not; null for a slot the interface does not name.
-template <class State> auto slotIn(State& state, UInt slot) -> decltype(&state.view)
-{
-    if (slot == transform::view)
-        return &state.view;
-    if (slot == transform::projection)
-        return &state.projection;
-    if (isWorldSlot(slot))
-        return &state.worlds[slot - transform::world];
-    return nullptr;
-}
-
 template <class T> eStored store(T& kept, const T& value)
 {
     if (kept == value)
@@ -39,16 +27,13 @@ template <class T> eStored store(T& kept, const T& value)
 
 } // namespace
 
-std::array<sMatrix, transform::worldMatrixCount> sDeviceState::identities()
-{
-    std::array<sMatrix, transform::worldMatrixCount> result;
-    result.fill(sMatrix::identity());
-    return result;
-}
-
 const sMatrix* sDeviceState::transformAt(UInt slot) const
 {
-    return slotIn(*this, slot);
+    static const sMatrix identity = sMatrix::identity();
+    if (slot != transform::view && slot != transform::projection && !isWorldSlot(slot))
+        return nullptr;
+    auto found = transforms.find(slot);
+    return found != transforms.end() ? &found->second : &identity;
 }
 
 cRenderStateStore::cRenderStateStore(Bool hasDepthBuffer)
@@ -105,10 +90,13 @@ eStored cRenderStateStore::setTexture(UInt stage, iDeviceTexture* texture)
 
 eStored cRenderStateStore::setTransform(UInt slot, const sMatrix& matrix)
 {
-    sMatrix* kept = slotIn(m_state, slot);
+    const sMatrix* kept = m_state.transformAt(slot);
     if (kept == nullptr)
         return eStored::refused;
-    return store(*kept, matrix);
+    const eStored result = *kept == matrix ? eStored::unchanged : eStored::changed;
+    // Every slot set is held, even with the value it had.
+    m_state.transforms[slot] = matrix;
+    return result;
 }
 
 eResult cRenderStateStore::getTransform(UInt slot, sMatrix& matrix) const

@@ -24,10 +24,9 @@ struct sDeviceState
     std::array<UInt, renderStateCount> render{};
     std::array<std::array<UInt, stageStateCount>, stageCount> stages{};
     std::array<iDeviceTexture*, stageCount> textures{};
-    sMatrix view = sMatrix::identity();
-    sMatrix projection = sMatrix::identity();
-    // World matrix 0 is the world transform; skinned vertices blend the ones their bone indices name.
-    std::array<sMatrix, transform::worldMatrixCount> worlds = identities();
+    // The view, the projection and the world matrices set, by slot; a slot never set holds the identity. World
+    // matrix 0 is the world transform; skinned vertices blend the ones their bone indices name.
+    std::map<UInt, sMatrix> transforms;
     sMaterial material;
     std::map<UInt, sLight> lights;
     std::set<UInt> enabledLights;
@@ -41,11 +40,9 @@ struct sDeviceState
 
     UInt renderState(eRenderState state) const { return render[static_cast<size_t>(state)]; }
     UInt stageState(UInt stage, eStageState state) const { return stages[stage][static_cast<size_t>(state)]; }
-    // The matrix of a transform slot the interface names (view, projection, a world matrix); null for another.
+    // The matrix of a transform slot the interface names (view, projection, a world matrix), the identity until
+    // set; null for another slot.
     const sMatrix* transformAt(UInt slot) const;
-
-private:
-    static std::array<sMatrix, transform::worldMatrixCount> identities();
 };
 
 // A vertex program as it was created.

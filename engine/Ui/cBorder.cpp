@@ -2,7 +2,6 @@
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/core/Guard.h"
-#include "engine/graphics/cGraphics.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cTexture.h"
@@ -16,7 +15,6 @@
 namespace
 {
 
-constexpr Float degreesToRadians = 0.0174532924f;
 // The most pieces one tiled slice is cut into.
 constexpr Float maxTiles = 65536;
 
@@ -261,20 +259,9 @@ void cBorder::makeSliceSprite(std::vector<iGraphics::sSprite>& sprites, const Re
         std::swap(sprite.uv.top, sprite.uv.bottom);
 
     // Turned about the control's centre, as a single-sprite control turns.
-    const Float angle = m_angle * degreesToRadians;
-    const Float cs = std::cos(angle), sn = std::sin(angle);
-    const Float xs[4] = {destination.left, destination.right, destination.left, destination.right};
-    const Float ys[4] = {destination.top, destination.top, destination.bottom, destination.bottom};
-    auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
-    const UInt color = cGraphics::packColor(DXColor(channel(m_color.r), channel(m_color.g), channel(m_color.b),
-                                                    channel(getAlpha() * getTransparency() * alpha)));
-    for (int i = 0; i < 4; ++i)
-    {
-        const Float x = xs[i] - m_position.x, y = ys[i] - m_position.y;
-        sprite.corner[i].x = x * cs + y * sn + m_position.x;
-        sprite.corner[i].y = -x * sn + y * cs + m_position.y;
-        sprite.corner[i].color = color;
-    }
+    const Rect local{destination.left - m_position.x, destination.top - m_position.y, destination.right - m_position.x,
+                     destination.bottom - m_position.y};
+    placeCorners(sprite, local, spriteColor(alpha));
     sprite.subdivision = 1;
     sprite.shader = nullptr;
     sprite.constants = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/Ui/UI.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cTimer.h"
+#include "engine/graphics/MatrixUtils.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/resources/cTexture.h"
 #include "engine/xml/fromWString.h"
@@ -19,6 +20,8 @@ namespace
 {
 
 constexpr Float degreesToRadians = 0.017453292f;
+// How far past the last drawn time the old animation's pose is taken when a cross-fade starts.
+constexpr Float blendPoseStep = 0.01f;
 constexpr UInt textureWrapping = 0x200;
 
 template <class T> void readAttribute(iXML* xml, const char16_t* name, T& value)
@@ -192,11 +195,16 @@ void cControl::parentTransparenty()
 void cControl::process()
 {
     Engine::guard("void cControl::process()", [&] {
-        if (m_isAniblend && m_blendCountdown > 0)
+        if (m_isAniblend)
         {
-            m_blendCountdown -= frameTime();
-            if (m_blendCountdown < 0)
-                m_blendCountdown = 0;
+            if (m_blendCountdown > 0)
+            {
+                m_blendCountdown -= frameTime();
+                if (m_blendCountdown < 0)
+                    m_blendCountdown = 0;
+            }
+            // A cross-fade without length has nothing left to show of the old pose.
+            m_unit.blend = m_animBlendTime > 0 ? m_blendCountdown / m_animBlendTime : 0;
         }
         const std::uint64_t serial = getSerial();
         if (m_animPosition > anim_length && !anim_loop)
@@ -399,18 +407,49 @@ void cControl::makeSprite(iGraphics::sSprite& sprite, UInt frame, Float alpha)
         bottom = m_size.y / 2 - marginBottom;
     }
 
+    placeCorners(sprite, Rect{left, top, right, bottom}, spriteColor(alpha));
+}
+
+UInt cControl::packColorSafe(const DXColor& color)
+{
+    auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
+    return cGraphics::packColor(DXColor(channel(color.r), channel(color.g), channel(color.b), channel(color.a)));
+}
+
+UInt cControl::spriteColor(Float alpha) const
+{
+    return packColorSafe(DXColor(m_color.r, m_color.g, m_color.b, getAlpha() * getTransparency() * alpha));
+}
+
+void cControl::placeCorners(iGraphics::sSprite& sprite, const Rect& local, UInt color) const
+{
     const Float angle = m_angle * degreesToRadians;
     const Float c = std::cos(angle), s = std::sin(angle);
-    const Float xs[4] = {left, right, left, right};
-    const Float ys[4] = {top, top, bottom, bottom};
-    // A channel that is not a number (from a layout or a caller) draws as 0.
-    auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
-    const UInt color = cGraphics::packColor(DXColor(channel(m_color.r), channel(m_color.g), channel(m_color.b),
-                                                    channel(getAlpha() * getTransparency() * alpha)));
+    const Float xs[4] = {local.left, local.right, local.left, local.right};
+    const Float ys[4] = {local.top, local.top, local.bottom, local.bottom};
     for (int i = 0; i < 4; ++i)
     {
         sprite.corner[i].x = xs[i] * c + ys[i] * s + m_position.x;
         sprite.corner[i].y = -xs[i] * s + ys[i] * c + m_position.y;
+        sprite.corner[i].color = color;
+    }
+}
+
+Vector2 cControl::placePoint(Float x, Float y) const
+{
+    const Float angle = m_angle * degreesToRadians;
+    const Float c = std::cos(angle), s = std::sin(angle);
+    return Vector2(x * c + y * s + m_position.x, -x * s + y * c + m_position.y);
+}
+
+void cControl::setCorners(iGraphics::sSprite& sprite, const Rect& placed, UInt color)
+{
+    const Float xs[4] = {placed.left, placed.right, placed.left, placed.right};
+    const Float ys[4] = {placed.top, placed.top, placed.bottom, placed.bottom};
+    for (int i = 0; i < 4; ++i)
+    {
+        sprite.corner[i].x = xs[i];
+        sprite.corner[i].y = ys[i];
         sprite.corner[i].color = color;
     }
 }
@@ -425,9 +464,48 @@ void cControl::makeElement(iGraphics::sElement&, UInt, Float) {}
 
 void cControl::makeUnit(iGraphics::sUnit& unit)
 {
+    auto* animation = dynamic_cast<cAnimation*>(getAnimation());
     unit.mesh = dynamic_cast<iMesh*>(getMesh());
-    unit.animation = dynamic_cast<cAnimation*>(getAnimation());
+    unit.animation = animation;
     unit.texture = getCurrentTexture();
+    // The key search starts again from the first key of every track.
+    if (animation != nullptr)
+    {
+        unit.key_cursors.assign(animation->getTrackCount(), 0);
+        // The frame animation's position mapped onto the skeletal animation's length.
+        unit.time = anim_length > 0 ? m_animPosition * animation->getLength() / anim_length : 0;
+    }
+    else
+        unit.key_cursors.clear();
+
+    // Models are made with y up and depth growing into the screen; the screen has y down and larger depths on
+    // top. So the model is turned over (y and depth negated), scaled, turned by yaw about y and by pitch about x,
+    // then placed at the centre and depth.
+    Platform::sMatrix turnedOver = Platform::sMatrix::identity();
+    turnedOver.m[0][0] = m_scale.x;
+    turnedOver.m[1][1] = -m_scale.y;
+    turnedOver.m[2][2] = -m_scale.z;
+    Platform::sMatrix yaw, pitch, scaledAndYawed, turned;
+    rotationAxis(yaw, Vector3(0, 1, 0), -m_yaw);
+    rotationAxis(pitch, Vector3(1, 0, 0), -m_pitch);
+    multiplyMatrix(scaledAndYawed, turnedOver, yaw);
+    multiplyMatrix(turned, scaledAndYawed, pitch);
+    turned.m[3][0] = m_position.x;
+    turned.m[3][1] = m_position.y;
+    turned.m[3][2] = m_deep;
+    unit.world = turned;
+
+    unit.lighting = m_lightingEnable;
+    unit.light_table = m_lightTable;
+    // The material's alphas are the colours' own alphas, faded with the control.
+    const Float fade = getTransparency();
+    auto faded = [fade](const DXColor& color) { return DXColor(color.r, color.g, color.b, color.a * fade); };
+    unit.material.diffuse = faded(m_color);
+    unit.material.ambient = faded(m_ambientColor);
+    unit.material.specular = faded(m_specularColor);
+    unit.material.emissive = faded(m_emissiveColor);
+    unit.material.power = m_power;
+    unit.color = packColorSafe(DXColor(m_color.r, m_color.g, m_color.b, *m_alpha * fade));
 }
 
 const iGraphics::sSprite& cControl::getSprite()
@@ -466,7 +544,12 @@ void cControl::setMesh(iResource* mesh)
 {
     Engine::guard("void cControl::setMesh(iResource* _resource)", [&] {
         if (mesh != getMesh())
+        {
             m_blendCountdown = 0;
+            m_unit.blend = 0;
+            // The unit must not go on drawing the mesh released here.
+            m_transformDirty = true;
+        }
         cState::setMesh(mesh);
     });
 }
@@ -474,12 +557,49 @@ void cControl::setMesh(iResource* mesh)
 void cControl::setAnimation(iResource* animation)
 {
     Engine::guard("void cControl::setAnimation(iResource* _resource)", [&] {
-        // The cross-fade from the old pose needs the unit's bone matrices, which come with the drawing of
-        // units; until then a change of animation starts the new one at once.
-        if (m_isAniblend && getAnimation() != nullptr)
-            m_blendCountdown = 0;
+        auto* old = dynamic_cast<cAnimation*>(getAnimation());
+        auto* mesh = dynamic_cast<iMesh*>(getMesh());
+        // Only a control already drawn as a unit has a pose to fade from; a hidden one shows none.
+        if (m_isAniblend && old != nullptr && m_unit.mesh != nullptr && mesh != nullptr && isVisible())
+            captureBlendPose(*old, *mesh);
+        else
+        {
+            if (m_isAniblend && old != nullptr && m_unit.mesh != nullptr)
+                m_blendCountdown = 0;
+            m_unit.blend = 0;
+        }
+        auto* next = dynamic_cast<cAnimation*>(animation);
+        if (next != nullptr)
+            m_unit.key_cursors.assign(next->getTrackCount(), 0);
+        else
+            m_unit.key_cursors.clear();
+        // The unit must not go on drawing the animation released here.
+        m_transformDirty = true;
         cState::setAnimation(animation);
     });
+}
+
+void cControl::captureBlendPose(cAnimation& old, iMesh& mesh)
+{
+    std::vector<Platform::sMatrix>* bones = mesh.getBoneMatrices();
+    // The renderer blends bone by bone, so the old pose fades out only when it has a matrix for every bone.
+    if (bones != nullptr && bones->size() == old.getTrackCount() && m_animBlendTime > 0)
+    {
+        m_blendCountdown = m_animBlendTime;
+        m_unit.blend = 1;
+    }
+    else
+    {
+        m_blendCountdown = 0;
+        m_unit.blend = 0;
+    }
+    if (bones == nullptr)
+        return;
+    // The pose last drawn, a step on: the unit's own time, since other controls may have evaluated the shared
+    // animation since. The unit's cursors serve only when they are the old animation's.
+    const Bool ownCursors = m_unit.animation == &old && m_unit.key_cursors.size() == old.getTrackCount();
+    old.setTime(m_unit.time + blendPoseStep, bones, ownCursors ? m_unit.key_cursors.data() : nullptr);
+    m_unit.blend_from = old.getPoses();
 }
 
 void cControl::copyProperties(const cControl& source)

@@ -10,8 +10,10 @@
 #include <list>
 #include <vector>
 
+class cAnimation;
 class cTexture;
 class cControl;
+class iMesh;
 struct sNovaData;
 
 // A per-frame callback of a control; true when it is finished and leaves the list.
@@ -110,6 +112,9 @@ public:
     // Called by process on every frame a non-looping frame animation has run past its end.
     virtual void onAnimationEnd() {}
 
+    // The mesh, animation and picture of the visual state, the world matrix from the centre, depth, scale, yaw
+    // and pitch, the lighting and light table, the material from the colours and the animation time. The
+    // cross-fade's weight and old pose are kept by process and setAnimation, not here.
     virtual void makeUnit(iGraphics::sUnit& unit);
     // Rebuilds the draw records when something they show has changed.
     virtual void makeTransform();
@@ -127,7 +132,10 @@ public:
     // The particle record of an effect control; null for every other control.
     virtual sNovaData* getNovaData() { return nullptr; }
 
+    // A new mesh ends a cross-fade.
     void setMesh(iResource* mesh) override;
+    // With IsAniblend, a control shown as a unit fades for AnimBlendTime seconds from the old animation's last
+    // pose into the new animation.
     void setAnimation(iResource* animation) override;
 
     // The alpha of the whole subtree, children first.
@@ -180,6 +188,21 @@ protected:
         });
     }
     void markDirty() { m_transformDirty = true; }
+    // Starts the cross-fade: the old animation's pose into the unit's blend_from, the weight at 1.
+    void captureBlendPose(cAnimation& old, iMesh& mesh);
+
+    // The shared pieces of every sprite a control builds.
+    // The colour of the control's sprites: its red, green and blue, and its alpha times the fade times the factor.
+    UInt spriteColor(Float alpha) const;
+    // A colour packed with every channel that is not a number (from a layout or a caller) taken as 0.
+    static UInt packColorSafe(const DXColor& color);
+    // The corners of a rectangle given around the control's position (local coordinates), turned by the control's
+    // angle about that position, all of one colour: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+    void placeCorners(iGraphics::sSprite& sprite, const Rect& local, UInt color) const;
+    // One point given around the control's position, turned and placed as the corners are.
+    Vector2 placePoint(Float x, Float y) const;
+    // The corners of a rectangle in logical pixels, placed as it is (not turned), all of one colour.
+    static void setCorners(iGraphics::sSprite& sprite, const Rect& placed, UInt color);
 
     Float m_angle = 0;
     // Designates the float that holds the alpha: the alpha of the own colour.

@@ -2,18 +2,8 @@
 
 #include "engine/Ui/sFrameTexture.h"
 #include "engine/core/Guard.h"
-#include "engine/graphics/cGraphics.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
-
-#include <cmath>
-
-namespace
-{
-
-constexpr Float degreesToRadians = 0.0174532924f;
-
-} // namespace
 
 cProgressFloat::cProgressFloat(cView* parent) : cPicture(parent) {}
 
@@ -132,42 +122,26 @@ void cProgressFloat::makeTransform()
             break;
         }
 
-        const Float angle = m_angle * degreesToRadians;
-        const Float c = std::cos(angle), s = std::sin(angle);
-        auto place = [&](Float x, Float y) {
-            return Vector2(x * c + y * s + m_position.x, -x * s + y * c + m_position.y);
-        };
-        const Float xs[4] = {left, right, left, right};
-        const Float ys[4] = {top, top, bottom, bottom};
-        auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
-        const UInt color = cGraphics::packColor(DXColor(channel(m_color.r), channel(m_color.g), channel(m_color.b),
-                                                        channel(getAlpha() * getTransparency())));
-        for (int i = 0; i < 4; ++i)
-        {
-            const Vector2 corner = place(xs[i], ys[i]);
-            m_sprite.corner[i].x = corner.x;
-            m_sprite.corner[i].y = corner.y;
-            m_sprite.corner[i].color = color;
-        }
+        placeCorners(m_sprite, Rect{left, top, right, bottom}, spriteColor(1));
         m_sprite.uv = uv;
 
         switch (m_side)
         {
         case 0:
-            m_fixedEdgePoint = place(right, 0);
-            m_progressPoint = place(left, 0);
+            m_fixedEdgePoint = placePoint(right, 0);
+            m_progressPoint = placePoint(left, 0);
             break;
         case 1:
-            m_fixedEdgePoint = place(left, 0);
-            m_progressPoint = place(right, 0);
+            m_fixedEdgePoint = placePoint(left, 0);
+            m_progressPoint = placePoint(right, 0);
             break;
         case 2:
-            m_fixedEdgePoint = place(0, bottom);
-            m_progressPoint = place(0, top);
+            m_fixedEdgePoint = placePoint(0, bottom);
+            m_progressPoint = placePoint(0, top);
             break;
         case 3:
-            m_fixedEdgePoint = place(0, top);
-            m_progressPoint = place(0, bottom);
+            m_fixedEdgePoint = placePoint(0, top);
+            m_progressPoint = placePoint(0, bottom);
             break;
         default:
             break;

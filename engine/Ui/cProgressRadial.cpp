@@ -2,7 +2,6 @@
 
 #include "engine/Ui/sFrameTexture.h"
 #include "engine/core/Guard.h"
-#include "engine/graphics/cGraphics.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 
@@ -124,9 +123,7 @@ void cProgressRadial::makeElement(iGraphics::sElement& element, UInt, Float alph
         const sFrameTexture texture = sFrameTexture::of(*this, getAnimFrame());
         const Float uA = texture.left, vA = texture.top;
         const Float du = texture.right - texture.left, dv = texture.bottom - texture.top;
-        auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
-        const UInt color = cGraphics::packColor(DXColor(channel(m_color.r), channel(m_color.g), channel(m_color.b),
-                                                        channel(getAlpha() * getTransparency() * alpha)));
+        const UInt color = spriteColor(alpha);
 
         element.vertices.push_back({m_position.x, m_position.y, color, uA + du * 0.5f, vA + dv * 0.5f});
         // One rim vertex per segment and the closing one; the count also bounds a walk that rounding

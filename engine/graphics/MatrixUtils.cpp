@@ -1,5 +1,7 @@
 #include "engine/graphics/MatrixUtils.h"
 
+#include <cmath>
+
 using Platform::sMatrix;
 
 void multiplyMatrix(sMatrix& out, const sMatrix& a, const sMatrix& b)
@@ -48,4 +50,30 @@ Bool inverseAffine(sMatrix& out, const sMatrix& m)
     r.m[3][3] = 1.0f;
     out = r;
     return true;
+}
+
+void rotationAxis(sMatrix& out, const Vector3& axis, Float angle)
+{
+    const Float half = -angle / 2;
+    const Float s = std::sin(half);
+    Float x = axis.x * s, y = axis.y * s, z = axis.z * s, w = std::cos(half);
+    const Float length = std::sqrt(x * x + y * y + z * z + w * w);
+    // A zero axis gives no turn.
+    if (length > 0)
+    {
+        x /= length;
+        y /= length;
+        z /= length;
+        w /= length;
+    }
+    out = sMatrix::identity();
+    out.m[0][0] = 1 - 2 * (y * y + z * z);
+    out.m[0][1] = 2 * (x * y - z * w);
+    out.m[0][2] = 2 * (x * z + y * w);
+    out.m[1][0] = 2 * (x * y + z * w);
+    out.m[1][1] = 1 - 2 * (x * x + z * z);
+    out.m[1][2] = 2 * (y * z - x * w);
+    out.m[2][0] = 2 * (x * z - y * w);
+    out.m[2][1] = 2 * (y * z + x * w);
+    out.m[2][2] = 1 - 2 * (x * x + y * y);
 }

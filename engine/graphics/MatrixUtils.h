@@ -12,3 +12,7 @@ void matrixFromAxes(Platform::sMatrix& out, const Vector3& x, const Vector3& y, 
 // translation row -translation x that inverse, the last column 0, 0, 0, 1. False (out untouched) when the 3 x 3
 // part is singular.
 Bool inverseAffine(Platform::sMatrix& out, const Platform::sMatrix& m);
+// The rotation by angle (radians) about a unit axis, built from the quaternion (axis sin(-angle/2), cos(-angle/2))
+// normalised to length 1: about y, row 0 is (cos, 0, -sin) and row 2 (sin, 0, cos); about x, row 1 is
+// (0, cos, sin) and row 2 (0, -sin, cos).
+void rotationAxis(Platform::sMatrix& out, const Vector3& axis, Float angle);

@@ -35,18 +35,13 @@ void cLetter::makeTransform()
         m_sprite.uv.right = m_textureRect.right;
         m_sprite.uv.bottom = m_textureRect.bottom;
 
+        // A letter is drawn upright at its place; its angle plays no part.
         const Float halfWidth = m_size.x / 2, halfHeight = m_size.y / 2;
-        const Float xs[4] = {-halfWidth, halfWidth, -halfWidth, halfWidth};
-        const Float ys[4] = {-halfHeight, -halfHeight, halfHeight, halfHeight};
-
+        const Rect placed{m_position.x - halfWidth, m_position.y - halfHeight, m_position.x + halfWidth,
+                          m_position.y + halfHeight};
         const DXColor letter = cGraphics::unpackColor(m_letterColor);
-        const UInt color = cGraphics::packColor(DXColor(letter.r, letter.g, letter.b, getAlpha() * getTransparency()));
-        for (int i = 0; i < 4; ++i)
-        {
-            m_sprite.corner[i].x = m_position.x + xs[i];
-            m_sprite.corner[i].y = m_position.y + ys[i];
-            m_sprite.corner[i].color = color;
-        }
+        setCorners(m_sprite, placed,
+                   packColorSafe(DXColor(letter.r, letter.g, letter.b, getAlpha() * getTransparency())));
         m_transformDirty = false;
     });
 }

@@ -1,7 +1,6 @@
 #include "engine/text/cTextLine.h"
 
 #include "engine/core/Guard.h"
-#include "engine/graphics/cGraphics.h"
 #include "engine/resources/cAtlas.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/cTexture.h"
@@ -24,13 +23,6 @@ constexpr Float degreesToRadians = static_cast<Float>(3.14159265358979323846 / 1
 template <class T> void readAttribute(iXML* xml, const char16_t* name, T& value)
 {
     fromWString((*xml)[name], value);
-}
-
-// The packed colour; a channel that is not a number packs as 0.
-UInt packed(const DXColor& color)
-{
-    auto channel = [](Float value) { return std::isnan(value) ? 0.0f : value; };
-    return cGraphics::packColor(DXColor(channel(color.r), channel(color.g), channel(color.b), channel(color.a)));
 }
 
 Bool isAsciiLetterOrDigit(char16_t c)
@@ -358,7 +350,7 @@ void cTextLine::makeLetters()
         std::vector<sPlacedGlyph> glyphs;
         const Float dx = layGlyphs(glyphs, false);
         const Float m = m_multiplier;
-        const UInt color = packed(m_color);
+        const UInt color = packColorSafe(m_color);
         auto letter = m_letters.begin();
         for (const sPlacedGlyph& glyph : glyphs)
         {
@@ -403,11 +395,7 @@ void cTextLine::makeSprites(std::vector<iGraphics::sSprite>& sprites, UInt, Floa
                       const Float m = m_multiplier, radius = m_arcDistance;
                       const Vector2 base(m_position.x + m_baseOffset.x, m_position.y + m_baseOffset.y);
                       const Bool arc = radius != 0 && m_arcWidth != 0 && m != 0;
-                      const DXColor rgb = cGraphics::unpackColor(packed(m_color));
-                      Float opacity = getAlpha() * getTransparency() * alpha;
-                      if (std::isnan(opacity))
-                          opacity = 0;
-                      const UInt color = cGraphics::packColor(DXColor(rgb.r, rgb.g, rgb.b, opacity));
+                      const UInt color = spriteColor(alpha);
                       for (const sPlacedGlyph& glyph : glyphs)
                       {
                           iGraphics::sSprite sprite;
@@ -472,19 +460,7 @@ void cTextLine::makeSprite(iGraphics::sSprite& sprite, UInt frame, Float alpha)
             anchor.x -= m_size.x / 2;
         const Float left = std::trunc(anchor.x - m_size.x / 2);
         const Float top = std::trunc(anchor.y - m_size.y / 2);
-        const Float xs[4] = {left, left + m_size.x, left, left + m_size.x};
-        const Float ys[4] = {top, top, top + m_size.y, top + m_size.y};
-        const DXColor rgb = cGraphics::unpackColor(packed(m_color));
-        Float opacity = getAlpha() * getTransparency() * alpha;
-        if (std::isnan(opacity))
-            opacity = 0;
-        const UInt color = cGraphics::packColor(DXColor(rgb.r, rgb.g, rgb.b, opacity));
-        for (int i = 0; i < 4; ++i)
-        {
-            sprite.corner[i].x = xs[i];
-            sprite.corner[i].y = ys[i];
-            sprite.corner[i].color = color;
-        }
+        setCorners(sprite, Rect{left, top, left + m_size.x, top + m_size.y}, spriteColor(alpha));
     });
 }
 
@@ -549,7 +525,7 @@ void cTextLine::setAlpha(const Float& value)
 
 void cTextLine::setColor(const DXColor& value)
 {
-    if (packed(m_color) == packed(value))
+    if (packColorSafe(m_color) == packColorSafe(value))
         return;
     cControl::setColor(value);
     markDirty();

@@ -822,8 +822,12 @@ void cGlDevice::sendWorlds()
         return;
     // Fresh storage each time, so draws already queued keep the matrices they were given without a wait.
     f.BindBuffer(GL_UNIFORM_BUFFER, m_worldBuffer);
+    m_worldUpload.fill(sMatrix::identity());
+    for (auto found = current().transforms.lower_bound(transform::world);
+         found != current().transforms.end() && found->first < transform::world + transform::worldMatrixCount; ++found)
+        m_worldUpload[found->first - transform::world] = found->second;
     f.BufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(sizeof(sMatrix) * transform::worldMatrixCount),
-                 current().worlds.data(), GL_DYNAMIC_DRAW);
+                 m_worldUpload.data(), GL_DYNAMIC_DRAW);
     m_worldsDirty = false;
 }
 
@@ -831,9 +835,9 @@ void cGlDevice::sendTransforms(cGlProgram& program)
 {
     // Row-major matrices for row vectors read as GL's column-major ones are their transposes, which is what
     // column vectors need: the product P x V x W x v in the shader is v x W x V x P here.
-    f.UniformMatrix4fv(program.world, 1, GL_FALSE, &current().worlds[0].m[0][0]);
-    f.UniformMatrix4fv(program.view, 1, GL_FALSE, &current().view.m[0][0]);
-    f.UniformMatrix4fv(program.projection, 1, GL_FALSE, &current().projection.m[0][0]);
+    f.UniformMatrix4fv(program.world, 1, GL_FALSE, &current().transformAt(transform::world)->m[0][0]);
+    f.UniformMatrix4fv(program.view, 1, GL_FALSE, &current().transformAt(transform::view)->m[0][0]);
+    f.UniformMatrix4fv(program.projection, 1, GL_FALSE, &current().transformAt(transform::projection)->m[0][0]);
     f.Uniform2f(program.targetSize, static_cast<Float>(m_params.backBufferWidth),
                 static_cast<Float>(m_params.backBufferHeight));
     f.Uniform2f(program.guardScale, m_guardScale[0], m_guardScale[1]);

@@ -211,6 +211,8 @@ private:
     sLayout m_layout;
     bool m_layoutValid = false;
     bool m_worldsDirty = true;
+    // The world matrices as the programs that blend read them, all of them in order.
+    std::array<sMatrix, transform::worldMatrixCount> m_worldUpload;
     // How much the programs shrink positions to fit the guard band of the viewport, per axis.
     std::array<Float, 2> m_guardScale{1.0f, 1.0f};
     // Primitives handed to the driver since it was last told to start on them.

@@ -3,6 +3,8 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
 #include "engine/core/cLogic.h"
+#include "src/Common/cBalance.h"
+#include "src/Common/cPlayer.h"
 
 namespace
 {
@@ -25,11 +27,27 @@ Bool initializeAll(void*)
             engine->postProcess = &postProcess;
             engine->postProcessData = nullptr;
         }
+
+        // The tuning table.
+        new cBalance();
+
         return true;
     });
 }
 
 Bool releaseAll(void*)
 {
-    return Engine::guard("bool releaseAll(void* _data)", [&]() -> Bool { return true; });
+    return Engine::guard("bool releaseAll(void* _data)", [&]() -> Bool {
+        // The player is saved before anything is deleted.
+        if (cPlayer* player = cPlayer::getInstance())
+        {
+            cPlayer::save();
+            delete player;
+        }
+
+        // The tuning table.
+        delete cBalance::getInstance();
+
+        return true;
+    });
 }

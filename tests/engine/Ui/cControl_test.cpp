@@ -1,8 +1,14 @@
 #include "engine/Ui/cControl.h"
 
 #include "engine/Ui/cPicture.h"
+#include "engine/Ui/cProgressFloat.h"
+#include "engine/Ui/cProgressRadial.h"
+#include "engine/graphics/MatrixUtils.h"
+#include "engine/graphics/iMesh.h"
+#include "engine/resources/cAnimation.h"
 #include "engine/resources/cTexture.h"
 #include "tests/engine/Ui/uiFixture.h"
+#include "tools/meshgen/meshFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +39,41 @@ protected:
     void SetUp() override
     {
         cUiFixture::SetUp();
+        writeModel("units/cube.mesh", meshgen::cube());
+        writeModel("units/strip.mesh", meshgen::strip());
+        writeModel("units/bend.anim", meshgen::bend());
+        // The strip held straight: the tip bone stays at its rest place.
+        const meshgen::sTrack root{-1, {{meshgen::identity(), 0}, {meshgen::identity(), 1}}};
+        const meshgen::sTrack tip{0, {{meshgen::translation(1, 0, 0), 0}, {meshgen::translation(1, 0, 0), 1}}};
+        writeModel("units/still.anim", meshgen::animationFile(1, {root, tip}));
         start();
     }
+
+    void TearDown() override
+    {
+        m_held.clear();
+        cUiFixture::TearDown();
+    }
+
+    void writeModel(const String& path, const std::vector<std::uint8_t>& bytes)
+    {
+        world.writeData(path, String(bytes.begin(), bytes.end()));
+    }
+
+    template <class T> T* resource(iResource* held)
+    {
+        m_held.emplace_back(held, [](iResource* r) { r->release(); });
+        return dynamic_cast<T*>(held);
+    }
+
+    void drawFrame()
+    {
+        graphics->beginRender();
+        UI::drawControls();
+        graphics->endRender();
+    }
+
+    std::vector<std::unique_ptr<iResource, void (*)(iResource*)>> m_held;
 
     sVertexOut vertex(UInt index) const
     {
@@ -52,6 +91,14 @@ protected:
             EXPECT_NEAR(sprite.corner[i].y, corner.y, 1e-3) << "corner " << i;
             ++i;
         }
+    }
+
+    static void expectColour(const DXColor& got, const DXColor& want)
+    {
+        EXPECT_NEAR(got.r, want.r, 1e-6);
+        EXPECT_NEAR(got.g, want.g, 1e-6);
+        EXPECT_NEAR(got.b, want.b, 1e-6);
+        EXPECT_NEAR(got.a, want.a, 1e-6);
     }
 
     static void expectUV(const iGraphics::sSprite& sprite, Float left, Float top, Float right, Float bottom)
@@ -395,6 +442,34 @@ TEST_F(ControlTest, ColoursCarryTheAlphaAndTheFade)
     EXPECT_EQ(child->getSprite().corner[0].color >> 24, 0x80u);
 }
 
+TEST_F(ControlTest, ColourChannelsThatAreNotNumbersDrawAsZero)
+{
+    const Float nan = std::numeric_limits<Float>::quiet_NaN();
+    cControl plain(nullptr);
+    cProgressFloat bar(nullptr);
+    cProgressRadial pie(nullptr);
+    struct sCase
+    {
+        const char* name;
+        cControl* control;
+        std::function<UInt()> drawnColour;
+    } cases[] = {
+        {"a control's sprite", &plain, [&] { return plain.getSprite().corner[3].color; }},
+        {"a bar's sprite", &bar, [&] { return bar.getSprite().corner[3].color; }},
+        {"a pie's element", &pie, [&] { return pie.getElement().vertices.back().color; }},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.control->show();
+        c.control->setSize(Vector2(10, 10));
+        c.control->setColor(DXColor(nan, 0.5f, 1, 1));
+        EXPECT_EQ(c.drawnColour(), 0xFF0080FFu);
+        c.control->setAlpha(nan);
+        EXPECT_EQ(c.drawnColour(), 0x000080FFu);
+    }
+}
+
 TEST_F(ControlTest, DoubleFramesCrossFade)
 {
     cControl control(nullptr);
@@ -449,6 +524,174 @@ TEST_F(ControlTest, CopiesAndCopiedProperties)
     EXPECT_EQ(target.getAlphaRef(), 255);
     EXPECT_EQ(target.getTile(), Vector2(0, 0));
     EXPECT_EQ(target.getCurrentTexture(), source.getCurrentTexture());
+}
+
+TEST_F(ControlTest, AMeshControlBuildsTheWholeUnit)
+{
+    cView parent(nullptr);
+    parent.show();
+    auto* control = new cControl(&parent);
+    control->loadXML(node(R"(<c Visible="1" Mesh="units/cube.mesh" Animation="units/bend.anim" Picture="ui/white.png"
+        position="100,50" deep="3" scale="2,3,4" yaw="90" pitch="90" anim_length="2" anim_position="0.5"
+        LightingEnable="1" LightTable="1" color="CCFF8040" AmbientColor="80336699" SpecularColor="40FFFFFF"
+        EmissiveColor="00102030" Power="5"/>)"));
+    const iGraphics::sUnit& unit = control->getUnit();
+    EXPECT_EQ(unit.mesh, control->getMesh());
+    EXPECT_EQ(unit.animation, control->getAnimation());
+    EXPECT_EQ(unit.texture, control->getCurrentTexture());
+    ASSERT_NE(unit.texture, nullptr);
+    // Half-way through a frame animation of length 2 is a quarter of the way through the skeletal one (length 1).
+    EXPECT_FLOAT_EQ(unit.time, 0.25f);
+    EXPECT_EQ(unit.key_cursors, (std::vector<UInt>{0, 0}));
+    EXPECT_TRUE(unit.lighting);
+    EXPECT_EQ(unit.light_table, 1u);
+
+    // Worked by hand: the model turned over (y and depth negated), scaled (2, 3, 4), then turned by -90 degrees
+    // about y (x into depth) and by -90 degrees about x, then moved to (100, 50) at depth 3.
+    const Float worked[4][4] = {{0, 2, 0, 0}, {0, 0, 3, 0}, {4, 0, 0, 0}, {100, 50, 3, 1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(unit.world.m[i][j], worked[i][j], 1e-5) << "row " << i << " column " << j;
+
+    // Without turns only the flip and the scale remain.
+    control->setYaw(0);
+    control->setPitch(0);
+    const Float flipped[4][4] = {{2, 0, 0, 0}, {0, -3, 0, 0}, {0, 0, -4, 0}, {100, 50, 3, 1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(control->getUnit().world.m[i][j], flipped[i][j], 1e-6) << "row " << i << " column " << j;
+
+    // The material's colours keep their own alphas, the diffuse one the control's colour.
+    const Platform::sMaterial& material = control->getUnit().material;
+    expectColour(material.diffuse, DXColor(1, 128 / 255.0f, 64 / 255.0f, 0.8f));
+    expectColour(material.ambient, DXColor(0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 128 / 255.0f));
+    expectColour(material.specular, DXColor(1, 1, 1, 64 / 255.0f));
+    expectColour(material.emissive, DXColor(0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 0));
+    EXPECT_FLOAT_EQ(material.power, 5);
+    EXPECT_EQ(control->getUnit().color, 0xCCFF8040u);
+
+    // A fading parent fades every alpha of the material and of the colour.
+    parent.setTransparencySpeed(0.5f);
+    timer->step = 1;
+    parent.hideTransparently();
+    parent.changeTransparency();
+    const iGraphics::sUnit& faded = control->getUnit();
+    EXPECT_FLOAT_EQ(faded.material.diffuse.a, 0.4f);
+    EXPECT_FLOAT_EQ(faded.material.ambient.a, 64 / 255.0f);
+    EXPECT_FLOAT_EQ(faded.material.diffuse.r, 1);
+    EXPECT_EQ(faded.color, 0x66FF8040u);
+
+    // Changing the mesh or the animation rebuilds the unit.
+    control->setMesh(nullptr);
+    control->setMesh(resource<iMesh>(cache->getMesh("units/strip.mesh")));
+    EXPECT_EQ(control->getUnit().mesh, control->getMesh());
+    control->setAnimation(nullptr);
+    EXPECT_EQ(control->getUnit().animation, nullptr);
+    EXPECT_TRUE(control->getUnit().key_cursors.empty());
+}
+
+TEST_F(ControlTest, AChangeOfAnimationCrossFadesFromTheLastPose)
+{
+    auto* still = resource<cAnimation>(cache->getAnimation("units/still.anim"));
+    auto* bend = resource<cAnimation>(cache->getAnimation("units/bend.anim"));
+    auto* strip = resource<iMesh>(cache->getMesh("units/strip.mesh"));
+    cControl control(nullptr);
+    control.loadXML(node(R"(<c Visible="1" Mesh="units/strip.mesh" Animation="units/bend.anim" position="300,200"
+        scale="100,100,100" anim_position="0.5" IsAniblend="1" AnimBlendTime="0.5"/>)"));
+    drawFrame();
+    const iGraphics::sUnit& unit = control.getUnit();
+    EXPECT_FLOAT_EQ(unit.blend, 0);
+
+    control.setAnimation(still);
+    EXPECT_FLOAT_EQ(unit.blend, 1);
+    EXPECT_FLOAT_EQ(control.getBlendCountdown(), 0.5f);
+    // The old pose is the bent one a step past the time last drawn.
+    std::vector<Platform::sMatrix> bones = *strip->getBoneMatrices();
+    bend->setTime(0.51f, &bones, nullptr);
+    const std::vector<Platform::sMatrix> bent = bend->getPoses();
+    ASSERT_EQ(unit.blend_from.size(), 2u);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(unit.blend_from[1].m[i][j], bent[1].m[i][j], 1e-6);
+
+    // A quarter of a second into a half-second fade, the device poses the tip half old, half new.
+    timer->step = 0.25f;
+    control.process();
+    EXPECT_FLOAT_EQ(unit.blend, 0.5f);
+    drawFrame();
+    EXPECT_EQ(control.getUnit().animation, still);
+    still->setTime(0.5f, &bones, nullptr);
+    const std::vector<Platform::sMatrix> straight = still->getPoses();
+    // The tip bone's matrix stays on the device after the frame (bone 0's is the world matrix that the sprites
+    // after the unit reset).
+    Platform::sMatrix half, want;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            half.m[i][j] = (straight[1].m[i][j] + bent[1].m[i][j]) / 2;
+    multiplyMatrix(want, half, unit.world);
+    const Platform::sMatrix& tipBone = device->state.transforms.at(Platform::transform::worldMatrix(1));
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(tipBone.m[i][j], want.m[i][j], 1e-3) << "row " << i << " column " << j;
+    // The tip of the strip (2, 0) lies half-way between its straight and its bent place.
+    Platform::sMatrix straightTip, bentTip;
+    multiplyMatrix(straightTip, straight[1], unit.world);
+    multiplyMatrix(bentTip, bent[1], unit.world);
+    auto x = [](const Platform::sMatrix& m) { return 2 * m.m[0][0] + m.m[3][0]; };
+    EXPECT_NEAR(x(tipBone), (x(straightTip) + x(bentTip)) / 2, 1e-3);
+    EXPECT_GT(std::fabs(x(straightTip) - x(bentTip)), 10) << "the two poses differ";
+
+    // The fade ends and stays ended.
+    control.process();
+    control.process();
+    EXPECT_FLOAT_EQ(unit.blend, 0);
+    EXPECT_FLOAT_EQ(control.getBlendCountdown(), 0);
+
+    // A new mesh ends a running fade.
+    control.setAnimation(bend);
+    EXPECT_FLOAT_EQ(unit.blend, 1);
+    control.setMesh(nullptr);
+    EXPECT_FLOAT_EQ(unit.blend, 0);
+    EXPECT_FLOAT_EQ(control.getBlendCountdown(), 0);
+}
+
+TEST_F(ControlTest, AnimationsChangeAtOnceWhereThereIsNoPoseToFadeFrom)
+{
+    auto* still = resource<cAnimation>(cache->getAnimation("units/still.anim"));
+    struct sCase
+    {
+        const char* name;
+        const char* layout;
+        Bool drawnFirst;
+    } cases[] = {
+        {"without IsAniblend", R"(<c Visible="1" Mesh="units/strip.mesh" Animation="units/bend.anim"/>)", true},
+        {"without an animation before", R"(<c Visible="1" Mesh="units/strip.mesh" IsAniblend="1"/>)", true},
+        {"never drawn as a unit", R"(<c Visible="1" Mesh="units/strip.mesh" Animation="units/bend.anim"
+            IsAniblend="1"/>)",
+         false},
+        {"hidden", R"(<c Visible="0" Mesh="units/strip.mesh" Animation="units/bend.anim" IsAniblend="1"/>)", true},
+        {"a mesh without bones", R"(<c Visible="1" Mesh="units/cube.mesh" Animation="units/bend.anim"
+            IsAniblend="1"/>)",
+         true},
+        {"a fade without length", R"(<c Visible="1" Mesh="units/strip.mesh" Animation="units/bend.anim"
+            IsAniblend="1" AnimBlendTime="0"/>)",
+         true},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cControl control(nullptr);
+        control.loadXML(node(c.layout));
+        if (c.drawnFirst)
+            control.getUnit();
+        control.setAnimation(still);
+        EXPECT_FLOAT_EQ(control.getUnit().blend, 0);
+        EXPECT_FLOAT_EQ(control.getBlendCountdown(), 0);
+        control.process();
+        EXPECT_FLOAT_EQ(control.getUnit().blend, 0);
+        EXPECT_EQ(control.getUnit().animation, still);
+        EXPECT_EQ(control.getUnit().key_cursors.size(), 2u);
+    }
 }
 
 TEST_F(ControlTest, ShownControlsAreDrawnByDepthThenTextureThenCreation)

@@ -235,7 +235,7 @@ TEST_F(UnitsTest, AUnitIsDrawnBetweenTheSpritesWithItsOwnStatesAndTheSpriteState
     EXPECT_EQ(drawn.stream, cube.mesh->getVertexBuffer());
     EXPECT_EQ(drawn.stride, 32u);
     EXPECT_EQ(drawn.indices, cube.mesh->getIndexBuffer());
-    EXPECT_EQ(*drawn.transformAt(transform::world), cube.world);
+    EXPECT_EQ(drawn.transforms.at(transform::world), cube.world);
     EXPECT_EQ(drawn.material, cube.material);
     EXPECT_EQ(renderState(drawn, eRenderState::cullMode), static_cast<UInt>(eCull::counterClockwise));
     EXPECT_EQ(renderState(drawn, eRenderState::zEnable), 1u);
@@ -248,7 +248,7 @@ TEST_F(UnitsTest, AUnitIsDrawnBetweenTheSpritesWithItsOwnStatesAndTheSpriteState
     EXPECT_EQ(device->draws[2].vertexShader, cGraphics::spriteVertexFormat);
     EXPECT_EQ(after.stride, cGraphics::spriteVertexSize);
     EXPECT_NE(after.stream, cube.mesh->getVertexBuffer());
-    EXPECT_EQ(*after.transformAt(transform::world), sMatrix::identity());
+    EXPECT_EQ(after.transforms.at(transform::world), sMatrix::identity());
     EXPECT_EQ(after.material.power, 7.0f);
     EXPECT_EQ(after.material.diffuse, DXColor(1, 1, 1, 1));
     EXPECT_EQ(renderState(after, eRenderState::cullMode), static_cast<UInt>(eCull::none));
@@ -317,7 +317,7 @@ TEST_F(UnitsTest, InFullScreenUnitsArePlacedThroughTheScreenMatrix)
     graphics->endRender();
     ASSERT_EQ(device->shots.size(), 1u);
     // 1920 x 1080: the 4:3 area is 1440 x 1080 from x = 240, 1.8 logical pixels each.
-    const sMatrix& placed = *shot(0).transformAt(transform::world);
+    const sMatrix& placed = shot(0).transforms.at(transform::world);
     expectNear(apply(placed, Vector3(0, 0, 0)), Vector3(100 * 1.8f + 240, 50 * 1.8f, 5), 1e-3f);
     expectNear(apply(placed, Vector3(1, 1, 1)), Vector3(110 * 1.8f + 240, 60 * 1.8f, 15), 1e-3f);
 }
@@ -347,12 +347,12 @@ TEST_F(UnitsTest, SkinnedUnitsTakeTheAnimationsPosesAtTheirOwnTime)
     }
     // The root bone does not move; the tip of the second bone turns about the joint at x = 1.
     const Vector3 tip(2, 0, 0), joint(1, 0, 0);
-    expectNear(apply(*shot(0).transformAt(transform::worldMatrix(0)), tip), Vector3(500, 200, 0), 0.05f);
-    expectNear(apply(*shot(0).transformAt(transform::worldMatrix(1)), tip), Vector3(500, 200, 0), 0.05f);
+    expectNear(apply(shot(0).transforms.at(transform::worldMatrix(0)), tip), Vector3(500, 200, 0), 0.05f);
+    expectNear(apply(shot(0).transforms.at(transform::worldMatrix(1)), tip), Vector3(500, 200, 0), 0.05f);
     const Float half = 100 * std::sqrt(0.5f);
-    expectNear(apply(*shot(1).transformAt(transform::worldMatrix(0)), tip), Vector3(500, 200, 0), 0.05f);
-    expectNear(apply(*shot(1).transformAt(transform::worldMatrix(1)), tip), Vector3(400 + half, 200 + half, 0), 0.05f);
-    expectNear(apply(*shot(1).transformAt(transform::worldMatrix(1)), joint), Vector3(400, 200, 0), 0.05f);
+    expectNear(apply(shot(1).transforms.at(transform::worldMatrix(0)), tip), Vector3(500, 200, 0), 0.05f);
+    expectNear(apply(shot(1).transforms.at(transform::worldMatrix(1)), tip), Vector3(400 + half, 200 + half, 0), 0.05f);
+    expectNear(apply(shot(1).transforms.at(transform::worldMatrix(1)), joint), Vector3(400, 200, 0), 0.05f);
     // Each unit keeps a cursor per track.
     EXPECT_EQ(bent.key_cursors.size(), 2u);
 
@@ -389,9 +389,9 @@ TEST_F(UnitsTest, ACrossFadeMixesThePreviousBonesIn)
         graphics->render(unit, 0, 0);
         graphics->endRender();
         ASSERT_EQ(device->shots.size(), 1u);
-        expectNear(apply(*shot(0).transformAt(transform::worldMatrix(0)), Vector3(0, 0, 0)), Vector3(300, c.rootY, 0),
+        expectNear(apply(shot(0).transforms.at(transform::worldMatrix(0)), Vector3(0, 0, 0)), Vector3(300, c.rootY, 0),
                    0.05f);
-        expectNear(apply(*shot(0).transformAt(transform::worldMatrix(1)), Vector3(1, 0, 0)), Vector3(400, 200, 0),
+        expectNear(apply(shot(0).transforms.at(transform::worldMatrix(1)), Vector3(1, 0, 0)), Vector3(400, 200, 0),
                    0.05f);
     }
 }
@@ -417,13 +417,13 @@ TEST_F(UnitsTest, AUnitInAMaskPassMarksTheStencilAndTheSpritesAfterItDrawFlat)
     EXPECT_EQ(renderState(mask, eRenderState::zEnable), 0u);
     EXPECT_EQ(renderState(mask, eRenderState::lighting), 0u);
     EXPECT_EQ(mask.stride, 48u);
-    expectNear(apply(*mask.transformAt(transform::worldMatrix(0)), Vector3(0, 0, 0)), Vector3(300, 200, 0), 0.05f);
+    expectNear(apply(mask.transforms.at(transform::worldMatrix(0)), Vector3(0, 0, 0)), Vector3(300, 200, 0), 0.05f);
 
     const auto& sprite = shot(1);
     EXPECT_EQ(renderState(sprite, eRenderState::stencilFunc), static_cast<UInt>(eCompare::equal));
     EXPECT_EQ(device->draws[1].vertexShader, cGraphics::spriteVertexFormat);
     EXPECT_EQ(sprite.stride, cGraphics::spriteVertexSize);
-    EXPECT_EQ(*sprite.transformAt(transform::world), sMatrix::identity());
+    EXPECT_EQ(sprite.transforms.at(transform::world), sMatrix::identity());
     EXPECT_EQ(renderState(sprite, eRenderState::indexedVertexBlendEnable), 0u);
 }
 
@@ -474,7 +474,7 @@ TEST_F(UnitsTest, UnitsWithNothingToDrawLeaveTheFrameAlone)
     ASSERT_EQ(device->shots.size(), 2u);
     EXPECT_EQ(device->draws[0].vertexShader, cGraphics::spriteVertexFormat);
     EXPECT_EQ(renderState(shot(1), eRenderState::indexedVertexBlendEnable), 0u);
-    EXPECT_EQ(*shot(1).transformAt(transform::world), unskinned.world);
+    EXPECT_EQ(shot(1).transforms.at(transform::world), unskinned.world);
 
     // Released buffers (a device reset under way) draw nothing until they are made again.
     cube->preUpdate();

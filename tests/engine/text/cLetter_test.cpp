@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -49,6 +51,9 @@ TEST_F(LetterTest, RecordFromRectanglePositionAndColour)
     // Its own alpha and the fade of the parent give the alpha.
     letter.setAlpha(0.5f);
     EXPECT_EQ(letter.getSprite().corner[0].color, 0x80FF0000u);
+    // An alpha that is not a number draws as transparent.
+    letter.setAlpha(std::numeric_limits<Float>::quiet_NaN());
+    EXPECT_EQ(letter.getSprite().corner[0].color, 0x00FF0000u);
 }
 
 TEST_F(LetterTest, SettersMarkTheRecordOnlyOnAChange)

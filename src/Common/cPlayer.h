@@ -1,0 +1,51 @@
+#pragma once
+// The current player: one getter and one setter per persistent progress value (cPlayerValues.h). The object
+// holds no values itself: each lives in the profile store's table of its kind under a fixed key, so what the
+// accessors see is what the store saves. Creating a player makes its profile current (loading it, or creating
+// it with the start values); deleting it deletes the profile object, which saves it. Callers create it with new
+// and delete it through the instance.
+#include "engine/core/Types.h"
+#include "engine/core/cSingleton.h"
+
+class cPlayer : public Engine::cSingleton<cPlayer>
+{
+public:
+    // Index counts the start values cover.
+    static constexpr UInt acts = 4;
+    static constexpr UInt houses = 50;
+    static constexpr UInt colours = 6;
+    static constexpr UInt itemLevels = 3;
+    static constexpr UInt achievements = 15;
+    static constexpr UInt tips = 43;
+
+    // Makes the named player current. An empty name means the current one: the player of the existing profile
+    // object (which is saved and closed first), else the profile header's current user; without a header the
+    // constants' "game"/"DefaultPlayerName", else "Default". With a name, no profile object may exist.
+    explicit cPlayer(const WString& name);
+    // Deletes the profile object, which writes the player's files and empties the value tables.
+    ~cPlayer() noexcept(false) override;
+
+    // The profile store's init hook: the store-kept start values, then reset(). Does nothing without a player.
+    static void profileInitFunc();
+    // Saves the current profile when a profile object exists.
+    static void save();
+    // The game-progress values back to their start values; writes nothing to disk.
+    void reset();
+
+    // A getter inserts its key with zero (0 or false) when it is absent, so a value only read is saved too.
+#define PLAYER_VALUE(kind, key, name)                                                                                  \
+    virtual kind get##name() const;                                                                                    \
+    virtual void set##name(const kind& value);
+#define PLAYER_VALUE1(kind, key, name)                                                                                 \
+    virtual kind get##name(const UInt& index) const;                                                                   \
+    virtual void set##name(const UInt& index, const kind& value);
+#define PLAYER_VALUE2(kind, key, name)                                                                                 \
+    virtual kind get##name(const UInt& colour, const UInt& level) const;                                               \
+    virtual void set##name(const UInt& colour, const UInt& level, const kind& value);
+#include "src/Common/cPlayerValues.h"
+
+    // The key of a value: its name, then "_" and each index in plain decimal.
+    static String makeKey(const char* name);
+    static String makeKey(const char* name, UInt index);
+    static String makeKey(const char* name, UInt first, UInt second);
+};

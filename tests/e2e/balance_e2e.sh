@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The real program reads the shipped tuning table at start and keeps running; a table with a required element
+# removed ends the start with that element's message at the head of the fatal-error report.
+GAME=$1
+source "$(dirname "$0")/xsession.sh"
+
+app="$E2E_DIR/app"
+mkdir -p "$app"
+cp "$GAME" "$app/kavorim"
+cp -r "$(dirname "$GAME")/Data" "$app/Data"
+cd "$E2E_DIR/cwd"
+
+"$app/kavorim" >"$E2E_DIR/good.out" 2>&1 &
+GAME_PIDS=$!
+wait_window "Colour Cascade" >/dev/null || { echo "no window with the shipped table"; cat "$E2E_DIR/good.out"; exit 1; }
+sleep 1
+kill -0 "$GAME_PIDS" || { echo "the game ended with the shipped table"; cat "$E2E_DIR/good.out"; exit 1; }
+wmctrl -c "Colour Cascade"
+code=0
+wait_exit "$GAME_PIDS" 20 || code=$?
+GAME_PIDS=""
+[ "$code" -eq 0 ] || { echo "exit code $code"; cat "$E2E_DIR/good.out"; exit 1; }
+if grep -q "Error" "$E2E_DIR/good.out"; then echo "an error was reported"; cat "$E2E_DIR/good.out"; exit 1; fi
+
+# The table without its LevelScores of act 0.
+python3 - "$app/Data/Balance.xml" <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+changed = re.sub(r'<LevelScores [^>]*/>', '', text, count=1)
+assert changed != text
+open(path, 'w').write(changed)
+PY
+code=0
+timeout 20 "$app/kavorim" >"$E2E_DIR/bad.out" 2>&1 || code=$?
+[ "$code" -lt 124 ] || { echo "with a broken table the program did not end ($code)"; exit 1; }
+grep -A1 "^Error" "$E2E_DIR/bad.out" | grep -qx "LevelScores not found!" \
+    || { echo "the report does not start with the message"; cat "$E2E_DIR/bad.out"; exit 1; }
+grep -q "cBalance::cBalance()" "$E2E_DIR/bad.out" || { echo "the trace does not name the table"; exit 1; }
+echo "balance e2e: passed"
