@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -183,6 +184,9 @@ TEST_F(LogicTest, RequestExitWithoutACallbackPostsQuit)
 TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
 {
     cTestWorld world;
+    // The game's start callback builds screens that draw text: they need the baked fonts.
+    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "fonts", world.install / "Data" / "fonts",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     struct cFaulty : cView
     {
         cFaulty() : cView(nullptr) {}

@@ -3,6 +3,7 @@
 #include "src/main/initializeAll.h"
 #include "tests/src/Common/BalanceWorld.h"
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -72,6 +73,10 @@ TEST(Balance, TheShippedTableLoadsThroughTheFileIndex)
 TEST(Balance, TheStartCallbackMakesTheTableAndTheReleaseCallbackDeletesIt)
 {
     cBalanceWorld world;
+    // The start callback builds screens that draw text: they need the baked fonts.
+    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "fonts", world.store.data() / "fonts",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    world.store.restart();
     EXPECT_TRUE(initializeAll(nullptr));
     EXPECT_NE(cBalance::getInstance(), nullptr);
     EXPECT_TRUE(releaseAll(nullptr));
