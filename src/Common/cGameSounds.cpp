@@ -85,9 +85,10 @@ void cGameSounds::playSound(const String& name)
     Engine::guard("void cGameSounds::playSound(const String& _name)", [&] {
         const String* path = findSound(name);
         cSoundManager* manager = openSoundLayer();
-        if (path == nullptr || manager == nullptr)
+        cResourceManager* cache = cResourceManager::getInstance();
+        if (path == nullptr || manager == nullptr || cache == nullptr)
             return;
-        cSoundSample* sample = cResourceManager::getInstance()->getSound(*path);
+        cSoundSample* sample = cache->getSound(*path);
         manager->playOnce(sample);
         sample->release();
     });
@@ -98,9 +99,10 @@ cSound* cGameSounds::createSound(const String& name, Bool loop, Bool start)
     return Engine::guard("cSound* cGameSounds::createSound(const String& _name, bool _loop, bool _start)",
                          [&]() -> cSound* {
                              const String* path = findSound(name);
-                             if (path == nullptr)
+                             cResourceManager* cache = cResourceManager::getInstance();
+                             if (path == nullptr || cache == nullptr)
                                  return nullptr;
-                             cSoundSample* sample = cResourceManager::getInstance()->getSound(*path);
+                             cSoundSample* sample = cache->getSound(*path);
                              cSoundManager* manager = openSoundLayer();
                              if (manager == nullptr)
                              {
