@@ -3,6 +3,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
 #include "engine/core/cLogic.h"
+#include "engine/core/cScavenger.h"
 #include "src/Common/cAchievementManager.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
@@ -65,6 +66,9 @@ Bool releaseAll(void*)
         // The tuning table.
         delete cBalance::getInstance();
 
+        // No frame follows: views handed to deferred deletion on the way (the achievement pop-up) go now, while the
+        // resources they hold still exist.
+        cScavenger::freeAll();
         return true;
     });
 }

@@ -6,6 +6,7 @@
 #include "engine/core/cLogManager.h"
 #include "engine/core/cScavenger.h"
 #include "engine/text/conversions.h"
+#include "src/main/initializeAll.h"
 #include "src/main/runApplication.h"
 #include "tests/support/TestWorld.h"
 
@@ -211,7 +212,8 @@ TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
         logged.replace(at, 1, "\r\n");
     EXPECT_NE(log.find("]\t" + logged + "\r\n"), String::npos);
 
-    // The fatal path leaves the engine standing; take it down here.
+    // The fatal path leaves the engine standing; take it down here, the game's objects first.
     UI::eraseProcess(&faulty);
+    releaseAll(nullptr);
     delete cEngineBase::getInstance();
 }

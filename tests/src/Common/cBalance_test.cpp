@@ -87,6 +87,8 @@ TEST(Balance, TheStartCallbackMakesTheTableAndTheReleaseCallbackDeletesIt)
     world.store.restart();
     EXPECT_EQ(failureOf([] { initializeAll(nullptr); }), "TimePack not found!");
     EXPECT_EQ(cBalance::getInstance(), nullptr);
+    // What the start made before the table failed goes as at the end of a run.
+    releaseAll(nullptr);
     EXPECT_EQ(failureOf([] { new cBalance(); }), "TimePack not found!");
 }
 
