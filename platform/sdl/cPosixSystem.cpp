@@ -28,6 +28,8 @@ namespace
 // Creates every missing folder of the path, private to the user.
 bool makeFolders(const String& path)
 {
+    // Folders that exist already are no failure: errno is left as it was.
+    const int saved = errno;
     String partial;
     for (size_t i = 0; i < path.size(); ++i)
     {
@@ -36,6 +38,7 @@ bool makeFolders(const String& path)
             if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
                 return false;
     }
+    errno = saved;
     return true;
 }
 

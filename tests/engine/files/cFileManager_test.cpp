@@ -249,7 +249,9 @@ TEST(FileIndex, PacksAreFilteredAndTheirNamesKeptInside)
 
     writeBytes(w.data() / "broken.pack", "PK not really");
     w.files.reset();
-    EXPECT_EQ(failureOf([&] { w.start(); }), (w.data() / "broken.pack").string() + " is cannot be opened.");
+    EXPECT_EQ(failureOf([&] { w.start(); }), (w.data() / "broken.pack").string() +
+                                                 " is cannot be opened. It is not a zip archive, or its directory is "
+                                                 "damaged.");
 }
 
 TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)

@@ -22,6 +22,8 @@ TEST(RealFile, OpeningAndCreating)
 {
     cTestWorld world(false);
     String missing = (world.root / "missing.bin").string();
+    // The system's reason follows the message (the test system words it as given here).
+    world.system().lastError = "No such file or directory\n";
     try
     {
         cRealFile file(missing, FileAccess::read, FileCreation::openExisting);
@@ -29,7 +31,7 @@ TEST(RealFile, OpeningAndCreating)
     }
     catch (const Engine::cTrace& error)
     {
-        EXPECT_EQ(firstLine(error), "Can't open file \"" + missing + "\".");
+        EXPECT_EQ(firstLine(error), "Can't open file \"" + missing + "\". No such file or directory");
     }
     EXPECT_THROW(cRealFile(utf8ToWString(missing), FileAccess::read, FileCreation::openExisting), Engine::cTrace);
     EXPECT_THROW(cRealFile(world.root.string(), FileAccess::read, FileCreation::openExisting), Engine::cTrace);

@@ -61,11 +61,15 @@ TEST(ZipFile, EnumeratesMembersAsStored)
     EXPECT_FALSE(cZipFile::findFirstFile(zip, name));
     cZipFile::findClose(zip);
 
+    // The full path and the reason: the file system's, or that the bytes are no zip archive.
     String missing = (world.root / "missing.pack").string();
-    EXPECT_EQ(failureOf([&] { cZipFile::findOpen(missing); }), missing + " is cannot be opened.");
+    world.system().lastError = "No such file or directory\n";
+    EXPECT_EQ(failureOf([&] { cZipFile::findOpen(missing); }),
+              missing + " is cannot be opened. No such file or directory");
     writeBytes(world.root / "junk.pack", "this is no zip at all");
-    EXPECT_EQ(failureOf([&] { cZipFile::findOpen((world.root / "junk.pack").string()); }),
-              (world.root / "junk.pack").string() + " is cannot be opened.");
+    EXPECT_EQ(failureOf([&] { cZipFile::findOpen(utf8ToWString((world.root / "junk.pack").string())); }),
+              (world.root / "junk.pack").string() +
+                  " is cannot be opened. It is not a zip archive, or its directory is damaged.");
     EXPECT_EQ(failureOf([&] { cZipFile::findFirstFile(nullptr, name); }),
               "Pack finder raise error during begin of search.");
     EXPECT_EQ(failureOf([&] { cZipFile::findNextFile(nullptr, name); }), "Pack finder raise error during search.");

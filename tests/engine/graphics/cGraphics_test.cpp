@@ -599,6 +599,32 @@ TEST_F(GraphicsTest, LightTablesComeFromTheConstants)
     EXPECT_NEAR(normal.y, 0.8f, 0.01f);
 }
 
+TEST_F(GraphicsTest, AResetReadsTheLightsAgainAndKeepsADirectionItCannotRead)
+{
+    build(R"(<lightConfig count="1"/>
+             <lights0 count="3" light_0_direction="0,1,0" light_1_direction="0,0,2" light_2_direction="1,0,0"/>)");
+    // Between the two reads: one direction is gone, one can no longer be read, one changed.
+    constants.reset();
+    world.writeData("sys/constants.xml", R"(<constants><game app_directory="Test"/><lightConfig count="1"/>
+             <lights0 count="3" light_1_direction="north" light_2_direction="0,-3,0"/></constants>)");
+    constants = std::make_unique<cConstants>("sys/constants.xml");
+    graphics->setNeedReset(true);
+    graphics->beginRender();
+    graphics->endRender();
+    ASSERT_EQ(device->resets, 1);
+
+    const auto& lights = graphics->getLightTables()[0].lights;
+    ASSERT_EQ(lights.size(), 3u);
+    const Vector3 expected[] = {{0, -1, 0}, {0, 0, 1}, {0, 1, 0}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(lights[i].direction.x, expected[i].x, 0.01f);
+        EXPECT_NEAR(lights[i].direction.y, expected[i].y, 0.01f);
+        EXPECT_NEAR(lights[i].direction.z, expected[i].z, 0.01f);
+    }
+}
+
 TEST_F(GraphicsTest, ShutDownSavesTheScreenModeAndCapacity)
 {
     build("", R"(<main><graphics fullscreen="1" reserve_sprite_count="300"/></main>)");

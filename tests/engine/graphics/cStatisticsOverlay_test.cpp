@@ -72,6 +72,21 @@ protected:
         return Vector2(xy[0], xy[1]);
     }
 
+    // The characters the last draw put on the screen, read back from their texture cells (blanks are not drawn).
+    String drawnText()
+    {
+        auto* vertices = dynamic_cast<cRecordingVertexBuffer*>(graphics.graphics->getOverlay().getVertexBuffer());
+        String text;
+        for (UInt glyph = 0; glyph < graphics.graphics->getOverlay().getDrawnGlyphs(); ++glyph)
+        {
+            Float uv[2];
+            std::memcpy(uv, vertices->bytes.data() + glyph * 4 * 24 + 16, 8);
+            const UInt cell = static_cast<UInt>(uv[0] * 16.0f + 0.5f) + 16 * static_cast<UInt>(uv[1] * 8.0f + 0.5f);
+            text += static_cast<char>(32 + cell);
+        }
+        return text;
+    }
+
     cGraphicsWorld graphics;
 };
 
@@ -145,4 +160,24 @@ TEST_F(OverlayDrawTest, TextBeyondTheScreenIsClippedAndWireframeSwitches)
     graphics.graphics->showTriangles(false);
     EXPECT_EQ(graphics.recording().state.render[static_cast<size_t>(eRenderState::fillMode)],
               static_cast<UInt>(eFill::solid));
+}
+
+TEST_F(OverlayDrawTest, AFrameDrawnInPartsCountsEveryChunk)
+{
+    // Buffers of four sprites: ten sprites are drawn as two full parts and a last one of two.
+    graphics.build(R"(<graphics show_triangles="1"/>)", true,
+                   R"(<main><graphics width="800" height="600" fullscreen="0" reserve_sprite_count="4"/></main>)");
+    frame([&] {
+        for (int i = 0; i < 10; ++i)
+        {
+            iGraphics::sSprite sprite;
+            const Float x = static_cast<Float>(i * 4);
+            const Float xs[4] = {x, x + 2, x, x + 2};
+            const Float ys[4] = {0, 0, 2, 2};
+            for (int corner = 0; corner < 4; ++corner)
+                sprite.corner[corner] = {xs[corner], ys[corner], 0xFFFFFFFFu};
+            graphics.graphics->render(sprite, nullptr, 0, 0);
+        }
+    });
+    EXPECT_EQ(drawnText(), "Triangles:20Chunks:3");
 }

@@ -155,6 +155,7 @@ public:
         ++m_audit.opens;
         return openResult;
     }
+    String failureReason() const override { return "no device in this test"; }
     void close() override { ++m_audit.closes; }
     iSoundSource* createSource() override
     {

@@ -1,8 +1,10 @@
 #include "engine/sound/cSoundManager.h"
 
+#include "engine/core/cLogManager.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/sound/musicPlayer.h"
 #include "engine/sound/soundDevice.h"
+#include "engine/text/conversions.h"
 #include "tests/engine/sound/SoundFakes.h"
 #include "tests/engine/sound/SoundWorld.h"
 
@@ -159,6 +161,8 @@ TEST_F(SoundManager, WithoutAMusicSourceTheMusicVolumeIsKept)
 TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
 {
     configure = [](cFakeDevice& fake) { fake.openResult = false; };
+    // The log opens afresh in this test's folder.
+    cLogManager::get().closeAll();
     cSoundManager& sound = start(R"(<Sound Sound="0.5" Music="0.25"/>)");
     EXPECT_FALSE(sound.isInitialized());
     EXPECT_EQ(soundDevice, nullptr);
@@ -178,6 +182,11 @@ TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
     EXPECT_EQ(click->getRefCount(), 1);
 
     delete &sound;
+    // One line tells why the game is silent.
+    String log = cTestWorld::readFile(toString(cLogManager::get().getLog(u"syslog", false)->getPath()));
+    const String line = "]\tSound is off: no device in this test.\r\n";
+    EXPECT_NE(log.find(line), String::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
     // Nothing was read, so nothing is written back.
     EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Sound"), 0.5f);
     EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.25f);

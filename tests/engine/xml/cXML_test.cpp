@@ -431,7 +431,7 @@ TEST(XmlLoading, ABrokenUserCopyGivesWayToTheInstalledOne)
     EXPECT_EQ(readBytes(w.user() / "profiles.xml.broken"), "<Profiles><broken></Profiles>");
     EXPECT_FALSE(w.files->isExist("profiles.xml"));
 
-    EXPECT_EQ(failureOf("empty.xml"), " filename: empty.xml");
+    EXPECT_EQ(failureOf("empty.xml"), "The file is empty. filename: empty.xml");
     EXPECT_TRUE(fs::exists(w.user() / "empty.xml.broken"));
 }
 
