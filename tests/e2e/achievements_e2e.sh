@@ -6,8 +6,8 @@
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/achievements_probe"
 [ -x "$PROBE" ] || { echo "no achievements_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/Achivments/AchievementsPopup.xml" ] || { echo "no staged pop-up layout in $BUILD/Data"; exit 1; }
-[ -f "$BUILD/Data/textures/achievements/popup_frame.png" ] || { echo "no generated pop-up frame in $BUILD/Data"; exit 1; }
+[ -f "$BUILD/e2e-data/Achivments/AchievementsPopup.xml" ] || { echo "no pop-up layout in the end-to-end data folder $BUILD/e2e-data"; exit 1; }
+[ -f "$BUILD/e2e-data/textures/achievements/popup_frame.png" ] || { echo "no generated pop-up frame in $BUILD/e2e-data"; exit 1; }
 source "$(dirname "$0")/xsession.sh"
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"

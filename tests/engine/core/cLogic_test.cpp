@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 namespace
@@ -304,8 +303,7 @@ TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
 {
     cTestWorld world;
     // The game's start callback builds screens that draw text: they need the baked fonts.
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "fonts", world.install / "Data" / "fonts",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    world.writeGeneratedData();
     struct cFaulty : cView
     {
         cFaulty() : cView(nullptr) {}

@@ -4,7 +4,8 @@
 // (a "threadsafe" death test re-executes it) and the parent examines the file that copy left. A test derives its
 // fixture from cWaveOutputTest and runs playThroughOpenAL inside EXPECT_EXIT.
 #include "engine/sound/cSoundManager.h"
-#include "tests/engine/sound/SoundWorld.h"
+#include "tests/engine/sound/SoundFakes.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -66,23 +67,23 @@ inline void playFor(cSoundManager& manager, double seconds)
 // Runs in the re-executed copy: the whole engine side, from the settings and the data folder to the device.
 // prepare writes the world's files before its stores start. Returns the exit status: 0 when the playback ran.
 inline int playThroughOpenAL(const std::filesystem::path& output, const String& soundSettings,
-                             const std::function<void(cSoundWorld&)>& prepare,
+                             const std::function<void(cTestWorld&)>& prepare,
                              const std::function<int(cSoundManager&)>& play)
 {
     std::filesystem::path config = output.parent_path() / "alsoft.conf";
     std::ofstream(config) << "[general]\ndrivers=wave\n[wave]\nfile=" << output.string() << "\n";
     setenv("ALSOFT_CONF", config.c_str(), 1);
 
-    cSoundWorld sounds;
+    cTestWorld world;
     // Unit tests run without an audio device; these tests alone open the wave-file output.
     unsetenv("ALSOFT_DRIVERS");
-    prepare(sounds);
-    sounds.writeSettings(soundSettings);
-    sounds.start();
+    prepare(world);
+    writeSoundSettings(world, soundSettings);
+    world.withSettings().start();
     auto* manager = new cSoundManager();
     int status = manager->isInitialized() ? play(*manager) : 2;
     delete manager;
-    sounds.stop();
+    world.stop();
     return status;
 }
 

@@ -5,7 +5,6 @@
 #include "engine/sound/cSoundSample.h"
 #include "engine/sound/musicPlayer.h"
 #include "tests/engine/sound/SoundFakes.h"
-#include "tests/engine/sound/SoundWorld.h"
 #include "tests/engine/sound/WaveOutput.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +31,9 @@ std::string toneWav(double frequency)
     return wav::file(1, rate, 16, data);
 }
 
-void writeTone(cSoundWorld& sounds)
+void writeTone(cTestWorld& world)
 {
-    sounds.world.writeData("Sounds/tone.wav", toneWav(440));
+    world.writeData("Sounds/tone.wav", toneWav(440));
 }
 
 // Plays the tone once and waits for its end.

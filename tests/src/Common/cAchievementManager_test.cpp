@@ -4,7 +4,7 @@
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
 #include "engine/text/conversions.h"
-#include "tests/engine/stores/StoreWorld.h"
+#include "tests/engine/stores/storeFiles.h"
 #include "tests/src/Common/AchievementWorld.h"
 
 #include <filesystem>
@@ -276,20 +276,18 @@ TEST_F(AchievementManager, AMissingOrBrokenFileEndsTheStart)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::filesystem::path path = world.install / "Data" / c.file;
+        const std::filesystem::path path = world.data() / c.file;
         const String kept = cTestWorld::readFile(path);
         if (c.text == nullptr)
             std::filesystem::remove(path);
         else
             world.writeData(c.file, c.text);
-        files.reset();
-        files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
+        world.reindexFiles();
         const String failure = failureOf([] { new cAchievementManager(); });
         EXPECT_NE(failure, "no failure");
         EXPECT_EQ(cAchievementManager::getInstance(), nullptr);
         world.writeData(c.file, kept);
-        files.reset();
-        files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
+        world.reindexFiles();
     }
 }
 
@@ -297,10 +295,7 @@ TEST(ShippedAchievements, ElevenRecordsTheirPicturesAndAPopupThatLoadsCleanly)
 {
     // The fonts and pictures the build draws, in a world of the game's data.
     cTestWorld world;
-    for (const char* folder : {"fonts", "textures"})
-        std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+    world.writeGeneratedData();
     sContext context;
     context.noSound = true;
     {

@@ -3,7 +3,6 @@
 #include "src/main/initializeAll.h"
 #include "tests/src/Common/BalanceWorld.h"
 
-#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -74,17 +73,16 @@ TEST(Balance, TheStartCallbackMakesTheTableAndTheReleaseCallbackDeletesIt)
 {
     cBalanceWorld world;
     // The start callback builds screens that draw text: they need the baked fonts.
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "fonts", world.store.data() / "fonts",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    world.store.restart();
+    world.base.writeGeneratedData();
+    world.base.reindexFiles();
     EXPECT_TRUE(initializeAll(nullptr));
     EXPECT_NE(cBalance::getInstance(), nullptr);
     EXPECT_TRUE(releaseAll(nullptr));
     EXPECT_EQ(cBalance::getInstance(), nullptr);
 
     // A broken table ends the start with its message heading the trace.
-    world.store.world.writeData("Balance.xml", withoutElement(shippedBalance(), "TimePack"));
-    world.store.restart();
+    world.base.writeData("Balance.xml", withoutElement(shippedBalance(), "TimePack"));
+    world.base.restart();
     EXPECT_EQ(failureOf([] { initializeAll(nullptr); }), "TimePack not found!");
     EXPECT_EQ(cBalance::getInstance(), nullptr);
     // What the start made before the table failed goes as at the end of a run.

@@ -20,9 +20,9 @@ constexpr double cueSeconds = 1.0;
 constexpr double silenceSeconds = 0.6;
 
 // The build's synthesised sounds beside the shipped cue table.
-void copySounds(cSoundWorld& sounds)
+void copySounds(cTestWorld& world)
 {
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", sounds.world.install / "Data" / "Sounds",
+    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", world.data() / "Sounds",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 

@@ -9,8 +9,8 @@
 #include "engine/sound/readWav.h"
 #include "engine/xml/cXML.h"
 #include "tests/engine/sound/SoundFakes.h"
-#include "tests/engine/sound/SoundWorld.h"
-#include "tests/engine/stores/StoreWorld.h"
+#include "tests/engine/stores/storeFiles.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +69,8 @@ protected:
     {
         unsigned seed = 1;
         for (const char* name : cueNames)
-            sounds.world.writeData(String("Sounds/") + name + ".wav", wav::file(1, 22050, 16, wav::bytes(64, seed++)));
-        sounds.world.writeData("Sounds/theme.wav", wav::file(1, 22050, 16, wav::bytes(400, 99)));
+            world.writeData(String("Sounds/") + name + ".wav", wav::file(1, 22050, 16, wav::bytes(64, seed++)));
+        world.writeData("Sounds/theme.wav", wav::file(1, 22050, 16, wav::bytes(400, 99)));
     }
 
     void TearDown() override { finish(); }
@@ -79,9 +79,9 @@ protected:
     // the table.
     cGameSounds& start(const String& table = testTable(), Bool deviceOpens = true, Bool soundLayer = true)
     {
-        sounds.world.writeData("Sounds/GameSounds.xml", table);
-        sounds.writeSettings(R"(<Sound Sound="1" Music="1"/>)");
-        sounds.start();
+        world.writeData("Sounds/GameSounds.xml", table);
+        writeSoundSettings(world, R"(<Sound Sound="1" Music="1"/>)");
+        world.withSettings().start();
         if (soundLayer)
         {
             auto fake = std::make_unique<cFakeDevice>(audit);
@@ -100,7 +100,7 @@ protected:
         delete cSoundManager::getInstance();
         device = nullptr;
         timer.reset();
-        sounds.stop();
+        world.stop();
     }
 
     cGameSounds& game() { return *cGameSounds::getInstance(); }
@@ -111,7 +111,7 @@ protected:
     {
         std::map<const iSoundBuffer*, String> cues;
         for (const auto& [name, path] : game().getSounds())
-            if (auto* sample = dynamic_cast<cSoundSample*>(sounds.cache().getLoadedResource(path)))
+            if (auto* sample = dynamic_cast<cSoundSample*>(world.cache().getLoadedResource(path)))
                 cues[sample->getBuffer()] = name;
         std::multiset<String> names;
         if (device == nullptr)
@@ -131,7 +131,7 @@ protected:
         for (std::size_t i = 1; i < device->sources.size(); ++i)
             if (cFakeSource* source = device->sources[i]; source != nullptr && source->buffer != nullptr)
                 if (auto* sample =
-                        dynamic_cast<cSoundSample*>(sounds.cache().getLoadedResource(*game().findSound(name)));
+                        dynamic_cast<cSoundSample*>(world.cache().getLoadedResource(*game().findSound(name)));
                     sample != nullptr && sample->getBuffer() == source->buffer)
                     starts += source->starts;
         return starts;
@@ -153,7 +153,7 @@ protected:
         game().process();
     }
 
-    cSoundWorld sounds;
+    cTestWorld world;
     sFakeAudit audit;
     cFakeDevice* device = nullptr;
     std::unique_ptr<cSteppedTimer> timer;
@@ -462,16 +462,16 @@ TEST_F(GameSounds, UnknownCuesAndAMissingDeviceAreSilent)
 
 TEST_F(GameSounds, AMissingOrBrokenTableEndsTheStart)
 {
-    sounds.writeSettings(R"(<Sound Sound="1"/>)");
-    std::filesystem::remove(sounds.world.install / "Data" / "Sounds" / "GameSounds.xml");
-    sounds.start();
+    writeSoundSettings(world, R"(<Sound Sound="1"/>)");
+    std::filesystem::remove(world.data() / "Sounds" / "GameSounds.xml");
+    world.withSettings().start();
     const String failure = failureOf([] { new cGameSounds(); });
     EXPECT_NE(failure.find("gamesounds.xml"), String::npos) << failure;
     EXPECT_EQ(cGameSounds::getInstance(), nullptr);
-    sounds.stop();
+    world.stop();
 
-    sounds.world.writeData("Sounds/GameSounds.xml", "<GameSounds><Click>Sounds/Click.wav</GameSounds>");
-    sounds.start();
+    world.writeData("Sounds/GameSounds.xml", "<GameSounds><Click>Sounds/Click.wav</GameSounds>");
+    world.start();
     EXPECT_NE(failureOf([] { new cGameSounds(); }), "no failure");
     EXPECT_EQ(cGameSounds::getInstance(), nullptr);
 }
@@ -542,10 +542,9 @@ double seamExcess(const std::vector<double>& samples)
 TEST(ShippedSounds, EveryCueOfTheGameIsASynthesisedWav)
 {
     cTestWorld world;
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", world.install / "Data" / "Sounds",
+    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", world.data() / "Sounds",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    new cFileManager("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-    new cResourceManager();
+    world.withFiles().start();
     {
         cGameSounds sounds;
         const std::vector<String> cues = gameCues();
@@ -606,6 +605,4 @@ TEST(ShippedSounds, EveryCueOfTheGameIsASynthesisedWav)
             for (int k = 1; k <= 3; ++k)
                 EXPECT_NE(bytes[base + std::to_string(k)], bytes[base + std::to_string(k % 3 + 1)]) << base << k;
     }
-    delete cResourceManager::getInstance();
-    delete cFileManager::getInstance();
 }
