@@ -3,7 +3,10 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
 #include "engine/core/cLogic.h"
+#include "engine/core/cScavenger.h"
+#include "src/Common/cAchievementManager.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
 
 namespace
@@ -15,6 +18,10 @@ void postProcess(void*)
     auto* logic = cLogic::getInstance();
     if (logic == nullptr || logic->isMinimized() || logic->isPaused())
         return;
+    if (cGameSounds* sounds = cGameSounds::getInstance())
+        sounds->process();
+    if (cAchievementManager* achievements = cAchievementManager::getInstance())
+        achievements->checkAchievements();
 }
 
 } // namespace
@@ -28,6 +35,10 @@ Bool initializeAll(void*)
             engine->postProcessData = nullptr;
         }
 
+        // The named sounds; the main theme starts at once.
+        (new cGameSounds())->playMusic();
+        // The achievements, with their pop-up.
+        new cAchievementManager();
         // The tuning table.
         new cBalance();
 
@@ -45,9 +56,19 @@ Bool releaseAll(void*)
             delete player;
         }
 
+        // The music stops before the named sounds go.
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+        {
+            sounds->stopMusic();
+            delete sounds;
+        }
+        delete cAchievementManager::getInstance();
         // The tuning table.
         delete cBalance::getInstance();
 
+        // No frame follows: views handed to deferred deletion on the way (the achievement pop-up) go now, while the
+        // resources they hold still exist.
+        cScavenger::freeAll();
         return true;
     });
 }

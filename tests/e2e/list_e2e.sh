@@ -8,10 +8,10 @@
 # full of shell syntax, and no shell ever runs it.
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/list_probe"
-LAYOUT="$(cd "$(dirname "$0")" && pwd)/list/ListScreen.xml"
 [ -x "$PROBE" ] || { echo "no list_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/textures/widgets/list_row.png" ] || { echo "no generated widget textures in $BUILD/Data"; exit 1; }
 source "$(dirname "$0")/xsession.sh"
+[ -f "$E2E_DATA/textures/widgets/list_row.png" ] || { echo "no generated widget textures in $E2E_DATA"; exit 1; }
+[ -f "$E2E_DATA/UI/ListScreen.xml" ] || { echo "no list screen in $E2E_DATA"; exit 1; }
 OUT="$E2E_DIR/probe.out"
 export LIST_PROBE_FRAME="${LIST_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
@@ -22,19 +22,14 @@ fail() {
     exit 1
 }
 
-# The probe reads the data folder beside itself: this run's copy of the staged data, the layout, and a translation
-# of the link's address into one that a shell would split and run.
-RUN="$E2E_DIR/run"
-mkdir -p "$RUN"
-cp "$PROBE" "$RUN/"
-cp -r "$BUILD/Data" "$RUN/Data"
-mkdir -p "$RUN/Data/UI"
-cp "$LAYOUT" "$RUN/Data/UI/ListScreen.xml"
+# The probe reads the data folder beside itself: this run's copy of the end-to-end data, with a translation of the
+# link's address into one that a shell would split and run.
+stage_app "$PROBE"
 # ${IFS} is a space to a shell, and a web address cannot hold a real one.
 ADDRESS='https://example.com/a;b$(touch${IFS}x)'
 sed -i "s|</Strings>|<s><text>https://example.com/more</text><translation>$ADDRESS</translation></s></Strings>|" \
-    "$RUN/Data/sys/strings.xml"
-grep -qF "$ADDRESS" "$RUN/Data/sys/strings.xml" || fail "strings not prepared"
+    "$E2E_DATA/sys/strings.xml"
+grep -qF "$ADDRESS" "$E2E_DATA/sys/strings.xml" || fail "strings not prepared"
 
 # A recording opener first on PATH: it writes how many arguments it got and each of them, one a line.
 FAKE="$E2E_DIR/bin"
@@ -82,7 +77,7 @@ NOARROW="!(r > 180 && g > 140 && b < 140)"
 BADGE="r > 180 && g > 120 && b < 130"
 
 cd "$E2E_DIR/cwd"
-PATH="$FAKE:$PATH" "$RUN/list_probe" >"$OUT" 2>&1 &
+PATH="$FAKE:$PATH" "$STAGED" >"$OUT" 2>&1 &
 GAME_PIDS=$!
 window=$(wait_window "Colour Cascade") || fail "no window"
 wait_line "ready"
@@ -183,7 +178,7 @@ done
 [ "$(grep -c "Refused to open" syslog.log)" -eq 1 ] || fail "the translated address was refused"
 [ "$(sed -n 1p "$OPENED")" = "1" ] || fail "the opener got $(sed -n 1p "$OPENED") arguments: $(cat "$OPENED")"
 [ "$(sed -n 2p "$OPENED")" = "$ADDRESS" ] || fail "the opener got \"$(sed -n 2p "$OPENED")\""
-[ ! -e x ] && [ ! -e "$RUN/x" ] && [ ! -e "$E2E_DIR/x" ] || fail "a shell ran the address"
+[ ! -e x ] && [ ! -e "$E2E_DIR/app/x" ] && [ ! -e "$E2E_DIR/x" ] || fail "a shell ran the address"
 
 wmctrl -c "Colour Cascade"
 code=0

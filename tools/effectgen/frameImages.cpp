@@ -1,6 +1,6 @@
 #include "tools/effectgen/frameImages.h"
 
-#include <png.h>
+#include "tools/support/encodePng.h"
 
 #include <algorithm>
 #include <array>
@@ -174,18 +174,12 @@ std::vector<std::uint8_t> encodeTga(const sPixels& pixels, bool runLength)
 
 std::vector<std::uint8_t> encodePng(const sPixels& pixels)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(pixels.width);
-    image.height = static_cast<png_uint_32>(pixels.height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.rgba.data(), 0, nullptr))
-        throw std::runtime_error(image.message);
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.rgba.data(), 0, nullptr))
-        throw std::runtime_error(image.message);
-    out.resize(size);
+    std::string error;
+    std::vector<std::uint8_t> out = ::encodePng({pixels.rgba.data(), static_cast<std::uint32_t>(pixels.width),
+                                                 static_cast<std::uint32_t>(pixels.height), ePngPixels::rgba},
+                                                &error);
+    if (out.empty())
+        throw std::runtime_error(error);
     return out;
 }
 

@@ -20,7 +20,7 @@ String firstLine(const String& trace)
 
 TEST(RealFile, OpeningAndCreating)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     String missing = (world.root / "missing.bin").string();
     // The system's reason follows the message (the test system words it as given here).
     world.system().lastError = "No such file or directory\n";
@@ -57,7 +57,7 @@ TEST(RealFile, OpeningAndCreating)
 
 TEST(RealFile, ReadingSeekingAndClosing)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path path = world.root / "data.bin";
     writeBytes(path, "0123456789");
     cRealFile file(path.string(), FileAccess::read, FileCreation::openExisting);

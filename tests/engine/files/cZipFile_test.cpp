@@ -43,7 +43,7 @@ std::map<String, cZipWrapper::ZIP_DIR> enumerate(const fs::path& pack)
 
 TEST(ZipFile, EnumeratesMembersAsStored)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path pack = world.root / "a.pack";
     writePack(pack, {{"Dir/", ""}, {"Dir\\Inner.XML", "<x/>"}, {"inner.pack", "not opened"}, {"z.txt", "z"}});
     auto members = enumerate(pack);
@@ -78,7 +78,7 @@ TEST(ZipFile, EnumeratesMembersAsStored)
 
 TEST(ZipFile, MembersOpenAtTheirPositionAndSeekBothWays)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path pack = world.root / "a.pack";
     String text;
     for (int i = 0; i < 20000; ++i)
@@ -130,7 +130,7 @@ TEST(ZipFile, MembersOpenAtTheirPositionAndSeekBothWays)
 
 TEST(ZipFile, DamagedDataIsReportedWhenRead)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path pack = world.root / "a.pack";
     writePack(pack, {{"good.txt", "GOOD-DATA"}, {"bad.txt", "HELLO-CRC-DATA", true}});
     auto members = enumerate(pack);

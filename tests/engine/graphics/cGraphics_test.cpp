@@ -43,23 +43,18 @@ protected:
     {
         graphics.reset();
         logic.reset();
-        settings.reset();
-        constants.reset();
-        cache.reset();
-        files.reset();
+        world.stop();
         installRenderSystem(nullptr);
     }
 
-    // Writes the two store files and builds the stores the renderer reads.
+    // Writes the two store files and builds the stores the renderer reads; the renderer is the test's own.
     void stores(const String& constantsXml, const String& settingsXml = defaultSettings)
     {
-        world.writeData("sys/constants.xml",
-                        "<constants><game app_directory=\"Test\"/>" + constantsXml + "</constants>");
-        world.writeData("sys/settings.xml", settingsXml);
-        files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-        cache = std::make_unique<cResourceManager>();
-        constants = std::make_unique<cConstants>("sys/constants.xml");
-        settings = std::make_unique<cSettings>("sys/settings.xml");
+        world.writeConstants(constantsXml);
+        world.writeSettings(settingsXml);
+        world.withStores().start();
+        cache = &world.cache();
+        settings = &world.settings();
         context.hWnd = world.windows().createWindow(u"Brannik_test", u"test");
     }
 
@@ -103,10 +98,8 @@ protected:
     sContext context;
     cRecordingRenderSystem* system = nullptr;
     cRecordingDevice* device = nullptr;
-    std::unique_ptr<cFileManager> files;
-    std::unique_ptr<cResourceManager> cache;
-    std::unique_ptr<cConstants> constants;
-    std::unique_ptr<cSettings> settings;
+    cResourceManager* cache = nullptr;
+    cSettings* settings = nullptr;
     std::unique_ptr<cLogic> logic;
     std::unique_ptr<cGraphics> graphics;
 };
@@ -309,6 +302,11 @@ TEST_F(GraphicsTest, FramePresentsThePreviousFrameAtItsStart)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "setRenderState stencilEnable 0"), calls.end());
 
     std::vector<Byte> pixels;
+    graphics->beginRender();
+    // A presented frame reads back only when the device was keeping frames as it was drawn.
+    EXPECT_EQ(device->readPresentedPixels(0, 0, 1, 1, pixels), eResult::invalidCall);
+    device->keepPresentedFrames(true);
+    graphics->endRender();
     graphics->beginRender();
     ASSERT_TRUE(succeeded(device->readPresentedPixels(0, 0, 1, 1, pixels)));
     EXPECT_EQ(pixels, (std::vector<Byte>{0x99, 0x66, 0x33, 0xFF}));
@@ -604,10 +602,9 @@ TEST_F(GraphicsTest, AResetReadsTheLightsAgainAndKeepsADirectionItCannotRead)
     build(R"(<lightConfig count="1"/>
              <lights0 count="3" light_0_direction="0,1,0" light_1_direction="0,0,2" light_2_direction="1,0,0"/>)");
     // Between the two reads: one direction is gone, one can no longer be read, one changed.
-    constants.reset();
-    world.writeData("sys/constants.xml", R"(<constants><game app_directory="Test"/><lightConfig count="1"/>
-             <lights0 count="3" light_1_direction="north" light_2_direction="0,-3,0"/></constants>)");
-    constants = std::make_unique<cConstants>("sys/constants.xml");
+    world.writeConstants(R"(<lightConfig count="1"/>
+             <lights0 count="3" light_1_direction="north" light_2_direction="0,-3,0"/>)");
+    world.reloadConstants();
     graphics->setNeedReset(true);
     graphics->beginRender();
     graphics->endRender();
@@ -653,7 +650,7 @@ TEST_F(GraphicsTest, DownloadedPicturesBecomeTexturesWhileTheRendererLives)
     build();
     downloaded.clear();
     network().overrideNetworkAlive(true);
-    const std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(2 * 2 * 4, 0xFF), 2, 2, PNG_FORMAT_RGBA);
+    const std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(2 * 2 * 4, 0xFF), 2, 2, ePngPixels::rgba);
     loopback::cHttpServer server([&](const String& request) {
         const String body = request.rfind("GET /page", 0) == 0 ? String("<html>") : String(png.begin(), png.end());
         return loopback::cHttpServer::response("200 OK", body);

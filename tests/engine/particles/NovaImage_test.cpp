@@ -152,7 +152,7 @@ TEST(NovaImage, PngAndJngBecomeRgbaPixels)
 {
     const Bytes rgba = {10, 20, 30, 40, 50, 60, 70, 80};
     CImageRecord png;
-    ASSERT_TRUE(Decode(Fixtures::makePng(rgba, 2, 1, PNG_FORMAT_RGBA), png));
+    ASSERT_TRUE(Decode(Fixtures::makePng(rgba, 2, 1, ePngPixels::rgba), png));
     EXPECT_EQ(png.width, 2);
     EXPECT_EQ(At(png, 0, 0), (Pixel{10, 20, 30, 40}));
     EXPECT_EQ(At(png, 1, 0), (Pixel{50, 60, 70, 80}));

@@ -31,7 +31,7 @@ protected:
         library.AttachDevice(&device, nullptr);
         CShape& drawn = effect.AddShape();
         drawn.AddFrame().bytes = tinyTga;
-        drawn.AddFrame().bytes = Fixtures::makePng(Bytes(16, 200), 2, 2, PNG_FORMAT_RGBA);
+        drawn.AddFrame().bytes = Fixtures::makePng(Bytes(16, 200), 2, 2, ePngPixels::rgba);
         effect.AddShape().AddFrame().bytes = tinyTga;
         effect.AddEmitterTemplate().AddLayer().shape = &drawn;
     }
@@ -155,7 +155,7 @@ TEST_F(TexturesTest, TextureErrorsCarryTheDevicesCode)
     {
         SCOPED_TRACE(c.name);
         effect.ReleaseTextures();
-        effect.GetShape(0).GetFrame(1).bytes = Fixtures::makePng(Bytes(16, 200), 2, 2, PNG_FORMAT_RGBA);
+        effect.GetShape(0).GetFrame(1).bytes = Fixtures::makePng(Bytes(16, 200), 2, 2, ePngPixels::rgba);
         effect.GetMeshSet().bitmaps.clear();
         device.failures.clear();
         c.arrange(*this);

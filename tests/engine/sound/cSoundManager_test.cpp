@@ -6,7 +6,6 @@
 #include "engine/sound/soundDevice.h"
 #include "engine/text/conversions.h"
 #include "tests/engine/sound/SoundFakes.h"
-#include "tests/engine/sound/SoundWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +19,24 @@ class SoundManager : public testing::Test
 protected:
     void SetUp() override
     {
-        sounds.world.writeData("Sounds/click.wav", wav::file(1, 11025, 8, wav::bytes(40)));
-        sounds.world.writeData("Sounds/loop.wav", wav::file(2, 22050, 16, wav::bytes(80, 2)));
-        sounds.world.writeData("Music/one.wav", wav::file(2, 44100, 16, wav::bytes(400, 3)));
-        sounds.world.writeData("Music/two.wav", wav::file(1, 22050, 8, wav::bytes(300, 4)));
-        sounds.world.writeData("Music/bad.wav", "RIFF....WAVE");
+        world.writeData("Sounds/click.wav", wav::file(1, 11025, 8, wav::bytes(40)));
+        world.writeData("Sounds/loop.wav", wav::file(2, 22050, 16, wav::bytes(80, 2)));
+        world.writeData("Music/one.wav", wav::file(2, 44100, 16, wav::bytes(400, 3)));
+        world.writeData("Music/two.wav", wav::file(1, 22050, 8, wav::bytes(300, 4)));
+        world.writeData("Music/bad.wav", "RIFF....WAVE");
     }
     void TearDown() override
     {
         releaseSamples();
         delete cSoundManager::getInstance();
-        sounds.stop();
+        world.stop();
     }
 
     // Starts the stores with the given "Sound" settings element and a manager over a fake device.
     cSoundManager& start(const String& soundElement = R"(<Sound Sound="1" Music="1"/>)")
     {
-        sounds.writeSettings(soundElement);
-        sounds.start();
+        writeSoundSettings(world, soundElement);
+        world.withSettings().start();
         auto fake = std::make_unique<cFakeDevice>(audit);
         configure(*fake);
         device = fake.get();
@@ -49,12 +48,12 @@ protected:
         releaseSamples();
         delete cSoundManager::getInstance();
         device = nullptr;
-        sounds.stop();
+        world.stop();
     }
 
     cSoundSample* sample(const String& path)
     {
-        samples.push_back(sounds.cache().getSound(path));
+        samples.push_back(world.cache().getSound(path));
         return samples.back();
     }
     void releaseSamples()
@@ -71,7 +70,7 @@ protected:
     cFakeBuffer& bufferOf(cSoundSample* s) { return *dynamic_cast<cFakeBuffer*>(s->getBuffer()); }
 
     std::function<void(cFakeDevice&)> configure = [](cFakeDevice&) {};
-    cSoundWorld sounds;
+    cTestWorld world;
     sFakeAudit audit;
     cFakeDevice* device = nullptr;
     std::vector<cSoundSample*> samples;
@@ -133,8 +132,8 @@ TEST_F(SoundManager, ShutDownSavesTheVolumesAndClosesEverything)
     ASSERT_EQ(click->getRefCount(), 2);
 
     delete &sound;
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Sound"), 0.75f);
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.5f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Sound"), 0.75f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.5f);
     EXPECT_EQ(audit.sourcesDeleted, audit.sourcesMade);
     EXPECT_EQ(audit.closes, 1);
     EXPECT_EQ(soundDevice, nullptr);
@@ -155,7 +154,7 @@ TEST_F(SoundManager, WithoutAMusicSourceTheMusicVolumeIsKept)
     sound.pauseAllWithMusic(false);
     EXPECT_FLOAT_EQ(getMusicVolume(), 0.25f);
     delete &sound;
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.25f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.25f);
 }
 
 TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
@@ -188,8 +187,8 @@ TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
     EXPECT_NE(log.find(line), String::npos) << log;
     EXPECT_EQ(log.find(line), log.rfind(line)) << log;
     // Nothing was read, so nothing is written back.
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Sound"), 0.5f);
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.25f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Sound"), 0.5f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.25f);
 }
 
 TEST_F(SoundManager, PlayBindsToTheFirstFreeSource)

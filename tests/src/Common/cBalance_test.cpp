@@ -72,16 +72,21 @@ TEST(Balance, TheShippedTableLoadsThroughTheFileIndex)
 TEST(Balance, TheStartCallbackMakesTheTableAndTheReleaseCallbackDeletesIt)
 {
     cBalanceWorld world;
+    // The start callback builds screens that draw text: they need the baked fonts.
+    world.base.writeGeneratedData();
+    world.base.reindexFiles();
     EXPECT_TRUE(initializeAll(nullptr));
     EXPECT_NE(cBalance::getInstance(), nullptr);
     EXPECT_TRUE(releaseAll(nullptr));
     EXPECT_EQ(cBalance::getInstance(), nullptr);
 
     // A broken table ends the start with its message heading the trace.
-    world.store.world.writeData("Balance.xml", withoutElement(shippedBalance(), "TimePack"));
-    world.store.restart();
+    world.base.writeData("Balance.xml", withoutElement(shippedBalance(), "TimePack"));
+    world.base.restart();
     EXPECT_EQ(failureOf([] { initializeAll(nullptr); }), "TimePack not found!");
     EXPECT_EQ(cBalance::getInstance(), nullptr);
+    // What the start made before the table failed goes as at the end of a run.
+    releaseAll(nullptr);
     EXPECT_EQ(failureOf([] { new cBalance(); }), "TimePack not found!");
 }
 

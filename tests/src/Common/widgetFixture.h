@@ -30,11 +30,10 @@ protected:
             startText();
             return;
         }
-        writeFile("fonts/test.png", Fixtures::makePng(Fixtures::Bytes(100 * 100 * 4, 0xFF), 100, 100, PNG_FORMAT_RGBA));
-        writeFile("fonts/test.fnt", makeTestFont());
         world.writeData("sys/strings.xml", stringsFile);
+        world.withText();
         start(false);
-        strings = std::make_unique<cStringManager>();
+        strings = &world.strings();
         root = std::make_unique<cView>(nullptr);
         root->show();
         root->enable();

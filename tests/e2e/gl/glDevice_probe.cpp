@@ -1,7 +1,11 @@
 // Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
 // texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
-// indexed skinning. Prints one line per failed check and "N passed, N failed"; exit 77 without a display.
+// indexed skinning, in frames drawn off-screen and in frames drawn into the window; and the state rules every
+// device keeps. Prints one line per failed check and "N passed, N failed";
+// exit 77 without a display.
 #include "platform/Platform.h"
+#include "tests/support/sFrame.h"
+#include "tests/platform/renderDeviceContract.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,8 +19,10 @@ namespace
 {
 
 constexpr Int size = 64;
-int passed = 0;
-int failed = 0;
+cPixelChecks checked;
+// Where the frames go: off-screen, kept from their start; or into the window, kept by the copy made when keeping
+// is switched on just before their present.
+bool windowFrames = false;
 
 struct sVertex
 {
@@ -107,13 +113,15 @@ public:
         m_device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2);
     }
 
-    std::vector<Byte> finish()
+    sFrame finish()
     {
         m_device.endScene();
+        if (windowFrames)
+            m_device.keepPresentedFrames(true);
         m_device.present();
-        std::vector<Byte> pixels;
-        m_device.readPresentedPixels(0, 0, size, size, pixels);
-        return pixels;
+        if (windowFrames)
+            m_device.keepPresentedFrames(false);
+        return sFrame::readPresented(m_device, 0, 0, size, size);
     }
 
 private:
@@ -122,26 +130,10 @@ private:
     iIndexBuffer* m_indices = nullptr;
 };
 
-UInt at(const std::vector<Byte>& pixels, Int x, Int y)
+void expectPixel(const char* check, const sFrame& frame, Int x, Int y, UInt rgb, Int tolerance = 2)
 {
-    const Byte* p = pixels.data() + (static_cast<size_t>(y) * size + x) * 4;
-    return static_cast<UInt>(p[2]) << 16 | static_cast<UInt>(p[1]) << 8 | p[0];
-}
-
-void expectPixel(const char* check, const std::vector<Byte>& pixels, Int x, Int y, UInt rgb, Int tolerance = 2)
-{
-    UInt got = at(pixels, x, y);
-    bool close = true;
-    for (int shift = 0; shift < 24; shift += 8)
-        close = close && std::abs(static_cast<Int>((got >> shift) & 0xFF) - static_cast<Int>((rgb >> shift) & 0xFF)) <=
-                             tolerance;
-    if (close)
-        ++passed;
-    else
-    {
-        ++failed;
-        std::printf("FAIL %s: pixel %d,%d is %06X, expected %06X\n", check, x, y, got, rgb);
-    }
+    checked.expect(String(check) + (windowFrames ? " (window frames)" : " (off-screen frames)"), frame, x, y, rgb,
+                   tolerance);
 }
 
 iDeviceTexture* makeTexture(iRenderDevice& device, UInt width, UInt height, const std::vector<UInt>& argb)
@@ -316,12 +308,30 @@ int main()
     iRenderDevice* device = nullptr;
     if (!succeeded(system.createDevice(window, params, device)))
     {
-        std::printf("FAIL no device: %s\n0 passed, 1 failed\n", system.getLastError().c_str());
-        return 1;
+        checked.expectThat("no device", false, system.getLastError());
+        return checked.finish();
     }
+    // Every frame is read back once presented: first drawn off-screen, then drawn into the window.
+    device->keepPresentedFrames(true);
+    checks(*device);
+    device->keepPresentedFrames(false);
+    windowFrames = true;
     checks(*device);
     device->release();
+
+    // A fresh device keeps the state rules the recording device is held to in the unit tests.
+    device = nullptr;
+    if (!succeeded(system.createDevice(window, params, device)))
+    {
+        checked.expectThat("a second device", false, system.getLastError());
+    }
+    else
+    {
+        for (const std::string& rule : renderDeviceContract::check(*device))
+            checked.expectThat("state rule", false, rule);
+        checked.expectThat("the state rules", true);
+        device->release();
+    }
     Platform::windows().destroyWindow(window);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return checked.finish();
 }

@@ -10,8 +10,7 @@
 #include "engine/stores/cSettings.h"
 #include "engine/text/utf.h"
 #include "platform/Platform.h"
-
-#include <png.h>
+#include "tests/support/sFrame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +20,7 @@
 namespace
 {
 
-int passed = 0;
-int failed = 0;
+cPixelChecks checked;
 constexpr UInt backColor = 0xFF203040u;
 
 // A sprite covering the frame's source rectangle at (x, y), its trims kept as margins of the source size.
@@ -52,40 +50,13 @@ iGraphics::sSprite box(Float left, Float top, Float right, Float bottom, UInt co
     return sprite;
 }
 
-void expect(const char* check, const std::vector<Byte>& pixels, Int width, Int x, Int y, UInt rgb)
-{
-    const Byte* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-    const UInt got = static_cast<UInt>(p[2]) << 16 | static_cast<UInt>(p[1]) << 8 | p[0];
-    bool close = true;
-    for (int shift = 0; shift < 24; shift += 8)
-        close =
-            close && std::abs(static_cast<Int>((got >> shift) & 0xFF) - static_cast<Int>((rgb >> shift) & 0xFF)) <= 3;
-    if (close)
-        ++passed;
-    else
-    {
-        ++failed;
-        std::printf("FAIL %s: pixel %d,%d is %06X, expected %06X\n", check, x, y, got, rgb);
-    }
-}
-
-void writePng(const char* path, const std::vector<Byte>& pixels, Int width, Int height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::printf("usage: sprite_mask_check <data folder> [frame.png]\n");
+        std::printf("usage: spriteMask_probe <data folder> [frame.png]\n");
         return 2;
     }
     sContext context;
@@ -103,13 +74,15 @@ int main(int argc, char** argv)
         cSettings settings("sys/settings.xml");
         settings.setPropertyT("graphics", "fullscreen", false);
         cGraphics graphics(context);
+        // The frames are read back once presented.
+        graphics.getDevice()->keepPresentedFrames(true);
 
         cTexture* cell = cache.getTexture("textures/board.atlas:cell");
         cTexture* gem = cache.getTexture("textures/board.atlas:gem_red");
         if (!cell->isFrameFound() || !gem->isFrameFound())
         {
-            std::printf("FAIL the board atlas has no cell or gem frame\n0 passed, 1 failed\n");
-            return 1;
+            checked.expectThat("the board atlas has a cell and a gem frame", false);
+            return checked.finish();
         }
 
         // Two cells at (100, 100) and (164, 100): the mask. Then a green box over both and more, a red gem in the
@@ -127,36 +100,29 @@ int main(int argc, char** argv)
         drawFrame();
         // The frame is presented by the next one.
         drawFrame();
-        std::vector<Byte> pixels;
-        graphics.getDevice()->readPresentedPixels(0, 0, 800, 600, pixels);
+        const sFrame pixels = sFrame::readPresented(*graphics.getDevice(), 0, 0, 800, 600);
         if (argc > 2)
-            writePng(argv[2], pixels, 800, 600);
+            pixels.savePng(argv[2]);
 
         const UInt background = backColor & 0xFFFFFF;
-        expect("outside every cell", pixels, 800, 80, 80, background);
-        expect("between the rows, below the cells", pixels, 800, 200, 200, background);
-        expect("the rounded corner of a cell (transparent)", pixels, 800, 101, 101, background);
-        expect("the second cell, under the green box", pixels, 800, 220, 150, 0x00C000);
-        expect("the second cell's corner, under the blue box", pixels, 800, 175, 115, 0x0000FF);
-        expect("the blue box outside the cells", pixels, 800, 163, 92, background);
+        checked.expect("outside every cell", pixels, 80, 80, background);
+        checked.expect("between the rows, below the cells", pixels, 200, 200, background);
+        checked.expect("the rounded corner of a cell (transparent)", pixels, 101, 101, background);
+        checked.expect("the second cell, under the green box", pixels, 220, 150, 0x00C000);
+        checked.expect("the second cell's corner, under the blue box", pixels, 175, 115, 0x0000FF);
+        checked.expect("the blue box outside the cells", pixels, 163, 92, background);
         // The gem is red: more red than green or blue.
-        const Byte* centre = pixels.data() + (static_cast<size_t>(140) * 800 + 132) * 4;
-        if (centre[2] > 120 && centre[1] < 80 && centre[0] < 80)
-            ++passed;
-        else
-        {
-            ++failed;
-            std::printf("FAIL the gem is not drawn red inside the first cell: %02X%02X%02X\n", centre[2], centre[1],
-                        centre[0]);
-        }
+        const UInt centre = pixels.rgb(132, 140);
+        char shown[16];
+        std::snprintf(shown, sizeof(shown), "%06X", centre);
+        checked.expectThat("the gem is drawn red inside the first cell",
+                           (centre >> 16) > 120 && ((centre >> 8) & 0xFF) < 80 && (centre & 0xFF) < 80, shown);
         cell->release();
         gem->release();
     }
     catch (const std::string& error)
     {
-        std::printf("FAIL %s\n%d passed, %d failed\n", error.c_str(), passed, failed + 1);
-        return 1;
+        checked.expectThat(error, false);
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return checked.finish();
 }

@@ -15,8 +15,8 @@
 #include "engine/stores/cSettings.h"
 #include "engine/text/utf.h"
 #include "platform/Platform.h"
-
-#include <png.h>
+#include "tests/support/sFrame.h"
+#include "tools/support/encodePng.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,65 +30,18 @@ using Platform::sMatrix;
 namespace
 {
 
-int passed = 0;
-int failed = 0;
+cPixelChecks checked;
 constexpr Int width = 800;
 constexpr Int height = 600;
 constexpr UInt backColor = 0xFF203040u;
 constexpr UInt yellow = 0xFFFF00u;
 constexpr UInt cyan = 0x00FFFFu;
 
-struct sPixels
-{
-    std::vector<Byte> bytes;
-    UInt at(Int x, Int y) const
-    {
-        const Byte* p = bytes.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return static_cast<UInt>(p[2]) << 16 | static_cast<UInt>(p[1]) << 8 | p[0];
-    }
-};
-
-void expect(const String& check, const sPixels& pixels, Int x, Int y, UInt rgb, Int tolerance = 4)
-{
-    const UInt got = pixels.at(x, y);
-    bool close = true;
-    for (int shift = 0; shift < 24; shift += 8)
-        close = close && std::abs(static_cast<Int>((got >> shift) & 0xFF) - static_cast<Int>((rgb >> shift) & 0xFF)) <=
-                             tolerance;
-    if (close)
-        ++passed;
-    else
-    {
-        ++failed;
-        std::printf("FAIL %s: pixel %d,%d is %06X, expected %06X\n", check.c_str(), x, y, got, rgb);
-    }
-}
-
-void writePng(const String& path, const sPixels& pixels)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&image, path.c_str(), 0, pixels.bytes.data(), 0, nullptr);
-}
-
 // A picture two texels wide: yellow on the left, cyan on the right.
 std::vector<Byte> twoColourPng()
 {
     const Byte pixels[] = {0xFF, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0xFF};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 1;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr);
-    std::vector<Byte> out(size);
-    png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr);
-    out.resize(size);
-    return out;
+    return encodePng({pixels, 2, 1, ePngPixels::rgba});
 }
 
 // The generated cube (positions, normals, uv; 32 bytes a vertex after a 20-byte head) made side pixels big in
@@ -184,7 +137,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::printf("usage: units_check <data folder> [frame prefix]\n");
+        std::printf("usage: units_probe <data folder> [frame prefix]\n");
         return 2;
     }
     sContext context;
@@ -204,10 +157,12 @@ int main(int argc, char** argv)
         settings.setPropertyT("graphics", "width", width);
         settings.setPropertyT("graphics", "height", height);
         cGraphics graphics(context);
+        // The frames are read back once presented.
+        graphics.getDevice()->keepPresentedFrames(true);
         if (graphics.getLightTables().empty() || graphics.getLightTables()[0].lights.empty())
         {
-            std::printf("FAIL the constants hold no light table\n0 passed, 1 failed\n");
-            return 1;
+            checked.expectThat("the constants hold a light table", false);
+            return checked.finish();
         }
 
         // The cube, 160 pixels a side, turned so that three faces show, lit by table 0.
@@ -242,19 +197,18 @@ int main(int argc, char** argv)
             graphics.endRender();
         };
         auto readBack = [&](const char* suffix) {
-            sPixels pixels;
-            graphics.getDevice()->readPresentedPixels(0, 0, width, height, pixels.bytes);
+            const sFrame pixels = sFrame::readPresented(*graphics.getDevice(), 0, 0, width, height);
             if (argc > 2)
-                writePng(String(argv[2]) + suffix + ".png", pixels);
+                pixels.savePng(String(argv[2]) + suffix + ".png");
             return pixels;
         };
 
         // A frame is presented by the next one.
         drawFrame(0);
         drawFrame(0.5f);
-        const sPixels straight = readBack("-straight");
+        const sFrame straight = readBack("-straight");
         drawFrame(0.5f);
-        const sPixels bent = readBack("-bent");
+        const sFrame bent = readBack("-bent");
 
         // Each face that faces the screen (clockwise there) shows the colour of its normal under the light.
         const cGraphics::sLightTable& table = graphics.getLightTables()[0];
@@ -292,25 +246,19 @@ int main(int argc, char** argv)
             std::snprintf(name, sizeof(name), "cube face %u (facing the light by %.2f)", face,
                           static_cast<double>(facing));
             std::printf("%s at %d,%d: %06X\n", name, x, y, want);
-            expect(name, straight, x, y, want);
+            checked.expect(name, straight, x, y, want, 4);
         }
-        if (shown == 3)
-            ++passed;
-        else
-        {
-            ++failed;
-            std::printf("FAIL %d faces of the cube show, not 3\n", shown);
-        }
+        checked.expectThat("3 faces of the cube show", shown == 3, std::to_string(shown) + " show");
 
         const UInt background = backColor & 0xFFFFFF;
-        expect("the sprite drawn after the cube", straight, 200, 300, 0xFF0000);
-        expect("beside the cube", straight, 40, 40, background);
-        expect("the strip's root half at time 0", straight, 500, 300, yellow);
-        expect("the strip's tip half at time 0", straight, 625, 300, cyan);
-        expect("below the joint at time 0", straight, 603, 353, background);
-        expect("the strip's root half at time 0.5", bent, 500, 300, yellow);
-        expect("the strip's tip turned down at time 0.5", bent, 603, 353, cyan);
-        expect("where the tip was at time 0", bent, 625, 300, background);
+        checked.expect("the sprite drawn after the cube", straight, 200, 300, 0xFF0000, 4);
+        checked.expect("beside the cube", straight, 40, 40, background, 4);
+        checked.expect("the strip's root half at time 0", straight, 500, 300, yellow, 4);
+        checked.expect("the strip's tip half at time 0", straight, 625, 300, cyan, 4);
+        checked.expect("below the joint at time 0", straight, 603, 353, background, 4);
+        checked.expect("the strip's root half at time 0.5", bent, 500, 300, yellow, 4);
+        checked.expect("the strip's tip turned down at time 0.5", bent, 603, 353, cyan, 4);
+        checked.expect("where the tip was at time 0", bent, 625, 300, background, 4);
 
         picture->release();
         cube->release();
@@ -320,9 +268,7 @@ int main(int argc, char** argv)
     }
     catch (const std::string& error)
     {
-        std::printf("FAIL %s\n%d passed, %d failed\n", error.c_str(), passed, failed + 1);
-        return 1;
+        checked.expectThat(error, false);
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return checked.finish();
 }
