@@ -10,8 +10,9 @@
 #include "engine/sound/cSound.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
+#include "src/Common/cGameSounds.h"
 
-cComics::sHooks cComics::hooks;
+void (*cComics::onFinished)() = nullptr;
 
 cComics::cComics(Int _number) : cBack(nullptr)
 {
@@ -82,15 +83,16 @@ void cComics::start()
         enable();
         show();
         dropMusic();
-        if (hooks.playComicsMusic != nullptr)
-            music = hooks.playComicsMusic(number);
+        cGameSounds* sounds = cGameSounds::getInstance();
+        if (sounds != nullptr)
+            music = sounds->playComicsMusic(number);
         if (music == nullptr)
             return;
         auto* logic = cLogic::getInstance();
         if (logic != nullptr && logic->isPaused())
             pauseSound(music);
-        if (number == 1 && hooks.stopMainTheme != nullptr)
-            hooks.stopMainTheme();
+        if (number == 1)
+            sounds->stopMusic();
     });
 }
 
@@ -113,8 +115,9 @@ void cComics::finish()
         fade->setDeep(fadeXmlDeep);
         fade->start(fadeFinish);
         dropMusic();
-        if (number == 1 && hooks.playMainTheme != nullptr)
-            hooks.playMainTheme();
+        if (number == 1)
+            if (cGameSounds* sounds = cGameSounds::getInstance())
+                sounds->playMusic();
     });
 }
 
@@ -123,8 +126,8 @@ void cComics::onFadeOutComics(void*)
     Engine::guard("void cComics::onFadeOutComics(void* _data)", [&] {
         cComics* comics = getInstance();
         const std::uint64_t serial = comics != nullptr ? comics->getSerial() : 0;
-        if (hooks.onFinished != nullptr)
-            hooks.onFinished();
+        if (onFinished != nullptr)
+            onFinished();
         // Only the comics module deletes a comics it played; one ended without playing is deleted here, so that a
         // later request makes a new comics of its own number instead of finding this one.
         if (comics != nullptr && cView::isAlive(comics, serial) && !comics->m_started)

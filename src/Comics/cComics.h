@@ -76,19 +76,9 @@ public:
         std::vector<cComicsItem<cPicture>*> staticPictures;
     };
 
-    // What the comics asks of the game around it; the game's start sets these once. A hook left null is skipped.
-    struct sHooks
-    {
-        // The closing fade has ended: the application advances the story and starts the next screen.
-        void (*onFinished)() = nullptr;
-        // The music of the comics of that number, started; the comics owns it from then on (releaseSound). Null
-        // for none.
-        cSound* (*playComicsMusic)(Int number) = nullptr;
-        // The main theme: stopped when the ending starts, started again when it ends.
-        void (*stopMainTheme)() = nullptr;
-        void (*playMainTheme)() = nullptr;
-    };
-    static sHooks hooks;
+    // The application's turn once the closing fade has ended: it advances the story and starts the next screen.
+    // Set by the application at its start; null while there is none, and the end then reaches nobody.
+    static void (*onFinished)();
 
     // A hidden, disabled root view with its two buttons and an opaque fade, laid out from "Comics/Comics.xml"
     // (nothing is read while there is no resource cache). A second comics throws "Object already exist.".

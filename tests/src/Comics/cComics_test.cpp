@@ -462,7 +462,9 @@ TEST_F(ComicsTest, AComicsStartedWithoutScenesEndsInsteadOfWaiting)
 
 TEST_F(ComicsTest, TheMusicPlaysWithTheComicsPausesWithItAndEndsWithIt)
 {
-    world.writeData("Sounds/comics.wav", wav::file(1, 22050, 16, wav::bytes(400)));
+    world.writeData("Sounds/Comics1.wav", wav::file(1, 22050, 16, wav::bytes(400)));
+    world.writeData("Sounds/Comics2.wav", wav::file(1, 22050, 16, wav::bytes(400, 2)));
+    world.writeData("Sounds/Theme.wav", wav::file(1, 22050, 16, wav::bytes(400, 3)));
     load(R"(<Comics>
       <Comics1><Scene1 TimeShowing="5"/></Comics1>
       <Comics2><Scene1 TimeShowing="5"/></Comics2>
@@ -472,28 +474,32 @@ TEST_F(ComicsTest, TheMusicPlaysWithTheComicsPausesWithItAndEndsWithIt)
     cFakeDevice* fake = device.get();
     auto* sound = new cSoundManager(std::move(device));
     ASSERT_TRUE(sound->isInitialized());
-    cSoundSample* sample = cache->getSound("Sounds/comics.wav");
 
     struct sCase
     {
         Int number;
+        const char* table;
         Bool withMusic;
         // The main theme stops while the ending plays with its own music, and plays again after it.
         Int themeStopped, themePlayed;
     };
-    for (const sCase& c : {sCase{0, true, 0, 0}, sCase{1, true, 1, 1}, sCase{1, false, 0, 1}})
+    const sCase cases[] = {
+        {0, R"(<S MainTheme="Sounds/Theme.wav"><Comics1>Sounds/Comics1.wav</Comics1></S>)", true, 0, 0},
+        {1, R"(<S MainTheme="Sounds/Theme.wav"><Comics2>Sounds/Comics2.wav</Comics2></S>)", true, 1, 1},
+        {1, R"(<S MainTheme="Sounds/Theme.wav"><Comics1>Sounds/Comics1.wav</Comics1></S>)", false, 0, 1},
+    };
+    for (const sCase& c : cases)
     {
-        SCOPED_TRACE("comics " + std::to_string(c.number) + (c.withMusic ? " with" : " without") + " music");
-        record = {};
-        cSound* music = c.withMusic ? sound->newSound(sample, false, true) : nullptr;
-        record.music = music;
+        SCOPED_TRACE("comics " + std::to_string(c.number) + " with " + c.table);
+        auto* sounds = new cRecordingGameSounds(node(c.table));
         cComics* comics = play(c.number);
-        EXPECT_EQ(record.musicAsked, std::vector<Int>{c.number});
-        EXPECT_EQ(comics->getMusic(), music);
-        EXPECT_EQ(record.themeStopped, c.themeStopped);
-        if (music != nullptr)
+        cSound* music = comics->getMusic();
+        EXPECT_EQ(sounds->themeStopped, c.themeStopped);
+        if (c.withMusic)
         {
+            ASSERT_NE(music, nullptr);
             EXPECT_TRUE(isSoundPlaying(music));
+            EXPECT_FALSE(music->isLooping());
             // Disabled with its module, the comics pauses its music; enabled again, it resumes.
             comics->disable();
             EXPECT_TRUE(music->isPaused());
@@ -505,39 +511,40 @@ TEST_F(ComicsTest, TheMusicPlaysWithTheComicsPausesWithItAndEndsWithIt)
             frames(1);
             EXPECT_FALSE(music->isPaused());
         }
+        else
+            EXPECT_EQ(music, nullptr);
         const Int stops = fake->sources.at(1)->stops;
         cComics::onSkipClick(comics->getSkipButton());
         EXPECT_EQ(comics->getMusic(), nullptr);
         EXPECT_EQ(fake->sources.at(1)->stops, stops + (music != nullptr ? 1 : 0));
-        EXPECT_EQ(record.themePlayed, c.themePlayed);
+        EXPECT_EQ(sounds->themePlayed, c.themePlayed);
         cComics::onSkipClick(comics->getSkipButton());
-        EXPECT_EQ(record.themePlayed, c.themePlayed);
+        EXPECT_EQ(sounds->themePlayed, c.themePlayed);
         delete comics;
+        delete sounds;
     }
-    // The sample goes now, while the fake device's record still lives.
-    sample->release();
+    // The samples go now, while the fake device's record still lives.
     cache->freeReleasedResources();
     delete sound;
 }
 
 TEST_F(ComicsTest, AComicsDeletedMidwayReleasesItsMusicAndTheClocksSpeed)
 {
-    world.writeData("Sounds/comics.wav", wav::file(1, 22050, 16, wav::bytes(400)));
+    world.writeData("Sounds/Comics1.wav", wav::file(1, 22050, 16, wav::bytes(400)));
     load(threeScenes);
     sFakeAudit audit;
     auto* sound = new cSoundManager(std::make_unique<cFakeDevice>(audit));
     ASSERT_TRUE(sound->isInitialized());
-    cSoundSample* sample = cache->getSound("Sounds/comics.wav");
-    record.music = sound->newSound(sample, false, true);
+    new cGameSounds(node(R"(<S><Comics1>Sounds/Comics1.wav</Comics1></S>)"));
     cComics* comics = play();
+    ASSERT_NE(comics->getMusic(), nullptr);
     cComics::onNextClick(comics->getNextButton());
     ASSERT_EQ(speed(), 100);
+    const int buffers = audit.buffersDeleted;
     delete comics;
     EXPECT_EQ(speed(), 1);
-    // The sound went with the comics: its sample is held by this test alone.
-    EXPECT_EQ(sample->getRefCount(), 1);
-    // The sample goes now, while the fake device's record still lives.
-    sample->release();
+    // The music went with the comics, and its sample's buffer with it.
     cache->freeReleasedResources();
+    EXPECT_EQ(audit.buffersDeleted, buffers + 1);
     delete sound;
 }

@@ -1,37 +1,44 @@
 #pragma once
 // The comics over the UI of the recording renderer: a comics file written into the data folder before the world
-// starts, a frame clock whose step the tests set and which honours the clock speed as the real one does, whole
-// frames through the frame driver, and a record of what the comics asks of the application and the game's music.
+// starts, the frame clock whose step the tests set (scaled by the clock's speed as the real one is), whole
+// frames through the frame driver, and a record of the comics' calls to the application.
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/Guard.h"
 #include "src/Comics/cComics.h"
+#include "src/Common/cGameSounds.h"
 #include "tests/engine/Ui/uiFixture.h"
 
 #include <functional>
 #include <vector>
 
-// The fixed step times the clock speed.
-class cSpeedTimer : public cFixedTimer
-{
-public:
-    Float getFrameTime() const override { return step * getSpeed(); }
-    Float getScaledFrameTime() const override { return step * getSpeed(); }
-};
-
-// What reached the comics' hooks.
+// What reached the application's turn.
 struct sComicsRecord
 {
     Int finished = 0;
-    std::vector<Int> musicAsked;
-    Int themeStopped = 0;
-    Int themePlayed = 0;
-    // Handed out by the music hook, once.
-    cSound* music = nullptr;
     // Runs inside the application's turn, as the application's own switch would.
     std::function<void()> onFinished;
 };
 
 inline sComicsRecord* comicsRecord = nullptr;
+
+// The game's named sounds from a table given in the test, counting the main theme's starts and stops.
+class cRecordingGameSounds : public cGameSounds
+{
+public:
+    explicit cRecordingGameSounds(iXML* table) : cGameSounds(table) {}
+    void playMusic() override
+    {
+        ++themePlayed;
+        cGameSounds::playMusic();
+    }
+    void stopMusic() override
+    {
+        ++themeStopped;
+        cGameSounds::stopMusic();
+    }
+    Int themePlayed = 0;
+    Int themeStopped = 0;
+};
 
 class cComicsFixture : public cUiFixture
 {
@@ -45,34 +52,23 @@ protected:
     void TearDown() override
     {
         delete cComics::getInstance();
-        cComics::hooks = {};
+        delete cGameSounds::getInstance();
+        cComics::onFinished = nullptr;
         comicsRecord = nullptr;
         cUiFixture::TearDown();
     }
 
-    // Writes the comics file, starts the world with the speed-honouring clock and installs the hooks.
+    // Writes the comics file, starts the world and takes the application's turn.
     void load(const String& file)
     {
         world.writeData("Comics/Comics.xml", file);
         start(false);
-        logic.reset();
-        timer.reset();
-        timer = std::make_unique<cSpeedTimer>();
-        logic = std::make_unique<cLogic>();
         timer->step = 0.25f;
-        cComics::hooks.onFinished = [] {
+        cComics::onFinished = [] {
             ++comicsRecord->finished;
             if (comicsRecord->onFinished)
                 comicsRecord->onFinished();
         };
-        cComics::hooks.playComicsMusic = [](Int number) {
-            comicsRecord->musicAsked.push_back(number);
-            cSound* music = comicsRecord->music;
-            comicsRecord->music = nullptr;
-            return music;
-        };
-        cComics::hooks.stopMainTheme = [] { ++comicsRecord->themeStopped; };
-        cComics::hooks.playMainTheme = [] { ++comicsRecord->themePlayed; };
     }
 
     // The comics of the number with its scenes built and started, as its module does it.
