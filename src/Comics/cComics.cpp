@@ -2,7 +2,6 @@
 
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/Guard.h"
-#include "engine/core/SysUtils.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
@@ -14,10 +13,10 @@
 
 void (*cComics::onFinished)() = nullptr;
 
-cComics::cComics(Int _number) : cBack(nullptr)
+cComics::cComics(Int comicsNumber) : cBack(nullptr)
 {
     Engine::guard("cComics::cComics(int _number)", [&] {
-        number = _number;
+        number = comicsNumber;
         fadeStart = {0.0f, 0.33f, nullptr, nullptr};
         fadeFinish = {1.0f, 0.5f, &cComics::onFadeOutComics, nullptr};
         fadeSceneIn = {0.0f, 0.33f, nullptr, nullptr};
