@@ -2,19 +2,23 @@
 
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
-#include "engine/core/cLogic.h"
+#include "engine/core/cScavenger.h"
+#include "src/Comics/cComicsModule.h"
+#include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/cPreloader.h"
+#include "src/Game/cGameModule.h"
+#include "src/Logo/cLogoModule.h"
+#include "src/MainMenu/cMenuModule.h"
+#include "src/Shop/cShopModule.h"
 
 namespace
 {
 
-// The application's step after every frame: only while the game is neither minimised nor paused.
-void postProcess(void*)
+template <class T> void deleteInstance()
 {
-    auto* logic = cLogic::getInstance();
-    if (logic == nullptr || logic->isMinimized() || logic->isPaused())
-        return;
+    delete T::getInstance();
 }
 
 } // namespace
@@ -22,15 +26,32 @@ void postProcess(void*)
 Bool initializeAll(void*)
 {
     return Engine::guard("bool initializeAll(void* _data)", [&]() -> Bool {
+        // The application first: it reads "Application.xml" and takes the pause and exit callbacks.
+        new cApplication();
+        // From now on the application's services run after every frame.
         if (auto* engine = cEngineBase::getInstance())
         {
-            engine->postProcess = &postProcess;
+            engine->postProcess = &cApplication::postProcess;
             engine->postProcessData = nullptr;
         }
+
+        // The game's sounds come here, and their music starts at once (cGameSounds, then playMusic).
+        // The effect prototype cache comes here (cEffectsManager).
+        // The achievement manager comes here (cAchievementManager).
 
         // The tuning table.
         new cBalance();
 
+        // The tips manager comes here (cTutorials).
+
+        // The five modules, each reading its module file; all start hibernating.
+        new cLogoModule();
+        new cMenuModule(nullptr);
+        new cShopModule(nullptr);
+        new cGameModule();
+        new cComicsModule();
+
+        cApplication::getInstance()->startModule(cLogoModule::getInstance());
         return true;
     });
 }
@@ -38,6 +59,8 @@ Bool initializeAll(void*)
 Bool releaseAll(void*)
 {
     return Engine::guard("bool releaseAll(void* _data)", [&]() -> Bool {
+        // A level in play is saved first here once the level screen exists (shown cGame: saveGame).
+
         // The player is saved before anything is deleted.
         if (cPlayer* player = cPlayer::getInstance())
         {
@@ -45,9 +68,29 @@ Bool releaseAll(void*)
             delete player;
         }
 
-        // The tuning table.
-        delete cBalance::getInstance();
+        // The modules, before the managers.
+        deleteInstance<cLogoModule>();
+        deleteInstance<cMenuModule>();
+        deleteInstance<cShopModule>();
+        deleteInstance<cGameModule>();
+        deleteInstance<cComicsModule>();
 
+        // The music stops and the game's sounds go here (cGameSounds::stopMusic, then cGameSounds).
+        // The effect prototype cache goes here (cEffectsManager).
+        // The achievement manager goes here (cAchievementManager).
+
+        // The tuning table.
+        deleteInstance<cBalance>();
+
+        // The tips manager goes here (cTutorials).
+
+        deleteInstance<cPreloader>();
+        // The application last.
+        deleteInstance<cApplication>();
+
+        // No frame follows to run the deferred deletions made during the release (the application's fade and
+        // backdrop among them): they run now, while the engine's singletons still exist.
+        cScavenger::freeAll();
         return true;
     });
 }
