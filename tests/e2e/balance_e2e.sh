@@ -15,7 +15,7 @@ GAME_PIDS=$!
 wait_window "Colour Cascade" >/dev/null || { echo "no window with the shipped table"; cat "$E2E_DIR/good.out"; exit 1; }
 sleep 1
 kill -0 "$GAME_PIDS" || { echo "the game ended with the shipped table"; cat "$E2E_DIR/good.out"; exit 1; }
-wmctrl -c "Colour Cascade"
+close_game "$GAME_PIDS"
 code=0
 wait_exit "$GAME_PIDS" 20 || code=$?
 GAME_PIDS=""

@@ -16,6 +16,9 @@ cp -r "$(dirname "$program")/Data" "$work/app/Data"
 # A background colour of our own, so that the cleared frame stands out from the black desktop.
 sed -i 's|<graphics |<graphics back_color="FF3366CC" |' "$work/app/Data/sys/constants.xml"
 grep -q 'back_color="FF3366CC"' "$work/app/Data/sys/constants.xml" || { echo "constants not prepared"; exit 1; }
+# Nothing is drawn over the cleared frame: no backdrop, no logos, no module screens.
+rm -f "$work/app/Data/Application.xml" "$work/app/Data/Modules/"*.xml
+echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/app/Data/Logo/ShowLogo.xml"
 
 cat > "$work/pixel.py" <<'EOF'
 # Prints the colour of screen pixels (x,y arguments) of an Xvfb frame-buffer file as RRGGBB.
@@ -95,7 +98,8 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 expect_clear $((X + 20)) $((Y + 20)) "restored window"
 alive "after restoring"
 
-kill "$game" 2>/dev/null
+# A TERM signal reaches the game as a close request, which asks the exit question: the run is ended outright.
+kill -KILL "$game" 2>/dev/null
 wait "$game" 2>/dev/null
 if grep -q "Error" "$work/out.txt"; then fail "the program reported an error"; cat "$work/out.txt"; fi
 

@@ -30,7 +30,8 @@ WM_PID=$!
 sleep 0.5
 
 cleanup() {
-    for pid in ${GAME_PIDS:-}; do kill "$pid" 2>/dev/null || true; done
+    # The game takes a TERM signal for a close request and asks its exit question: it is ended outright.
+    for pid in ${GAME_PIDS:-}; do kill -KILL "$pid" 2>/dev/null || true; done
     kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$E2E_DIR"
@@ -59,4 +60,19 @@ wait_exit() {
         sleep 0.1
     done
     return 124
+}
+
+# close_game PID: closes the game's window through the window manager and answers its exit question with Enter
+# (Yes), activating the window first since the game reads keys only while it has the focus; gives up after 10 s.
+close_game() {
+    local pid=$1 window=""
+    wmctrl -c "Colour Cascade"
+    for _ in $(seq 1 20); do
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || return 0
+        window=$(xdotool search --onlyvisible --name "Colour Cascade" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] || continue
+        xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+        xdotool key --window "$window" Return >/dev/null 2>&1 || true
+    done
 }
