@@ -331,3 +331,14 @@ TEST_F(ApplicationTest, TheLookComesFromApplicationXmlWhenItExists)
     EXPECT_ANY_THROW(new cApplication());
     EXPECT_EQ(cApplication::getInstance(), nullptr);
 }
+
+TEST_F(ApplicationTest, AfterAComicsWithoutAPlayerTheFirstLevelStarts)
+{
+    begin();
+    auto* app = new cApplication();
+    auto* game = new cGameModule();
+    new cMenuModule(nullptr);
+    cApplication::onComicsFinished();
+    ASSERT_TRUE(runUntilRunning(*game));
+    EXPECT_EQ(app->getCurrentModule(), game);
+}
