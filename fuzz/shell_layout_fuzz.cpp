@@ -16,8 +16,7 @@
 #include "src/Common/cPreloader.h"
 #include "src/Logo/cLogoInfo.h"
 #include "src/Logo/cShowLogo.h"
-
-#include <png.h>
+#include "tools/support/encodePng.h"
 
 #include <cmath>
 #include <cstddef>
@@ -73,16 +72,7 @@ void writeFile(const fs::path& path, const void* bytes, size_t size)
 std::vector<Byte> makeImage()
 {
     std::vector<Byte> pixels(4 * 4 * 4, 0xFF);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 4;
-    image.height = 4;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<Byte> bytes(size);
-    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-    return bytes;
+    return encodePng({pixels.data(), 4, 4, ePngPixels::rgba});
 }
 
 // The bytes become the layout of the path; the cache forgets the document it read from the last ones.

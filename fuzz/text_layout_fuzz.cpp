@@ -11,8 +11,7 @@
 #include "engine/xml/cXML.h"
 #include "platform/null/cNullPlatform.h"
 #include "fuzz/support/fuzzLog.h"
-
-#include <png.h>
+#include "tools/support/encodePng.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,16 +65,7 @@ std::vector<Byte> makeFont()
 std::vector<Byte> makeImage()
 {
     std::vector<Byte> pixels(100 * 100 * 4, 0xFF);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 100;
-    image.height = 100;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<Byte> bytes(size);
-    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-    return bytes;
+    return encodePng({pixels.data(), 100, 100, ePngPixels::rgba});
 }
 
 } // namespace

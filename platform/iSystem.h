@@ -26,7 +26,8 @@ public:
     // Ends the process at once with the code (static destructors run).
     [[noreturn]] virtual void exitProcess(Int code) = 0;
 
-    // Opens a web address or a file with the desktop's handler; false when refused or failed.
+    // Hands a web address or a file to the desktop's handler and returns without waiting for it; false when refused
+    // or when the handler could not be started.
     virtual Bool openWithShell(const String& target) = 0;
 };
 

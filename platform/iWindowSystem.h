@@ -11,8 +11,14 @@ class iWindowSystem
 public:
     virtual ~iWindowSystem() = default;
 
+    // Connects to the display the program's windows go on; call before anything else of the display. False, with
+    // the reason, when no display can be used (no display server, or none the program may draw on): nothing can
+    // be shown then. Repeated calls give the first answer.
+    virtual Bool openDisplay(String& reason) = 0;
     // Creates a hidden top-level window; the renderer sizes and shows it. Returns 0 on failure.
     virtual WindowId createWindow(const WString& className, const WString& title) = 0;
+    // Why the last window that could not be created was not, as the system words it.
+    virtual String windowFailure() = 0;
     virtual void destroyWindow(WindowId window) = 0;
     virtual void showWindow(WindowId window) = 0;
     // Client size in pixels.
@@ -39,7 +45,8 @@ public:
     virtual void getClientOrigin(WindowId window, Int& x, Int& y) = 0;
     virtual void setSystemCursorVisible(Bool visible) = 0;
 
-    // A blocking warning box with an OK button; without a display the text goes to the error stream.
+    // A blocking warning box with an OK button. The text also goes to the error stream, so it is seen (and kept by
+    // whoever started the program) also where no box can be shown.
     virtual void showMessageBox(const String& caption, const String& text) = 0;
 };
 

@@ -19,7 +19,8 @@ struct sLockedSet
     VIEW_SET views;
     VIEW_SET insertions;
     VIEW_SET erasures;
-    Bool locked = false;
+    // Walks may nest (a view's step that runs a frame of its own): changes wait for the outermost walk's end.
+    Int lockDepth = 0;
 };
 
 sLockedSet& processSet()
@@ -36,7 +37,7 @@ sLockedSet& absoluteSet()
 
 void insertInto(sLockedSet& set, cView* view)
 {
-    if (!set.locked)
+    if (set.lockDepth == 0)
     {
         set.views.insert(view);
         return;
@@ -47,7 +48,7 @@ void insertInto(sLockedSet& set, cView* view)
 
 void eraseFrom(sLockedSet& set, cView* view)
 {
-    if (!set.locked)
+    if (set.lockDepth == 0)
     {
         set.views.erase(view);
         return;
@@ -58,13 +59,14 @@ void eraseFrom(sLockedSet& set, cView* view)
 
 void applyChanges(sLockedSet& set)
 {
+    if (set.lockDepth > 0 && --set.lockDepth > 0)
+        return;
     for (cView* view : set.insertions)
         set.views.insert(view);
     for (cView* view : set.erasures)
         set.views.erase(view);
     set.insertions.clear();
     set.erasures.clear();
-    set.locked = false;
 }
 
 } // namespace
@@ -109,11 +111,11 @@ void eraseAbsoluteProcess(cView* view)
 }
 void lockProcess()
 {
-    processSet().locked = true;
+    ++processSet().lockDepth;
 }
 void lockAbsoluteProcess()
 {
-    absoluteSet().locked = true;
+    ++absoluteSet().lockDepth;
 }
 void applyProcessChanges()
 {

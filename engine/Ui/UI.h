@@ -24,6 +24,7 @@ void insertProcess(cView* view);
 void eraseProcess(cView* view);
 void insertAbsoluteProcess(cView* view);
 void eraseAbsoluteProcess(cView* view);
+// A lock holds changes back until its apply; locks nest, and the changes are made when the outermost one ends.
 void lockProcess();
 void lockAbsoluteProcess();
 void applyProcessChanges();

@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr eControl keyEnter = 28;
-
 Bool refused(char16_t c)
 {
     if ((c >= 0x21 && c <= 0x2C) || c == 0x2E || c == 0x2F || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
@@ -40,7 +38,7 @@ cNewProfile::~cNewProfile() noexcept(false)
 {
     UI::eraseProcess(this);
     if (cInput* input = cInput::getInstance())
-        input->unbind(keyEnter, onOk, this);
+        input->unbind(Control::key::enter, onOk, this);
 }
 
 void cNewProfile::loadXML(iXML* xml)
@@ -73,14 +71,14 @@ void cNewProfile::enabled()
 {
     cView::enabled();
     if (cInput* input = cInput::getInstance())
-        input->bind(keyEnter, onOk, this);
+        input->bind(Control::key::enter, onOk, this);
 }
 
 void cNewProfile::disabled()
 {
     cView::disabled();
     if (cInput* input = cInput::getInstance())
-        input->unbind(keyEnter, onOk, this);
+        input->unbind(Control::key::enter, onOk, this);
 }
 
 const WString& cNewProfile::getName()

@@ -3,10 +3,13 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
 #include "engine/core/cLogManager.h"
+#include "engine/text/conversions.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 void showFatalError(const String& text)
 {
@@ -16,7 +19,8 @@ void showFatalError(const String& text)
     }
     catch (...)
     {
-        // The report goes on to the box even when the log cannot be opened.
+        // The report goes on to the box (which writes it to the error stream as well) even when no log can be
+        // opened: the failure being reported is the one the user must see.
     }
     Platform::windows().showMessageBox("Error", Engine::getCallStack());
     Platform::windows().postQuit(0);
@@ -26,7 +30,21 @@ void showFatalError(const String& text)
 
 void sysLog(const String& text)
 {
-    cLogManager::get().getLog(u"syslog", false)->write(text);
+    // An information line is often written just before a failure is raised: a log that cannot be opened must not
+    // take that failure's place. The line goes to the error stream instead, after the reason, told once.
+    try
+    {
+        cLogManager::get().getLog(u"syslog", false)->write(text);
+    }
+    catch (const Engine::cTrace& failure)
+    {
+        static Bool told = false;
+        if (!told)
+            std::fprintf(stderr, "%s", failure.c_str());
+        told = true;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+    }
 }
 
 void sysLog(const char* format, ...)
@@ -65,6 +83,21 @@ WString getCurrentFolder()
 void sysSleep(UInt milliseconds)
 {
     Platform::clock().sleep(milliseconds);
+}
+
+void getSysCursorPos(sPoint& point)
+{
+    Platform::windows().getCursorScreenPos(point.x, point.y);
+}
+
+void sysWideToNarrow(char* buffer, size_t size, const char16_t* text)
+{
+    if (buffer == nullptr || size == 0)
+        return;
+    const String narrow = text != nullptr ? toString(text) : String();
+    const size_t length = std::min(narrow.size(), size - 1);
+    std::memcpy(buffer, narrow.data(), length);
+    buffer[length] = '\0';
 }
 
 void sysOpenFile(const String& target)

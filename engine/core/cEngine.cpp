@@ -43,9 +43,13 @@ WString cEngine::makeWindowClassName(const WString& programPath)
 
 WString cEngine::makeBaseFolder(const WString& programPath, const char* dataFolder)
 {
+    WString data = toWString(dataFolder != nullptr ? dataFolder : "");
+    // An absolute folder is taken as it is; a relative one lies beside the program.
+    if (!data.empty() && data[0] == u'/')
+        return data;
     size_t slash = programPath.find_last_of(u'/');
     WString folder = slash == WString::npos ? WString() : programPath.substr(0, slash + 1);
-    return folder + toWString(dataFolder != nullptr ? dataFolder : "");
+    return folder + data;
 }
 
 cEngine::cEngine(sContext& context) : cEngineBase(context)
@@ -53,6 +57,12 @@ cEngine::cEngine(sContext& context) : cEngineBase(context)
     Engine::guard("cEngine::cEngine(sContext &context)", [&] {
         m_instance = context.hInstance;
         m_window = context.hWnd;
+
+        // Without a display nothing can be shown: the start ends here with the reason, before the single-instance
+        // claim, so a later start on a working display is not turned away.
+        String displayFailure;
+        if (!Platform::windows().openDisplay(displayFailure))
+            throw Engine::cTrace("cannot open a display: " + displayFailure);
 
         WString programPath = Platform::system().programPath();
         m_windowClassName = makeWindowClassName(programPath);
@@ -114,24 +124,25 @@ cEngine::~cEngine() noexcept(false)
 
 Platform::WindowId cEngine::createWindow(void* instance, WString windowClassName)
 {
-    return Engine::guard("HWND cEngine::createWindow(HINSTANCE _h_instance, WString _window_class_name)",
-                         [&]() -> Platform::WindowId {
-                             (void)instance;
-                             WString title;
-                             if (auto* constants = cConstants::getInstance())
-                                 constants->getPropertyT("game", "window_title", title);
-                             if (windowClassName.empty())
-                                 windowClassName = title;
-                             m_windowClassName = windowClassName;
-                             Platform::WindowId window = Platform::windows().createWindow(windowClassName, title);
-                             if (window == 0)
-                                 throw Engine::cTrace(getLastErrorText());
-                             Bool showCursor = true;
-                             if (auto* constants = cConstants::getInstance())
-                                 constants->getPropertyT("graphics", "ShowSysCursor", showCursor);
-                             Platform::windows().setSystemCursorVisible(showCursor);
-                             return window;
-                         });
+    return Engine::guard(
+        "HWND cEngine::createWindow(HINSTANCE _h_instance, WString _window_class_name)", [&]() -> Platform::WindowId {
+            (void)instance;
+            WString title;
+            if (auto* constants = cConstants::getInstance())
+                constants->getPropertyT("game", "window_title", title);
+            if (windowClassName.empty())
+                windowClassName = title;
+            m_windowClassName = windowClassName;
+            Platform::WindowId window = Platform::windows().createWindow(windowClassName, title);
+            // The window system's own reason: errno may hold an older, unrelated one.
+            if (window == 0)
+                throw Engine::cTrace("The window could not be created: " + Platform::windows().windowFailure());
+            Bool showCursor = true;
+            if (auto* constants = cConstants::getInstance())
+                constants->getPropertyT("graphics", "ShowSysCursor", showCursor);
+            Platform::windows().setSystemCursorVisible(showCursor);
+            return window;
+        });
 }
 
 Bool cEngine::process()

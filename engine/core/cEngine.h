@@ -20,7 +20,8 @@ public:
 
     // "Brannik_" and the program file's name, lowered; empty when the path has no folder part.
     static WString makeWindowClassName(const WString& programPath);
-    // The program's folder (with its separator) followed by the data folder as given.
+    // The program's folder (with its separator) followed by the data folder as given; an absolute data folder
+    // as it is.
     static WString makeBaseFolder(const WString& programPath, const char* dataFolder);
 
 private:

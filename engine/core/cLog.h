@@ -12,7 +12,8 @@ public:
     ~cLog() override;
 
     void printf(const char* format, ...) override;
-    // Wide form: the format and any "%s" arguments are narrowed; characters above 255 are written as "?".
+    // Wide form, by the wide rules: "%s" takes a wide text ("%S" a narrow one), "%c" a wide character; every
+    // character above 255, of the format or of a wide argument, is written as "?".
     void printf(const char16_t* format, ...) override;
 
     // Writes one stamped line with the message as it stands.

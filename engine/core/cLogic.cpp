@@ -16,47 +16,78 @@
 #include "engine/sound/cSoundManager.h"
 #include "platform/Platform.h"
 
+#include <memory>
 #include <vector>
 
 namespace
 {
 
-constexpr eControl primaryReleased = 512;
-constexpr eControl primaryPressed = 520;
 constexpr Float statisticsPeriod = 0.2f;
 
-// Process-wide so that a steady frame allocates nothing.
-std::vector<std::pair<cView*, std::uint64_t>>& walkSnapshot()
+// Scratch lists of the frame's walks. A walk may start inside another (a view's process or a delayed callback
+// that runs a frame of its own), so each walk in progress holds a list of its own; the lists are kept for reuse,
+// so a steady frame allocates nothing.
+template <class T> class cScratch
 {
-    static std::vector<std::pair<cView*, std::uint64_t>> views;
-    return views;
-}
+public:
+    cScratch()
+    {
+        auto& lists = pool();
+        if (depth() == lists.size())
+            lists.push_back(std::make_unique<std::vector<T>>());
+        m_list = lists[depth()++].get();
+    }
+    ~cScratch()
+    {
+        m_list->clear();
+        --depth();
+    }
+    cScratch(const cScratch&) = delete;
+    cScratch& operator=(const cScratch&) = delete;
+
+    std::vector<T>& operator*() { return *m_list; }
+    std::vector<T>* operator->() { return m_list; }
+
+private:
+    // Each list has its own place in memory, so a nested walk adding a list never moves an outer walk's list.
+    static std::vector<std::unique_ptr<std::vector<T>>>& pool()
+    {
+        static std::vector<std::unique_ptr<std::vector<T>>> lists;
+        return lists;
+    }
+    static size_t& depth()
+    {
+        static size_t walks = 0;
+        return walks;
+    }
+
+    std::vector<T>* m_list = nullptr;
+};
 
 // A view may delete another during the walk; the walk runs over a copy and skips views that died, also when a
 // new view took a dead one's address (the creation serial tells them apart).
 template <class F> void walkSet(const UI::VIEW_SET& set, F&& step)
 {
-    auto& views = walkSnapshot();
-    views.clear();
+    cScratch<std::pair<cView*, std::uint64_t>> views;
     for (cView* view : set)
-        views.emplace_back(view, view->getSerial());
-    for (const auto& [view, serial] : views)
+        views->emplace_back(view, view->getSerial());
+    for (const auto& [view, serial] : *views)
         if (cView::isAlive(view, serial))
             step(view);
-    views.clear();
 }
 
-std::vector<cView*>& finishedFades()
+// Holds a process set's changes back for the length of a walk, also when the walk is left by an exception.
+class cSetLock
 {
-    static std::vector<cView*> views;
-    return views;
-}
+public:
+    cSetLock(void (*lock)(), void (*apply)()) : m_apply(apply) { lock(); }
+    ~cSetLock() { m_apply(); }
+    cSetLock(const cSetLock&) = delete;
+    cSetLock& operator=(const cSetLock&) = delete;
 
-std::vector<cSleepingTask*>& finishedTasks()
-{
-    static std::vector<cSleepingTask*> tasks;
-    return tasks;
-}
+private:
+    void (*m_apply)();
+};
 
 Bool windowIsMinimized()
 {
@@ -71,8 +102,8 @@ cLogic::cLogic()
     Engine::guard("cLogic::cLogic()", [&] {
         if (auto* input = cInput::getInstance())
         {
-            input->bind(primaryPressed, &cButtonPrototype::click, nullptr);
-            input->bind(primaryReleased, &cButtonPrototype::unclick, nullptr);
+            input->bind(Control::primaryPressed, &cButtonPrototype::click, nullptr);
+            input->bind(Control::primaryReleased, &cButtonPrototype::unclick, nullptr);
         }
     });
 }
@@ -82,8 +113,8 @@ cLogic::~cLogic() noexcept(false)
     Engine::guard("cLogic::~cLogic()", [&] {
         if (auto* input = cInput::getInstance())
         {
-            input->unbind(primaryPressed, &cButtonPrototype::click, nullptr);
-            input->unbind(primaryReleased, &cButtonPrototype::unclick, nullptr);
+            input->unbind(Control::primaryPressed, &cButtonPrototype::click, nullptr);
+            input->unbind(Control::primaryReleased, &cButtonPrototype::unclick, nullptr);
         }
     });
 }
@@ -128,59 +159,66 @@ void cLogic::updateSysCursor()
 
 void cLogic::walkAbsolute()
 {
-    UI::lockAbsoluteProcess();
+    cSetLock lock(&UI::lockAbsoluteProcess, &UI::applyAbsoluteProcessChanges);
     const UI::VIEW_SET& erased = UI::getAbsoluteProcessErasures();
     walkSet(UI::getAbsoluteProcess(), [&](cView* view) {
         if (erased.count(view) == 0)
             view->absoluteProcess();
     });
-    UI::applyAbsoluteProcessChanges();
 }
 
 void cLogic::walkProcess()
 {
-    UI::lockProcess();
+    cSetLock lock(&UI::lockProcess, &UI::applyProcessChanges);
     const UI::VIEW_SET& erased = UI::getProcessErasures();
     const UI::VIEW_SET& fading = UI::getTransparenty();
     walkSet(UI::getProcess(), [&](cView* view) {
         if (erased.count(view) == 0 && fading.count(view) == 0)
             view->process();
     });
-    UI::applyProcessChanges();
 }
 
 void cLogic::stepFades()
 {
-    auto& views = finishedFades();
+    cScratch<cView*> views;
     Engine::guard("for (UI::VIEW_SET::iterator it = UI::getTransparenty().begin(); it != "
                   "UI::getTransparenty().end(); ++it)",
                   [&] {
                       walkSet(UI::getTransparenty(), [&](cView* view) {
                           view->changeTransparency();
                           if (cView::isValid(view) && view->getFadeState() == 0)
-                              views.push_back(view);
+                              views->push_back(view);
                       });
                   });
     Engine::guard("for (VIEW_LIST::iterator it = views.begin(); it != views.end(); ++it)", [&] {
-        for (cView* view : views)
+        for (cView* view : *views)
             if (cView::isValid(view))
                 UI::getTransparenty().erase(view);
     });
-    views.clear();
 }
 
 void cLogic::runDelayedCallbacks()
 {
-    auto& done = finishedTasks();
-    for (cSleepingTask* task : cSleepingTask::getSet())
-        if (task->process())
-            done.push_back(task);
-    for (cSleepingTask* task : done)
+    // Callbacks may add and remove delayed callbacks: the walk runs over a copy. One added during the walk waits
+    // for the next frame; one removed before its turn does not run. Records are found again by their serial, so
+    // a new record at a freed one's address is never taken for it.
+    cScratch<std::pair<cSleepingTask*, std::uint64_t>> tasks;
+    cScratch<std::uint64_t> finished;
+    auto& set = cSleepingTask::getSet();
+    for (cSleepingTask* task : set)
+        tasks->emplace_back(task, task->getSerial());
+    for (const auto& [task, serial] : *tasks)
+        if (cSleepingTask::isQueued(task, serial) && task->process())
+            finished->push_back(serial);
+    for (std::uint64_t serial : *finished)
     {
-        cSleepingTask::getSet().erase(task);
+        auto found = set.find(serial);
+        if (found == set.end())
+            continue;
+        cSleepingTask* task = *found;
+        set.erase(found);
         delete task;
     }
-    done.clear();
 }
 
 void cLogic::process()

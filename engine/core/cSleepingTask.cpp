@@ -22,6 +22,10 @@ Bool cSleepingTask::process()
         m_elapsed += timer->getFrameTime();
     if (m_elapsed < m_delay)
         return false;
+    if (m_fired)
+        return true;
+    m_fired = true;
+    // The callback may remove and free this record: nothing of it is read afterwards.
     if (m_callback != nullptr)
         m_callback(m_data);
     return true;
@@ -31,4 +35,11 @@ cSleepingTask::SET& cSleepingTask::getSet()
 {
     static SET tasks;
     return tasks;
+}
+
+Bool cSleepingTask::isQueued(const cSleepingTask* task, std::uint64_t serial)
+{
+    const SET& tasks = getSet();
+    auto found = tasks.find(serial);
+    return found != tasks.end() && *found == task;
 }

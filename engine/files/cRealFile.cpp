@@ -9,9 +9,13 @@
 namespace
 {
 
+// Taken at once after the failed open, with the system's reason for it.
 String openFailure(const String& name)
 {
-    return "Can't open file \"" + name + "\".";
+    String reason = getLastErrorText();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+        reason.pop_back();
+    return "Can't open file \"" + name + "\"." + (reason.empty() ? String() : " " + reason);
 }
 
 } // namespace

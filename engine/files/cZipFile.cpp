@@ -1,6 +1,7 @@
 #include "engine/files/cZipFile.h"
 
 #include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
 #include "engine/text/conversions.h"
 #include "engine/text/utf.h"
 #include "platform/Platform.h"
@@ -174,6 +175,21 @@ cZipFile::ZIP_FILE openForSearch(const String& utf8Path)
     return zip;
 }
 
+// Why a pack could not be opened: the file system's reason, else its bytes are no zip archive minizip can read.
+String packFailure(const String& utf8Path)
+{
+    Int handle = Platform::files().open(utf8Path, Platform::eFileAccess::Read, false);
+    if (handle < 0)
+    {
+        String reason = getLastErrorText();
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+            reason.pop_back();
+        return reason.empty() ? String("The file cannot be read.") : reason;
+    }
+    Platform::files().close(handle);
+    return "It is not a zip archive, or its directory is damaged.";
+}
+
 void closeSearch(cZipFile::ZIP_FILE zip)
 {
     if (zip != &emptyPackMarker)
@@ -343,9 +359,10 @@ void cZipFile::close()
 cZipFile::ZIP_FILE cZipFile::findOpen(const String& pack)
 {
     return Engine::guard("cZipFile::findOpen", [&]() -> ZIP_FILE {
-        ZIP_FILE zip = openForSearch(wstringToUtf8(toWString(pack)));
+        String path = wstringToUtf8(toWString(pack));
+        ZIP_FILE zip = openForSearch(path);
         if (zip == nullptr)
-            throw Engine::cTrace(pack + " is cannot be opened.");
+            throw Engine::cTrace(pack + " is cannot be opened. " + packFailure(path));
         return zip;
     });
 }
@@ -356,7 +373,7 @@ cZipFile::ZIP_FILE cZipFile::findOpen(const WString& pack)
         String path = wstringToUtf8(pack);
         ZIP_FILE zip = openForSearch(path);
         if (zip == nullptr)
-            throw Engine::cTrace(path + " is cannot be opened.");
+            throw Engine::cTrace(path + " is cannot be opened. " + packFailure(path));
         return zip;
     });
 }

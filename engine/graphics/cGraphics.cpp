@@ -52,11 +52,12 @@ void readColor(const String& section, const String& name, DXColor& color)
         color.a = static_cast<Float>((value >> 24) & 0xFF) / 255.0f;
 }
 
-void readVector(const String& section, const String& name, Vector3& vector)
+// True when three numbers were read into the vector; otherwise it is left as it was.
+Bool readVector(const String& section, const String& name, Vector3& vector)
 {
     WString text;
     if (!readText(section, name, text))
-        return;
+        return false;
     String numbers = toString(text);
     const char* cursor = numbers.c_str();
     Float values[3];
@@ -65,17 +66,18 @@ void readVector(const String& section, const String& name, Vector3& vector)
         char* end = nullptr;
         values[i] = std::strtof(cursor, &end);
         if (end == cursor)
-            return;
+            return false;
         cursor = end;
         // One separator character between the numbers.
         if (i < 2)
         {
             if (*cursor == '\0')
-                return;
+                return false;
             ++cursor;
         }
     }
     vector = Vector3(values[0], values[1], values[2]);
+    return true;
 }
 
 template <class T> void readConstant(const String& section, const String& name, T& value)
@@ -308,10 +310,11 @@ void cGraphics::loadLightTables()
             readColor(section, prefix + "specular", light.specular);
             readColor(section, prefix + "ambient", light.ambient);
             readVector(section, prefix + "position", light.position);
+            // Stored with y turned, as the screen's y grows downwards. Without a direction to read, the light keeps
+            // the one it has, as its other values do, and is never turned twice.
             Vector3 direction;
-            readVector(section, prefix + "direction", direction);
-            // Stored with y turned, as the screen's y grows downwards.
-            light.direction = approximateNormal(Vector3(direction.x, -direction.y, direction.z));
+            if (readVector(section, prefix + "direction", direction))
+                light.direction = approximateNormal(Vector3(direction.x, -direction.y, direction.z));
             readConstant(section, prefix + "range", light.range);
             readConstant(section, prefix + "falloff", light.falloff);
             readConstant(section, prefix + "attenuation0", light.attenuation0);
@@ -822,7 +825,8 @@ void cGraphics::drawOverlay()
     figures.textureMemory = m_texture_memory;
     figures.fps = m_fps;
     figures.triangles = m_triangles;
-    figures.chunks = static_cast<UInt>(m_chunks.size());
+    // A frame drawn in parts counts the chunks of the parts already drawn too.
+    figures.chunks = m_flushed_chunks + static_cast<UInt>(m_chunks.size());
     if (auto* logic = cLogic::getInstance())
     {
         figures.processRate = logic->processRate;

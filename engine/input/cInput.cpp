@@ -11,25 +11,11 @@ using Platform::eInputDevice;
 namespace
 {
 
-constexpr eControl keyPressed = 256;
-constexpr eControl leftAlt = 56;
+// Device offsets of the mouse buttons and the joystick buttons in the buffered records.
 constexpr UInt mouseButtonFirst = 12;
 constexpr UInt mouseButtonLast = 19;
-constexpr eControl mouseButtonBase = 500;
-constexpr eControl mousePressedStep = 8;
-constexpr eControl primaryReleased = 512;
-constexpr eControl secondaryReleased = 513;
-constexpr eControl primaryPressed = 520;
-constexpr eControl secondaryPressed = 521;
-constexpr eControl mouseX = 528;
-constexpr eControl mouseY = 529;
-constexpr eControl mouseWheel = 530;
 constexpr UInt joystickButtonFirst = 48;
 constexpr UInt joystickButtonLast = 79;
-constexpr eControl joystickButtonBase = 976;
-constexpr eControl joystickPressedStep = 32;
-constexpr eControl joystickAxisFirst = 1088;
-constexpr eControl joystickHatFirst = 1096;
 
 Bool isPressed(const Platform::sDeviceRecord& record)
 {
@@ -249,7 +235,8 @@ void cInput::readKeyboard(CALL_LIST& calls)
         const auto& record = m_keyboardBuffer[i];
         if (record.offset > 255)
             continue;
-        appendControl(calls, static_cast<eControl>(record.offset) + (isPressed(record) ? keyPressed : 0));
+        appendControl(calls,
+                      static_cast<eControl>(record.offset) + (isPressed(record) ? Control::keyPressedOffset : 0));
     }
 }
 
@@ -264,23 +251,23 @@ void cInput::readMouse(CALL_LIST& calls)
         const auto& record = m_mouseBuffer[i];
         if (record.offset < mouseButtonFirst || record.offset > mouseButtonLast)
             continue;
-        eControl control =
-            mouseButtonBase + static_cast<eControl>(record.offset) + (isPressed(record) ? mousePressedStep : 0);
+        eControl control = (isPressed(record) ? Control::mousePressedFirst : Control::mouseReleasedFirst) +
+                           static_cast<eControl>(record.offset - mouseButtonFirst);
         if (swapped)
         {
             switch (control)
             {
-            case primaryReleased:
-                control = secondaryReleased;
+            case Control::primaryReleased:
+                control = Control::secondaryReleased;
                 break;
-            case secondaryReleased:
-                control = primaryReleased;
+            case Control::secondaryReleased:
+                control = Control::primaryReleased;
                 break;
-            case primaryPressed:
-                control = secondaryPressed;
+            case Control::primaryPressed:
+                control = Control::secondaryPressed;
                 break;
-            case secondaryPressed:
-                control = primaryPressed;
+            case Control::secondaryPressed:
+                control = Control::primaryPressed;
                 break;
             default:
                 break;
@@ -302,8 +289,8 @@ void cInput::readJoystick(CALL_LIST& calls)
         const auto& record = m_joystickBuffer[i];
         if (record.offset < joystickButtonFirst || record.offset > joystickButtonLast)
             continue;
-        appendControl(calls, joystickButtonBase + static_cast<eControl>(record.offset) +
-                                 (isPressed(record) ? joystickPressedStep : 0));
+        appendControl(calls, (isPressed(record) ? Control::joystickPressedFirst : Control::joystickReleasedFirst) +
+                                 static_cast<eControl>(record.offset - joystickButtonFirst));
     }
 }
 
@@ -316,11 +303,11 @@ void cInput::updateMouse()
     for (const auto& pair : m_mouseCalls)
     {
         if (state.x != 0)
-            pair.m_handler(mouseX, state.x, pair.m_instance);
+            pair.m_handler(Control::mouseX, state.x, pair.m_instance);
         if (state.y != 0)
-            pair.m_handler(mouseY, state.y, pair.m_instance);
+            pair.m_handler(Control::mouseY, state.y, pair.m_instance);
         if (state.wheel != 0)
-            pair.m_handler(mouseWheel, state.wheel, pair.m_instance);
+            pair.m_handler(Control::mouseWheel, state.wheel, pair.m_instance);
     }
 }
 
@@ -338,10 +325,10 @@ void cInput::updateJoystick()
     {
         // Every axis is reported every frame, moved or not; a centred hat is not reported.
         for (eControl i = 0; i < 8; ++i)
-            pair.m_handler(joystickAxisFirst + i, values[i], pair.m_instance);
+            pair.m_handler(Control::joystickAxisFirst + i, values[i], pair.m_instance);
         for (eControl i = 0; i < 4; ++i)
             if (UInt hat = state.hats[static_cast<size_t>(i)]; hat != Platform::hatCentred)
-                pair.m_handler(joystickHatFirst + i, static_cast<Long>(hat), pair.m_instance);
+                pair.m_handler(Control::joystickHatFirst + i, static_cast<Long>(hat), pair.m_instance);
     }
 }
 
@@ -349,7 +336,7 @@ void cInput::process()
 {
     Engine::guard("void cInput::process()", [&] {
         // Left Alt held discards the frame's characters and key codes, so Alt+Enter types nothing.
-        if (!m_charHandlers.empty() && !isKeyPresed(leftAlt))
+        if (!m_charHandlers.empty() && !isKeyPresed(Control::key::leftAlt))
         {
             copyInto(m_charCalls, m_charHandlers);
             for (UInt i = 0; i < m_characterCount; ++i)
@@ -358,7 +345,7 @@ void cInput::process()
         }
         m_characterCount = 0;
 
-        if (!m_keyHandlers.empty() && !isKeyPresed(leftAlt))
+        if (!m_keyHandlers.empty() && !isKeyPresed(Control::key::leftAlt))
         {
             copyInto(m_keyCalls, m_keyHandlers);
             for (UInt i = 0; i < m_keyCount; ++i)
@@ -375,8 +362,8 @@ void cInput::process()
         if (m_clickPending)
         {
             m_clickPending = false;
-            const auto& pressed = m_controls[static_cast<size_t>(primaryPressed)];
-            const auto& released = m_controls[static_cast<size_t>(primaryReleased)];
+            const auto& pressed = m_controls[static_cast<size_t>(Control::primaryPressed)];
+            const auto& released = m_controls[static_cast<size_t>(Control::primaryReleased)];
             m_calls.insert(m_calls.end(), pressed.begin(), pressed.end());
             m_calls.insert(m_calls.end(), released.begin(), released.end());
         }
@@ -390,7 +377,7 @@ void cInput::process()
             m_cursorChangePending = false;
             copyInto(m_mouseCalls, m_mouseHandlers);
             for (const auto& pair : m_mouseCalls)
-                pair.m_handler(mouseWheel, 0, pair.m_instance);
+                pair.m_handler(Control::mouseWheel, 0, pair.m_instance);
         }
 
         updateMouse();

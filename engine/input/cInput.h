@@ -4,6 +4,7 @@
 // it. Views own the handlers; a view pointer is only stored, compared and handed back.
 #include "engine/core/cSingleton.h"
 #include "engine/core/sContext.h"
+#include "engine/input/eControl.h"
 #include "platform/iInputDevices.h"
 
 #include <array>
@@ -13,12 +14,6 @@
 #include <vector>
 
 class cView;
-
-// An input control code, 0 to 1100: 0-255 key released (the key code), 256-511 key pressed, 512-519 mouse
-// button released, 520-527 pressed (512/520 the primary button), 528/529/530 mouse X/Y/wheel, 1024-1055
-// joystick button released, 1056-1087 pressed, 1088-1095 joystick axes and sliders, 1096-1099 hats, 1100 any
-// key, mouse-button or joystick-button event.
-using eControl = Int;
 
 using fHandler = void (*)(cView* view);
 using ControlHandler = fHandler;
@@ -57,8 +52,8 @@ template <class F> using HANDLER_SET = std::set<sHandler<F>, sHandlerOrder<F>>;
 class cInput : public Engine::cSingleton<cInput>
 {
 public:
-    static constexpr eControl controlCount = 1101;
-    static constexpr eControl anyControl = 1100;
+    static constexpr eControl controlCount = Control::count;
+    static constexpr eControl anyControl = Control::any;
     static constexpr UInt bufferSize = 1024;
     static constexpr UInt queueSize = 1024;
 

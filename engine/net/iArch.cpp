@@ -36,6 +36,8 @@ void iArch::transfer(void*, UInt) {}
 
 void iArch::seek(Int) {}
 
+void iArch::transferBlock(void*, UInt) {}
+
 Bool iArch::atEnd() const
 {
     return !(getPos() == -1 || getPos() < getSize());

@@ -16,6 +16,16 @@ public:
     virtual Int getSize() const { return -1; }
     virtual Bool atEnd() const;
     virtual void seek(Int position);
+    // Slots every archive leaves empty: a second transfer of the same shape and two hooks without arguments.
+    virtual void transferBlock(void* data, UInt count);
+    virtual void beginBlock() {}
+    virtual void endBlock() {}
+    // True when the mode word carries the bit of value 4.
+    virtual Bool isModeFlagSet() const { return (m_mode & modeFlag) != 0; }
+
+    static constexpr UInt modeFlag = 4;
+    UInt getMode() const { return m_mode; }
+    void setMode(UInt mode) { m_mode = mode; }
 
     iArch& operator<<(unsigned char& value);
     iArch& operator<<(char& value);
@@ -35,6 +45,7 @@ public:
     iArch& operator<<(Vector2& value);
 
 private:
+    UInt m_mode = 0;
     // A text length read from outside may not exceed what is left to read.
     UInt readableUnits(UInt length, UInt unitSize) const;
 };

@@ -12,6 +12,14 @@ namespace
 {
 UInt s_session = 0;
 UInt s_lastSession = 0;
+
+// The library's words for its last error on the device.
+String errorText(ALCdevice* device)
+{
+    const ALCenum error = alcGetError(device);
+    const ALCchar* text = alcGetString(device, error);
+    return text != nullptr && *text != '\0' ? String(text) : "error " + std::to_string(error);
+}
 } // namespace
 
 UInt cALDevice::openSession()
@@ -24,10 +32,14 @@ Bool cALDevice::open()
     return Engine::guard("bool cALDevice::open()", [&]() -> Bool {
         m_device = alcOpenDevice(nullptr);
         if (m_device == nullptr)
+        {
+            m_failure = "no sound output device could be opened (" + errorText(nullptr) + ")";
             return false;
+        }
         m_context = alcCreateContext(m_device, nullptr);
         if (m_context == nullptr)
         {
+            m_failure = "the sound output device took no context (" + errorText(m_device) + ")";
             alcCloseDevice(m_device);
             m_device = nullptr;
             return false;

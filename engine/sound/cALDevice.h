@@ -12,6 +12,7 @@ public:
     ~cALDevice() override = default;
 
     Bool open() override;
+    String failureReason() const override { return m_failure; }
     void close() override;
     iSoundSource* createSource() override;
     iSoundBuffer* createBuffer() override;
@@ -25,4 +26,5 @@ public:
 private:
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
+    String m_failure;
 };

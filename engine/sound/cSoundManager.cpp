@@ -1,6 +1,7 @@
 #include "engine/sound/cSoundManager.h"
 
 #include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/sound/cALDevice.h"
 #include "engine/sound/cSoundSample.h"
@@ -50,7 +51,11 @@ Bool cSoundManager::init()
         if (device == nullptr)
             device = std::make_unique<cALDevice>();
         if (!device->open())
+        {
+            // The game runs on without sound; the log says so once, and why.
+            sysLog("Sound is off: " + device->failureReason() + ".");
             return false;
+        }
         soundDevice = device.release();
 
         // Without a music source the layer goes on: every music operation then does nothing.

@@ -12,6 +12,8 @@ public:
     virtual ~iSoundDevice() = default;
     // Opens the system's default output; false when the device or its context could not be made.
     virtual Bool open() = 0;
+    // Why the last open failed, in words for the log.
+    virtual String failureReason() const = 0;
     // Closes what open made; nothing when nothing is open. The owner closes before deleting.
     virtual void close() = 0;
     // A new source, or null when the library could not make one.

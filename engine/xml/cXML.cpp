@@ -211,7 +211,10 @@ Bool cXML::readFromFile(String& error, iFile* file, cXML* document)
     return Engine::guard("cXML::readFromFile", [&]() -> Bool {
         ULong size = file->getSize();
         if (size == 0)
+        {
+            error = "The file is empty.";
             return false;
+        }
 
         sReadBuffer& shared = sharedBuffer();
         std::vector<char> own;

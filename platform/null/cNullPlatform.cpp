@@ -7,6 +7,8 @@ namespace Platform
 
 WindowId cNullWindowSystem::createWindow(const WString& className, const WString& title)
 {
+    if (!windowFailureText.empty())
+        return 0;
     WindowId id = m_next++;
     windows[id] = sWindow{className, title};
     return id;

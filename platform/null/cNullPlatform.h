@@ -27,7 +27,14 @@ public:
         Int raised = 0;
     };
 
+    Bool openDisplay(String& reason) override
+    {
+        ++displayOpens;
+        reason = displayFailure;
+        return displayFailure.empty();
+    }
     WindowId createWindow(const WString& className, const WString& title) override;
+    String windowFailure() override { return windowFailureText; }
     void destroyWindow(WindowId window) override;
     void showWindow(WindowId window) override;
     void setClientSize(WindowId window, Int width, Int height) override;
@@ -48,6 +55,11 @@ public:
     void showMessageBox(const String& caption, const String& text) override;
 
     // What tests inspect and set.
+    // A display that cannot be opened, with this reason; empty: the display opens.
+    String displayFailure;
+    Int displayOpens = 0;
+    // A window that cannot be created, with this reason; empty: windows are created.
+    String windowFailureText;
     std::map<WindowId, sWindow> windows;
     std::vector<WindowId> destroyed;
     std::deque<sMessage> queue;

@@ -27,6 +27,33 @@ namespace posix
 namespace
 {
 
+// A call that succeeds, or that answers a question ("is it there?"), leaves errno as it found it: the steps it
+// took on the way (a spelling that was not there, a folder that already existed, a retried read) are no failure
+// of the caller's, and a report made later must not show them as its reason. A call that fails leaves its own.
+class cErrnoScope
+{
+public:
+    cErrnoScope() = default;
+    cErrnoScope(const cErrnoScope&) = delete;
+    cErrnoScope& operator=(const cErrnoScope&) = delete;
+    ~cErrnoScope()
+    {
+        if (!m_failed)
+            errno = m_saved;
+    }
+    void fail() { m_failed = true; }
+    // The result, marking the call failed when it says so.
+    template <class T> T answer(T result, bool failed)
+    {
+        m_failed = failed;
+        return result;
+    }
+
+private:
+    int m_saved = errno;
+    bool m_failed = false;
+};
+
 char fold(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -114,13 +141,14 @@ Int cPosixFileSystem::open(const String& path, eFileAccess access, Bool create)
     flags |= O_CLOEXEC;
     if (create)
         flags |= O_CREAT | O_TRUNC;
+    cErrnoScope scope;
     String target = pathExists(path) ? path : resolve(path);
     int file = -1;
     do
         file = ::open(target.c_str(), flags, 0600);
     while (file < 0 && (errno == EINTR || errno == EAGAIN));
     if (file < 0)
-        return -1;
+        return scope.answer(-1, true);
     struct stat info
     {
     };
@@ -129,13 +157,14 @@ Int cPosixFileSystem::open(const String& path, eFileAccess access, Bool create)
         int reason = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         close(file);
         errno = reason;
-        return -1;
+        return scope.answer(-1, true);
     }
     return file;
 }
 
 size_t cPosixFileSystem::read(Int file, void* buffer, size_t length)
 {
+    cErrnoScope scope;
     size_t done = 0;
     while (done < length)
     {
@@ -145,13 +174,17 @@ size_t cPosixFileSystem::read(Int file, void* buffer, size_t length)
         else if (count == 0)
             break;
         else if (errno != EINTR && errno != EAGAIN)
+        {
+            scope.fail();
             break;
+        }
     }
     return done;
 }
 
 size_t cPosixFileSystem::write(Int file, const void* data, size_t length)
 {
+    cErrnoScope scope;
     size_t done = 0;
     while (done < length)
     {
@@ -161,29 +194,36 @@ size_t cPosixFileSystem::write(Int file, const void* data, size_t length)
         else if (count == 0)
             break;
         else if (errno != EINTR && errno != EAGAIN)
+        {
+            scope.fail();
             break;
+        }
     }
     return done;
 }
 
 LongLong cPosixFileSystem::seek(Int file, LongLong distance, Int from)
 {
+    cErrnoScope scope;
     int whence = from == 1 ? SEEK_CUR : from == 2 ? SEEK_END : SEEK_SET;
-    return static_cast<LongLong>(::lseek(file, static_cast<off_t>(distance), whence));
+    off_t position = ::lseek(file, static_cast<off_t>(distance), whence);
+    return scope.answer(static_cast<LongLong>(position), position < 0);
 }
 
 LongLong cPosixFileSystem::size(Int file)
 {
+    cErrnoScope scope;
     struct stat info
     {
     };
     if (::fstat(file, &info) != 0)
-        return -1;
+        return scope.answer(-1LL, true);
     return static_cast<LongLong>(info.st_size);
 }
 
 void cPosixFileSystem::close(Int file)
 {
+    cErrnoScope scope;
     while (::close(file) != 0 && errno == EINTR)
     {
     }
@@ -191,36 +231,45 @@ void cPosixFileSystem::close(Int file)
 
 Bool cPosixFileSystem::unlink(const String& path)
 {
+    cErrnoScope scope;
     String target = pathExists(path) ? path : resolve(path);
-    return ::unlink(target.c_str()) == 0;
+    bool removed = ::unlink(target.c_str()) == 0;
+    return scope.answer(removed, !removed);
 }
 
 Bool cPosixFileSystem::rename(const String& from, const String& to)
 {
+    cErrnoScope scope;
     String source = pathExists(from) ? from : resolve(from);
     String target = pathExists(to) ? to : resolve(to);
-    return ::rename(source.c_str(), target.c_str()) == 0;
+    bool moved = ::rename(source.c_str(), target.c_str()) == 0;
+    return scope.answer(moved, !moved);
 }
 
 Bool cPosixFileSystem::makeFolder(const String& path)
 {
+    cErrnoScope scope;
     if (path.empty())
-        return false;
+        return scope.answer(false, true);
     String target = pathExists(path) ? path : resolve(path);
     if (::mkdir(target.c_str(), 0700) == 0)
         return true;
     Bool isFolder = false;
-    return errno == EEXIST && exists(target, &isFolder) && isFolder;
+    bool there = errno == EEXIST && exists(target, &isFolder) && isFolder;
+    return scope.answer(there, !there);
 }
 
 Bool cPosixFileSystem::listFolder(const String& path, std::vector<sFolderEntry>& entries)
 {
+    cErrnoScope scope;
     String target = path.empty() || pathExists(path) ? path : resolve(path);
-    return readFolder(target, entries);
+    bool read = readFolder(target, entries);
+    return scope.answer(read, !read);
 }
 
 Bool cPosixFileSystem::exists(const String& path, Bool* isFolder)
 {
+    cErrnoScope scope;
     String target = pathExists(path) ? path : resolve(path);
     struct stat info
     {
@@ -234,6 +283,7 @@ Bool cPosixFileSystem::exists(const String& path, Bool* isFolder)
 
 String cPosixFileSystem::resolve(const String& path)
 {
+    cErrnoScope scope;
     if (path.empty() || pathExists(path))
         return path;
 

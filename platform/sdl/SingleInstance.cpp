@@ -2,8 +2,11 @@
 
 #include "engine/text/utf.h"
 
+#include <SDL.h>
+
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -18,11 +21,50 @@ namespace
 constexpr char activationByte = 1;
 int listener = -1;
 
+String variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? String(value) : String();
+}
+
+// The display the program's windows go on, so that copies on two displays never meet: the X server (":0",
+// "unix:0" and ":0.0" are one), the Wayland socket, or for another driver its name and the login session.
+String displayIdentity()
+{
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    String name = driver != nullptr ? driver : "";
+    if (name == "x11")
+    {
+        String display = variable("DISPLAY");
+        size_t colon = display.rfind(':');
+        if (colon != String::npos)
+        {
+            size_t dot = display.find('.', colon);
+            if (dot != String::npos)
+                display.resize(dot);
+            if (display.compare(0, colon, "unix") == 0)
+                display.erase(0, colon);
+        }
+        return "x11" + display;
+    }
+    if (name == "wayland")
+    {
+        String socket = variable("WAYLAND_DISPLAY");
+        if (socket.empty())
+            socket = "wayland-0";
+        if (socket[0] != '/')
+            socket = variable("XDG_RUNTIME_DIR") + "/" + socket;
+        return "wayland" + socket;
+    }
+    return name + "/" + variable("XDG_SESSION_ID");
+}
+
 socklen_t makeAddress(const WString& key, sockaddr_un& address)
 {
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
-    String name = "kavorim-" + wstringToUtf8(key) + "-" + std::to_string(static_cast<unsigned long>(getuid()));
+    String name = "kavorim-" + wstringToUtf8(key) + "-" + std::to_string(static_cast<unsigned long>(getuid())) + "-" +
+                  displayIdentity();
     if (name.size() > sizeof(address.sun_path) - 2)
         name.resize(sizeof(address.sun_path) - 2);
     // Abstract namespace: the name starts after a zero byte and leaves no file behind.

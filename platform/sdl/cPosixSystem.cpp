@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -28,6 +29,8 @@ namespace
 // Creates every missing folder of the path, private to the user.
 bool makeFolders(const String& path)
 {
+    // Folders that exist already are no failure: errno is left as it was.
+    const int saved = errno;
     String partial;
     for (size_t i = 0; i < path.size(); ++i)
     {
@@ -36,6 +39,7 @@ bool makeFolders(const String& path)
             if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
                 return false;
     }
+    errno = saved;
     return true;
 }
 
@@ -104,14 +108,17 @@ Bool cPosixSystem::openWithShell(const String& target)
     };
     if (target.empty() || target[0] == '-' || (!isWebAddress(target) && stat(target.c_str(), &info) != 0))
         return false;
+    // The frame never waits for the opener (some run the browser before they return): openers started earlier are
+    // reaped here once they have ended.
+    static std::vector<pid_t> running;
+    std::erase_if(running, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
     String program = "xdg-open";
     char* arguments[] = {program.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ) != 0)
         return false;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    running.push_back(child);
+    return true;
 }
 
 } // namespace Platform::sdl

@@ -15,7 +15,12 @@ int addEventListener(fEventListener listener);
 void removeEventListener(int id);
 void notifyEventListeners(const SDL_Event& event);
 
-// Starts SDL's video and event subsystems once; false when no display can be opened.
+// Settles how SDL starts, before any part of it does: the video drivers it may use (unless the user named one
+// in SDL_VIDEODRIVER) and no signal handlers of its own. Safe to call many times.
+void prepareSdl();
+// Starts SDL's video and event subsystems once; false when no display can be opened (SDL_GetError tells why).
 bool ensureVideo();
+// True once SIGTERM, SIGINT or SIGHUP asked the program to stop; see cSdlWindowSystem.
+bool stopRequested();
 
 } // namespace Platform::sdl

@@ -101,6 +101,7 @@ Bool cSdlInputDevices::open(WindowId window, UInt bufferSize)
         if (SDL_Window* focus = SDL_GetKeyboardFocus())
             m_focused = window == 0 || SDL_GetWindowID(focus) == window;
 
+    prepareSdl();
     m_joystickSubsystem = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
     if (m_joystickSubsystem && SDL_NumJoysticks() > 0)
     {

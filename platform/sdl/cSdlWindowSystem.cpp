@@ -1,4 +1,6 @@
-// Implements: windows, the message queue (SDL events translated into messages), the cursor, message boxes.
+// Implements: the display (SDL's x11 or wayland driver unless the user names another), windows, the message
+// queue (SDL events translated into messages; SIGTERM, SIGINT and SIGHUP become a quit), the cursor, message
+// boxes.
 // Not implemented: blocking the title-bar double click (the window manager maximises; the maximise
 // message then asks for full screen).
 #include "platform/sdl/cSdlWindowSystem.h"
@@ -9,6 +11,7 @@
 #include "platform/sdl/cSdlEvents.h"
 #include "platform/sdl/sdlKeyCodes.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -66,12 +69,96 @@ void notifyEventListeners(const SDL_Event& event)
         entry.listener(event);
 }
 
+namespace
+{
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int)
+{
+    g_stopSignal = 1;
+}
+
+// SIGTERM, SIGINT and SIGHUP (the terminal went away) end the program as a quit does, so it shuts down in order
+// and saves. A second signal of the kind ends it at once. A signal the program was started to ignore stays ignored.
+void watchStopSignals()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+    {
+        struct sigaction current
+        {
+        };
+        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(number, &action, nullptr);
+    }
+}
+
+String describeDisplays()
+{
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return String(name) + (value != nullptr ? String(" is \"") + value + "\"" : String(" is not set"));
+    };
+    return variable("DISPLAY") + ", " + variable("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+void prepareSdl()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    // Only drivers that show a window on the user's screen: without them SDL would fall back to one that shows
+    // nothing and the program would run on unseen. A driver the user names is taken as it is.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen == nullptr || *chosen == '\0')
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    watchStopSignals();
+}
+
 bool ensureVideo()
 {
     static int state = 0; // 0 untried, 1 ready, -1 failed
     if (state == 0)
+    {
+        prepareSdl();
         state = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? 1 : -1;
+    }
     return state == 1;
+}
+
+bool stopRequested()
+{
+    return g_stopSignal != 0;
+}
+
+Bool cSdlWindowSystem::openDisplay(String& reason)
+{
+    static String failure;
+    if (ensureVideo())
+        return true;
+    if (failure.empty())
+    {
+        const char* sdlReason = SDL_GetError();
+        failure = (sdlReason != nullptr && *sdlReason != '\0' ? String(sdlReason) : String("no video driver started")) +
+                  " (" + describeDisplays() + ")";
+    }
+    reason = failure;
+    return false;
 }
 
 cSdlWindowSystem::~cSdlWindowSystem()
@@ -88,12 +175,20 @@ SDL_Window* cSdlWindowSystem::find(WindowId window) const
 WindowId cSdlWindowSystem::createWindow(const WString&, const WString& title)
 {
     if (!ensureVideo())
+    {
+        String reason;
+        openDisplay(reason);
+        m_windowFailure = "cannot open a display: " + reason;
         return 0;
+    }
     SDL_Window* window =
         SDL_CreateWindow(wstringToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
                          SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (window == nullptr)
+    {
+        m_windowFailure = SDL_GetError();
         return 0;
+    }
     m_main = SDL_GetWindowID(window);
     return m_main;
 }
@@ -231,7 +326,17 @@ void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, s
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
             notches = -notches;
         sMessage message = make(window, eMessage::MouseWheel, static_cast<std::int64_t>(notches * 120.0f));
-        SDL_GetGlobalMouseState(&message.x, &message.y);
+        // The pointer as the window's own motion events placed it, in screen pixels. The desktop-wide state is
+        // kept from raw input events, which synthetic input does not always bring, and then stays behind.
+        message.x = event.wheel.mouseX;
+        message.y = event.wheel.mouseY;
+        if (SDL_Window* handle = SDL_GetWindowFromID(event.wheel.windowID))
+        {
+            int windowX = 0, windowY = 0;
+            SDL_GetWindowPosition(handle, &windowX, &windowY);
+            message.x += windowX;
+            message.y += windowY;
+        }
         out.push_back(message);
         break;
     }
@@ -245,6 +350,11 @@ void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, s
 
 Bool cSdlWindowSystem::peekMessage(sMessage& message)
 {
+    if (stopRequested() && !m_stopSeen)
+    {
+        m_stopSeen = true;
+        postQuit(0);
+    }
     if (m_queue.empty())
     {
         if (pollInstanceRequest() && m_main != 0)
@@ -338,18 +448,18 @@ void cSdlWindowSystem::setSystemCursorVisible(Bool visible)
 
 void cSdlWindowSystem::showMessageBox(const String& caption, const String& text)
 {
+    // The error stream first: the text is kept there whatever becomes of the box.
+    std::fprintf(stderr, "%s:\n%s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
     // Automated runs set KAVORIM_REPORT_TO_STDERR so that a report never waits for a click.
     const char* toStderr = std::getenv("KAVORIM_REPORT_TO_STDERR");
-    bool boxShown = false;
     if ((toStderr == nullptr || *toStderr == '\0' || *toStderr == '0') && ensureVideo())
     {
         // The report is single-byte text; SDL takes UTF-8.
         String body = wstringToUtf8(toWString(text));
         String title = wstringToUtf8(toWString(caption));
-        boxShown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), body.c_str(), nullptr) == 0;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), body.c_str(), nullptr);
     }
-    if (!boxShown)
-        std::fprintf(stderr, "%s:\n%s\n", caption.c_str(), text.c_str());
 }
 
 } // namespace Platform::sdl

@@ -14,7 +14,9 @@ class cSdlWindowSystem : public iWindowSystem
 public:
     ~cSdlWindowSystem() override;
 
+    Bool openDisplay(String& reason) override;
     WindowId createWindow(const WString& className, const WString& title) override;
+    String windowFailure() override { return m_windowFailure; }
     void destroyWindow(WindowId window) override;
     void showWindow(WindowId window) override;
     void setClientSize(WindowId window, Int width, Int height) override;
@@ -43,6 +45,9 @@ private:
     std::deque<sMessage> m_queue;
     WindowId m_main = 0;
     Bool m_quitPosted = false;
+    // A stop signal has been turned into a quit.
+    Bool m_stopSeen = false;
+    String m_windowFailure;
     Int m_quitCode = 0;
 };
 

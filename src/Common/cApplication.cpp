@@ -13,6 +13,7 @@
 #include "engine/xml/iXML.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cModule.h"
+#include "src/Common/UrlCheck.h"
 #include "src/Common/cPlayer.h"
 #include "src/Game/cGameModule.h"
 #include "src/Logo/cLogoModule.h"
@@ -32,32 +33,9 @@ const char* const exitQuestionFile = "UI/YesNoExit.xml";
 const String playLinkFile = "play.url";
 // More than a shortcut file ever holds; the rest of a larger file is not read.
 constexpr ULong playLinkReadLimit = 64 * 1024;
-constexpr size_t addressLengthLimit = 2048;
 
 // The view getCurrentView found last.
 cView* s_lastCurrentView = nullptr;
-
-// The address check until the shared one (src/Common/UrlCheck) is folded in: an absolute http or https address
-// with a host, at most 2048 characters, no spaces and no control characters. Only such an address reaches the
-// desktop's handler, so the shortcut file cannot make it run a program or open a local file.
-Bool isOpenableAddress(const String& address)
-{
-    if (address.size() > addressLengthLimit)
-        return false;
-    size_t host = 0;
-    if (address.rfind("http://", 0) == 0)
-        host = 7;
-    else if (address.rfind("https://", 0) == 0)
-        host = 8;
-    else
-        return false;
-    if (address.size() <= host || address[host] == '/')
-        return false;
-    return std::none_of(address.begin(), address.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte == 0x7F;
-    });
-}
 
 String trimmed(const String& text)
 {
@@ -102,11 +80,11 @@ void openPlayLink()
     std::unique_ptr<iFile> file(files->open(playLinkFile));
     String text(std::min<ULong>(file->getSize(), playLinkReadLimit), '\0');
     text.resize(file->read(text.data(), static_cast<ULong>(text.size())));
+    // Only a web address reaches the desktop's handler (a refused one is logged), so the shortcut file cannot make
+    // it run a program or open a local file.
     const String address = shortcutAddress(text);
-    if (isOpenableAddress(address))
+    if (checkUrl(address))
         sysOpenFile(address);
-    else
-        sysLog("[cApplication] \"" + playLinkFile + "\" names no web address; nothing opened");
 }
 
 // The number of the comics the comics screen has just shown (0 the introduction, 1 the ending), or -1 while no

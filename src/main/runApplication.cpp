@@ -12,6 +12,7 @@
 namespace
 {
 constexpr const char* productLabel = "Kavorim";
+constexpr Int exitFailure = 1;
 constexpr const char* processCallLabel = "engine->process() \"..\\\\..\\\\src\\\\main\" 216";
 } // namespace
 
@@ -54,6 +55,8 @@ Int runApplication(const std::vector<WString>& arguments)
     {
         Engine::extendTraceWithLabel(productLabel);
         showFatalError(Engine::getCallStack());
+        // Whoever started the program learns that it failed.
+        return exitFailure;
     }
     return 0;
 }

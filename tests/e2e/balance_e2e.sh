@@ -4,35 +4,27 @@
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 
-app="$E2E_DIR/app"
-mkdir -p "$app"
-cp "$GAME" "$app/kavorim"
-cp -r "$(dirname "$GAME")/Data" "$app/Data"
+stage_app "$GAME"
 cd "$E2E_DIR/cwd"
 
-"$app/kavorim" >"$E2E_DIR/good.out" 2>&1 &
-GAME_PIDS=$!
-wait_window "Colour Cascade" >/dev/null || { echo "no window with the shipped table"; cat "$E2E_DIR/good.out"; exit 1; }
+start_game
+wait_window "Colour Cascade" >/dev/null || { echo "no window with the shipped table"; cat "$E2E_DIR/game.out"; exit 1; }
 sleep 1
-kill -0 "$GAME_PIDS" || { echo "the game ended with the shipped table"; cat "$E2E_DIR/good.out"; exit 1; }
-close_game "$GAME_PIDS"
+kill -0 "$GAME_PID" || { echo "the game ended with the shipped table"; cat "$E2E_DIR/game.out"; exit 1; }
+close_game "$GAME_PID"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PID" 20 || code=$?
 GAME_PIDS=""
-[ "$code" -eq 0 ] || { echo "exit code $code"; cat "$E2E_DIR/good.out"; exit 1; }
-if grep -q "Error" "$E2E_DIR/good.out"; then echo "an error was reported"; cat "$E2E_DIR/good.out"; exit 1; fi
+[ "$code" -eq 0 ] || { echo "exit code $code"; cat "$E2E_DIR/game.out"; exit 1; }
+if grep -q "Error" "$E2E_DIR/game.out"; then echo "an error was reported"; cat "$E2E_DIR/game.out"; exit 1; fi
 
 # The table without its LevelScores of act 0.
-python3 - "$app/Data/Balance.xml" <<'PY'
-import re, sys
-path = sys.argv[1]
-text = open(path).read()
-changed = re.sub(r'<LevelScores [^>]*/>', '', text, count=1)
-assert changed != text
-open(path, 'w').write(changed)
-PY
+table="$E2E_DATA/Balance.xml"
+before=$(cksum <"$table")
+sed -i '0,/<LevelScores [^>]*\/>/s///' "$table"
+[ "$(cksum <"$table")" != "$before" ] || { echo "the table was not changed"; exit 1; }
 code=0
-timeout 20 "$app/kavorim" >"$E2E_DIR/bad.out" 2>&1 || code=$?
+timeout 20 "$GAME" -data "$(basename "$E2E_DATA")" >"$E2E_DIR/bad.out" 2>&1 || code=$?
 [ "$code" -lt 124 ] || { echo "with a broken table the program did not end ($code)"; exit 1; }
 grep -A1 "^Error" "$E2E_DIR/bad.out" | grep -qx "LevelScores not found!" \
     || { echo "the report does not start with the message"; cat "$E2E_DIR/bad.out"; exit 1; }

@@ -5,8 +5,8 @@
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/border_probe"
 [ -x "$PROBE" ] || { echo "no border_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/UI/BorderScreen.xml" ] || { echo "no staged border screen in $BUILD/Data"; exit 1; }
-[ -f "$BUILD/Data/textures/panel.png" ] || { echo "no generated panel texture in $BUILD/Data"; exit 1; }
+[ -f "$BUILD/e2e-data/UI/BorderScreen.xml" ] || { echo "no border screen in the end-to-end data folder $BUILD/e2e-data"; exit 1; }
+[ -f "$BUILD/e2e-data/textures/panel.png" ] || { echo "no generated panel texture in $BUILD/e2e-data"; exit 1; }
 source "$(dirname "$0")/xsession.sh"
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"

@@ -2,18 +2,14 @@
 # Timed animation under Xvfb: the real engine on the GL device shows a marker moved by a move task, a marker flown
 # by a dynamic move and a full-screen fade, with a frame clock that steps a fixed 0.125 s. The frames read back
 # show both markers at their start, half way and exactly on their targets (edge pixels in and out), then the fade's
-# blend over the screen at alpha 0, one half and 1. The screen's layout is test data from this folder, copied into
-# the run's own data folder.
+# blend over the screen at alpha 0, one half and 1. The screen's layout is test data of tests/e2e/data, in the
+# end-to-end data folder.
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/effects_probe"
-HERE=$(cd "$(dirname "$0")" && pwd)
 [ -x "$PROBE" ] || { echo "no effects_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/textures/effects/marker.png" ] || { echo "no generated effect textures in $BUILD/Data"; exit 1; }
-source "$HERE/xsession.sh"
-mkdir -p "$E2E_DIR/app"
-cp "$PROBE" "$E2E_DIR/app/effects_probe"
-cp -r "$BUILD/Data" "$E2E_DIR/app/Data"
-cp "$HERE/effects/AnimationScreen.xml" "$E2E_DIR/app/Data/UI/AnimationScreen.xml"
+source "$(dirname "$0")/xsession.sh"
+[ -f "$E2E_DATA/UI/AnimationScreen.xml" ] || { echo "no animation screen in $E2E_DATA"; exit 1; }
+[ -f "$E2E_DATA/textures/effects/marker.png" ] || { echo "no generated effect textures in $E2E_DATA"; exit 1; }
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 export EFFECTS_PROBE_FRAME="${EFFECTS_PROBE_FRAME:-$E2E_DIR/frame.png}"
@@ -63,7 +59,7 @@ near() {
     ((${dr#-} <= $6 && ${dg#-} <= $6 && ${db#-} <= $6)) || fail "$2 in stage $1 is $r $g $b, wanted $3 $4 $5 +-$6"
 }
 
-"$E2E_DIR/app/effects_probe" >"$OUT" 2>&1 &
+"$PROBE" >"$OUT" 2>&1 &
 GAME_PIDS=$!
 wait_window "Colour Cascade" >/dev/null || fail "no window"
 wait_line "ready"

@@ -1,9 +1,10 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # The GL device on a real window under Xvfb with Mesa: pixel centres, textures, addressing, alpha test, blending,
 # stencil, depth, culling, lighting and skinning, read back from the presented frame.
-# Arguments: the program, the build folder. Exit 77: no X server tools here.
-set -u
-check="$2/gl_device_check"
-command -v xvfb-run >/dev/null 2>&1 || { echo "skipped: xvfb-run missing"; exit 77; }
-[ -x "$check" ] || { echo "missing $check"; exit 1; }
-timeout 60 xvfb-run -a -s "-screen 0 640x480x24" "$check"
+PROBE="$2/glDevice_probe"
+[ -x "$PROBE" ] || { echo "no glDevice_probe in $2"; exit 77; }
+source "$(dirname "$0")/xsession.sh"
+cd "$E2E_DIR/cwd"
+code=0
+timeout 60 "$PROBE" || code=$?
+exit "$code"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Real input under Xvfb: keys, typed text, clicks and wheel turns sent with xdotool reach the handlers that a
 # small program binds to every input control, with the key codes, virtual-key codes, characters, mouse-button
-# codes and wheel amounts the input layer promises.
+# codes and wheel amounts the input layer promises; the wheel reaches the zoom listeners at the pointer.
 BUILD=$2
 PROBE="$BUILD/input_probe"
 [ -x "$PROBE" ] || { echo "no input_probe in $BUILD"; exit 77; }
@@ -60,8 +60,8 @@ expected=(
     "control 1100"  # any key or button event
     "mouse 530 120" # one notch away from the user
     "mouse 530 -120"
-    "zoom 1"
-    "zoom -1"
+    "zoom 1 at 200,150"  # at the pointer, in the window's own pixels
+    "zoom -1 at 200,150"
 )
 failed=0
 for line in "${expected[@]}"; do

@@ -41,7 +41,7 @@ void onKey(UInt key, cView*)
 void onMouse(eControl control, Long value, cView*)
 {
     // Motion is noisy; only the wheel is printed.
-    if (control == 530)
+    if (control == Control::mouseWheel)
     {
         std::printf("mouse %d %d\n", static_cast<int>(control), static_cast<int>(value));
         std::fflush(stdout);
@@ -50,9 +50,10 @@ void onMouse(eControl control, Long value, cView*)
 
 struct cZoomPrinter : iZoomListener
 {
-    void onZoom(const Vector2&, Float delta) override
+    void onZoom(const Vector2& position, Float delta) override
     {
-        std::printf("zoom %g\n", static_cast<double>(delta));
+        std::printf("zoom %g at %g,%g\n", static_cast<double>(delta), static_cast<double>(position.x),
+                    static_cast<double>(position.y));
         std::fflush(stdout);
     }
 } g_zoom;

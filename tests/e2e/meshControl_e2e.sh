@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Controls with meshes under Xvfb: the controls of the test layout "UI/MeshControls.xml" (kept in the test tree and
-# staged into this run's own data folder, with light table 0 added to its constants) are drawn by the real engine
+# Controls with meshes under Xvfb: the controls of the test layout "UI/MeshControls.xml" (test data of tests/e2e/data,
+# in a copy of the end-to-end data folder with light table 0 added to its constants) are drawn by the real engine
 # on the GL device as units of the generated meshes. The probe reads the presented frame back twice and checks the
 # lit cube's faces, the placement of the stretched block under a sprite, and the skinned strip straight at time 0
 # and bent at time 0.5.
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/meshControl_probe"
-LAYOUT="$(cd "$(dirname "$0")" && pwd)/meshControl/MeshControls.xml"
 [ -x "$PROBE" ] || { echo "no meshControl_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/units/cube.mesh" ] || { echo "no generated meshes in $BUILD/Data"; exit 1; }
 source "$(dirname "$0")/xsession.sh"
+[ -f "$E2E_DATA/units/cube.mesh" ] || { echo "no generated meshes in $E2E_DATA"; exit 1; }
+[ -f "$E2E_DATA/UI/MeshControls.xml" ] || { echo "no mesh control layout in $E2E_DATA"; exit 1; }
 OUT="$E2E_DIR/probe.out"
 export MESHCONTROL_PROBE_FRAME0="${MESHCONTROL_PROBE_FRAME0:-$E2E_DIR/frame0.png}"
 export MESHCONTROL_PROBE_FRAME1="${MESHCONTROL_PROBE_FRAME1:-$E2E_DIR/frame1.png}"
@@ -20,21 +20,16 @@ fail() {
     exit 1
 }
 
-# The probe reads the data folder beside itself: this run's copy of the staged data, the layout and the light.
-RUN="$E2E_DIR/run"
-mkdir -p "$RUN"
-cp "$PROBE" "$RUN/"
-cp -r "$BUILD/Data" "$RUN/Data"
-mkdir -p "$RUN/Data/UI"
-cp "$LAYOUT" "$RUN/Data/UI/MeshControls.xml"
+# The probe reads the data folder beside itself: this run's copy of the end-to-end data, with the light.
+stage_app "$PROBE"
 # Light table 0: a grey ambient colour and one directional light, white at 70 %, coming from the upper right and
 # the front.
 sed -i 's|<graphics |<lightConfig count="1"/><lights0 count="1" ambient="FF333333" light_0_type="3" light_0_diffuse="FFB3B3B3" light_0_direction="-0.4,0.2,1"/><graphics |' \
-    "$RUN/Data/sys/constants.xml"
-grep -q '<lights0 ' "$RUN/Data/sys/constants.xml" || fail "constants not prepared"
+    "$E2E_DATA/sys/constants.xml"
+grep -q '<lights0 ' "$E2E_DATA/sys/constants.xml" || fail "constants not prepared"
 
 cd "$E2E_DIR/cwd"
-"$RUN/meshControl_probe" "$RUN/Data" >"$OUT" 2>&1 &
+"$STAGED" "$E2E_DATA" >"$OUT" 2>&1 &
 GAME_PIDS=$!
 code=0
 wait_exit "$GAME_PIDS" 60 || code=$?

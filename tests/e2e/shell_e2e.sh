@@ -1,79 +1,48 @@
 #!/usr/bin/env bash
-# The real program from its logos to its menu and out through the exit question, with the screen read back from
-# the X server: logo 1 (gold) and then logo 2 (teal) show by themselves, a key during logo 1 skips nothing, a click
-# moves logo 2 on to logo 3 (rose) and no further, a key during logo 3 brings the menu module's dark blue backdrop;
-# minimising saves the settings; closing the window asks the exit question, No takes it away, and closing again
-# and Yes end the program with code 0 after handing the example link of "play.url" to the first "xdg-open" on PATH.
+# The real program from its logos to its menu and out through the exit question, with the screen read back: logo 1
+# (gold) and then logo 2 (teal) show by themselves, a key during logo 1 skips nothing, a click moves logo 2 on to
+# logo 3 (rose) and no further, a key during logo 3 brings the menu module's dark blue backdrop; minimising saves
+# the settings; closing the window asks the exit question, No takes it away, and closing again and Yes end the
+# program with code 0 after handing the example link of "play.url" to the first "xdg-open" on PATH.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
-
-app="$E2E_DIR/app"
-mkdir -p "$app" "$E2E_DIR/bin"
-# The program under a file name of its own: one copy runs per program name and user, and a copy that another run
-# has started must not be taken for this one.
-cp "$GAME" "$app/kavorim-shell"
-cp -r "$(dirname "$GAME")/Data" "$app/Data"
+stage_app "$GAME"
 # Logos 2 and 3 stay until they are skipped, so that the input decides what follows them.
-python3 - "$app/Data/Logo/ShowLogo.xml" <<'PY'
-import re, sys
+python3 - "$E2E_DATA/Logo/ShowLogo.xml" <<'PY'
+import sys
 path = sys.argv[1]
-text = open(path).read()
-times = re.findall(r'ShowTime="[^"]*"', text)
-assert len(times) == 3, times
-parts = text.split('ShowTime="')
+parts = open(path).read().split('ShowTime="')
+assert len(parts) == 4, len(parts)
 text = parts[0] + 'ShowTime="' + parts[1] + ''.join('ShowTime="60' + p[p.index('"'):] for p in parts[2:])
 open(path, 'w').write(text)
 PY
-grep -c 'ShowTime="60"' "$app/Data/Logo/ShowLogo.xml" | grep -qx 2 || { echo "the logo layout was not prepared"; exit 1; }
+grep -c 'ShowTime="60"' "$E2E_DATA/Logo/ShowLogo.xml" | grep -qx 2 || { echo "the logo layout was not prepared"; exit 1; }
 # The desktop's handler, recording what it is given.
-cat >"$E2E_DIR/bin/xdg-open" <<EOF
-#!/bin/sh
-printf '%s\n' "\$*" >>"$E2E_DIR/opened.txt"
-EOF
+mkdir -p "$E2E_DIR/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$E2E_DIR/opened.txt" >"$E2E_DIR/bin/xdg-open"
 chmod +x "$E2E_DIR/bin/xdg-open"
 export PATH="$E2E_DIR/bin:$PATH"
-
-cat >"$E2E_DIR/pixel.py" <<'PY'
-# Prints the colour (RRGGBB) of each screen point x,y given, read from the root window of the X server.
-import ctypes, sys
-x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
-                          ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-display = x11.XOpenDisplay(None)
-root = x11.XDefaultRootWindow(display)
-for point in sys.argv[1:]:
-    x, y = map(int, point.split(","))
-    image = x11.XGetImage(display, root, x, y, 1, 1, 0xFFFFFFFF, 2)
-    print("%06X" % (x11.XGetPixel(image, 0, 0) & 0xFFFFFF) if image else "none")
-PY
 
 fail() {
     echo "FAIL: $*"
     cat "$E2E_DIR/game.out"
     exit 1
 }
-# colour X Y: the colour at a point of the game's client area.
-colour() { python3 "$E2E_DIR/pixel.py" "$((WX + $1)),$((WY + $2))"; }
-# is COLOUR TEST: the colour as r, g and b passes the test (an arithmetic expression over them).
-is() {
+# colour X Y: the colour at a point of the game's client area ("none" while the window has no place on the screen).
+colour() { window_pixel "$window" "$1" "$2" 2>/dev/null || echo none; }
+# green COLOUR: the colour is clearly green (the Yes and No buttons).
+green() {
     local r=$((16#${1:0:2})) g=$((16#${1:2:2})) b=$((16#${1:4:2}))
-    (($2))
+    ((g > r + 40 && g > b + 40))
 }
-# near_test RRGGBB: the test that each channel is within 12 of the wanted one.
-near_test() { echo "(r-$((16#${1:0:2})))**2<144 && (g-$((16#${1:2:2})))**2<144 && (b-$((16#${1:4:2})))**2<144"; }
-# wait_colour X Y TEST LABEL [SECONDS]: waits until the point's colour passes the test.
+# near RRGGBB COLOUR: each channel within 12 of the wanted one.
+near() { colour_near "$2" "$1" 12; }
+# wait_colour X Y TEST LABEL [SECONDS]: waits until the point's colour passes the test (a command given the colour).
 wait_colour() {
     local c=""
     for _ in $(seq 1 $((${5:-10} * 10))); do
         c=$(colour "$1" "$2")
-        if is "$c" "$3"; then
+        if $3 "$c"; then
             echo "frame: $4 at $1,$2 is $c"
             return 0
         fi
@@ -88,25 +57,22 @@ click_at() {
     sleep 0.3
     xdotool click 1
 }
-gold=$(near_test E8B030)
-teal=$(near_test 21A8A1)
-rose=$(near_test D94F7A)
-menu=$(near_test 1F194A)
-green="g > r + 40 && g > b + 40"
+gold="near E8B030"
+teal="near 21A8A1"
+rose="near D94F7A"
+menu="near 1F194A"
 
 cd "$E2E_DIR/cwd"
-"$app/kavorim-shell" >"$E2E_DIR/game.out" 2>&1 &
-GAME_PIDS=$!
+start_game
 window=$(wait_window "Colour Cascade") || fail "no window"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
-eval "$(xdotool getwindowgeometry --shell "$window" | sed 's/^/W/')"
 
 # Logo 1; a key stroke during it skips nothing.
 wait_colour 400 300 "$gold" "logo 1" 15
 xdotool key --window "$window" space
 sleep 0.6
 c=$(colour 400 300)
-is "$c" "$gold" || fail "a key during logo 1 changed it to $c"
+$gold "$c" || fail "a key during logo 1 changed it to $c"
 # Logo 2 follows by itself.
 wait_colour 400 300 "$teal" "logo 2" 10
 # A click moves logo 2 on to logo 3, and no further.
@@ -114,7 +80,7 @@ xdotool mousemove --window "$window" 600 500 click 1
 wait_colour 400 300 "$rose" "logo 3" 5
 sleep 1
 c=$(colour 400 300)
-is "$c" "$rose" || fail "one click went past logo 3 to $c"
+$rose "$c" || fail "one click went past logo 3 to $c"
 # A key during logo 3 ends the show: the menu module comes with its backdrop.
 xdotool key --window "$window" space
 wait_colour 400 300 "$menu" "menu backdrop" 10
@@ -132,18 +98,18 @@ wait_colour 400 300 "$menu" "restored menu backdrop" 5
 
 # Closing asks; No takes the question away and the game goes on.
 wmctrl -c "Colour Cascade"
-wait_colour 235 360 "$green" "exit question's Yes button" 5
+wait_colour 235 360 green "exit question's Yes button" 5
 click_at 500 360
 wait_colour 235 360 "$menu" "menu backdrop after No" 5
-kill -0 "$GAME_PIDS" || fail "No ended the game"
+kill -0 "$GAME_PID" || fail "No ended the game"
 [ ! -f "$E2E_DIR/opened.txt" ] || fail "No opened $(cat "$E2E_DIR/opened.txt")"
 
 # Closing again and Yes end it with code 0, after the link went to the handler.
 wmctrl -c "Colour Cascade"
-wait_colour 235 360 "$green" "exit question's Yes button" 5
+wait_colour 235 360 green "exit question's Yes button" 5
 click_at 300 360
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PID" 20 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 [ "$(cat "$E2E_DIR/opened.txt" 2>/dev/null)" = "https://example.com/colour-cascade/" ] \

@@ -1,13 +1,11 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # The renderer on the GL device under Xvfb with Mesa: the board atlas's cells mark the stencil, sprites drawn with
 # the stencil test show only inside the cell shapes; the presented frame is read back inside and outside the mask.
-# Arguments: the program, the build folder. Exit 77: no X server tools here.
-set -u
-check="$2/sprite_mask_check"
-command -v xvfb-run >/dev/null 2>&1 || { echo "skipped: xvfb-run missing"; exit 77; }
-[ -x "$check" ] || { echo "missing $check"; exit 1; }
-[ -f "$2/Data/textures/board.atlas" ] || { echo "missing the generated board atlas in $2/Data"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-HOME="$work" XDG_DATA_HOME="$work/xdg" timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$check" "$2/Data" \
-    "${SPRITE_MASK_FRAME:-$work/frame.png}"
+PROBE="$2/spriteMask_probe"
+[ -x "$PROBE" ] || { echo "no spriteMask_probe in $2"; exit 77; }
+source "$(dirname "$0")/xsession.sh"
+[ -f "$E2E_DATA/textures/board.atlas" ] || { echo "no generated board atlas in $E2E_DATA"; exit 1; }
+cd "$E2E_DIR/cwd"
+code=0
+timeout 60 "$PROBE" "$E2E_DATA" "${SPRITE_MASK_FRAME:-$E2E_DIR/frame.png}" || code=$?
+exit "$code"

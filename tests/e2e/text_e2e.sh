@@ -6,13 +6,13 @@
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/text_probe"
 [ -x "$PROBE" ] || { echo "no text_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/UI/TextScreen.xml" ] || { echo "no staged text screen in $BUILD/Data"; exit 1; }
-[ -f "$BUILD/Data/fonts/sans24.fnt" ] || { echo "no baked fonts in $BUILD/Data"; exit 1; }
+[ -f "$BUILD/e2e-data/UI/TextScreen.xml" ] || { echo "no text screen in the end-to-end data folder $BUILD/e2e-data"; exit 1; }
+[ -f "$BUILD/e2e-data/fonts/sans24.fnt" ] || { echo "no baked fonts in $BUILD/e2e-data"; exit 1; }
 source "$(dirname "$0")/xsession.sh"
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 export TEXT_PROBE_FRAME="${TEXT_PROBE_FRAME:-$E2E_DIR/frame.png}"
-export TEXT_PROBE_FONT_IMAGE="$BUILD/Data/fonts/fonts.png"
+export TEXT_PROBE_FONT_IMAGE="$BUILD/e2e-data/fonts/fonts.png"
 
 "$PROBE" >"$OUT" 2>&1 &
 GAME_PIDS=$!

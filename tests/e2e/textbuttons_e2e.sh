@@ -6,7 +6,7 @@
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/textbuttons_probe"
 [ -x "$PROBE" ] || { echo "no textbuttons_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/UI/TextButtonsScreen.xml" ] || { echo "no staged text buttons screen in $BUILD/Data"; exit 1; }
+[ -f "$BUILD/e2e-data/UI/TextButtonsScreen.xml" ] || { echo "no text buttons screen in the end-to-end data folder $BUILD/e2e-data"; exit 1; }
 source "$(dirname "$0")/xsession.sh"
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"

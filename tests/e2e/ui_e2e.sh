@@ -6,7 +6,7 @@
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/ui_probe"
 [ -x "$PROBE" ] || { echo "no ui_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/UI/TestScreen.xml" ] || { echo "no staged test screen in $BUILD/Data"; exit 1; }
+[ -f "$BUILD/e2e-data/UI/TestScreen.xml" ] || { echo "no test screen in the end-to-end data folder $BUILD/e2e-data"; exit 1; }
 source "$(dirname "$0")/xsession.sh"
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"

@@ -6,7 +6,7 @@
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/widgets_probe"
 [ -x "$PROBE" ] || { echo "no widgets_probe in $BUILD"; exit 77; }
-[ -f "$BUILD/Data/UI/WidgetsScreen.xml" ] || { echo "no staged widgets screen in $BUILD/Data"; exit 1; }
+[ -f "$BUILD/e2e-data/UI/WidgetsScreen.xml" ] || { echo "no widgets screen in the end-to-end data folder $BUILD/e2e-data"; exit 1; }
 source "$(dirname "$0")/xsession.sh"
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"

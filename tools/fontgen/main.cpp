@@ -10,9 +10,10 @@
 // the baseline, descent below it); the glyph's ink lies inside it at its bearing. Cells are 2 pixels apart,
 // so filtering never reaches a neighbour. The image is a power of two on both sides, so every coordinate is
 // exact as a 32-bit float. The same inputs give the same bytes.
+#include "tools/support/encodePng.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -301,30 +302,14 @@ std::vector<std::uint8_t> makeImage(const std::vector<sFont>& fonts, int height)
     return rgba;
 }
 
-void writePng(const fs::path& path, const std::vector<std::uint8_t>& rgba, int height)
+void writeImage(const fs::path& path, const std::vector<std::uint8_t>& rgba, int height)
 {
-    FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr)
-        fail("Cannot create " + path.string());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        fail("Writing " + path.string() + " failed");
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, imageWidth, static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    for (int row = 0; row < height; ++row)
-        png_write_row(png, rgba.data() + static_cast<std::size_t>(row) * imageWidth * 4);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0)
-        fail("Writing " + path.string() + " failed");
+    std::string error;
+    if (!writePng(
+            path,
+            {rgba.data(), static_cast<std::uint32_t>(imageWidth), static_cast<std::uint32_t>(height), ePngPixels::rgba},
+            &error))
+        fail("Writing " + path.string() + " failed: " + error);
 }
 
 // The atlas description: the image's path in the data folder and one frame per font block.
@@ -381,7 +366,7 @@ int run(int argc, char** argv)
         std::printf("%s: %zu glyphs, line height %d, space advance %d\n", font.style->name, font.glyphs.size(),
                     font.lineHeight, space != nullptr ? space->advance : 0);
     }
-    writePng(folder / "fonts.png", makeImage(fonts, height), height);
+    writeImage(folder / "fonts.png", makeImage(fonts, height), height);
     const std::string atlas = makeAtlas(fonts, "fonts/fonts.png");
     writeFile(folder / "fonts.atlas", atlas.data(), atlas.size());
     return 0;

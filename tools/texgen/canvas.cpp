@@ -1,6 +1,6 @@
 #include "tools/texgen/canvas.h"
 
-#include <png.h>
+#include "tools/support/encodePng.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,14 +15,13 @@ bool cCanvas::writePng(const std::filesystem::path& path) const
     const auto toByte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); };
     for (const sColour& c : m_pixels)
         bytes.insert(bytes.end(), {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)});
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(m_width);
-    image.height = static_cast<png_uint_32>(m_height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.string().c_str(), 0, bytes.data(), 0, nullptr))
+    std::string error;
+    if (!::writePng(
+            path,
+            {bytes.data(), static_cast<std::uint32_t>(m_width), static_cast<std::uint32_t>(m_height), ePngPixels::rgba},
+            &error))
     {
-        std::fprintf(stderr, "texgen: cannot write %s: %s\n", path.string().c_str(), image.message);
+        std::fprintf(stderr, "texgen: cannot write %s: %s\n", path.string().c_str(), error.c_str());
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // What every texture set of texgen draws with: colours, points, signed-distance shapes painted anti-aliased onto a
-// canvas of float RGBA pixels, PNG output through libpng and atlas packing. Deterministic: the same calls give the
-// same bytes on every run.
+// canvas of float RGBA pixels, PNG output through the shared writer (tools/support) and atlas packing. Deterministic:
+// the same calls give the same bytes on every run.
 #include <array>
 #include <cmath>
 #include <cstdint>

@@ -4,6 +4,7 @@
 // the GL device, beside SDL2's own renderer given the same sprites one geometry call each and all in one call.
 #include "engine/graphics/cGraphics.h"
 #include "engine/resources/cTexture.h"
+#include "tools/support/encodePng.h"
 
 #include "platform/Platform.h"
 #ifndef KAV_BENCH_GL
@@ -13,7 +14,6 @@
 #endif
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <memory>
 #include <vector>
@@ -32,17 +32,7 @@ std::vector<Byte> sheetPng()
     for (int y = 0; y < sheetSide; ++y)
         for (int x = 0; x < sheetSide; ++x)
             pixels.insert(pixels.end(), {static_cast<Byte>(x), static_cast<Byte>(y), static_cast<Byte>(x ^ y), 255});
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = sheetSide;
-    image.height = sheetSide;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::vector<Byte> bytes(size);
-    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-    bytes.resize(size);
-    return bytes;
+    return encodePng({pixels.data(), sheetSide, sheetSide, ePngPixels::rgba});
 }
 
 // Sprite i: a 16 x 16 quad on a 100-column grid of the 800 x 600 screen, its frame one of the atlas's cells.

@@ -13,13 +13,6 @@
 namespace Engine
 {
 
-namespace
-{
-constexpr eControl keyEnter = 28;
-constexpr eControl keySpace = 57;
-constexpr eControl keyEscape = 1;
-} // namespace
-
 cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(parent)
 {
     guard("cYesNo::cYesNo(cView * _parent)", [&] {
@@ -100,9 +93,9 @@ void cYesNo::enabled()
     if (cInput* input = cInput::getInstance())
     {
         if (enterIsYes)
-            input->bind(keyEnter, onYesKey, m_yesButton);
-        input->bind(keySpace, onYesKey, m_yesButton);
-        input->bind(keyEscape, onNo, m_noButton);
+            input->bind(Control::key::enter, onYesKey, m_yesButton);
+        input->bind(Control::key::space, onYesKey, m_yesButton);
+        input->bind(Control::key::escape, onNo, m_noButton);
     }
 }
 
@@ -113,9 +106,9 @@ void cYesNo::disabled()
         m_owner->enable();
     if (cInput* input = cInput::getInstance())
     {
-        input->unbind(keyEnter, onYesKey, m_yesButton);
-        input->unbind(keySpace, onYesKey, m_yesButton);
-        input->unbind(keyEscape, onNo, m_noButton);
+        input->unbind(Control::key::enter, onYesKey, m_yesButton);
+        input->unbind(Control::key::space, onYesKey, m_yesButton);
+        input->unbind(Control::key::escape, onNo, m_noButton);
     }
 }
 

@@ -42,16 +42,13 @@ struct sColour
 
 void analyse()
 {
-    auto* graphics = cGraphics::getInstance();
-    const Int width = graphics->getWidth(), height = graphics->getHeight();
-    std::vector<Byte> pixels;
-    if (graphics->getDevice()->readPresentedPixels(0, 0, width, height, pixels) != Platform::eResult::ok ||
-        pixels.size() < static_cast<std::size_t>(width) * height * 4)
+    const sFrame frame = readPresentedFrame();
+    if (frame.empty())
     {
         fail("no frame read back");
         return;
     }
-    saveFramePng("BORDER_PROBE_FRAME", pixels, width, height);
+    saveFramePng("BORDER_PROBE_FRAME", frame.bgra, frame.width, frame.height);
     for (cView* view : g_screen->getBackgroundViews())
         if (auto* border = dynamic_cast<cBorder*>(view))
         {
@@ -63,10 +60,8 @@ void analyse()
         }
     // Logical coordinates are the frame's own at 800 x 600.
     auto at = [&](Int x, Int y) {
-        x = x * width / 800;
-        y = y * height / 600;
-        const Byte* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-        return sColour{p[2], p[1], p[0]};
+        const UInt c = frame.rgb(x * frame.width / 800, y * frame.height / 600);
+        return sColour{static_cast<Int>(c >> 16), static_cast<Int>((c >> 8) & 0xFF), static_cast<Int>(c & 0xFF)};
     };
     const sColour background = at(5, 5);
     auto isBackground = [&](const sColour& c) {

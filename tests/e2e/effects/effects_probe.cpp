@@ -102,14 +102,12 @@ const sStage stages[] = {
 
 void sample(const char* stage)
 {
-    auto* graphics = cGraphics::getInstance();
     for (const sPoint& point : g_points)
     {
-        std::vector<Byte> pixel;
-        if (graphics->getDevice()->readPresentedPixels(point.x, point.y, 1, 1, pixel) != Platform::eResult::ok ||
-            pixel.size() < 4)
+        const sFrame pixel = readPresentedFrame(point.x, point.y, 1, 1);
+        if (pixel.empty())
             continue;
-        std::printf("sample %s %s %02X%02X%02X\n", stage, point.name.c_str(), pixel[2], pixel[1], pixel[0]);
+        std::printf("sample %s %s %06X\n", stage, point.name.c_str(), pixel.rgb(0, 0));
     }
     std::printf("sampled %s\n", stage);
     std::fflush(stdout);

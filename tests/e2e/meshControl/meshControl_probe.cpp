@@ -51,49 +51,29 @@ void fail(const String& text)
     ++g_failures;
 }
 
-struct sFrame
+// The colour at a logical point of the frame (the logical screen is 800 x 600).
+UInt logical(const sFrame& frame, Int x, Int y)
 {
-    std::vector<Byte> pixels;
-    Int width = 0, height = 0;
-    // The colour at a logical point, as 0xRRGGBB.
-    UInt at(Int x, Int y) const
-    {
-        x = x * width / 800;
-        y = y * height / 600;
-        const Byte* p = pixels.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return static_cast<UInt>(p[2]) << 16 | static_cast<UInt>(p[1]) << 8 | p[0];
-    }
-};
-
-Bool similar(UInt got, UInt want, Int tolerance)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(static_cast<Int>((got >> shift) & 0xFF) - static_cast<Int>((want >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
+    return frame.rgb(x * frame.width / 800, y * frame.height / 600);
 }
 
 void expect(const sFrame& frame, const String& what, Int x, Int y, UInt want, Int tolerance = 4)
 {
-    const UInt got = frame.at(x, y);
+    const UInt got = logical(frame, x, y);
     std::printf("sample %s at %d %d: %06X (want %06X)\n", what.c_str(), x, y, got, want);
-    if (!similar(got, want, tolerance))
+    if (!sFrame::near(got, want, tolerance))
         fail(what + " has the wrong colour");
 }
 
 Bool readFrame(sFrame& frame, const char* pngVariable)
 {
-    auto* graphics = cGraphics::getInstance();
-    frame.width = graphics->getWidth();
-    frame.height = graphics->getHeight();
-    if (graphics->getDevice()->readPresentedPixels(0, 0, frame.width, frame.height, frame.pixels) !=
-            Platform::eResult::ok ||
-        frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height * 4)
+    frame = readPresentedFrame();
+    if (frame.empty())
     {
         fail("no frame read back");
         return false;
     }
-    saveFramePng(pngVariable, frame.pixels, frame.width, frame.height);
+    saveFramePng(pngVariable, frame.bgra, frame.width, frame.height);
     return true;
 }
 
@@ -201,7 +181,7 @@ void checkCube(const sFrame& frame)
 
 void checkFirstFrame(const sFrame& frame)
 {
-    const UInt background = frame.at(5, 5);
+    const UInt background = logical(frame, 5, 5);
     checkCube(frame);
     expect(frame, "beside the cube", static_cast<Int>(cubeX + cubeSide), static_cast<Int>(cubeY), background);
 
@@ -224,7 +204,7 @@ void checkFirstFrame(const sFrame& frame)
 
 void checkSecondFrame(const sFrame& frame)
 {
-    const UInt background = frame.at(5, 5), yellow = 0xFFFF00;
+    const UInt background = logical(frame, 5, 5), yellow = 0xFFFF00;
     // Model y is up: the tip bone's quarter turn toward model y lifts the tip on the screen.
     expect(frame, "the strip's root half at time 0.5", 450, 480, yellow);
     expect(frame, "the strip's tip lifted at time 0.5", 347, 427, yellow);

@@ -4,8 +4,6 @@
 #include "engine/core/cEngine.h"
 #include "engine/graphics/cGraphics.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +16,7 @@ int runProbe(fEngineCallback start, fEngineCallback release)
         context.release = release;
         context.singleInstance = false;
         context.noSound = true;
+        context.dataFolder = probeDataFolder;
         auto* engine = new cEngine(context);
         engine->process();
         delete engine;
@@ -30,27 +29,26 @@ int runProbe(fEngineCallback start, fEngineCallback release)
     return 0;
 }
 
+sFrame readPresentedFrame(Int x, Int y, Int width, Int height)
+{
+    auto* graphics = cGraphics::getInstance();
+    if (graphics == nullptr || graphics->getDevice() == nullptr)
+        return {};
+    return sFrame::readPresented(*graphics->getDevice(), x, y, width < 0 ? graphics->getWidth() - x : width,
+                                 height < 0 ? graphics->getHeight() - y : height);
+}
+
 void saveFramePng(const char* environmentVariable, const std::vector<Byte>& pixels, Int width, Int height)
 {
     const char* path = std::getenv(environmentVariable);
-    if (path == nullptr || pixels.size() < static_cast<size_t>(width) * height * 4)
+    if (path == nullptr || width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height * 4)
         return;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&image, path, 0, pixels.data(), 0, nullptr);
+    sFrame frame{width, height, pixels};
+    frame.savePng(path);
 }
 
 void savePresentedFrame(const char* environmentVariable)
 {
-    auto* graphics = cGraphics::getInstance();
-    if (std::getenv(environmentVariable) == nullptr || graphics == nullptr || graphics->getDevice() == nullptr)
-        return;
-    const Int width = graphics->getWidth();
-    const Int height = graphics->getHeight();
-    std::vector<Byte> pixels;
-    if (graphics->getDevice()->readPresentedPixels(0, 0, width, height, pixels) == Platform::eResult::ok)
-        saveFramePng(environmentVariable, pixels, width, height);
+    if (const char* path = std::getenv(environmentVariable))
+        readPresentedFrame().savePng(path);
 }

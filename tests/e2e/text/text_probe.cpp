@@ -184,24 +184,17 @@ void checkLayout(const std::vector<sGroup>& groups)
 
 void analyse()
 {
-    auto* graphics = cGraphics::getInstance();
-    const Int width = graphics->getWidth(), height = graphics->getHeight();
-    std::vector<Byte> pixels;
-    if (graphics->getDevice()->readPresentedPixels(0, 0, width, height, pixels) != Platform::eResult::ok ||
-        pixels.size() < static_cast<std::size_t>(width) * height * 4)
+    const sFrame frame = readPresentedFrame();
+    if (frame.empty())
     {
         fail("no frame read back");
         return;
     }
-    saveFramePng("TEXT_PROBE_FRAME", pixels, width, height);
-    const Byte* background = pixels.data();
-    auto lit = [&](Int x, Int y) {
-        const Byte* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(static_cast<Int>(p[c]) - static_cast<Int>(background[c])) > inkThreshold)
-                return true;
-        return false;
-    };
+    saveFramePng("TEXT_PROBE_FRAME", frame.bgra, frame.width, frame.height);
+    const Int width = frame.width, height = frame.height;
+    // A pixel is ink when a channel differs from the background (the corner's colour) by more than the threshold.
+    const UInt background = frame.rgb(0, 0);
+    auto lit = [&](Int x, Int y) { return !sFrame::near(frame.rgb(x, y), background, inkThreshold); };
 
     std::vector<sGroup> groups(3);
     groups[0].name = "title";

@@ -65,14 +65,17 @@ void onText(cTextBox* box)
 // Pixels of the rectangle whose colour passes the test.
 template <class F> Int count(Int x, Int y, Int width, Int height, F&& test)
 {
-    std::vector<Byte> pixels;
-    auto* device = cGraphics::getInstance()->getDevice();
-    if (device->readPresentedPixels(x, y, width, height, pixels) != Platform::eResult::ok)
+    const sFrame frame = readPresentedFrame(x, y, width, height);
+    if (frame.empty())
         return -1;
     Int found = 0;
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-        if (test(pixels[i + 2], pixels[i + 1], pixels[i]))
-            ++found;
+    for (Int row = 0; row < frame.height; ++row)
+        for (Int column = 0; column < frame.width; ++column)
+        {
+            const UInt c = frame.rgb(column, row);
+            if (test(static_cast<Byte>(c >> 16), static_cast<Byte>(c >> 8), static_cast<Byte>(c)))
+                ++found;
+        }
     return found;
 }
 

@@ -104,13 +104,11 @@ void watchFrame()
         }
         if (++button.stableFrames != framesToSettle)
             continue;
-        std::vector<Byte> pixel;
         const Vector2& centre = button.getPosition();
-        if (graphics->getDevice()->readPresentedPixels(static_cast<Int>(centre.x), static_cast<Int>(centre.y), 1, 1,
-                                                       pixel) != Platform::eResult::ok ||
-            pixel.size() < 4)
+        const sFrame pixel = readPresentedFrame(static_cast<Int>(centre.x), static_cast<Int>(centre.y), 1, 1);
+        if (pixel.empty())
             continue;
-        std::printf("shown %c %d %02X%02X%02X\n", button.name, state, pixel[2], pixel[1], pixel[0]);
+        std::printf("shown %c %d %06X\n", button.name, state, pixel.rgb(0, 0));
         std::fflush(stdout);
     }
 }

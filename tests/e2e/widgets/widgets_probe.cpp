@@ -98,11 +98,10 @@ void watchFrame()
     g_pending = false;
     for (const sPoint& point : points)
     {
-        std::vector<Byte> pixel;
-        if (graphics->getDevice()->readPresentedPixels(point.x, point.y, 1, 1, pixel) != Platform::eResult::ok ||
-            pixel.size() < 4)
+        const sFrame pixel = readPresentedFrame(point.x, point.y, 1, 1);
+        if (pixel.empty())
             continue;
-        std::printf("sample %d %s %02X%02X%02X\n", g_event, point.name, pixel[2], pixel[1], pixel[0]);
+        std::printf("sample %d %s %06X\n", g_event, point.name, pixel.rgb(0, 0));
     }
     std::printf("sampled %d\n", g_event);
     std::fflush(stdout);

@@ -38,8 +38,8 @@ protected:
     {
         cUiFixture::SetUp();
         // A 17 x 17 picture: its frame is (0, 0, 16, 16), so pixel coordinates divide by 16.
-        writeFile("ui/panel.png", Fixtures::makePng(Fixtures::Bytes(17 * 17 * 4, 0xFF), 17, 17, PNG_FORMAT_RGBA));
-        writeFile("ui/dot.png", Fixtures::makePng(Fixtures::Bytes(4, 0xFF), 1, 1, PNG_FORMAT_RGBA));
+        writeFile("ui/panel.png", Fixtures::makePng(Fixtures::Bytes(17 * 17 * 4, 0xFF), 17, 17, ePngPixels::rgba));
+        writeFile("ui/dot.png", Fixtures::makePng(Fixtures::Bytes(4, 0xFF), 1, 1, ePngPixels::rgba));
         start(false);
     }
 

@@ -58,7 +58,7 @@ protected:
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 5; ++x)
                 pixels[(y * 10 + x) * 4 + 3] = 0;
-        writeFile("ui/half.png", Fixtures::makePng(pixels, 10, 10, PNG_FORMAT_RGBA));
+        writeFile("ui/half.png", Fixtures::makePng(pixels, 10, 10, ePngPixels::rgba));
         start();
         journal = &events;
         deletions.clear();

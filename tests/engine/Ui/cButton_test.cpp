@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         cUiFixture::SetUp();
-        writeFile("ui/hover.png", Fixtures::makePng(Fixtures::Bytes(4 * 4 * 4, 0x80), 4, 4, PNG_FORMAT_RGBA));
+        writeFile("ui/hover.png", Fixtures::makePng(Fixtures::Bytes(4 * 4 * 4, 0x80), 4, 4, ePngPixels::rgba));
         start(false);
     }
 

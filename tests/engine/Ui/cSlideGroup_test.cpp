@@ -8,14 +8,6 @@
 namespace
 {
 
-// A frame clock whose total time the test sets.
-class cSettableTimer : public cFixedTimer
-{
-public:
-    Float getTotalTime() const override { return total; }
-    Float total = 0;
-};
-
 Int groupsDeleted = 0;
 
 struct cCountedGroup : cSlideGroup
@@ -30,10 +22,7 @@ protected:
     {
         cUiFixture::SetUp();
         start(false);
-        timer.reset();
-        auto settable = std::make_unique<cSettableTimer>();
-        clock = settable.get();
-        timer = std::move(settable);
+        clock = timer;
         clock->total = 1;
         groupsDeleted = 0;
     }
@@ -51,7 +40,7 @@ protected:
         return offsets;
     }
 
-    cSettableTimer* clock = nullptr;
+    cFixedTimer* clock = nullptr;
 };
 
 } // namespace

@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         cUiFixture::SetUp();
-        writeFile("ui/coin#0.png", Fixtures::makePng(Fixtures::Bytes(2 * 2 * 4, 0xFF), 2, 2, PNG_FORMAT_RGBA));
-        writeFile("ui/coin#1.png", Fixtures::makePng(Fixtures::Bytes(2 * 2 * 4, 0xFF), 2, 2, PNG_FORMAT_RGBA));
+        writeFile("ui/coin#0.png", Fixtures::makePng(Fixtures::Bytes(2 * 2 * 4, 0xFF), 2, 2, ePngPixels::rgba));
+        writeFile("ui/coin#1.png", Fixtures::makePng(Fixtures::Bytes(2 * 2 * 4, 0xFF), 2, 2, ePngPixels::rgba));
         start(false);
     }
 };

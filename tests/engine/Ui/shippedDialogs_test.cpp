@@ -8,15 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 TEST(ShippedDialogs, LoadWithTheBakedFontsAndTextures)
 {
-    namespace fs = std::filesystem;
     cTestWorld world;
-    for (const char* folder : {"fonts", "textures"})
-        fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    world.writeGeneratedData();
     sContext context;
     context.noSound = true;
     {

@@ -88,6 +88,9 @@ TEST(EngineNames, WindowClassAndBaseFolder)
     EXPECT_EQ(cEngine::makeWindowClassName(u""), u"");
     EXPECT_EQ(cEngine::makeBaseFolder(u"/opt/game/kavorim", "Data"), u"/opt/game/Data");
     EXPECT_EQ(cEngine::makeBaseFolder(u"/opt/game/kavorim", "../levels"), u"/opt/game/../levels");
+    // An absolute data folder is taken as it is.
+    EXPECT_EQ(cEngine::makeBaseFolder(u"/opt/game/kavorim", "/srv/data"), u"/srv/data");
+    EXPECT_EQ(cEngine::makeBaseFolder(u"kavorim", "Data"), u"Data");
 }
 
 TEST_F(EngineTest, BuildsEverySingletonAndTearsThemDown)
@@ -157,6 +160,47 @@ TEST_F(EngineTest, ASecondCopyBringsTheFirstForwardAndExits)
     EXPECT_FALSE(std::filesystem::exists(world.current / "syslog.log"));
     // Nothing of the engine was built; clear the base the aborted constructor left behind.
     EXPECT_EQ(cFileManager::getInstance(), nullptr);
+}
+
+TEST_F(EngineTest, WithoutADisplayTheStartEndsBeforeTheSingleInstanceClaim)
+{
+    world.windows().displayFailure = "x11,wayland not available (DISPLAY is not set, WAYLAND_DISPLAY is not set)";
+    try
+    {
+        start();
+        FAIL();
+    }
+    catch (const Engine::cTrace& trace)
+    {
+        EXPECT_EQ(String(trace),
+                  "cannot open a display: x11,wayland not available (DISPLAY is not set, WAYLAND_DISPLAY is not set)\n"
+                  "cEngine::cEngine(sContext &context)");
+    }
+    // Nothing was claimed or built: a start on a working display is not turned away.
+    EXPECT_EQ(world.windows().displayOpens, 1);
+    EXPECT_TRUE(world.system().runningInstances.empty());
+    EXPECT_TRUE(world.system().signalled.empty());
+    EXPECT_TRUE(world.windows().windows.empty());
+    EXPECT_EQ(cFileManager::getInstance(), nullptr);
+}
+
+TEST_F(EngineTest, AWindowThatCannotBeCreatedIsReportedWithTheWindowSystemsReason)
+{
+    // An older error of the system must not stand in for the real reason.
+    world.system().lastError = "File exists\n";
+    world.windows().windowFailureText = "Couldn't find matching GLX visual";
+    try
+    {
+        start();
+        FAIL();
+    }
+    catch (const Engine::cTrace& trace)
+    {
+        String text = trace;
+        EXPECT_EQ(text.substr(0, text.find('\n')),
+                  "The window could not be created: Couldn't find matching GLX visual");
+    }
+    deleteEngineSingletons();
 }
 
 TEST_F(EngineTest, SingleInstanceOffLetsBothRun)

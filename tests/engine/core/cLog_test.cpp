@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -110,4 +111,42 @@ TEST(Log, SysLogWritesTextAsItStandsAndCutsFormattedText)
     EXPECT_NE(text.find("]\t100%d literal\r\n"), String::npos);
     EXPECT_NE(text.find("]\t" + String(1023, 'y') + "\r\n"), String::npos);
     EXPECT_EQ(text.find(String(1024, 'y')), String::npos);
+}
+
+TEST(Log, TheWideFormFormatsByTheWideRules)
+{
+    cTestWorld world;
+    struct sCase
+    {
+        const char* expected;
+        std::function<void(cLog&)> write;
+    };
+    const sCase cases[] = {
+        {"wide text", [](cLog& log) { log.printf(u"%s", u"wide text"); }},
+        {"[  abc|ab   |xyz]", [](cLog& log) { log.printf(u"[%5s|%-5.2s|%ls]", u"abc", u"abcdef", u"xyz"); }},
+        {"narrow and narrow", [](cLog& log) { log.printf(u"%S and %hs", "narrow", "narrow"); }},
+        {"x y z", [](cLog& log) { log.printf(u"%c %C %hc", u'x', 'y', 'z'); }},
+        {"-42 42 2a 00255 3.14 1e+06 100%",
+         [](cLog& log) { log.printf(u"%d %u %x %05ld %.2f %g 100%%", -42, 42u, 42u, 255L, 3.14159, 1e6); }},
+        {"  7|-9 12345678901 all",
+         [](cLog& log) { log.printf(u"%*d|%-*d %I64d %.*s", 3, 7, 2, -9, 12345678901LL, -1, u"all"); }},
+        {"caf\xe9 ? ?", [](cLog& log) { log.printf(u"%s %s \u20ac", u"caf\u00e9", u"\u4e2d"); }},
+        {"(null) end", [](cLog& log) { log.printf(u"%s end", static_cast<const char16_t*>(nullptr)); }},
+        {"stored: ",
+         [](cLog& log) {
+             int count = 5;
+             log.printf(u"stored: %n", &count);
+         }},
+        {"cut %", [](cLog& log) { log.printf(u"cut %"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        {
+            cLog log(u"wide", true);
+            c.write(log);
+        }
+        String text = cTestWorld::readFile(world.current / "wide.log");
+        EXPECT_NE(text.find(String("]\t") + c.expected + "\r\n"), String::npos) << text;
+    }
 }

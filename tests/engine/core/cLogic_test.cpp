@@ -5,6 +5,7 @@
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
 #include "engine/core/cScavenger.h"
+#include "engine/core/cSleepingTask.h"
 #include "engine/text/conversions.h"
 #include "src/main/runApplication.h"
 #include "tests/support/TestWorld.h"
@@ -110,6 +111,123 @@ TEST_F(LogicTest, FadingViewsAreNotProcessedUntilTheirFadeEnds)
     EXPECT_EQ(view.processed, 1);
 }
 
+TEST_F(LogicTest, AFrameRunFromInsideAWalkLeavesTheOuterWalkWhole)
+{
+    // The first view runs a frame of its own, as a loading screen does; the views after it still take their turn
+    // in the outer walk, and a view that left during the inner frame stays out until the outer walk ends.
+    Bool nested = false;
+    cProbe pumper([&](cProbe*) {
+        if (nested)
+            return;
+        nested = true;
+        frames(1);
+        nested = false;
+    });
+    cProbe leaver([](cProbe* self) { UI::eraseProcess(self); });
+    cProbe stayer;
+    for (cProbe* probe : {&pumper, &leaver, &stayer})
+    {
+        UI::insertProcess(probe);
+        UI::insertAbsoluteProcess(probe);
+    }
+
+    frames(1);
+    EXPECT_EQ(pumper.processed, 2);
+    EXPECT_EQ(leaver.processed, 1);
+    EXPECT_EQ(stayer.processed, 2);
+    EXPECT_EQ(pumper.absolute, 2);
+    EXPECT_EQ(stayer.absolute, 2);
+    EXPECT_EQ(UI::getProcess().count(&leaver), 0u);
+    EXPECT_EQ(UI::getProcess().count(&stayer), 1u);
+
+    // Changes are made at the end of the outermost walk; afterwards the sets take them at once again.
+    cProbe late;
+    UI::insertProcess(&late);
+    EXPECT_EQ(UI::getProcess().count(&late), 1u);
+    for (cProbe* probe : {&pumper, &stayer, &late})
+    {
+        UI::eraseProcess(probe);
+        UI::eraseAbsoluteProcess(probe);
+    }
+    UI::eraseAbsoluteProcess(&leaver);
+}
+
+namespace
+{
+
+// A delayed callback that records its name and may change the set while the frame walks it.
+struct sScheduled
+{
+    const char* name;
+    std::vector<String>* log;
+    std::function<void()> also;
+};
+
+void runScheduled(void* data)
+{
+    auto* scheduled = static_cast<sScheduled*>(data);
+    scheduled->log->push_back(scheduled->name);
+    if (scheduled->also)
+        scheduled->also();
+}
+
+cSleepingTask* schedule(Float delay, sScheduled& scheduled)
+{
+    auto* task = new cSleepingTask(delay, &runScheduled, &scheduled);
+    cSleepingTask::getSet().insert(task);
+    return task;
+}
+
+void unschedule(cSleepingTask* task)
+{
+    cSleepingTask::getSet().erase(task);
+    delete task;
+}
+
+} // namespace
+
+TEST_F(LogicTest, DelayedCallbacksMayAddAndRemoveDelayedCallbacks)
+{
+    std::vector<String> log;
+    sScheduled added{"added", &log, {}};
+    sScheduled removed{"removed", &log, {}};
+    sScheduled plain{"plain", &log, {}};
+    sScheduled self{"self", &log, {}};
+    sScheduled pumping{"pumping", &log, {}};
+    cSleepingTask* removedTask = nullptr;
+    cSleepingTask* selfTask = nullptr;
+    // Adds one (it waits for the next frame) and removes one that has not had its turn (it never runs).
+    sScheduled changer{"changer", &log, [&] {
+                           schedule(0, added);
+                           unschedule(removedTask);
+                       }};
+    self.also = [&] { unschedule(selfTask); };
+    // Runs a frame from inside its callback: the inner walk must not call it a second time.
+    Bool nested = false;
+    pumping.also = [&] {
+        if (nested)
+            return;
+        nested = true;
+        frames(1);
+        nested = false;
+    };
+
+    schedule(0, changer);
+    selfTask = schedule(0, self);
+    removedTask = schedule(0, removed);
+    schedule(0, plain);
+    schedule(10, pumping)->m_elapsed = 10;
+
+    frames(1);
+    // The inner frame of "pumping" walks what is left: "added" was put in by the outer walk and runs there.
+    EXPECT_EQ(log, (std::vector<String>{"changer", "self", "plain", "pumping", "added"}));
+    EXPECT_TRUE(cSleepingTask::getSet().empty());
+
+    log.clear();
+    frames(2);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(LogicTest, PausedFramesOnlyTickAndClean)
 {
     cProbe view;
@@ -193,7 +311,7 @@ TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
     } faulty;
     UI::insertProcess(&faulty);
 
-    EXPECT_EQ(runApplication({}), 0);
+    EXPECT_EQ(runApplication({}), 1);
 
     const String expected = "broken frame\nvoid cFaulty::process()\nvoid cLogic::process()\nvoid cEngine::process()\n"
                             "engine->process() \"..\\\\..\\\\src\\\\main\" 216\nKavorim\nKavorim";
@@ -210,4 +328,34 @@ TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
     // The fatal path leaves the engine standing; take it down here.
     UI::eraseProcess(&faulty);
     delete cEngineBase::getInstance();
+}
+
+TEST(FatalReport, TheFirstFailureSurvivesLogsThatCannotBeOpened)
+{
+    // No data folder, so the start fails early; the current folder cannot take a log. The report's own failure
+    // comes first, in the log "error" of the application-data folder and in the box; with no folder for logs at
+    // all, still in the box.
+    for (Bool appDataUsable : {true, false})
+    {
+        SCOPED_TRACE(appDataUsable);
+        cTestWorld world(false);
+        std::filesystem::path gone = world.root / "gone";
+        std::filesystem::create_directories(gone);
+        std::filesystem::current_path(gone);
+        std::filesystem::remove(gone);
+        if (!appDataUsable)
+            world.system().appData = u"/nonexistent-folder-for-logs";
+        cLogManager::get().closeAll();
+
+        EXPECT_EQ(runApplication({}), 1);
+        ASSERT_EQ(world.windows().messageBoxes.size(), 1u);
+        const String& shown = world.windows().messageBoxes[0].second;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), "File \"sys/constants.xml\" not found.");
+        if (appDataUsable)
+        {
+            String log = cTestWorld::readFile(world.appData / "error.log");
+            EXPECT_NE(log.find("]\tFile \"sys/constants.xml\" not found."), String::npos) << log;
+        }
+        cLogManager::get().closeAll();
+    }
 }

@@ -34,8 +34,7 @@ TEST(SocialNetworks, AnUnreadableDocumentFailsTheConstruction)
 {
     cTestWorld world;
     world.writeData("SocialNetwork.xml", "<SocialNetwork");
-    auto files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-    auto cache = std::make_unique<cResourceManager>();
+    world.withFiles().start();
     try
     {
         cSocialNetworks registry;

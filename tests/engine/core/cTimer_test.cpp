@@ -1,8 +1,5 @@
 #include "engine/core/cTimer.h"
 
-#include "engine/files/cFileManager.h"
-#include "engine/resources/cResourceManager.h"
-#include "engine/stores/cConstants.h"
 #include "engine/text/utf.h"
 #include "tests/support/TestWorld.h"
 
@@ -28,26 +25,6 @@ public:
     Int yields = 0;
 };
 
-// The stores the clock reads its rates from, built over the test world's data folder.
-class cConstantsFixture
-{
-public:
-    cConstantsFixture(cTestWorld& world, const String& timeSection)
-    {
-        world.writeData("sys/constants.xml",
-                        "<constants><game app_directory=\"TimerTest\"/>" + timeSection + "</constants>");
-        new cFileManager("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-        new cResourceManager();
-        new cConstants("sys/constants.xml");
-    }
-    ~cConstantsFixture()
-    {
-        delete cConstants::getInstance();
-        delete cResourceManager::getInstance();
-        delete cFileManager::getInstance();
-    }
-};
-
 } // namespace
 
 TEST(cTimer, RatesFromConstants)
@@ -70,7 +47,8 @@ TEST(cTimer, RatesFromConstants)
     {
         SCOPED_TRACE(c.section);
         cTestWorld world;
-        cConstantsFixture constants(world, c.section);
+        world.writeConstants(c.section);
+        world.withConstants().start();
         cTimer timer;
         EXPECT_EQ(timer.getMinFps(), c.minFps);
         UInt before = world.clock().slept;

@@ -34,23 +34,23 @@ String failureOf(const std::function<void()>& action)
 }
 
 // An install data folder and a user folder; the index is built on demand.
+// The file index over a test world, with readers of what it finds.
 struct sIndexWorld
 {
     cTestWorld world;
-    std::unique_ptr<cFileManager> files;
 
-    fs::path data() const { return world.install / "Data"; }
-    fs::path user() const { return world.appData / "ColourCascade"; }
+    fs::path data() const { return world.data(); }
+    fs::path user() const { return world.user(); }
 
     cFileManager& start(fPackFilter filter = nullptr)
     {
-        files = std::make_unique<cFileManager>("pack", filter, utf8ToWString(data().string()));
-        return *files;
+        world.withFiles(filter).start();
+        return world.files();
     }
 
     String read(const String& name)
     {
-        std::unique_ptr<iFile> file(files->open(name));
+        std::unique_ptr<iFile> file(world.files().open(name));
         String bytes(file->getSize(), '\0');
         bytes.resize(file->read(bytes.data(), static_cast<ULong>(bytes.size())));
         return bytes;
@@ -59,7 +59,7 @@ struct sIndexWorld
     std::list<String> listed(const String& folder, Bool recursive)
     {
         std::list<String> names;
-        files->getIndexedFilenames(folder, names, recursive);
+        world.files().getIndexedFilenames(folder, names, recursive);
         return names;
     }
 };
@@ -153,11 +153,11 @@ TEST(FileIndex, FolderListings)
     EXPECT_EQ(w.listed("lists", false), (L{"lists/menux.xml", "lists/other.xml"}));
     EXPECT_EQ(w.listed("", true), L{});
     L kept{"earlier"};
-    w.files->getIndexedFilenames("lists/menu", kept, false);
+    w.world.files().getIndexedFilenames("lists/menu", kept, false);
     EXPECT_EQ(kept, (L{"earlier", "lists/menu/a.xml"}));
 
     std::list<WString> paths;
-    w.files->getFileList(utf8ToWString((w.data() / "lists").string()), paths, false);
+    w.world.files().getFileList(utf8ToWString((w.data() / "lists").string()), paths, false);
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths.front(), utf8ToWString((w.data() / "lists" / "menux.xml").string()));
 }
@@ -216,7 +216,7 @@ TEST(FileIndex, TheUserFolderIsNamedByTheInstalledConstants)
         }
         else
             EXPECT_EQ(failureOf([&] { w.start(); }), c.failure) << c.game;
-        EXPECT_EQ(cFileManager::getInstance(), w.files.get());
+        EXPECT_EQ(cFileManager::getInstance(), c.failure.empty() ? &w.world.files() : nullptr);
     }
 
     // A user copy of the constants has no say in the folder's name.
@@ -248,8 +248,10 @@ TEST(FileIndex, PacksAreFilteredAndTheirNamesKeptInside)
     EXPECT_EQ(files.getAppDir(), utf8ToWString((w.world.appData / "X").string() + "/"));
 
     writeBytes(w.data() / "broken.pack", "PK not really");
-    w.files.reset();
-    EXPECT_EQ(failureOf([&] { w.start(); }), (w.data() / "broken.pack").string() + " is cannot be opened.");
+    w.world.stop();
+    EXPECT_EQ(failureOf([&] { w.start(); }), (w.data() / "broken.pack").string() +
+                                                 " is cannot be opened. It is not a zip archive, or its directory is "
+                                                 "damaged.");
 }
 
 TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)

@@ -20,8 +20,10 @@ String firstLine(const String& trace)
 
 TEST(RealFile, OpeningAndCreating)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     String missing = (world.root / "missing.bin").string();
+    // The system's reason follows the message (the test system words it as given here).
+    world.system().lastError = "No such file or directory\n";
     try
     {
         cRealFile file(missing, FileAccess::read, FileCreation::openExisting);
@@ -29,7 +31,7 @@ TEST(RealFile, OpeningAndCreating)
     }
     catch (const Engine::cTrace& error)
     {
-        EXPECT_EQ(firstLine(error), "Can't open file \"" + missing + "\".");
+        EXPECT_EQ(firstLine(error), "Can't open file \"" + missing + "\". No such file or directory");
     }
     EXPECT_THROW(cRealFile(utf8ToWString(missing), FileAccess::read, FileCreation::openExisting), Engine::cTrace);
     EXPECT_THROW(cRealFile(world.root.string(), FileAccess::read, FileCreation::openExisting), Engine::cTrace);
@@ -55,7 +57,7 @@ TEST(RealFile, OpeningAndCreating)
 
 TEST(RealFile, ReadingSeekingAndClosing)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path path = world.root / "data.bin";
     writeBytes(path, "0123456789");
     cRealFile file(path.string(), FileAccess::read, FileCreation::openExisting);

@@ -43,7 +43,7 @@ std::map<String, cZipWrapper::ZIP_DIR> enumerate(const fs::path& pack)
 
 TEST(ZipFile, EnumeratesMembersAsStored)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path pack = world.root / "a.pack";
     writePack(pack, {{"Dir/", ""}, {"Dir\\Inner.XML", "<x/>"}, {"inner.pack", "not opened"}, {"z.txt", "z"}});
     auto members = enumerate(pack);
@@ -61,11 +61,15 @@ TEST(ZipFile, EnumeratesMembersAsStored)
     EXPECT_FALSE(cZipFile::findFirstFile(zip, name));
     cZipFile::findClose(zip);
 
+    // The full path and the reason: the file system's, or that the bytes are no zip archive.
     String missing = (world.root / "missing.pack").string();
-    EXPECT_EQ(failureOf([&] { cZipFile::findOpen(missing); }), missing + " is cannot be opened.");
+    world.system().lastError = "No such file or directory\n";
+    EXPECT_EQ(failureOf([&] { cZipFile::findOpen(missing); }),
+              missing + " is cannot be opened. No such file or directory");
     writeBytes(world.root / "junk.pack", "this is no zip at all");
-    EXPECT_EQ(failureOf([&] { cZipFile::findOpen((world.root / "junk.pack").string()); }),
-              (world.root / "junk.pack").string() + " is cannot be opened.");
+    EXPECT_EQ(failureOf([&] { cZipFile::findOpen(utf8ToWString((world.root / "junk.pack").string())); }),
+              (world.root / "junk.pack").string() +
+                  " is cannot be opened. It is not a zip archive, or its directory is damaged.");
     EXPECT_EQ(failureOf([&] { cZipFile::findFirstFile(nullptr, name); }),
               "Pack finder raise error during begin of search.");
     EXPECT_EQ(failureOf([&] { cZipFile::findNextFile(nullptr, name); }), "Pack finder raise error during search.");
@@ -74,7 +78,7 @@ TEST(ZipFile, EnumeratesMembersAsStored)
 
 TEST(ZipFile, MembersOpenAtTheirPositionAndSeekBothWays)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path pack = world.root / "a.pack";
     String text;
     for (int i = 0; i < 20000; ++i)
@@ -126,7 +130,7 @@ TEST(ZipFile, MembersOpenAtTheirPositionAndSeekBothWays)
 
 TEST(ZipFile, DamagedDataIsReportedWhenRead)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path pack = world.root / "a.pack";
     writePack(pack, {{"good.txt", "GOOD-DATA"}, {"bad.txt", "HELLO-CRC-DATA", true}});
     auto members = enumerate(pack);

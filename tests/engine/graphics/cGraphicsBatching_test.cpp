@@ -78,8 +78,8 @@ protected:
     void SetUp() override
     {
         cGraphicsFixture::SetUp();
-        writeFile("white.png", Fixtures::makePng(Fixtures::Bytes(100 * 60 * 4, 0xFF), 100, 60, PNG_FORMAT_RGBA));
-        writeFile("other.png", Fixtures::makePng(Fixtures::Bytes(4 * 4 * 4, 0xFF), 4, 4, PNG_FORMAT_RGBA));
+        writeFile("white.png", Fixtures::makePng(Fixtures::Bytes(100 * 60 * 4, 0xFF), 100, 60, ePngPixels::rgba));
+        writeFile("other.png", Fixtures::makePng(Fixtures::Bytes(4 * 4 * 4, 0xFF), 4, 4, ePngPixels::rgba));
     }
 
     UInt state(const sRecordedDraw& draw, eRenderState which) const

@@ -66,7 +66,7 @@ TEST_F(TextureUploadTest, DecodedImagesBecomeTexturesOfTheirSizeOrPowersOfTwo)
             pixels.insert(pixels.end(), {static_cast<Byte>(c), static_cast<Byte>(r), 0x11, 0x80});
     device->failures["createTexture"].push_back(eResult::invalidCall);
     device->calls.clear();
-    iDeviceTexture* png = upload(Fixtures::makePng(pixels, 100, 60, PNG_FORMAT_BGRA), information);
+    iDeviceTexture* png = upload(Fixtures::makePng(pixels, 100, 60, ePngPixels::bgra), information);
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(device->calls[0], "createTexture 100x60 1 0x0 21 managed");
     EXPECT_EQ(device->calls[1], "createTexture 128x64 1 0x0 21 managed");
@@ -99,8 +99,8 @@ TEST_F(TextureUploadTest, DecodedImagesBecomeTexturesOfTheirSizeOrPowersOfTwo)
 TEST_F(TextureUploadTest, DataThatGivesNoTextureIsReportedClearly)
 {
     build();
-    const Bytes png = Fixtures::makePng(Bytes(4 * 4 * 4, 0xFF), 4, 4, PNG_FORMAT_RGBA);
-    const Bytes png5 = Fixtures::makePng(Bytes(5 * 4 * 4, 0xFF), 5, 4, PNG_FORMAT_RGBA);
+    const Bytes png = Fixtures::makePng(Bytes(4 * 4 * 4, 0xFF), 4, 4, ePngPixels::rgba);
+    const Bytes png5 = Fixtures::makePng(Bytes(5 * 4 * 4, 0xFF), 5, 4, ePngPixels::rgba);
     struct sCase
     {
         const char* what;
@@ -152,10 +152,10 @@ protected:
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 10; ++c)
                 half.insert(half.end(), {1, 2, 3, static_cast<Byte>(c < 5 ? 0 : 255)});
-        writeFile("half.png", Fixtures::makePng(half, 10, 3, PNG_FORMAT_BGRA));
+        writeFile("half.png", Fixtures::makePng(half, 10, 3, ePngPixels::bgra));
         // 2 x 2: alpha 1 at the top left, 0 elsewhere; colours known.
         writeFile("faint.png", Fixtures::makePng(Bytes{10, 20, 30, 1, 0, 0, 0, 0, 255, 255, 255, 0, 40, 50, 60, 0}, 2,
-                                                 2, PNG_FORMAT_BGRA));
+                                                 2, ePngPixels::bgra));
         // A 16-bit RAW image (A1R5G5B5): opaque, transparent.
         writeFile("raw.png565", Fixtures::makeRaw(3, 2, 1, Bytes{0x00, 0x80, 0xFF, 0x7F}));
         Bytes pvr(64, 0);

@@ -108,51 +108,29 @@ class UnitsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto made = std::make_unique<cSnapshotSystem>();
-        system = made.get();
-        installRenderSystem(std::move(made));
-        writeFile("units/cube.mesh", meshgen::cube());
-        writeFile("units/strip.mesh", meshgen::strip());
-        writeFile("units/bend.anim", meshgen::bend());
-        writeFile("textures/white.png", whitePng());
+        system = static_cast<cSnapshotSystem*>(&world.withRenderer(std::make_unique<cSnapshotSystem>()).renderSystem());
+        world.writeData("units/cube.mesh", meshgen::cube());
+        world.writeData("units/strip.mesh", meshgen::strip());
+        world.writeData("units/bend.anim", meshgen::bend());
+        world.writeData("textures/white.png",
+                        Fixtures::makePng(std::vector<Byte>(4 * 4 * 4, 0xFF), 4, 4, ePngPixels::rgba));
     }
 
     void TearDown() override
     {
         for (iResource* resource : held)
             resource->release();
-        graphics.reset();
-        settings.reset();
-        constants.reset();
-        cache.reset();
-        files.reset();
-        installRenderSystem(nullptr);
-    }
-
-    void writeFile(const String& relative, const std::vector<std::uint8_t>& bytes)
-    {
-        world.writeData(relative, String(bytes.begin(), bytes.end()));
-    }
-
-    static std::vector<std::uint8_t> whitePng()
-    {
-        std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(4 * 4 * 4, 0xFF), 4, 4, PNG_FORMAT_RGBA);
-        return std::vector<std::uint8_t>(png.begin(), png.end());
     }
 
     void build(Bool fullscreen = false)
     {
-        world.writeData("sys/constants.xml",
-                        String(R"(<constants><game app_directory="Test"/>)") + lightConstants + "</constants>");
-        world.writeData("sys/settings.xml", String(R"(<main><graphics width="800" height="600" fullscreen=")") +
-                                                (fullscreen ? "1" : "0") + R"("/></main>)");
-        files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-        cache = std::make_unique<cResourceManager>();
-        constants = std::make_unique<cConstants>("sys/constants.xml");
-        settings = std::make_unique<cSettings>("sys/settings.xml");
-        context.hWnd = world.windows().createWindow(u"Brannik_test", u"test");
-        graphics = std::make_unique<cGraphics>(context);
-        device = static_cast<cSnapshotDevice*>(system->lastDevice());
+        world.writeConstants(lightConstants);
+        world.writeSettings(String(R"(<main><graphics width="800" height="600" fullscreen=")") +
+                            (fullscreen ? "1" : "0") + R"("/></main>)");
+        world.start();
+        cache = &world.cache();
+        graphics = &world.graphics();
+        device = static_cast<cSnapshotDevice*>(&world.device());
     }
 
     template <class T> T* hold(iResource* resource)
@@ -184,14 +162,10 @@ protected:
     const cRecordingDevice::sState& shot(size_t draw) const { return device->shots.at(draw); }
 
     cTestWorld world;
-    sContext context;
     cSnapshotSystem* system = nullptr;
     cSnapshotDevice* device = nullptr;
-    std::unique_ptr<cFileManager> files;
-    std::unique_ptr<cResourceManager> cache;
-    std::unique_ptr<cConstants> constants;
-    std::unique_ptr<cSettings> settings;
-    std::unique_ptr<cGraphics> graphics;
+    cResourceManager* cache = nullptr;
+    cGraphics* graphics = nullptr;
     std::vector<iResource*> held;
 };
 

@@ -43,23 +43,18 @@ protected:
     {
         graphics.reset();
         logic.reset();
-        settings.reset();
-        constants.reset();
-        cache.reset();
-        files.reset();
+        world.stop();
         installRenderSystem(nullptr);
     }
 
-    // Writes the two store files and builds the stores the renderer reads.
+    // Writes the two store files and builds the stores the renderer reads; the renderer is the test's own.
     void stores(const String& constantsXml, const String& settingsXml = defaultSettings)
     {
-        world.writeData("sys/constants.xml",
-                        "<constants><game app_directory=\"Test\"/>" + constantsXml + "</constants>");
-        world.writeData("sys/settings.xml", settingsXml);
-        files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-        cache = std::make_unique<cResourceManager>();
-        constants = std::make_unique<cConstants>("sys/constants.xml");
-        settings = std::make_unique<cSettings>("sys/settings.xml");
+        world.writeConstants(constantsXml);
+        world.writeSettings(settingsXml);
+        world.withStores().start();
+        cache = &world.cache();
+        settings = &world.settings();
         context.hWnd = world.windows().createWindow(u"Brannik_test", u"test");
     }
 
@@ -103,10 +98,8 @@ protected:
     sContext context;
     cRecordingRenderSystem* system = nullptr;
     cRecordingDevice* device = nullptr;
-    std::unique_ptr<cFileManager> files;
-    std::unique_ptr<cResourceManager> cache;
-    std::unique_ptr<cConstants> constants;
-    std::unique_ptr<cSettings> settings;
+    cResourceManager* cache = nullptr;
+    cSettings* settings = nullptr;
     std::unique_ptr<cLogic> logic;
     std::unique_ptr<cGraphics> graphics;
 };
@@ -599,6 +592,31 @@ TEST_F(GraphicsTest, LightTablesComeFromTheConstants)
     EXPECT_NEAR(normal.y, 0.8f, 0.01f);
 }
 
+TEST_F(GraphicsTest, AResetReadsTheLightsAgainAndKeepsADirectionItCannotRead)
+{
+    build(R"(<lightConfig count="1"/>
+             <lights0 count="3" light_0_direction="0,1,0" light_1_direction="0,0,2" light_2_direction="1,0,0"/>)");
+    // Between the two reads: one direction is gone, one can no longer be read, one changed.
+    world.writeConstants(R"(<lightConfig count="1"/>
+             <lights0 count="3" light_1_direction="north" light_2_direction="0,-3,0"/>)");
+    world.reloadConstants();
+    graphics->setNeedReset(true);
+    graphics->beginRender();
+    graphics->endRender();
+    ASSERT_EQ(device->resets, 1);
+
+    const auto& lights = graphics->getLightTables()[0].lights;
+    ASSERT_EQ(lights.size(), 3u);
+    const Vector3 expected[] = {{0, -1, 0}, {0, 0, 1}, {0, 1, 0}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(lights[i].direction.x, expected[i].x, 0.01f);
+        EXPECT_NEAR(lights[i].direction.y, expected[i].y, 0.01f);
+        EXPECT_NEAR(lights[i].direction.z, expected[i].z, 0.01f);
+    }
+}
+
 TEST_F(GraphicsTest, ShutDownSavesTheScreenModeAndCapacity)
 {
     build("", R"(<main><graphics fullscreen="1" reserve_sprite_count="300"/></main>)");
@@ -627,7 +645,7 @@ TEST_F(GraphicsTest, DownloadedPicturesBecomeTexturesWhileTheRendererLives)
     build();
     downloaded.clear();
     network().overrideNetworkAlive(true);
-    const std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(2 * 2 * 4, 0xFF), 2, 2, PNG_FORMAT_RGBA);
+    const std::vector<Byte> png = Fixtures::makePng(std::vector<Byte>(2 * 2 * 4, 0xFF), 2, 2, ePngPixels::rgba);
     loopback::cHttpServer server([&](const String& request) {
         const String body = request.rfind("GET /page", 0) == 0 ? String("<html>") : String(png.begin(), png.end());
         return loopback::cHttpServer::response("200 OK", body);

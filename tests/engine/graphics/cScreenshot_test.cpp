@@ -3,7 +3,7 @@
 #include "engine/core/cLogManager.h"
 #include "engine/graphics/decode/decodeJpeg.h"
 #include "engine/text/conversions.h"
-#include "tests/engine/graphics/GraphicsWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,13 @@ protected:
     // Draws and presents one frame cleared to the background colour.
     void presentFrame()
     {
-        graphics.graphics->beginRender();
-        graphics.graphics->endRender();
-        graphics.graphics->beginRender();
-        graphics.graphics->endRender();
+        world.graphics().beginRender();
+        world.graphics().endRender();
+        world.graphics().beginRender();
+        world.graphics().endRender();
     }
 
-    std::filesystem::path userFile(const String& name) { return graphics.world.appData / "Test" / name; }
+    std::filesystem::path userFile(const String& name) { return world.user() / name; }
 
     sDecodedImage decode(const String& name)
     {
@@ -39,26 +39,28 @@ protected:
     String lastRead()
     {
         String found;
-        for (const String& call : graphics.recording().calls)
+        for (const String& call : world.device().calls)
             if (call.rfind("readPresentedPixels", 0) == 0)
                 found = call;
         return found;
     }
 
-    cGraphicsWorld graphics;
+    cTestWorld world;
 };
 
 } // namespace
 
 TEST_F(ScreenshotTest, TheWholeScreenIsSavedAndDecodesBack)
 {
-    graphics.build(R"(<graphics back_color="FF3366CC"/>)");
+    world.writeConstants(R"(<graphics back_color="FF3366CC"/>)");
+    world.writeSettings();
+    world.withRenderer().start();
     presentFrame();
-    graphics.graphics->screenshot(u"Shot One.jpg", 0, 0, 0, 0);
+    world.graphics().screenshot(u"Shot One.jpg", 0, 0, 0, 0);
     EXPECT_EQ(lastRead(), "readPresentedPixels 0 0 800 600");
     // The file is in the user folder under the name's key, and the file index knows it.
     ASSERT_TRUE(std::filesystem::exists(userFile("shot one.jpg")));
-    EXPECT_TRUE(graphics.files->isExist("Shot One.jpg"));
+    EXPECT_TRUE(world.files().isExist("Shot One.jpg"));
     sDecodedImage image = decode("shot one.jpg");
     ASSERT_EQ(image.width, 800u);
     ASSERT_EQ(image.height, 600u);
@@ -69,47 +71,50 @@ TEST_F(ScreenshotTest, TheWholeScreenIsSavedAndDecodesBack)
     EXPECT_NEAR(pixel[2], 0x33, 3);
 
     // A part of the screen; a rectangle reaching past it is cut to it.
-    graphics.graphics->screenshot(u"part.jpg", 100, 50, 300, 150);
+    world.graphics().screenshot(u"part.jpg", 100, 50, 300, 150);
     EXPECT_EQ(lastRead(), "readPresentedPixels 100 50 200 100");
     EXPECT_EQ(decode("part.jpg").width, 200u);
-    graphics.graphics->screenshot(u"edge.jpg", 700, 500, 900, 700);
+    world.graphics().screenshot(u"edge.jpg", 700, 500, 900, 700);
     EXPECT_EQ(lastRead(), "readPresentedPixels 700 500 100 100");
     // Coordinates no screen has are cut to it as well.
-    graphics.graphics->screenshot(u"odd.jpg", -50, 0, 1e30f, 20);
+    world.graphics().screenshot(u"odd.jpg", -50, 0, 1e30f, 20);
     EXPECT_EQ(lastRead(), "readPresentedPixels 0 0 800 20");
-    graphics.graphics->screenshot(u"nan.jpg", std::nanf(""), 0, 100, 20);
+    world.graphics().screenshot(u"nan.jpg", std::nanf(""), 0, 100, 20);
     EXPECT_EQ(lastRead(), "readPresentedPixels 0 0 800 20");
     EXPECT_FALSE(std::filesystem::exists(userFile("nan.jpg")));
 }
 
 TEST_F(ScreenshotTest, EmptyAndUnsafeNamesWriteNothing)
 {
-    graphics.build();
+    world.writeConstants();
+    world.writeSettings();
+    world.withRenderer().start();
     presentFrame();
-    graphics.graphics->screenshot(u"", 0, 0, 0, 0);
+    world.graphics().screenshot(u"", 0, 0, 0, 0);
     EXPECT_EQ(lastRead(), "");
     for (const char16_t* name : {u"../outside.jpg", u"sub/inside.jpg", u".hidden.jpg", u"/tmp/abs.jpg",
                                  u"back\\slash.jpg", u"caf\u00e9.jpg", u"\u0416.jpg"})
     {
-        graphics.graphics->screenshot(name, 0, 0, 0, 0);
+        world.graphics().screenshot(name, 0, 0, 0, 0);
         EXPECT_EQ(lastRead(), "") << toString(name);
     }
-    EXPECT_FALSE(std::filesystem::exists(graphics.world.appData / "outside.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(world.appData / "outside.jpg"));
     cLogManager::get().closeAll();
-    EXPECT_NE(cTestWorld::readFile(graphics.world.current / "syslog.log").find("Refused the screenshot name"),
-              String::npos);
+    EXPECT_NE(cTestWorld::readFile(world.current / "syslog.log").find("Refused the screenshot name"), String::npos);
 
     // A frame that cannot be read back leaves no file.
-    graphics.recording().params.backBufferWidth = 0;
-    graphics.graphics->screenshot(u"none.jpg", 0, 0, 0, 0);
+    world.device().params.backBufferWidth = 0;
+    world.graphics().screenshot(u"none.jpg", 0, 0, 0, 0);
     EXPECT_FALSE(std::filesystem::exists(userFile("none.jpg")));
 }
 
 TEST_F(ScreenshotTest, FullScreenSavesTheDrawingArea)
 {
-    graphics.build("", true, R"(<main><graphics width="800" height="600" fullscreen="1"/></main>)");
+    world.writeConstants();
+    world.writeSettings(R"(<main><graphics width="800" height="600" fullscreen="1"/></main>)");
+    world.withRenderer().start();
     presentFrame();
-    graphics.graphics->screenshot(u"full.jpg", 0, 0, 0, 0);
+    world.graphics().screenshot(u"full.jpg", 0, 0, 0, 0);
     // The 4:3 area of a 1920 x 1080 display.
     EXPECT_EQ(lastRead(), "readPresentedPixels 240 0 1440 1080");
     EXPECT_EQ(decode("full.jpg").width, 1440u);

@@ -1,7 +1,7 @@
 #include "engine/graphics/cStatisticsOverlay.h"
 
 #include "engine/core/cLogic.h"
-#include "tests/engine/graphics/GraphicsWorld.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -57,47 +57,66 @@ class OverlayDrawTest : public ::testing::Test
 protected:
     void frame(const std::function<void()>& during = {})
     {
-        graphics.graphics->beginRender();
+        world.graphics().beginRender();
         if (during)
             during();
-        graphics.graphics->endRender();
+        world.graphics().endRender();
     }
 
     // The screen position of the top-left corner of the n-th character drawn.
     Vector2 corner(UInt glyph)
     {
-        auto* vertices = dynamic_cast<cRecordingVertexBuffer*>(graphics.graphics->getOverlay().getVertexBuffer());
+        auto* vertices = dynamic_cast<cRecordingVertexBuffer*>(world.graphics().getOverlay().getVertexBuffer());
         Float xy[2];
         std::memcpy(xy, vertices->bytes.data() + glyph * 4 * 24, 8);
         return Vector2(xy[0], xy[1]);
     }
 
-    cGraphicsWorld graphics;
+    // The characters the last draw put on the screen, read back from their texture cells (blanks are not drawn).
+    String drawnText()
+    {
+        auto* vertices = dynamic_cast<cRecordingVertexBuffer*>(world.graphics().getOverlay().getVertexBuffer());
+        String text;
+        for (UInt glyph = 0; glyph < world.graphics().getOverlay().getDrawnGlyphs(); ++glyph)
+        {
+            Float uv[2];
+            std::memcpy(uv, vertices->bytes.data() + glyph * 4 * 24 + 16, 8);
+            const UInt cell = static_cast<UInt>(uv[0] * 16.0f + 0.5f) + 16 * static_cast<UInt>(uv[1] * 8.0f + 0.5f);
+            text += static_cast<char>(32 + cell);
+        }
+        return text;
+    }
+
+    cTestWorld world;
 };
 
 TEST_F(OverlayDrawTest, NothingIsDrawnWithTheSwitchesOff)
 {
-    graphics.build();
-    size_t draws = graphics.recording().draws.size();
+    world.writeConstants();
+    world.writeSettings();
+    world.withRenderer().start();
+    size_t draws = world.device().draws.size();
     frame();
-    EXPECT_EQ(graphics.recording().draws.size(), draws);
-    EXPECT_TRUE(graphics.graphics->getOverlay().getText().empty());
+    EXPECT_EQ(world.device().draws.size(), draws);
+    EXPECT_TRUE(world.graphics().getOverlay().getText().empty());
 }
 
 TEST_F(OverlayDrawTest, LinesOfTheFrameComeFirstAndTheStatesArePutBack)
 {
-    graphics.build(R"(<graphics show_triangles="1" sys_font_color="FF00FF00"/>)");
-    cRecordingDevice& device = graphics.recording();
+    world.writeConstants(R"(<graphics show_triangles="1" sys_font_color="FF00FF00"/>)");
+    world.writeSettings();
+    world.withRenderer().start();
+    cRecordingDevice& device = world.device();
     frame();
     frame([&] {
-        graphics.graphics->textOut(u"a");
-        graphics.graphics->textOut(u"b\u00e9");
+        world.graphics().textOut(u"a");
+        world.graphics().textOut(u"b\u00e9");
     });
-    EXPECT_TRUE(graphics.graphics->getOverlay().getText().empty());
+    EXPECT_TRUE(world.graphics().getOverlay().getText().empty());
     // "a", "b?", "Triangles: 0" and "Chunks: 0" without their spaces.
     ASSERT_FALSE(device.draws.empty());
     const sRecordedDraw draw = device.draws.back();
-    EXPECT_EQ(graphics.graphics->getOverlay().getDrawnGlyphs(), 22u);
+    EXPECT_EQ(world.graphics().getOverlay().getDrawnGlyphs(), 22u);
     EXPECT_EQ(draw.primitiveCount, 44u);
     EXPECT_NE(draw.texture, nullptr);
     EXPECT_EQ(draw.renderStates[static_cast<size_t>(eRenderState::zEnable)], 0u);
@@ -110,7 +129,7 @@ TEST_F(OverlayDrawTest, LinesOfTheFrameComeFirstAndTheStatesArePutBack)
     UInt color = 0;
     std::memcpy(
         &color,
-        dynamic_cast<cRecordingVertexBuffer*>(graphics.graphics->getOverlay().getVertexBuffer())->bytes.data() + 12, 4);
+        dynamic_cast<cRecordingVertexBuffer*>(world.graphics().getOverlay().getVertexBuffer())->bytes.data() + 12, 4);
     EXPECT_EQ(color, 0xFF00FF00u);
 
     // The '!' glyph: its column 2 is opaque white, column 0 clear.
@@ -133,16 +152,39 @@ TEST_F(OverlayDrawTest, LinesOfTheFrameComeFirstAndTheStatesArePutBack)
 
 TEST_F(OverlayDrawTest, TextBeyondTheScreenIsClippedAndWireframeSwitches)
 {
-    graphics.build();
-    frame([&] { graphics.graphics->textOut(WString(100, u'x') + u"\n" + WString(40, u'\n') + u"y"); });
+    world.writeConstants();
+    world.writeSettings();
+    world.withRenderer().start();
+    frame([&] { world.graphics().textOut(WString(100, u'x') + u"\n" + WString(40, u'\n') + u"y"); });
     // 800 pixels hold 66 characters; the line after the 37th is below the screen.
-    EXPECT_EQ(graphics.graphics->getOverlay().getDrawnGlyphs(), 66u);
+    EXPECT_EQ(world.graphics().getOverlay().getDrawnGlyphs(), 66u);
 
-    graphics.graphics->showTriangles(true);
-    EXPECT_TRUE(graphics.graphics->isWireframe());
-    EXPECT_EQ(graphics.recording().state.render[static_cast<size_t>(eRenderState::fillMode)],
+    world.graphics().showTriangles(true);
+    EXPECT_TRUE(world.graphics().isWireframe());
+    EXPECT_EQ(world.device().state.render[static_cast<size_t>(eRenderState::fillMode)],
               static_cast<UInt>(eFill::wireframe));
-    graphics.graphics->showTriangles(false);
-    EXPECT_EQ(graphics.recording().state.render[static_cast<size_t>(eRenderState::fillMode)],
+    world.graphics().showTriangles(false);
+    EXPECT_EQ(world.device().state.render[static_cast<size_t>(eRenderState::fillMode)],
               static_cast<UInt>(eFill::solid));
+}
+
+TEST_F(OverlayDrawTest, AFrameDrawnInPartsCountsEveryChunk)
+{
+    // Buffers of four sprites: ten sprites are drawn as two full parts and a last one of two.
+    world.writeConstants(R"(<graphics show_triangles="1"/>)");
+    world.writeSettings(R"(<main><graphics width="800" height="600" fullscreen="0" reserve_sprite_count="4"/></main>)");
+    world.withRenderer().start();
+    frame([&] {
+        for (int i = 0; i < 10; ++i)
+        {
+            iGraphics::sSprite sprite;
+            const Float x = static_cast<Float>(i * 4);
+            const Float xs[4] = {x, x + 2, x, x + 2};
+            const Float ys[4] = {0, 0, 2, 2};
+            for (int corner = 0; corner < 4; ++corner)
+                sprite.corner[corner] = {xs[corner], ys[corner], 0xFFFFFFFFu};
+            world.graphics().render(sprite, nullptr, 0, 0);
+        }
+    });
+    EXPECT_EQ(drawnText(), "Triangles:20Chunks:3");
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/cString.h"
 #include "engine/graphics/cAniMesh.h"
-#include "tests/engine/graphics/GraphicsWorld.h"
+#include "tests/support/TestWorld.h"
 #include "tools/meshgen/meshFiles.h"
 
 #include <gtest/gtest.h>
@@ -146,17 +146,19 @@ TEST(MeshTest, CountsAndCodesAreHeldAgainstTheBytes)
 
 TEST(MeshTest, DeviceBuffersFollowTheBlocksThroughReleaseAndRebuild)
 {
-    cGraphicsWorld graphics;
-    graphics.writeBytes("units/cube.mesh", meshgen::cube());
-    graphics.writeBytes("units/strip.mesh", meshgen::strip());
-    graphics.build();
-    Int before = graphics.managedObjects();
+    cTestWorld world;
+    world.writeData("units/cube.mesh", meshgen::cube());
+    world.writeData("units/strip.mesh", meshgen::strip());
+    world.writeConstants();
+    world.writeSettings();
+    world.withRenderer().start();
+    Int before = world.device().liveObjects[ePool::managed];
 
-    auto* cube = static_cast<iMesh*>(graphics.cache->getMesh("Units/Cube.MESH"));
+    auto* cube = static_cast<iMesh*>(world.cache().getMesh("Units/Cube.MESH"));
     EXPECT_EQ(cube->getName(), "units/cube.mesh");
-    EXPECT_EQ(graphics.cache->getMesh("units/cube.mesh"), cube);
-    EXPECT_TRUE(graphics.cache->isDeviceResource(cube));
-    EXPECT_EQ(graphics.managedObjects(), before + 2);
+    EXPECT_EQ(world.cache().getMesh("units/cube.mesh"), cube);
+    EXPECT_TRUE(world.cache().isDeviceResource(cube));
+    EXPECT_EQ(world.device().liveObjects[ePool::managed], before + 2);
 
     auto* vertices = dynamic_cast<cRecordingVertexBuffer*>(cube->getVertexBuffer());
     auto* indices = dynamic_cast<cRecordingIndexBuffer*>(cube->getIndexBuffer());
@@ -171,27 +173,27 @@ TEST(MeshTest, DeviceBuffersFollowTheBlocksThroughReleaseAndRebuild)
     EXPECT_EQ(indices->bytes.size(), 36u * 2u);
 
     // The cache's reset walk releases and rebuilds every device resource from the kept blocks.
-    std::filesystem::remove(graphics.world.install / "Data" / "units" / "cube.mesh");
-    graphics.cache->preResetGraphics();
+    std::filesystem::remove(world.data() / "units" / "cube.mesh");
+    world.cache().preResetGraphics();
     EXPECT_EQ(cube->getVertexBuffer(), nullptr);
-    EXPECT_EQ(graphics.managedObjects(), before);
-    graphics.cache->restoreGraphics();
+    EXPECT_EQ(world.device().liveObjects[ePool::managed], before);
+    world.cache().restoreGraphics();
     auto* rebuilt = dynamic_cast<cRecordingVertexBuffer*>(cube->getVertexBuffer());
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->bytes, kept->getVertexBlock());
 
     // A buffer the device refuses is reported, and nothing is left behind.
-    graphics.recording().failures["createVertexBuffer"].push_back(eResult::outOfVideoMemory);
-    EXPECT_NE(errorOf([&] { graphics.cache->getMesh("units/strip.mesh"); }).find("Direct3D function call failed"),
+    world.device().failures["createVertexBuffer"].push_back(eResult::outOfVideoMemory);
+    EXPECT_NE(errorOf([&] { world.cache().getMesh("units/strip.mesh"); }).find("Direct3D function call failed"),
               String::npos);
-    EXPECT_EQ(graphics.cache->getLoadedResource("units/strip.mesh"), nullptr);
-    EXPECT_EQ(graphics.managedObjects(), before + 2);
+    EXPECT_EQ(world.cache().getLoadedResource("units/strip.mesh"), nullptr);
+    EXPECT_EQ(world.device().liveObjects[ePool::managed], before + 2);
 
-    auto* strip = static_cast<iMesh*>(graphics.cache->getMesh("units/strip.mesh"));
+    auto* strip = static_cast<iMesh*>(world.cache().getMesh("units/strip.mesh"));
     EXPECT_EQ(dynamic_cast<cRecordingVertexBuffer*>(strip->getVertexBuffer())->format, 0x111Cu);
     strip->release();
     cube->release();
     cube->release();
-    graphics.cache->freeReleasedResources();
-    EXPECT_EQ(graphics.managedObjects(), before);
+    world.cache().freeReleasedResources();
+    EXPECT_EQ(world.device().liveObjects[ePool::managed], before);
 }

@@ -166,10 +166,12 @@ TEST_F(cInputTest, PairsAreBoundOnceAndCalledInOrder)
 
 TEST_F(cInputTest, KeyboardEventsAndTheAnyCode)
 {
-    input().bind(256 + 30, &control<256 + 30>, nullptr);
+    // Key code 30 is the A key.
+    constexpr eControl aPressed = Control::keyPressed(30);
+    input().bind(aPressed, &control<aPressed>, nullptr);
     input().bind(30, &control<30>, nullptr);
-    input().bind(1100, &control<1100>, nullptr);
-    input().bind(520, &control<520>, nullptr);
+    input().bind(Control::any, &control<Control::any>, nullptr);
+    input().bind(Control::primaryPressed, &control<Control::primaryPressed>, nullptr);
 
     // Pressed and released within one frame: both, in order, each followed by the any-code handlers.
     devices().key(30, true);
@@ -177,16 +179,18 @@ TEST_F(cInputTest, KeyboardEventsAndTheAnyCode)
     devices().mouseButton(0, true);
     devices().mouseMove(5, 5);
     input().process();
-    EXPECT_EQ(tags(), (std::vector<Int>{286, 1100, 30, 1100, 520, 1100}));
+    EXPECT_EQ(tags(),
+              (std::vector<Int>{aPressed, Control::any, 30, Control::any, Control::primaryPressed, Control::any}));
+    EXPECT_EQ(aPressed, 286);
 
     // The click made by clickCursor comes after the device events and skips the any-code and the swap.
     g_calls.clear();
-    input().bind(512, &control<512>, nullptr);
+    input().bind(Control::primaryReleased, &control<Control::primaryReleased>, nullptr);
     devices().swapped = true;
     devices().key(30, false);
     input().clickCursor();
     input().process();
-    EXPECT_EQ(tags(), (std::vector<Int>{30, 1100, 520, 512}));
+    EXPECT_EQ(tags(), (std::vector<Int>{30, Control::any, Control::primaryPressed, Control::primaryReleased}));
     g_calls.clear();
     input().process();
     EXPECT_TRUE(g_calls.empty());

@@ -147,3 +147,27 @@ TEST(Archives, SeekAndPositions)
     EXPECT_EQ(base.getPos(), -1);
     EXPECT_FALSE(base.atEnd());
 }
+
+TEST(Archives, TheSpareSlotsDoNothingAndTheModeBitIsReported)
+{
+    cMemoryOutArch out;
+    Byte bytes[] = {7, 8};
+    out.transferBlock(bytes, 2);
+    out.beginBlock();
+    out.endBlock();
+    EXPECT_EQ(out.getSize(), 0);
+    EXPECT_EQ(out.getPos(), 0);
+
+    cMemoryInArch in;
+    in.holdPacket(bytes, 2);
+    Byte read[2] = {0, 0};
+    in.transferBlock(read, 2);
+    EXPECT_EQ(in.getPos(), 0);
+    EXPECT_EQ(read[0], 0);
+
+    for (UInt mode : {0u, 3u, 4u, 5u, 0xFFFFFFFBu, 0xFFFFFFFFu})
+    {
+        out.setMode(mode);
+        EXPECT_EQ(out.isModeFlagSet(), (mode & 4u) != 0) << mode;
+    }
+}

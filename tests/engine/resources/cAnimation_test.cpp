@@ -224,8 +224,8 @@ TEST(AnimationTest, TheStripBendsAQuarterTurnThroughTheCache)
     cTestWorld world;
     std::vector<std::uint8_t> bytes = meshgen::bend();
     world.writeData("units/Bend.anim", String(bytes.begin(), bytes.end()));
-    cFileManager files("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-    cResourceManager cache;
+    world.withFiles().start();
+    cResourceManager& cache = world.cache();
 
     auto* animation = static_cast<cAnimation*>(cache.getAnimation("Units/BEND.anim"));
     EXPECT_EQ(animation->getName(), "units/bend.anim");

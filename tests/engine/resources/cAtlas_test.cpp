@@ -42,8 +42,8 @@ protected:
         for (UInt r = 0; r < 60; ++r)
             for (UInt c = 0; c < 100; ++c)
                 pixels.insert(pixels.end(), {static_cast<Byte>(c), static_cast<Byte>(r), 7, 255});
-        writeFile("ui/back.png", Fixtures::makePng(pixels, 100, 60, PNG_FORMAT_BGRA));
-        writeFile("ui/menu.png", Fixtures::makePng(Fixtures::Bytes(64 * 64 * 4, 0x80), 64, 64, PNG_FORMAT_BGRA));
+        writeFile("ui/back.png", Fixtures::makePng(pixels, 100, 60, ePngPixels::bgra));
+        writeFile("ui/menu.png", Fixtures::makePng(Fixtures::Bytes(64 * 64 * 4, 0x80), 64, 64, ePngPixels::bgra));
         world.writeData("ui/menu.atlas", menuAtlas);
         world.writeData("ui/empty.atlas", R"(<sheet texture="ui/menu.png"/>)");
         world.writeData("ui/notexture.atlas", R"(<sheet><f id="a" rect="0,0,1,1"/></sheet>)");
@@ -228,7 +228,7 @@ TEST_F(AtlasTest, FilesThatCannotBeReadFailAndLeaveTheCacheAsItWas)
 TEST_F(AtlasTest, TextureFromMemoryHasItsOwnNamelessAtlas)
 {
     build();
-    const Fixtures::Bytes png = Fixtures::makePng(Fixtures::Bytes(3 * 2 * 4, 0xFF), 3, 2, PNG_FORMAT_RGBA);
+    const Fixtures::Bytes png = Fixtures::makePng(Fixtures::Bytes(3 * 2 * 4, 0xFF), 3, 2, ePngPixels::rgba);
     auto* made = new cTexture(png.data(), png.size());
     EXPECT_EQ(made->getName(), "");
     ASSERT_NE(made->getAtlas(), nullptr);

@@ -3,7 +3,7 @@
 #include "engine/net/cHttpTransport.h"
 #include "engine/net/cUrlLoader.h"
 #include "engine/xml/iXML.h"
-#include "tests/engine/graphics/GraphicsWorld.h"
+#include "tests/support/TestWorld.h"
 #include "tests/engine/graphics/decode/imageFixtures.h"
 #include "tests/engine/net/LoopbackPeers.h"
 
@@ -32,7 +32,7 @@ String redPng()
     std::vector<Byte> pixels;
     for (int i = 0; i < 8 * 4; ++i)
         pixels.insert(pixels.end(), {0xFF, 0x00, 0x00, 0xFF});
-    std::vector<Byte> png = Fixtures::makePng(pixels, 8, 4, PNG_FORMAT_RGBA);
+    std::vector<Byte> png = Fixtures::makePng(pixels, 8, 4, ePngPixels::rgba);
     return String(png.begin(), png.end());
 }
 
@@ -52,8 +52,10 @@ protected:
     void SetUp() override
     {
         network().overrideNetworkAlive(true);
-        world.build();
-        cache = world.cache.get();
+        world.writeConstants();
+        world.writeSettings();
+        world.withRenderer().start();
+        cache = &world.cache();
         loader = std::make_unique<cUrlLoader>(createHttpTransport());
     }
 
@@ -85,14 +87,14 @@ protected:
     // The draws of one frame with a sprite of the texture.
     std::vector<sRecordedDraw> drawWith(cTexture* texture)
     {
-        world.recording().draws.clear();
-        world.graphics->beginRender();
-        world.graphics->render(square(), texture, 0, 0);
-        world.graphics->endRender();
-        return world.recording().draws;
+        world.device().draws.clear();
+        world.graphics().beginRender();
+        world.graphics().render(square(), texture, 0, 0);
+        world.graphics().endRender();
+        return world.device().draws;
     }
 
-    cGraphicsWorld world;
+    cTestWorld world;
     cResourceManager* cache = nullptr;
     std::unique_ptr<cUrlLoader> loader;
     std::vector<iResource*> held;
@@ -121,14 +123,14 @@ TEST_F(RemoteTextureTest, APictureArrivesAsTheWholeFrameOfItsOwnAtlas)
     // Until the picture is there its sprites are left out.
     EXPECT_TRUE(drawWith(texture).empty());
 
-    const UInt memoryBefore = world.graphics->getTextureMemory();
+    const UInt memoryBefore = world.graphics().getTextureMemory();
     ASSERT_TRUE(pump([&] { return texture->isReady(); }));
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].rfind("GET /pics/red.png ", 0), 0u);
     ASSERT_NE(texture->getAtlas(), nullptr);
     EXPECT_TRUE(texture->isFrameFound());
     EXPECT_EQ(texture->getFrame(), (sAtlasFrame{0, 0, 7, 3, 8, 4, 0, 0, 0, 0}));
-    EXPECT_EQ(world.graphics->getTextureMemory(), memoryBefore + 8 * 4 * 4);
+    EXPECT_EQ(world.graphics().getTextureMemory(), memoryBefore + 8 * 4 * 4);
     EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(listener.last, texture);
 
@@ -171,19 +173,19 @@ TEST_F(RemoteTextureTest, AResetAsksAgainAndATextureGoneBeforeItsAnswerHearsNoth
     cRemoteTexture* texture = get(server.url("/red.png"));
     ASSERT_TRUE(pump([&] { return texture->isReady(); }));
     cAtlas* atlas = texture->getAtlas();
-    const UInt memory = world.graphics->getTextureMemory();
+    const UInt memory = world.graphics().getTextureMemory();
 
     texture->preUpdate();
     EXPECT_FALSE(texture->isReady());
     EXPECT_EQ(texture->getDeviceTexture(), nullptr);
-    EXPECT_EQ(world.graphics->getTextureMemory(), memory - 8 * 4 * 4);
+    EXPECT_EQ(world.graphics().getTextureMemory(), memory - 8 * 4 * 4);
     texture->update();
     ASSERT_TRUE(pump([&] { return texture->isReady(); }));
     EXPECT_EQ(server.requests().size(), 2u);
     // The same atlas gets the new device texture.
     EXPECT_EQ(texture->getAtlas(), atlas);
     EXPECT_NE(texture->getDeviceTexture(), nullptr);
-    EXPECT_EQ(world.graphics->getTextureMemory(), memory);
+    EXPECT_EQ(world.graphics().getTextureMemory(), memory);
 
     // A texture deleted while its request is on the way: the answer reaches nobody.
     cTexture* leaving = cache->getTexture(server.url("/leaving.png"));
@@ -212,7 +214,7 @@ TEST_F(RemoteTextureTest, TheResourceLogKeepsTheAddressAndLoadingItAsksAgain)
     const String address = server.url("/logged.png");
     cRemoteTexture* texture = get(address);
     cache->resourcesToLog("remote.xml");
-    const String log = cTestWorld::readFile(world.world.appData / "Test" / "remote.xml");
+    const String log = cTestWorld::readFile(world.user() / "remote.xml");
     String expected = "<Tag Path=\"" + address + "\" Type=\"0\" />";
     String wide;
     for (char c : expected)

@@ -8,7 +8,7 @@
 #include "engine/resources/cResourceStatistics.h"
 #include "engine/resources/cTexture.h"
 #include "engine/xml/iXML.h"
-#include "tests/engine/graphics/GraphicsWorld.h"
+#include "tests/support/TestWorld.h"
 #include "tests/engine/graphics/decode/imageFixtures.h"
 #include "tools/meshgen/meshFiles.h"
 
@@ -43,17 +43,19 @@ class ResourceLogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        graphics.writeBytes("units/cube.mesh", meshgen::cube());
-        graphics.writeBytes("units/strip.mesh", meshgen::strip());
-        graphics.writeBytes("units/bend.anim", meshgen::bend());
-        graphics.world.writeData("ui/panel.xml", "<panel/>");
-        graphics.build("", false);
-        cache = graphics.cache.get();
+        world.writeData("units/cube.mesh", meshgen::cube());
+        world.writeData("units/strip.mesh", meshgen::strip());
+        world.writeData("units/bend.anim", meshgen::bend());
+        world.writeData("ui/panel.xml", "<panel/>");
+        world.writeConstants();
+        world.writeSettings();
+        world.withStores().start();
+        cache = &world.cache();
     }
 
-    String userFile(const String& name) { return cTestWorld::readFile(graphics.world.appData / "Test" / name); }
+    String userFile(const String& name) { return cTestWorld::readFile(world.user() / name); }
 
-    cGraphicsWorld graphics;
+    cTestWorld world;
     cResourceManager* cache = nullptr;
 };
 
@@ -106,13 +108,11 @@ TEST_F(ResourceLogTest, TheLogListsTheCacheAndLoadsItBack)
 
 TEST_F(ResourceLogTest, TagsWithoutAUsableTypeLoadNothing)
 {
-    graphics.world.writeData("odd.xml", "<ResourceLog><Tag Path=\"units/cube.mesh\"/>"
-                                        "<Tag Path=\"units/strip.mesh\" Type=\"9\"/>"
-                                        "<Other Path=\"units/bend.anim\" Type=\"6\"/>"
-                                        "<Tag Path=\"units/missing.mesh\" Type=\"5\"/></ResourceLog>");
-    delete graphics.files.release();
-    graphics.files =
-        std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((graphics.world.install / "Data").string()));
+    world.writeData("odd.xml", "<ResourceLog><Tag Path=\"units/cube.mesh\"/>"
+                               "<Tag Path=\"units/strip.mesh\" Type=\"9\"/>"
+                               "<Other Path=\"units/bend.anim\" Type=\"6\"/>"
+                               "<Tag Path=\"units/missing.mesh\" Type=\"5\"/></ResourceLog>");
+    world.reindexFiles();
     iXML* log = cache->getXML("odd.xml");
     // Children come by element name first: Other, then the Tags in file order. The missing file ends the call.
     EXPECT_THROW(cache->logToResources(log, 0, 4), Engine::cTrace);
@@ -159,7 +159,7 @@ TEST_F(ResourceLogTest, StatisticsReport)
     iResource* cube = cache->getMesh("units/cube.mesh");
     iResource* strip = cache->getMesh("units/strip.mesh");
     cache->getXML("ui/panel.xml");
-    std::unique_ptr<iFile> file(graphics.files->create("stats.txt", true));
+    std::unique_ptr<iFile> file(world.files().create("stats.txt", true));
     cache->printStatistics(file.get());
     file.reset();
     EXPECT_EQ(userFile("stats.txt"),
@@ -172,7 +172,7 @@ TEST_F(ResourceLogTest, StatisticsReport)
     // Without a file every block is one entry of the log "syslog".
     cache->printStatistics(nullptr);
     cLogManager::get().closeAll();
-    String log = cTestWorld::readFile(graphics.world.current / "syslog.log");
+    String log = cTestWorld::readFile(world.current / "syslog.log");
     EXPECT_NE(log.find("]\tMesh count = 2, vertex_count=24, anim_vertex_count=10, bone_count=2\r\n"), String::npos);
     EXPECT_NE(log.find("]\tFont count = 0\r"), String::npos);
     EXPECT_NE(log.find("Xml count = 1\r\r\nDone.\r\n"), String::npos);
@@ -184,16 +184,13 @@ TEST_F(ResourceLogTest, TexturesAndAtlasesGoThroughTheirGettersAndTheReport)
 {
     auto picture = [](UInt side) {
         std::vector<Byte> png =
-            Fixtures::makePng(std::vector<Byte>(side * side * 4, 0x80), side, side, PNG_FORMAT_RGBA);
+            Fixtures::makePng(std::vector<Byte>(side * side * 4, 0x80), side, side, ePngPixels::rgba);
         return String(png.begin(), png.end());
     };
-    graphics.world.writeData("textures/a64.png", picture(64));
-    graphics.world.writeData("textures/b128.png", picture(128));
-    graphics.world.writeData("ui/sheet.atlas",
-                             R"(<sheet texture="textures/b128.png"><f id="Play" rect="0,0,31,31"/></sheet>)");
-    delete graphics.files.release();
-    graphics.files =
-        std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((graphics.world.install / "Data").string()));
+    world.writeData("textures/a64.png", picture(64));
+    world.writeData("textures/b128.png", picture(128));
+    world.writeData("ui/sheet.atlas", R"(<sheet texture="textures/b128.png"><f id="Play" rect="0,0,31,31"/></sheet>)");
+    world.reindexFiles();
 
     iResource* plain = cache->getResourceByPath("Textures/A64.png");
     ASSERT_NE(plain, nullptr);
@@ -204,7 +201,7 @@ TEST_F(ResourceLogTest, TexturesAndAtlasesGoThroughTheirGettersAndTheReport)
     cTexture* frame = cache->getTexture("ui/sheet.atlas:play");
 
     // Every atlas once, the largest texture first, with the memory it counts.
-    std::unique_ptr<iFile> file(graphics.files->create("stats.txt", true));
+    std::unique_ptr<iFile> file(world.files().create("stats.txt", true));
     cache->printStatistics(file.get());
     file.reset();
     EXPECT_EQ(userFile("stats.txt"), utf16le("=============== ATLAS LIST\r\n"

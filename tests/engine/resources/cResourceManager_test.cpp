@@ -203,23 +203,23 @@ TEST(ResourceCacheXml, DocumentsStayCachedWhenReleased)
 {
     cTestWorld world;
     world.writeData("ui/panel.xml", "<panel><item name=\"a\"/></panel>");
-    auto files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-    auto cache = std::make_unique<cResourceManager>();
+    world.withFiles().start();
+    cResourceManager& cache = world.cache();
 
-    iXML* document = cache->getXML("UI/Panel.xml");
+    iXML* document = cache.getXML("UI/Panel.xml");
     ASSERT_NE(document, nullptr);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(cache->getXML("ui/panel.xml"), document);
+        EXPECT_EQ(cache.getXML("ui/panel.xml"), document);
     for (int i = 0; i < 5; ++i)
         document->release();
-    cache->freeReleasedResources();
-    EXPECT_EQ(cache->getXML("ui/panel.xml"), document);
+    cache.freeReleasedResources();
+    EXPECT_EQ(cache.getXML("ui/panel.xml"), document);
 
     // A document cached under a path cannot be taken as another type.
-    EXPECT_THROW((cache->getResource<cTextureStub>("ui/panel.xml", RT_TEXTURE)), Engine::cTrace);
+    EXPECT_THROW((cache.getResource<cTextureStub>("ui/panel.xml", RT_TEXTURE)), Engine::cTrace);
     // Deleting a document takes it out of the cache.
     delete document;
-    EXPECT_EQ(cache->getLoadedResource("ui/panel.xml"), nullptr);
+    EXPECT_EQ(cache.getLoadedResource("ui/panel.xml"), nullptr);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "engine/resources/cShader.h"
 
 #include "engine/core/cString.h"
-#include "tests/engine/graphics/GraphicsWorld.h"
+#include "tests/support/TestWorld.h"
 #include "tools/meshgen/meshFiles.h"
 
 #include <gtest/gtest.h>
@@ -70,15 +70,17 @@ TEST(ShaderTest, TokenStreamsAreCheckedUpToTheirEnd)
 
 TEST(ShaderTest, TheDeviceShaderIsMadeAgainFromTheKeptBytes)
 {
-    cGraphicsWorld graphics;
-    graphics.writeBytes("shaders/wave.vsh", bytesOf(passThrough));
-    graphics.writeBytes("shaders/broken.vsh", bytesOf({0xFFFE0101}));
-    graphics.build();
-    cRecordingDevice& device = graphics.recording();
+    cTestWorld world;
+    world.writeData("shaders/wave.vsh", bytesOf(passThrough));
+    world.writeData("shaders/broken.vsh", bytesOf({0xFFFE0101}));
+    world.writeConstants();
+    world.writeSettings();
+    world.withRenderer().start();
+    cRecordingDevice& device = world.device();
 
-    auto* shader = static_cast<cShader*>(graphics.cache->getShader("Shaders/Wave.vsh"));
+    auto* shader = static_cast<cShader*>(world.cache().getShader("Shaders/Wave.vsh"));
     EXPECT_EQ(shader->getType(), RT_SHADER);
-    EXPECT_TRUE(graphics.cache->isDeviceResource(shader));
+    EXPECT_TRUE(world.cache().isDeviceResource(shader));
     SHADER first = shader->getHandle();
     EXPECT_NE(first, 0u);
     EXPECT_EQ(device.shaders.count(first), 1u);
@@ -87,7 +89,7 @@ TEST(ShaderTest, TheDeviceShaderIsMadeAgainFromTheKeptBytes)
     EXPECT_EQ(shader->getCode()->size, passThrough.size() * 4);
 
     // Released and made again without the file: a new handle from the same bytes.
-    std::filesystem::remove(graphics.world.install / "Data" / "shaders" / "wave.vsh");
+    std::filesystem::remove(world.data() / "shaders" / "wave.vsh");
     shader->preUpdate();
     EXPECT_EQ(shader->getHandle(), 0u);
     EXPECT_TRUE(device.shaders.empty());
@@ -99,22 +101,24 @@ TEST(ShaderTest, TheDeviceShaderIsMadeAgainFromTheKeptBytes)
     shader->preUpdate();
     device.calls.clear();
     shader->release();
-    graphics.cache->freeReleasedResources();
+    world.cache().freeReleasedResources();
     EXPECT_TRUE(device.calls.empty());
 
     // A stream that is no program is refused before the device sees it, and nothing is cached.
-    EXPECT_EQ(errorOf([&] { graphics.cache->getShader("shaders/broken.vsh"); }), "Unexpected end of source");
-    EXPECT_EQ(graphics.cache->getLoadedResource("shaders/broken.vsh"), nullptr);
+    EXPECT_EQ(errorOf([&] { world.cache().getShader("shaders/broken.vsh"); }), "Unexpected end of source");
+    EXPECT_EQ(world.cache().getLoadedResource("shaders/broken.vsh"), nullptr);
     EXPECT_TRUE(device.shaders.empty());
 }
 
 TEST(ShaderTest, DrawRecordsNamingTheShaderAreDrawnWithItsHandle)
 {
-    cGraphicsWorld graphics;
-    graphics.writeBytes("shaders/wave.vsh", bytesOf(passThrough));
-    graphics.build();
-    cRecordingDevice& device = graphics.recording();
-    iResource* shader = graphics.cache->getResourceByPath("shaders/wave.vsh");
+    cTestWorld world;
+    world.writeData("shaders/wave.vsh", bytesOf(passThrough));
+    world.writeConstants();
+    world.writeSettings();
+    world.withRenderer().start();
+    cRecordingDevice& device = world.device();
+    iResource* shader = world.cache().getResourceByPath("shaders/wave.vsh");
     const SHADER handle = static_cast<cShader*>(shader)->getHandle();
 
     const Float wave[4] = {1, 2, 3, 4};
@@ -124,13 +128,13 @@ TEST(ShaderTest, DrawRecordsNamingTheShaderAreDrawnWithItsHandle)
     sprite.constants = &constants;
     iGraphics::sSprite plain;
     device.draws.clear();
-    graphics.graphics->beginRender();
-    graphics.graphics->render(sprite, static_cast<cTexture*>(nullptr), 0, 0);
-    graphics.graphics->render(plain, static_cast<cTexture*>(nullptr), 0, 0);
-    graphics.graphics->endRender();
+    world.graphics().beginRender();
+    world.graphics().render(sprite, static_cast<cTexture*>(nullptr), 0, 0);
+    world.graphics().render(plain, static_cast<cTexture*>(nullptr), 0, 0);
+    world.graphics().endRender();
 
     // Its own chunk, drawn with the handle and with the view-projection and the record's constants loaded.
-    const auto& chunks = graphics.graphics->getChunks();
+    const auto& chunks = world.graphics().getChunks();
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(chunks.front().shader, handle);
     ASSERT_EQ(device.draws.size(), 2u);

@@ -1,10 +1,11 @@
 #pragma once
 // Test doubles for the sound layer: a device, sources and buffers that record what they are asked, an
-// in-memory file, and a builder of WAV bytes.
+// in-memory file, a builder of WAV bytes, and the settings the sound layer reads.
 #include "engine/files/iFile.h"
 #include "engine/sound/iSoundBuffer.h"
 #include "engine/sound/iSoundDevice.h"
 #include "engine/sound/iSoundSource.h"
+#include "tests/support/TestWorld.h"
 
 #include <algorithm>
 #include <cstring>
@@ -155,6 +156,7 @@ public:
         ++m_audit.opens;
         return openResult;
     }
+    String failureReason() const override { return "no device in this test"; }
     void close() override { ++m_audit.closes; }
     iSoundSource* createSource() override
     {
@@ -270,3 +272,13 @@ inline std::string bytes(std::size_t count, unsigned seed = 1)
 }
 
 } // namespace wav
+
+// Installed settings with the given "Sound" element, e.g. R"(<Sound Sound="0.5"/>)". A copy of the settings that
+// an earlier stop saved in the user folder would hide them, so that copy goes.
+inline void writeSoundSettings(cTestWorld& world, const String& soundElement)
+{
+    std::filesystem::remove(world.user() / "sys" / "settings.xml");
+    world.writeSettings(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<main>\n  <graphics width=\"800\" height=\"600\"/>\n  " +
+        soundElement + "\n</main>\n");
+}

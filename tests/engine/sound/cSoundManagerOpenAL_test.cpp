@@ -6,7 +6,6 @@
 #include "engine/sound/cSoundSample.h"
 #include "engine/sound/musicPlayer.h"
 #include "tests/engine/sound/SoundFakes.h"
-#include "tests/engine/sound/SoundWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -74,16 +73,16 @@ int playThroughOpenAL(const fs::path& output, const String& soundSettings,
     std::ofstream(config) << "[general]\ndrivers=wave\n[wave]\nfile=" << output.string() << "\n";
     setenv("ALSOFT_CONF", config.c_str(), 1);
 
-    cSoundWorld sounds;
+    cTestWorld world;
     // Unit tests run without an audio device; this test alone opens the wave-file output.
     unsetenv("ALSOFT_DRIVERS");
-    sounds.world.writeData("Sounds/tone.wav", toneWav(440));
-    sounds.writeSettings(soundSettings);
-    sounds.start();
+    world.writeData("Sounds/tone.wav", toneWav(440));
+    writeSoundSettings(world, soundSettings);
+    world.withSettings().start();
     auto* manager = new cSoundManager();
     int status = manager->isInitialized() ? play(*manager) : 2;
     delete manager;
-    sounds.stop();
+    world.stop();
     return status;
 }
 

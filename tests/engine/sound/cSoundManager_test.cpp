@@ -1,10 +1,11 @@
 #include "engine/sound/cSoundManager.h"
 
+#include "engine/core/cLogManager.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/sound/musicPlayer.h"
 #include "engine/sound/soundDevice.h"
+#include "engine/text/conversions.h"
 #include "tests/engine/sound/SoundFakes.h"
-#include "tests/engine/sound/SoundWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,24 @@ class SoundManager : public testing::Test
 protected:
     void SetUp() override
     {
-        sounds.world.writeData("Sounds/click.wav", wav::file(1, 11025, 8, wav::bytes(40)));
-        sounds.world.writeData("Sounds/loop.wav", wav::file(2, 22050, 16, wav::bytes(80, 2)));
-        sounds.world.writeData("Music/one.wav", wav::file(2, 44100, 16, wav::bytes(400, 3)));
-        sounds.world.writeData("Music/two.wav", wav::file(1, 22050, 8, wav::bytes(300, 4)));
-        sounds.world.writeData("Music/bad.wav", "RIFF....WAVE");
+        world.writeData("Sounds/click.wav", wav::file(1, 11025, 8, wav::bytes(40)));
+        world.writeData("Sounds/loop.wav", wav::file(2, 22050, 16, wav::bytes(80, 2)));
+        world.writeData("Music/one.wav", wav::file(2, 44100, 16, wav::bytes(400, 3)));
+        world.writeData("Music/two.wav", wav::file(1, 22050, 8, wav::bytes(300, 4)));
+        world.writeData("Music/bad.wav", "RIFF....WAVE");
     }
     void TearDown() override
     {
         releaseSamples();
         delete cSoundManager::getInstance();
-        sounds.stop();
+        world.stop();
     }
 
     // Starts the stores with the given "Sound" settings element and a manager over a fake device.
     cSoundManager& start(const String& soundElement = R"(<Sound Sound="1" Music="1"/>)")
     {
-        sounds.writeSettings(soundElement);
-        sounds.start();
+        writeSoundSettings(world, soundElement);
+        world.withSettings().start();
         auto fake = std::make_unique<cFakeDevice>(audit);
         configure(*fake);
         device = fake.get();
@@ -47,12 +48,12 @@ protected:
         releaseSamples();
         delete cSoundManager::getInstance();
         device = nullptr;
-        sounds.stop();
+        world.stop();
     }
 
     cSoundSample* sample(const String& path)
     {
-        samples.push_back(sounds.cache().getSound(path));
+        samples.push_back(world.cache().getSound(path));
         return samples.back();
     }
     void releaseSamples()
@@ -69,7 +70,7 @@ protected:
     cFakeBuffer& bufferOf(cSoundSample* s) { return *dynamic_cast<cFakeBuffer*>(s->getBuffer()); }
 
     std::function<void(cFakeDevice&)> configure = [](cFakeDevice&) {};
-    cSoundWorld sounds;
+    cTestWorld world;
     sFakeAudit audit;
     cFakeDevice* device = nullptr;
     std::vector<cSoundSample*> samples;
@@ -131,8 +132,8 @@ TEST_F(SoundManager, ShutDownSavesTheVolumesAndClosesEverything)
     ASSERT_EQ(click->getRefCount(), 2);
 
     delete &sound;
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Sound"), 0.75f);
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.5f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Sound"), 0.75f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.5f);
     EXPECT_EQ(audit.sourcesDeleted, audit.sourcesMade);
     EXPECT_EQ(audit.closes, 1);
     EXPECT_EQ(soundDevice, nullptr);
@@ -153,12 +154,14 @@ TEST_F(SoundManager, WithoutAMusicSourceTheMusicVolumeIsKept)
     sound.pauseAllWithMusic(false);
     EXPECT_FLOAT_EQ(getMusicVolume(), 0.25f);
     delete &sound;
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.25f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.25f);
 }
 
 TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
 {
     configure = [](cFakeDevice& fake) { fake.openResult = false; };
+    // The log opens afresh in this test's folder.
+    cLogManager::get().closeAll();
     cSoundManager& sound = start(R"(<Sound Sound="0.5" Music="0.25"/>)");
     EXPECT_FALSE(sound.isInitialized());
     EXPECT_EQ(soundDevice, nullptr);
@@ -178,9 +181,14 @@ TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
     EXPECT_EQ(click->getRefCount(), 1);
 
     delete &sound;
+    // One line tells why the game is silent.
+    String log = cTestWorld::readFile(toString(cLogManager::get().getLog(u"syslog", false)->getPath()));
+    const String line = "]\tSound is off: no device in this test.\r\n";
+    EXPECT_NE(log.find(line), String::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
     // Nothing was read, so nothing is written back.
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Sound"), 0.5f);
-    EXPECT_FLOAT_EQ(readSetting(sounds.settings(), "Music"), 0.25f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Sound"), 0.5f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.25f);
 }
 
 TEST_F(SoundManager, PlayBindsToTheFirstFreeSource)

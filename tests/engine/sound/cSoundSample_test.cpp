@@ -4,7 +4,6 @@
 #include "engine/sound/cALBuffer.h"
 #include "engine/sound/soundDevice.h"
 #include "tests/engine/sound/SoundFakes.h"
-#include "tests/engine/sound/SoundWorld.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
@@ -17,21 +16,21 @@ class SoundSample : public testing::Test
 protected:
     void SetUp() override
     {
-        sounds.world.writeData("Sounds/Mono8.wav", wav::file(1, 11025, 8, wav::bytes(50)));
-        sounds.world.writeData("Sounds/stereo16.wav", wav::file(2, 44100, 16, wav::bytes(64, 5)));
-        sounds.world.writeData("Sounds/list.wav", wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 8)),
-                                                             wav::chunk("LIST", "INFO"), wav::chunk("data", "abcd")}));
-        sounds.world.writeData("Sounds/music.ogg", "OggS" + std::string(60, '\0'));
-        sounds.start();
+        world.writeData("Sounds/Mono8.wav", wav::file(1, 11025, 8, wav::bytes(50)));
+        world.writeData("Sounds/stereo16.wav", wav::file(2, 44100, 16, wav::bytes(64, 5)));
+        world.writeData("Sounds/list.wav", wav::riff({wav::chunk("fmt ", wav::format(1, 8000, 8)),
+                                                      wav::chunk("LIST", "INFO"), wav::chunk("data", "abcd")}));
+        world.writeData("Sounds/music.ogg", "OggS" + std::string(60, '\0'));
+        world.withSettings().start();
         soundDevice = &device;
     }
     void TearDown() override
     {
         soundDevice = nullptr;
-        sounds.stop();
+        world.stop();
     }
 
-    cSoundWorld sounds;
+    cTestWorld world;
     sFakeAudit audit;
     cFakeDevice device{audit};
 };
@@ -53,7 +52,7 @@ TEST_F(SoundSample, LoadsItsFileIntoOneBuffer)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        cSoundSample* sample = sounds.cache().getSound(c.path);
+        cSoundSample* sample = world.cache().getSound(c.path);
         auto* buffer = dynamic_cast<cFakeBuffer*>(sample->getBuffer());
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(sample->getType(), RESOURCE_SOUND);
@@ -74,13 +73,13 @@ TEST_F(SoundSample, FailuresLeaveNoBuffer)
         SCOPED_TRACE(path);
         int deletedBefore = audit.buffersDeleted;
         cSoundSample* sample = nullptr;
-        ASSERT_NO_THROW(sample = sounds.cache().getSound(path));
+        ASSERT_NO_THROW(sample = world.cache().getSound(path));
         ASSERT_NE(sample, nullptr);
         EXPECT_EQ(sample->getBuffer(), nullptr);
         EXPECT_EQ(audit.buffersDeleted, deletedBefore + 1);
         // Cached all the same: the next request shares it and does not load again.
         int madeBefore = audit.buffersMade;
-        EXPECT_EQ(sounds.cache().getSound(path), sample);
+        EXPECT_EQ(world.cache().getSound(path), sample);
         EXPECT_EQ(sample->getRefCount(), 2);
         EXPECT_EQ(audit.buffersMade, madeBefore);
         sample->release();
@@ -110,10 +109,10 @@ TEST_F(SoundSample, FailuresLeaveNoBuffer)
         } failing(audit);
         failing.failure = failure;
         soundDevice = &failing;
-        cSoundSample* sample = sounds.cache().getSound(failure.create ? "Sounds/Mono8.wav" : "Sounds/stereo16.wav");
+        cSoundSample* sample = world.cache().getSound(failure.create ? "Sounds/Mono8.wav" : "Sounds/stereo16.wav");
         EXPECT_EQ(sample->getBuffer(), nullptr);
         sample->release();
-        sounds.cache().freeReleasedResources();
+        world.cache().freeReleasedResources();
         soundDevice = &device;
     }
 }
@@ -121,7 +120,7 @@ TEST_F(SoundSample, FailuresLeaveNoBuffer)
 TEST_F(SoundSample, WithoutDeviceNothingLoads)
 {
     soundDevice = nullptr;
-    cSoundSample* sample = sounds.cache().getSound("Sounds/Mono8.wav");
+    cSoundSample* sample = world.cache().getSound("Sounds/Mono8.wav");
     EXPECT_EQ(sample->getBuffer(), nullptr);
     EXPECT_EQ(audit.buffersMade, 0);
     sample->release();
@@ -129,15 +128,15 @@ TEST_F(SoundSample, WithoutDeviceNothingLoads)
 
 TEST_F(SoundSample, DeletingTheSampleDeletesItsBuffer)
 {
-    cSoundSample* sample = sounds.cache().getSound("Sounds/Mono8.wav");
+    cSoundSample* sample = world.cache().getSound("Sounds/Mono8.wav");
     ASSERT_NE(sample->getBuffer(), nullptr);
     sample->release();
     EXPECT_EQ(audit.buffersDeleted, 0);
-    sounds.cache().freeReleasedResources();
+    world.cache().freeReleasedResources();
     EXPECT_EQ(audit.buffersDeleted, 1);
 
     // A fresh request loads the file again.
-    sample = sounds.cache().getSound("Sounds/Mono8.wav");
+    sample = world.cache().getSound("Sounds/Mono8.wav");
     EXPECT_NE(sample->getBuffer(), nullptr);
     EXPECT_EQ(audit.buffersMade, 2);
     sample->release();
@@ -145,10 +144,10 @@ TEST_F(SoundSample, DeletingTheSampleDeletesItsBuffer)
 
 TEST_F(SoundSample, AnotherKindUnderThePathIsRefused)
 {
-    sounds.cache().getXML("sys/constants.xml");
+    world.cache().getXML("sys/constants.xml");
     try
     {
-        sounds.cache().getSound("SYS/constants.xml");
+        world.cache().getSound("SYS/constants.xml");
         FAIL() << "no error";
     }
     catch (const Engine::cTrace& trace)

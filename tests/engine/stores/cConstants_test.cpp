@@ -1,6 +1,7 @@
 #include "engine/stores/cConstants.h"
 
-#include "tests/engine/stores/StoreWorld.h"
+#include "tests/engine/stores/storeFiles.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,15 @@ namespace
 // A world whose installed constants hold the given elements inside the root.
 struct sConstantsWorld
 {
-    cStoreWorld w;
+    cTestWorld world;
     explicit sConstantsWorld(const String& elements)
     {
         // The file index names the user folder from the installed constants, so "game" always names one.
-        w.world.writeData("sys/constants.xml",
-                          "<constants a='root'><game app_directory='ColourCascade'/>" + elements + "text</constants>");
-        w.start();
+        world.writeData("sys/constants.xml",
+                        "<constants a='root'><game app_directory='ColourCascade'/>" + elements + "text</constants>");
+        world.withConstants().start();
     }
-    cConstants& constants() { return *cConstants::getInstance(); }
+    cConstants& constants() { return world.constants(); }
 };
 
 } // namespace
@@ -132,9 +133,8 @@ TEST(Constants, AnAbsentKeyKeepsTheDefaultOnEveryRead)
 
 TEST(Constants, AFileThatCannotBeReadFailsTheStartWithItsTrace)
 {
-    cStoreWorld w;
-    w.start();
-    delete cConstants::getInstance();
+    cTestWorld world;
+    world.withFiles().start();
     try
     {
         cConstants missing("sys/none.xml");

@@ -2,7 +2,8 @@
 
 #include "engine/core/cLogManager.h"
 #include "engine/text/conversions.h"
-#include "tests/engine/stores/StoreWorld.h"
+#include "tests/engine/stores/storeFiles.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ class ProfileTest : public ::testing::Test
 protected:
     ProfileTest()
     {
-        w.start();
+        world.withFaultyFiles().withConstants().start();
         cProfile::initFunc = startValues;
     }
     ~ProfileTest() override
@@ -41,7 +42,7 @@ protected:
         return *new cProfile(name);
     }
     void close() { delete cProfile::getInstance(); }
-    fs::path folder() const { return w.user() / "profiles"; }
+    fs::path folder() const { return world.user() / "profiles"; }
     WString header() const { return readUtf16File(folder() / "profiles.xml"); }
     WString props(const String& id) const { return readUtf16File(folder() / (id + ".xml")); }
     std::set<String> files() const
@@ -53,7 +54,7 @@ protected:
     }
     static WString headerText(const WString& lines) { return declaration + u"\n" + lines + u"</Profiles>"; }
 
-    cStoreWorld w;
+    cTestWorld world;
 };
 
 } // namespace
@@ -224,7 +225,7 @@ TEST_F(ProfileTest, DeletingPlayersTakesOnlyTheirFiles)
     writeBytes(folder() / "00000002.save", "level");
     writeBytes(folder() / "00000002.xml.broken", "old");
     writeBytes(folder() / "000000020.xml", "other");
-    w.restart();
+    world.restart();
 
     cProfile& store = open(u"Cleo");
     store.deleteProfile(u"Nobody");
@@ -257,7 +258,7 @@ TEST_F(ProfileTest, HeadersAreReadAsTheyAre)
                utf16File(u"<P CurrentUser=\"Bob\" NowPlaying=\"1\"><Profile Name=\"Anna\" ID=\"0x1\"/>"
                          u"<x Name=\"Bob\" ID=\"5\"/><x Name=\"Anna\" ID=\"9\"/></P>"));
     writeBytes(folder() / "00000002.save", "left over");
-    w.restart();
+    world.restart();
     EXPECT_EQ(cProfile::getCurrentUserName(), u"Bob");
     cProfile& anna = open(u"Anna");
     EXPECT_EQ(anna.getProfileID(), "00000001");
@@ -280,7 +281,7 @@ TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
     close();
     const String damagedProps = readBytes(folder() / "00000001.xml").substr(0, 40);
     writeBytes(folder() / "00000001.xml", damagedProps);
-    w.restart();
+    world.restart();
 
     cProfile* store = &open(u"Anna");
     EXPECT_FALSE(store->m_loaded);
@@ -293,11 +294,11 @@ TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
     // A damaged player list: a fresh one with this player, the old list kept aside.
     const String damagedHeader = utf16File(u"<Profiles NextID=\"2\"><Profile Name=\"Anna\" ID=\"1\"");
     writeBytes(folder() / "profiles.xml", damagedHeader);
-    w.restart();
+    world.restart();
     EXPECT_EQ(cProfile::getCurrentUserName(), u"");
     EXPECT_EQ(readBytes(folder() / "profiles.xml.broken"), damagedHeader);
     writeBytes(folder() / "profiles.xml", damagedHeader);
-    w.restart();
+    world.restart();
     store = &open(u"Bob");
     EXPECT_FALSE(store->m_loaded);
     // ID 1 still has files, so Bob does not take them over.
@@ -307,7 +308,7 @@ TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
                                    u"<Profile Name=\"Bob\" ID=\"2\" />\n"));
     EXPECT_EQ(readBytes(folder() / "profiles.xml.broken1"), damagedHeader);
     cLogManager::get().closeAll();
-    String log = readBytes(w.world.current / "syslog.log");
+    String log = readBytes(world.current / "syslog.log");
     EXPECT_NE(log.find("The profile of \"Bob\" could not be read"), String::npos);
     EXPECT_NE(log.find("profiles.xml.broken1"), String::npos);
 }
@@ -321,13 +322,13 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheFilesThatWereThere)
     const String values = readBytes(folder() / "00000001.xml");
 
     cProfile::getProperty<P::Int>("Coins") = 6;
-    w.faults().failRename = true;
+    world.faults().failRename = true;
     EXPECT_EQ(failureOf([] { cProfile::getInstance()->save(); }),
               "File \"profiles/profiles.xml\" was not saved: the new copy could not replace the old.");
-    w.faults().writeBudget = 10;
-    w.faults().failRename = false;
+    world.faults().writeBudget = 10;
+    world.faults().failRename = false;
     EXPECT_NE(failureOf([] { cProfile::getInstance()->save(); }), "no failure");
-    w.faults().writeBudget = std::numeric_limits<size_t>::max();
+    world.faults().writeBudget = std::numeric_limits<size_t>::max();
     EXPECT_EQ(readBytes(folder() / "profiles.xml"), header);
     EXPECT_EQ(readBytes(folder() / "00000001.xml"), values);
 }
@@ -349,9 +350,9 @@ TEST_F(ProfileTest, TheProfilesFolderStaysInsideTheUserFolder)
     };
     for (const auto& c : cases)
     {
-        w.world.writeData("sys/constants.xml",
-                          String("<c><game app_directory='ColourCascade' profiles='") + c.value + "'/></c>");
-        w.restart();
+        world.writeData("sys/constants.xml",
+                        String("<c><game app_directory='ColourCascade' profiles='") + c.value + "'/></c>");
+        world.restart();
         if (c.folder[0] == '!')
             EXPECT_EQ(failureOf([] { cProfile::getProfilesDir(); }), c.folder.substr(1));
         else
@@ -360,8 +361,8 @@ TEST_F(ProfileTest, TheProfilesFolderStaysInsideTheUserFolder)
     // The last, empty folder puts the files at the top of the user folder.
     open(u"Anna");
     close();
-    EXPECT_TRUE(fs::exists(w.user() / "profiles.xml"));
-    EXPECT_TRUE(fs::exists(w.user() / "00000001.xml"));
+    EXPECT_TRUE(fs::exists(world.user() / "profiles.xml"));
+    EXPECT_TRUE(fs::exists(world.user() / "00000001.xml"));
 }
 
 TEST_F(ProfileTest, AStoreOfNoNameReadsAndWritesNothing)

@@ -3,7 +3,8 @@
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
 #include "engine/graphics/cGraphics.h"
-#include "tests/engine/stores/StoreWorld.h"
+#include "tests/engine/stores/storeFiles.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,18 @@ namespace
 
 const WString declaration = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 
+// The game's data with the given installed settings, and the stores over it (their files can be made to fail).
 struct sSettingsWorld
 {
-    cStoreWorld w;
+    cTestWorld world;
     explicit sSettingsWorld(const String& installed)
     {
-        w.world.writeData("sys/settings.xml", installed);
-        w.start();
-        new cSettings("sys/settings.xml");
+        world.writeSettings(installed);
+        world.withFaultyFiles().withStores().start();
     }
-    ~sSettingsWorld() { delete cSettings::getInstance(); }
 
-    cSettings& settings() { return *cSettings::getInstance(); }
-    fs::path saved() const { return w.user() / "sys" / "settings.xml"; }
-    // Deletes the store (which saves) and builds the world anew, as the next start does.
-    void restart()
-    {
-        delete cSettings::getInstance();
-        w.restart();
-        new cSettings("sys/settings.xml");
-    }
+    cSettings& settings() { return world.settings(); }
+    fs::path saved() const { return world.user() / "sys" / "settings.xml"; }
 };
 
 } // namespace
@@ -55,14 +48,13 @@ TEST(Settings, SavedTextIsOneLineOfSectionsInByteOrder)
     s.settings().setPropertyT("New", "value", u"a\"<&'>\tb");
     Int missing = 3;
     EXPECT_FALSE(s.settings().getPropertyT("graphics", "missing", missing));
-    delete cSettings::getInstance();
+    s.world.stop();
     EXPECT_EQ(readUtf16File(s.saved()),
               declaration + u"<main><New value=\"a&quot;&lt;&amp;&apos;&gt;&#9;b\" /><Sound Sound=\"1\" />"
                             u"<graphics fullscreen=\"1\" missing=\"\" width=\"800\" /></main>");
 
     // The next start reads the saved copy: the texts come back unchanged, and the empty value keeps defaults.
-    s.w.restart();
-    new cSettings("sys/settings.xml");
+    s.world.start();
     WString text;
     EXPECT_TRUE(s.settings().getPropertyT("New", "value", text));
     EXPECT_EQ(text, u"a\"<&'>\tb");
@@ -118,17 +110,17 @@ TEST(Settings, SettersWriteTextsThatReadBack)
 
 TEST(Settings, ADamagedSavedCopyGivesWayToTheInstalledSettingsAndIsKept)
 {
-    cStoreWorld w;
-    w.world.writeData("sys/settings.xml", "<main><graphics width='800'/></main>");
-    writeBytes(w.user() / "sys" / "settings.xml", utf16File(u"<main><graphics width=\"1024\""));
-    w.start();
+    cTestWorld world;
+    world.writeSettings("<main><graphics width='800'/></main>");
+    writeBytes(world.user() / "sys" / "settings.xml", utf16File(u"<main><graphics width=\"1024\""));
+    world.withConstants().start();
     cSettings settings("sys/settings.xml");
     Int width = 0;
     EXPECT_TRUE(settings.getPropertyT("graphics", "width", width));
     EXPECT_EQ(width, 800);
-    EXPECT_EQ(readBytes(w.user() / "sys" / "settings.xml.broken"), utf16File(u"<main><graphics width=\"1024\""));
+    EXPECT_EQ(readBytes(world.user() / "sys" / "settings.xml.broken"), utf16File(u"<main><graphics width=\"1024\""));
     cLogManager::get().closeAll();
-    EXPECT_NE(readBytes(w.world.current / "syslog.log").find("settings.xml.broken"), String::npos);
+    EXPECT_NE(readBytes(world.current / "syslog.log").find("settings.xml.broken"), String::npos);
 }
 
 TEST(Settings, AFailedSaveKeepsTheOldCopyAndPassesTheError)
@@ -137,11 +129,11 @@ TEST(Settings, AFailedSaveKeepsTheOldCopyAndPassesTheError)
     s.settings().save();
     const String before = readBytes(s.saved());
     s.settings().setPropertyT("Sound", "Music", 0.5f);
-    s.w.faults().failRename = true;
+    s.world.faults().failRename = true;
     EXPECT_EQ(failureOf([&] { s.settings().save(); }),
               "File \"sys/settings.xml\" was not saved: the new copy could not replace the old.");
     EXPECT_EQ(readBytes(s.saved()), before);
-    s.w.faults().failRename = false;
+    s.world.faults().failRename = false;
 }
 
 // The engine keeps the full-screen choice across runs: the settings are saved when the engine shuts down.
@@ -162,6 +154,5 @@ TEST(Settings, TheFullScreenChoiceIsKeptAcrossRuns)
         cGraphics::getInstance()->endRender();
         EXPECT_EQ(cGraphics::getInstance()->isFullscreen(), !expected);
     }
-    EXPECT_NE(readUtf16File(world.appData / "ColourCascade" / "sys" / "settings.xml").find(u"fullscreen=\"0\""),
-              WString::npos);
+    EXPECT_NE(readUtf16File(world.user() / "sys" / "settings.xml").find(u"fullscreen=\"0\""), WString::npos);
 }

@@ -1,7 +1,8 @@
 #include "engine/stores/textWriting.h"
 
 #include "engine/files/cRealFile.h"
-#include "tests/engine/stores/StoreWorld.h"
+#include "tests/engine/stores/storeFiles.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -43,42 +44,42 @@ TEST(TextWriting, EscapingForAttributes)
 
 TEST(TextWriting, DocumentsAreSavedAsUtf16FilesOfTheUserFolder)
 {
-    cStoreWorld w;
-    w.start();
+    cTestWorld world;
+    world.withFaultyFiles().withConstants().start();
     EXPECT_EQ(writeWStringAsXml(u"", "empty.xml"), 2u);
-    EXPECT_EQ(readBytes(w.user() / "empty.xml"), "\xFF\xFE");
+    EXPECT_EQ(readBytes(world.user() / "empty.xml"), "\xFF\xFE");
     EXPECT_EQ(writeWStringAsXml(u"A", "Sub\\One.XML"), 4u);
-    EXPECT_EQ(readBytes(w.user() / "sub" / "one.xml"), String("\xFF\xFE"
-                                                              "A\0",
-                                                              4));
+    EXPECT_EQ(readBytes(world.user() / "sub" / "one.xml"), String("\xFF\xFE"
+                                                                  "A\0",
+                                                                  4));
     // The index knows the new user file at once.
-    EXPECT_TRUE(w.files().isCommonExist("SUB/one.xml"));
-    std::unique_ptr<iFile> file(w.files().open("sub/one.xml"));
+    EXPECT_TRUE(world.files().isCommonExist("SUB/one.xml"));
+    std::unique_ptr<iFile> file(world.files().open("sub/one.xml"));
     EXPECT_EQ(file->getSize(), 4u);
     // Only the saved file is left: the temporary one was renamed into place.
-    EXPECT_EQ(std::distance(fs::directory_iterator(w.user() / "sub"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(world.user() / "sub"), fs::directory_iterator()), 1);
 
     EXPECT_EQ(failureOf([] { writeWStringAsXml(u"x", "../outside.xml"); }),
               "File name \"../outside.xml\" leaves the user folder.");
     EXPECT_EQ(failureOf([] { writeWStringAsXml(u"x", "sub/"); }), "\"sub/\" does not name a file.");
-    EXPECT_FALSE(fs::exists(w.world.appData / "outside.xml"));
+    EXPECT_FALSE(fs::exists(world.appData / "outside.xml"));
 }
 
 // A save that is cut off at any step leaves the old file whole: the disk is checked after every step of the
 // save, and the save is made to fail by a short write at every byte count and by a failing rename.
 TEST(TextWriting, ASaveLeavesTheOldFileOrTheNewOneNeverAPart)
 {
-    cStoreWorld w;
-    w.start();
+    cTestWorld world;
+    world.withFaultyFiles().withConstants().start();
     const WString oldText = u"<old/>";
     const WString newText = u"<a much longer new document/>";
     writeWStringAsXml(oldText, "doc.xml");
-    const fs::path target = w.user() / "doc.xml";
+    const fs::path target = world.user() / "doc.xml";
 
     std::vector<String> seen;
-    w.faults().afterStep = [&] { seen.push_back(readBytes(target)); };
+    world.faults().afterStep = [&] { seen.push_back(readBytes(target)); };
     writeWStringAsXml(newText, "doc.xml");
-    w.faults().afterStep = [] {};
+    world.faults().afterStep = [] {};
     ASSERT_FALSE(seen.empty());
     for (const String& bytes : seen)
         EXPECT_TRUE(bytes == utf16File(oldText) || bytes == utf16File(newText));
@@ -89,21 +90,21 @@ TEST(TextWriting, ASaveLeavesTheOldFileOrTheNewOneNeverAPart)
     {
         SCOPED_TRACE(budget);
         writeWStringAsXml(newText, "doc.xml");
-        w.faults().writeBudget = budget;
+        world.faults().writeBudget = budget;
         String failure = failureOf([&] { writeWStringAsXml(oldText, "doc.xml"); });
-        w.faults().writeBudget = std::numeric_limits<size_t>::max();
+        world.faults().writeBudget = std::numeric_limits<size_t>::max();
         EXPECT_EQ(failure, "File \"doc.xml\" was not saved: " + std::to_string(budget) + " of " +
                                std::to_string(total) + " bytes were written.");
         EXPECT_EQ(readBytes(target), utf16File(newText));
-        EXPECT_EQ(std::distance(fs::directory_iterator(w.user()), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(world.user()), fs::directory_iterator()), 1);
     }
 
-    w.faults().failRename = true;
+    world.faults().failRename = true;
     EXPECT_EQ(failureOf([&] { writeWStringAsXml(oldText, "doc.xml"); }),
               "File \"doc.xml\" was not saved: the new copy could not replace the old.");
     EXPECT_EQ(readBytes(target), utf16File(newText));
-    EXPECT_EQ(std::distance(fs::directory_iterator(w.user()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(world.user()), fs::directory_iterator()), 1);
     // A first save that fails leaves no name behind in the index.
     EXPECT_NE(failureOf([&] { writeWStringAsXml(oldText, "new.xml"); }), "no failure");
-    EXPECT_FALSE(w.files().isExist("new.xml"));
+    EXPECT_FALSE(world.files().isExist("new.xml"));
 }

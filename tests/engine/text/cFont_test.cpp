@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 namespace
 {
@@ -67,8 +66,8 @@ TEST(Font, GlyphLookupAcrossRanges)
     cTestWorld world;
     auto bytes = makeFont({{0x20, 0x7E, 0}, {0x410, 0x44F, 95}}, 159);
     world.writeData("fonts/test.fnt", String(bytes.begin(), bytes.end()));
-    cFileManager files("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-    cResourceManager cache;
+    world.withFiles().start();
+    cResourceManager& cache = world.cache();
     cFont* font = cache.getFont("Fonts/Test.FNT");
     EXPECT_FLOAT_EQ(recordOf(*font, u'A'), 33);
     EXPECT_FLOAT_EQ(recordOf(*font, u'\u0430'), 127);
@@ -93,8 +92,8 @@ TEST(Font, LaterRangeWithTheSameLastCharacterWinsAndBadFilesAreRefused)
     world.writeData("c.fnt", String(truncated.begin(), truncated.end()));
     world.writeData("d.fnt", String(wrongSignature.begin(), wrongSignature.end()));
     world.writeData("e.fnt", "");
-    cFileManager files("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-    cResourceManager cache;
+    world.withFiles().start();
+    cResourceManager& cache = world.cache();
 
     cFont* font = cache.getFont("a.fnt");
     EXPECT_FLOAT_EQ(recordOf(*font, u'P'), 10);
@@ -122,11 +121,10 @@ TEST(Font, LaterRangeWithTheSameLastCharacterWinsAndBadFilesAreRefused)
 
 TEST(Font, TheBakedFontsRead)
 {
-    namespace fs = std::filesystem;
     cTestWorld world;
-    fs::copy(fs::path(KAV_BAKED_DATA) / "fonts", world.install / "Data" / "fonts", fs::copy_options::recursive);
-    cFileManager files("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-    cResourceManager cache;
+    world.writeGeneratedData();
+    world.withFiles().start();
+    cResourceManager& cache = world.cache();
     for (const char* name : {"fonts/sans16.fnt", "fonts/sans24.fnt", "fonts/sans36.fnt", "fonts/sansbold28.fnt"})
     {
         cFont* font = cache.getFont(name);

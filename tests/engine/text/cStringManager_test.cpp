@@ -17,33 +17,21 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The stores the table reads, over a test world whose constants name the user folder and the flag.
+// The stores the table reads, over a test world whose constants set the flag; the test makes the table.
 struct sStringsWorld
 {
-    explicit sStringsWorld(Bool dump)
-    {
-        world.writeData("sys/constants.xml", String("<constants><game app_directory=\"StringsTest\" DumpStrings=\"") +
-                                                 (dump ? "1" : "0") + "\"/></constants>");
-    }
-    ~sStringsWorld()
-    {
-        delete cStringManager::getInstance();
-        delete cConstants::getInstance();
-        delete cResourceManager::getInstance();
-        delete cFileManager::getInstance();
-    }
+    explicit sStringsWorld(Bool dump) { world.writeConstants("", dump ? "DumpStrings=\"1\"" : "DumpStrings=\"0\""); }
+    ~sStringsWorld() { delete cStringManager::getInstance(); }
 
     // Builds the stores and the table, as the engine does.
     cStringManager& start()
     {
-        new cFileManager("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-        new cResourceManager();
-        new cConstants("sys/constants.xml");
+        world.withConstants().start();
         return *new cStringManager();
     }
     void finish() { delete cStringManager::getInstance(); }
 
-    fs::path dumpPath() const { return world.appData / "StringsTest" / cStringManager::dumpFileName; }
+    fs::path dumpPath() const { return world.user() / cStringManager::dumpFileName; }
     WString readDump() const
     {
         String bytes = cTestWorld::readFile(dumpPath());
@@ -104,7 +92,7 @@ TEST(cStringManager, LoadsTheTableFromTheStringsFile)
 TEST(cStringManager, WithoutAStringsFileTextsShowUnchanged)
 {
     sStringsWorld strings(false);
-    fs::remove(strings.world.install / "Data" / "sys" / "strings.xml");
+    fs::remove(strings.world.data() / "sys" / "strings.xml");
     cStringManager& table = strings.start();
 
     const WString first = table.getString(u"Play");
@@ -155,15 +143,13 @@ TEST(cStringManager, TheDumpReadsBackAsATable)
     table.getString(u"Tom & Jerry <3");
     table.getString(russian);
     strings.finish();
-    fs::copy_file(strings.dumpPath(), strings.world.install / "Data" / "sys" / "strings.xml",
+    fs::copy_file(strings.dumpPath(), strings.world.data() / "sys" / "strings.xml",
                   fs::copy_options::overwrite_existing);
     fs::remove(strings.dumpPath());
 
     // A fresh start over the copied file, without collecting.
-    delete cConstants::getInstance();
-    delete cResourceManager::getInstance();
-    delete cFileManager::getInstance();
-    strings.world.writeData("sys/constants.xml", "<constants><game app_directory=\"StringsTest\"/></constants>");
+    strings.world.stop();
+    strings.world.writeConstants();
     cStringManager& again = strings.start();
     EXPECT_FALSE(again.getDumpStrings());
     EXPECT_EQ(again.getString(u"Tom & Jerry <3"), u"Tom & Jerry <3");
@@ -202,8 +188,7 @@ TEST(cStringManager, AStringsFileThatDoesNotParseIsAClearError)
     // The failed construction left no instance behind: the table can be built again.
     EXPECT_EQ(cStringManager::getInstance(), nullptr);
     strings.world.writeData("sys/strings.xml", "<Strings/>");
-    delete cResourceManager::getInstance();
-    new cResourceManager();
+    strings.world.restart();
     EXPECT_NO_THROW(new cStringManager());
 }
 
@@ -223,15 +208,8 @@ TEST(cStringManager, ADumpThatCannotBeWrittenDoesNotStopTheShutDown)
 TEST(cStringManager, TheGameStringsLoad)
 {
     cTestWorld world;
-    new cFileManager("pack", nullptr, utf8ToWString((world.install / "Data").string()));
-    new cResourceManager();
-    new cConstants("sys/constants.xml");
-    cStringManager& table = *new cStringManager();
-    EXPECT_EQ(table.getString(u"YESNO_YES"), u"Yes");
-    EXPECT_EQ(table.getString(u"MENU_PLAY"), u"Play");
-    EXPECT_FALSE(table.getDumpStrings());
-    delete cStringManager::getInstance();
-    delete cConstants::getInstance();
-    delete cResourceManager::getInstance();
-    delete cFileManager::getInstance();
+    world.withText().start();
+    EXPECT_EQ(world.strings().getString(u"YESNO_YES"), u"Yes");
+    EXPECT_EQ(world.strings().getString(u"MENU_PLAY"), u"Play");
+    EXPECT_FALSE(world.strings().getDumpStrings());
 }

@@ -49,29 +49,6 @@ iXML* child(const iXML* node, const String& path)
     return current;
 }
 
-// A data folder, a user folder, the file index and the resource cache, as the engine builds them.
-struct sLoaderWorld
-{
-    cTestWorld world;
-    std::unique_ptr<cFileManager> files;
-    std::unique_ptr<cResourceManager> cache;
-
-    fs::path data() const { return world.install / "Data"; }
-    fs::path user() const { return world.appData / "ColourCascade"; }
-
-    void start()
-    {
-        files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString(data().string()));
-        cache = std::make_unique<cResourceManager>();
-    }
-
-    ~sLoaderWorld()
-    {
-        cache.reset();
-        files.reset();
-    }
-};
-
 // The node's children in child order, each with its attributes: "item[a=1,b=2]x[]".
 String describeChildren(const iXML* node)
 {
@@ -304,16 +281,16 @@ TEST(XmlInheritance, CopiesAreOverriddenAndRemovedByRuns)
 
 TEST(XmlInheritance, TheDocumentItselfCanBeACopy)
 {
-    sLoaderWorld w;
-    w.world.writeData("ui/base.xml", "<base><button a='1'/><label/><button a='2'/></base>");
-    w.world.writeData("ui/screen.xml",
-                      "<screen copy='ui/base.xml|' name='s'><button b='1'/><label remove='1'/></screen>");
-    w.world.writeData("ui/part.xml", "<part copy='ui/base.xml|button'/>");
+    cTestWorld world;
+    world.writeData("ui/base.xml", "<base><button a='1'/><label/><button a='2'/></base>");
+    world.writeData("ui/screen.xml",
+                    "<screen copy='ui/base.xml|' name='s'><button b='1'/><label remove='1'/></screen>");
+    world.writeData("ui/part.xml", "<part copy='ui/base.xml|button'/>");
     // A chain across three files: each load finishes before the one that asked for it goes on.
-    w.world.writeData("chain/c.xml", "<c><t v='1'/></c>");
-    w.world.writeData("chain/b.xml", "<b copy='chain/c.xml|'><t w='2'/></b>");
-    w.world.writeData("chain/a.xml", "<a copy='chain/b.xml|t' x='3'/>");
-    w.start();
+    world.writeData("chain/c.xml", "<c><t v='1'/></c>");
+    world.writeData("chain/b.xml", "<b copy='chain/c.xml|'><t w='2'/></b>");
+    world.writeData("chain/a.xml", "<a copy='chain/b.xml|t' x='3'/>");
+    world.withFiles().start();
 
     cXML chained("chain/a.xml");
     EXPECT_EQ(describeChildren(&chained), "");
@@ -325,15 +302,15 @@ TEST(XmlInheritance, TheDocumentItselfCanBeACopy)
     cXML part("ui/part.xml");
     EXPECT_EQ(part[u"a"], u"1");
     // The source document stays in the cache.
-    EXPECT_EQ(w.cache->getXML("UI/Base.xml")->getNodeCount(), 3u);
+    EXPECT_EQ(world.cache().getXML("UI/Base.xml")->getNodeCount(), 3u);
 }
 
 TEST(XmlInheritance, RunawayCopiesFailInsteadOfRecursing)
 {
-    sLoaderWorld w;
-    w.world.writeData("a.xml", "<a><x copy='b.xml|y'/></a>");
-    w.world.writeData("b.xml", "<b><y copy='a.xml|x'/></b>");
-    w.world.writeData("self.xml", "<s><x/><y copy='Self.xml|x'/></s>");
+    cTestWorld world;
+    world.writeData("a.xml", "<a><x copy='b.xml|y'/></a>");
+    world.writeData("b.xml", "<b><y copy='a.xml|x'/></b>");
+    world.writeData("self.xml", "<s><x/><y copy='Self.xml|x'/></s>");
     // Every level copies the one before and adds a second copy of it: the document doubles per level.
     String doubling = "<r><a0><x/></a0>";
     for (int level = 1; level <= 18; ++level)
@@ -342,8 +319,8 @@ TEST(XmlInheritance, RunawayCopiesFailInsteadOfRecursing)
         String before = "a" + std::to_string(level - 1);
         doubling += "<" + self + " copy='" + before + "'><c" + self + " copy='" + before + "'/></" + self + ">";
     }
-    w.world.writeData("doubling.xml", doubling + "</r>");
-    w.start();
+    world.writeData("doubling.xml", doubling + "</r>");
+    world.withFiles().start();
 
     EXPECT_NE(failureOf("a.xml").find("the copies form a cycle"), String::npos);
     EXPECT_NE(failureOf("self.xml").find("\"Self.xml\" is itself still loading"), String::npos);
@@ -390,17 +367,17 @@ TEST(XmlBinary, ReadsTheResolvedTree)
 
 TEST(XmlLoading, BinaryFilesAndBinaryCopySources)
 {
-    sLoaderWorld w;
+    cTestWorld world;
     sBinaryNode templates;
     sBinaryNode button;
     button.attributes = {{u"w", u"10"}};
     templates.children = {{"Button", button}};
     sBinaryNode root;
     root.children = {{"Templates", templates}};
-    writeBytes(w.data() / "bin.xml", binaryXml(root));
-    w.world.writeData("uses.xml", "<u><b copy='bin.xml|Templates/Button' h='5'/></u>");
-    writeBytes(w.data() / "short.xml", binaryXml(root).substr(0, 10));
-    w.start();
+    writeBytes(world.data() / "bin.xml", binaryXml(root));
+    world.writeData("uses.xml", "<u><b copy='bin.xml|Templates/Button' h='5'/></u>");
+    writeBytes(world.data() / "short.xml", binaryXml(root).substr(0, 10));
+    world.withFiles().start();
 
     cXML uses("uses.xml");
     EXPECT_EQ(describeChildren(&uses), "b[h=5,w=10]");
@@ -411,36 +388,36 @@ TEST(XmlLoading, BinaryFilesAndBinaryCopySources)
 
 TEST(XmlLoading, ABrokenUserCopyGivesWayToTheInstalledOne)
 {
-    sLoaderWorld w;
-    w.world.writeData("sys/settings.xml", "<main><Sound Music='1'/></main>");
-    writeBytes(w.user() / "sys" / "settings.xml", "<main><Sound Music='0'></main>");
-    writeBytes(w.user() / "sys" / "settings.xml.broken", "older");
-    writeBytes(w.user() / "profiles.xml", "<Profiles><broken></Profiles>");
-    writeBytes(w.user() / "empty.xml", "");
-    w.start();
+    cTestWorld world;
+    world.writeData("sys/settings.xml", "<main><Sound Music='1'/></main>");
+    writeBytes(world.user() / "sys" / "settings.xml", "<main><Sound Music='0'></main>");
+    writeBytes(world.user() / "sys" / "settings.xml.broken", "older");
+    writeBytes(world.user() / "profiles.xml", "<Profiles><broken></Profiles>");
+    writeBytes(world.user() / "empty.xml", "");
+    world.withFiles().start();
 
     cXML settings("sys/settings.xml");
     EXPECT_EQ((*child(&settings, "Sound"))[u"Music"], u"1");
-    EXPECT_FALSE(w.files->isCommonExist("sys/settings.xml"));
-    EXPECT_EQ(readBytes(w.user() / "sys" / "settings.xml.broken1"), "<main><Sound Music='0'></main>");
-    EXPECT_EQ(readBytes(w.user() / "sys" / "settings.xml.broken"), "older");
-    EXPECT_FALSE(fs::exists(w.user() / "sys" / "settings.xml"));
+    EXPECT_FALSE(world.files().isCommonExist("sys/settings.xml"));
+    EXPECT_EQ(readBytes(world.user() / "sys" / "settings.xml.broken1"), "<main><Sound Music='0'></main>");
+    EXPECT_EQ(readBytes(world.user() / "sys" / "settings.xml.broken"), "older");
+    EXPECT_FALSE(fs::exists(world.user() / "sys" / "settings.xml"));
 
     // Without an installed copy the load fails, and the user's copy is still kept aside.
     EXPECT_EQ(failureOf("profiles.xml"), "mismatched tag line 1 char 20 filename: profiles.xml");
-    EXPECT_EQ(readBytes(w.user() / "profiles.xml.broken"), "<Profiles><broken></Profiles>");
-    EXPECT_FALSE(w.files->isExist("profiles.xml"));
+    EXPECT_EQ(readBytes(world.user() / "profiles.xml.broken"), "<Profiles><broken></Profiles>");
+    EXPECT_FALSE(world.files().isExist("profiles.xml"));
 
-    EXPECT_EQ(failureOf("empty.xml"), " filename: empty.xml");
-    EXPECT_TRUE(fs::exists(w.user() / "empty.xml.broken"));
+    EXPECT_EQ(failureOf("empty.xml"), "The file is empty. filename: empty.xml");
+    EXPECT_TRUE(fs::exists(world.user() / "empty.xml.broken"));
 }
 
 TEST(XmlLoading, NamesAndErrors)
 {
-    sLoaderWorld w;
-    w.world.writeData("Atlas/Items.xml", "<atlas n='1'/>");
-    w.world.writeData("bad.xml", "<a>\n<b></a>");
-    w.start();
+    cTestWorld world;
+    world.writeData("Atlas/Items.xml", "<atlas n='1'/>");
+    world.writeData("bad.xml", "<a>\n<b></a>");
+    world.withFiles().start();
 
     cXML atlas("atlas/items.xml>xml_atlas");
     EXPECT_EQ(atlas.getName(), "atlas/items.xml>xml_atlas");

@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 TEST(PosixFileSystem, ListsFilesAndFoldersInOneFoldedOrder)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     fs::path folder = world.root / "list";
     for (const char* name : {"b.txt", "B.txt", "a.txt", "C", "_x", ".hidden"})
         writeBytes(folder / name, "x");
@@ -28,7 +28,7 @@ TEST(PosixFileSystem, ListsFilesAndFoldersInOneFoldedOrder)
 
 TEST(PosixFileSystem, ResolvesExistingComponentsWhateverTheirCase)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     writeBytes(world.root / "Data" / "UI" / "Menu.xml", "menu");
     String asked = (world.root / "data" / "ui" / "menu.XML").string();
 
@@ -56,7 +56,7 @@ TEST(PosixFileSystem, ResolvesExistingComponentsWhateverTheirCase)
 
 TEST(PosixFileSystem, FoldersArePrivateAndNeverOpenAsFiles)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     String folder = (world.root / "private").string();
     ASSERT_TRUE(Platform::files().makeFolder(folder));
     EXPECT_TRUE(Platform::files().makeFolder(folder));

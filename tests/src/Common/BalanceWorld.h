@@ -6,7 +6,8 @@
 #include "engine/xml/cXML.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cPlayer.h"
-#include "tests/engine/stores/StoreWorld.h"
+#include "tests/engine/stores/storeFiles.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ inline std::unique_ptr<cXML> parseXml(const String& text)
 class cBalanceWorld
 {
 public:
-    cBalanceWorld() { store.start(); }
+    cBalanceWorld() { base.withConstants().start(); }
     ~cBalanceWorld()
     {
         delete cBalance::getInstance();
@@ -112,7 +113,8 @@ public:
         delete cPlayer::getInstance();
         return *new cPlayer(name);
     }
-    std::filesystem::path profiles() const { return store.user() / "profiles"; }
+    std::filesystem::path profiles() const { return base.user() / "profiles"; }
 
-    cStoreWorld store;
+    // The test world under the table and the player: the file index, the cache and the constants.
+    cTestWorld base;
 };

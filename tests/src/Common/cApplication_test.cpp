@@ -191,7 +191,7 @@ TEST_F(ApplicationTest, TheExitQuestionAsksOnceNoGivesTheScreenBackYesOpensTheLi
     ASSERT_TRUE(menu->isEnabled());
 
     // The window's close request reaches the application through the frame driver.
-    logic->requestExit();
+    logic().requestExit();
     ASSERT_EQ(questions().size(), 1u);
     auto* question = dynamic_cast<cYesNo*>(questions().front());
     EXPECT_TRUE(app->exitQuestion);
@@ -214,7 +214,7 @@ TEST_F(ApplicationTest, TheExitQuestionAsksOnceNoGivesTheScreenBackYesOpensTheLi
     EXPECT_FALSE(world.windows().quitPosted);
 
     // Yes: the link of "play.url" goes to the desktop's handler and the program ends.
-    logic->requestExit();
+    logic().requestExit();
     ASSERT_EQ(questions().size(), 1u);
     question = dynamic_cast<cYesNo*>(questions().front());
     frames(10);
@@ -287,16 +287,16 @@ TEST_F(ApplicationTest, LosingFocusSavesTheSettings)
 {
     begin();
     new cApplication();
-    const auto saved = world.appData / "Test" / "sys" / "settings.xml";
+    const auto saved = world.user() / "sys" / "settings.xml";
     ASSERT_FALSE(std::filesystem::exists(saved));
     // The frame driver pauses on deactivation and calls the application.
-    logic->setPaused(true);
+    logic().setPaused(true);
     EXPECT_TRUE(std::filesystem::exists(saved));
-    logic->setPaused(false);
+    logic().setPaused(false);
     delete cApplication::getInstance();
     // The callbacks go with the application.
     std::filesystem::remove(saved);
-    logic->setPaused(true);
+    logic().setPaused(true);
     EXPECT_FALSE(std::filesystem::exists(saved));
 }
 
@@ -327,7 +327,7 @@ TEST_F(ApplicationTest, TheLookComesFromApplicationXmlWhenItExists)
 
     // Broken: fatal, and nothing of the application is left.
     world.writeData("Application.xml", "<Application><LoaderScreen></Application>");
-    reindex();
+    world.reindexFiles();
     EXPECT_ANY_THROW(new cApplication());
     EXPECT_EQ(cApplication::getInstance(), nullptr);
 }

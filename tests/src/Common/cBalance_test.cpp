@@ -78,8 +78,8 @@ TEST(Balance, TheStartCallbackMakesTheTableAndTheReleaseCallbackDeletesIt)
     EXPECT_EQ(cBalance::getInstance(), nullptr);
 
     // A broken table ends the start with its message heading the trace.
-    world.store.world.writeData("Balance.xml", withoutElement(shippedBalance(), "TimePack"));
-    world.store.restart();
+    world.base.writeData("Balance.xml", withoutElement(shippedBalance(), "TimePack"));
+    world.base.restart();
     EXPECT_EQ(failureOf([] { initializeAll(nullptr); }), "TimePack not found!");
     EXPECT_EQ(cBalance::getInstance(), nullptr);
     EXPECT_EQ(failureOf([] { new cBalance(); }), "TimePack not found!");

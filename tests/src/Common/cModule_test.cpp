@@ -1,6 +1,7 @@
 #include "src/Common/cModule.h"
 
 #include "engine/resources/cTexture.h"
+#include "tests/engine/graphics/decode/imageFixtures.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
@@ -42,15 +43,15 @@ protected:
     // 25 pictures "mod/t00.png" to "mod/t24.png", three in "more" beside a text file no resource is made of.
     void writePictures()
     {
-        const auto png = Fixtures::makePng(Fixtures::Bytes(2 * 2 * 4, 0xFF), 2, 2, PNG_FORMAT_RGBA);
+        const auto png = Fixtures::makePng(Fixtures::Bytes(2 * 2 * 4, 0xFF), 2, 2, ePngPixels::rgba);
         for (int i = 0; i < 25; ++i)
         {
             char name[32];
             std::snprintf(name, sizeof(name), "mod/t%02d.png", i);
-            writeFile(name, png);
+            world.writeData(name, png);
         }
         for (const char* name : {"more/u0.png", "more/u1.png", "more/u2.png"})
-            writeFile(name, png);
+            world.writeData(name, png);
         world.writeData("more/notes.txt", "not a resource");
     }
 };

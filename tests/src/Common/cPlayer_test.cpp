@@ -176,7 +176,7 @@ TEST_F(PlayerTest, StoredValuesComeBackOverTheStartValues)
         std::ofstream file(props("00000001"), std::ios::binary | std::ios::trunc);
         file << utf16File(toWString(text));
     }
-    world.store.restart();
+    world.base.restart();
 
     cPlayer& again = world.player(u"Anna");
     EXPECT_EQ(again.getStars(), 120u);
@@ -264,8 +264,8 @@ TEST(Player, AnEmptyNameChoosesTheCurrentPlayer)
     {
         SCOPED_TRACE(c.name);
         cBalanceWorld local;
-        local.store.world.writeData("sys/constants.xml", c.constants);
-        local.store.restart();
+        local.base.writeData("sys/constants.xml", c.constants);
+        local.base.restart();
         if (c.before == "Carol")
         {
             local.player(u"Carol");

@@ -123,6 +123,6 @@ TEST_F(PreloaderTest, TheShippedScreenFillsItsBarAtOneAndNamesOnlyKnownKeys)
     // The lid rides the filled edge: the bar's right end.
     EXPECT_FLOAT_EQ(bar->getLid()->getPosition().x, bar->getPosition().x + bar->getSize().x / 2);
     delete preloader;
-    EXPECT_EQ(syslog().find("nknown"), String::npos) << syslog();
-    EXPECT_EQ(syslog().find("not found"), String::npos) << syslog();
+    EXPECT_EQ(world.syslog().find("nknown"), String::npos) << world.syslog();
+    EXPECT_EQ(world.syslog().find("not found"), String::npos) << world.syslog();
 }

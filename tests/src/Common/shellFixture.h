@@ -1,12 +1,11 @@
 #pragma once
-// The application shell over the recording renderer: the shipped data (copied by the test world) with the baked
-// fonts and generated pictures, the file index, the resource cache, the stores, a frame clock whose step the tests set
-// (1/8 s by default, so a 0.5 s fade takes four frames), the frame driver and the input on scripted devices. A test
-// module that journals its entry operations and unions, and a loading screen that journals the progress it is given.
+// The application shell in a test world: the shipped data with the build's fonts and pictures, the file index, the
+// resource cache, the stores, the recording renderer, scripted input and the frame driver on a frame clock whose
+// step is 1/8 s (a 0.5 s fade takes four frames). A test module that journals its entry operations and unions, and
+// a loading screen that journals the progress it is given. The game's singletons a test makes go before the world.
+#include "engine/Ui/UI.h"
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/core/cScavenger.h"
-#include "engine/input/cInput.h"
-#include "platform/null/cNullInputDevices.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cModule.h"
@@ -16,13 +15,12 @@
 #include "src/Logo/cShowLogo.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 // A module of a test file: its union count is given, and its entry operations and built unions are journaled.
@@ -94,31 +92,14 @@ public:
     std::vector<Float> given;
 };
 
-class cShellFixture : public cUiFixture
+class cShellFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        cUiFixture::SetUp();
-        // The shipped layouts name the baked fonts and the generated pictures.
-        for (const char* folder : {"fonts", "textures"})
-            std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        auto devices = std::make_unique<Platform::cNullInputDevices>();
-        m_devices = devices.get();
-        Platform::installInputDevices(std::move(devices));
-    }
-
     // The engine parts, after the test has written its data files.
     void begin()
     {
-        start(true);
-        timer->step = 0.125f;
-        sContext inputContext;
-        inputContext.hWnd = context.hWnd;
-        input = std::make_unique<cInput>(inputContext);
-        input->acquireDevices();
+        world.writeGeneratedData();
+        world.withRenderer().withInput().withFrames(0.125f).start();
         cShowLogo::skipToggle = true;
     }
 
@@ -134,16 +115,10 @@ protected:
         for (cView* view : questions())
             delete view;
         cScavenger::freeAll();
-        input.reset();
-        Platform::installInputDevices(nullptr);
-        cUiFixture::TearDown();
     }
 
-    void frames(Int count)
-    {
-        for (Int i = 0; i < count; ++i)
-            logic->process();
-    }
+    void frames(Int count) { world.runFrames(count); }
+    cLogic& logic() { return world.logic(); }
 
     // Every yes/no question that lives and is enabled or fading.
     static std::vector<cView*> questions()
@@ -161,22 +136,16 @@ protected:
     void rewrite(const String& path, const String& text)
     {
         world.writeData(path, text);
-        if (iResource* cached = cResourceManager::getInstance()->getLoadedResource(path))
+        if (iResource* cached = world.cache().getLoadedResource(path))
             cached->destroy();
     }
     // Removes a data file after begin(): the file index is built again without it.
     void removeData(const String& path)
     {
-        std::filesystem::remove(world.install / "Data" / path);
-        if (iResource* cached = cResourceManager::getInstance()->getLoadedResource(path))
+        std::filesystem::remove(world.data() / path);
+        if (iResource* cached = world.cache().getLoadedResource(path))
             cached->destroy();
-        reindex();
-    }
-    // Builds the file index again, for files added or removed after begin().
-    void reindex()
-    {
-        files.reset();
-        files = std::make_unique<cFileManager>("pack", nullptr, utf8ToWString((world.install / "Data").string()));
+        world.reindexFiles();
     }
     // The first picture among the view's children (its background picture).
     static cControl* firstPicture(const cView* view)
@@ -187,10 +156,5 @@ protected:
         return nullptr;
     }
 
-    Platform::cNullInputDevices& devices() { return *m_devices; }
-
-    std::unique_ptr<cInput> input;
-
-private:
-    Platform::cNullInputDevices* m_devices = nullptr;
+    cTestWorld world;
 };

@@ -63,7 +63,7 @@ TEST_F(LogoModuleTest, TheShippedLogosLeadToTheMenuUnderTheLoadingScreen)
     // Running, the show is shown and the frame driver keeps loading on, so the show runs while minimised.
     ASSERT_TRUE(runUntil([&] { return logo->getStatus() == eModuleStatus::Running; }));
     EXPECT_TRUE(cShowLogo::getInstance()->isVisible());
-    EXPECT_TRUE(logic->loading);
+    EXPECT_TRUE(logic().loading);
     EXPECT_EQ(cShowLogo::getInstance()->getCurrentLogo(), 0);
     ASSERT_EQ(cShowLogo::getInstance()->getLogos().size(), 3u);
 
@@ -77,15 +77,15 @@ TEST_F(LogoModuleTest, TheShippedLogosLeadToTheMenuUnderTheLoadingScreen)
     EXPECT_FALSE(cPreloader::getInstance()->isVisible());
     EXPECT_FLOAT_EQ(cPreloader::getInstance()->getProgress()->getCurrentValue(), 1);
     ASSERT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
-    EXPECT_FALSE(logic->loading);
+    EXPECT_FALSE(logic().loading);
     EXPECT_FALSE(cApplication::getInstance()->getFadeEffect()->isVisible());
     // Until its screens exist, the menu shows the backdrop of its module file.
     ASSERT_EQ(menu->getChildren().size(), 1u);
     cView* backdrop = *menu->getChildren().begin();
     EXPECT_TRUE(backdrop->isVisible());
     ASSERT_NE(firstPicture(backdrop), nullptr);
-    EXPECT_EQ(syslog().find("nknown"), String::npos) << syslog();
-    EXPECT_EQ(syslog().find("not found"), String::npos) << syslog();
+    EXPECT_EQ(world.syslog().find("nknown"), String::npos) << world.syslog();
+    EXPECT_EQ(world.syslog().find("not found"), String::npos) << world.syslog();
 }
 
 TEST_F(LogoModuleTest, WithAnEmptyListTheMenuStillStartsAndNothingFailsWithoutALoadingScreen)

@@ -144,18 +144,18 @@ TEST_F(ShowLogoTest, AKeyOrAClickSkipsOneLogoExceptTheFirst)
         switch (row.input)
         {
         case Key:
-            devices().key(57, true);
-            devices().key(57, false);
+            world.inputDevices().key(57, true);
+            world.inputDevices().key(57, false);
             break;
         case Click:
-            devices().mouseButton(0, true);
-            devices().mouseButton(0, false);
+            world.inputDevices().mouseButton(0, true);
+            world.inputDevices().mouseButton(0, false);
             break;
         case TwoKeys:
             for (int i = 0; i < 2; ++i)
             {
-                devices().key(28, true);
-                devices().key(28, false);
+                world.inputDevices().key(28, true);
+                world.inputDevices().key(28, false);
             }
             break;
         }
@@ -199,8 +199,8 @@ TEST_F(ShowLogoTest, AHiddenOrDisabledShowNeitherRunsNorHears)
     EXPECT_FLOAT_EQ(show->getPhaseTime(), 0.125f);
     show->startLogo(1);
     show->disable();
-    devices().key(1, true);
-    devices().key(1, false);
+    world.inputDevices().key(1, true);
+    world.inputDevices().key(1, false);
     frames(1);
     EXPECT_EQ(show->getCurrentLogo(), 1);
     EXPECT_TRUE(cShowLogo::skipToggle);

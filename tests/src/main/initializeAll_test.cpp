@@ -32,9 +32,7 @@ class StartAndReleaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"fonts", "textures"})
-            fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        world.writeGeneratedData();
         context.noSound = true;
         engine = std::make_unique<cEngine>(context);
     }

@@ -11,13 +11,6 @@
 namespace
 {
 
-class cSettableTimer : public cFixedTimer
-{
-public:
-    Float getTotalTime() const override { return total; }
-    Float total = 1;
-};
-
 class BackTest : public cUiFixture
 {
 protected:
@@ -82,10 +75,8 @@ TEST_F(BackTest, TheBackgroundViewsAreChildrenKeptInTheSet)
 
 TEST_F(BackTest, ASlideGroupMovesTheScreensBackground)
 {
-    timer.reset();
-    auto settable = std::make_unique<cSettableTimer>();
-    cSettableTimer* clock = settable.get();
-    timer = std::move(settable);
+    cFixedTimer* clock = timer;
+    clock->total = 1;
     cBack screen(nullptr);
     screen.loadXML(node(R"(<Screen><Background><Panel position="100,200"/></Background></Screen>)"));
     auto* group = new cSlideGroup();

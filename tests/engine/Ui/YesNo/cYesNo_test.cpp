@@ -33,9 +33,9 @@ public:
     static inline Int deleted = 0;
 };
 
-constexpr UInt enter = 28;
-constexpr UInt space = 57;
-constexpr UInt escape = 1;
+constexpr UInt enter = Control::key::enter;
+constexpr UInt space = Control::key::space;
+constexpr UInt escape = Control::key::escape;
 
 class YesNoTest : public cTextFixture
 {

@@ -84,21 +84,20 @@ TEST(DecodePng, ColourTypesBecomeBgra)
     struct Case
     {
         const char* name;
-        png_uint_32 format;
+        ePngPixels format;
         Bytes pixels;
         std::vector<std::array<int, 4>> expected;
         Bytes colourMap = {};
-        UInt mapEntries = 0;
     };
     const std::vector<std::array<int, 4>> rgba = {{30, 20, 10, 255}, {0, 0, 255, 128},     {255, 255, 255, 0},
                                                   {3, 2, 1, 1},      {100, 150, 200, 250}, {0, 0, 0, 255}};
     const Case cases[] = {
         {"RGBA",
-         PNG_FORMAT_RGBA,
+         ePngPixels::rgba,
          {10, 20, 30, 255, 255, 0, 0, 128, 255, 255, 255, 0, 1, 2, 3, 1, 200, 150, 100, 250, 0, 0, 0, 255},
          rgba},
         {"RGB",
-         PNG_FORMAT_RGB,
+         ePngPixels::rgb,
          {10, 20, 30, 255, 0, 0, 255, 255, 255, 1, 2, 3, 200, 150, 100, 0, 0, 0},
          {{30, 20, 10, 255},
           {0, 0, 255, 255},
@@ -107,7 +106,7 @@ TEST(DecodePng, ColourTypesBecomeBgra)
           {100, 150, 200, 255},
           {0, 0, 0, 255}}},
         {"grey",
-         PNG_FORMAT_GRAY,
+         ePngPixels::gray,
          {0, 17, 255, 128, 1, 254},
          {{0, 0, 0, 255},
           {17, 17, 17, 255},
@@ -116,7 +115,7 @@ TEST(DecodePng, ColourTypesBecomeBgra)
           {1, 1, 1, 255},
           {254, 254, 254, 255}}},
         {"grey and alpha",
-         PNG_FORMAT_GA,
+         ePngPixels::grayAlpha,
          {0, 255, 17, 0, 255, 128, 128, 255, 1, 1, 254, 254},
          {{0, 0, 0, 255},
           {17, 17, 17, 0},
@@ -125,7 +124,7 @@ TEST(DecodePng, ColourTypesBecomeBgra)
           {1, 1, 1, 1},
           {254, 254, 254, 254}}},
         {"palette with transparency",
-         PNG_FORMAT_RGBA_COLORMAP,
+         ePngPixels::rgbaPalette,
          {0, 1, 2, 2, 1, 0},
          {{30, 20, 10, 255},
           {0, 0, 255, 128},
@@ -133,12 +132,11 @@ TEST(DecodePng, ColourTypesBecomeBgra)
           {255, 255, 255, 0},
           {0, 0, 255, 128},
           {30, 20, 10, 255}},
-         {10, 20, 30, 255, 255, 0, 0, 128, 255, 255, 255, 0},
-         3},
+         {10, 20, 30, 255, 255, 0, 0, 128, 255, 255, 255, 0}},
     };
     for (const Case& c : cases)
     {
-        const sDecodedImage image = decodePng(makePng(c.pixels, 3, 2, c.format, c.colourMap, c.mapEntries));
+        const sDecodedImage image = decodePng(makePng(c.pixels, 3, 2, c.format, c.colourMap));
         ASSERT_EQ(image.format, ePixelFormat::A8R8G8B8) << c.name;
         ASSERT_EQ(image.width, 3u);
         ASSERT_EQ(image.height, 2u);
@@ -158,7 +156,7 @@ TEST(DecodePng, OddSizeKeepsRowsInPlace)
             Byte* p = &pixels[(y * width + x) * 4];
             p[0] = static_cast<Byte>(x), p[1] = static_cast<Byte>(y), p[2] = static_cast<Byte>(x ^ y), p[3] = 200;
         }
-    const sDecodedImage image = decodePng(makePng(pixels, width, height, PNG_FORMAT_RGBA));
+    const sDecodedImage image = decodePng(makePng(pixels, width, height, ePngPixels::rgba));
     for (UInt y = 0; y < height; y += 7)
         for (UInt x = 0; x < width; x += 3)
             EXPECT_EQ(bgra(image, x, y), (std::array<int, 4>{int(x ^ y), int(y), int(x), 200}));
@@ -166,7 +164,7 @@ TEST(DecodePng, OddSizeKeepsRowsInPlace)
 
 TEST(DecodePng, CorruptAndOversizedFiles)
 {
-    const Bytes good = makePng(pattern(16 * 16 * 4), 16, 16, PNG_FORMAT_RGBA);
+    const Bytes good = makePng(pattern(16 * 16 * 4), 16, 16, ePngPixels::rgba);
     // The IHDR chunk: length at 8, type at 12, width at 16, height at 20, CRC at 29.
     auto withSize = [&](UInt width, UInt height) {
         Bytes bytes = good;
@@ -286,7 +284,7 @@ TEST(DecodeJpeg, CorruptTruncatedAndUnsupportedStreams)
 TEST(DecodeImage, ChoosesTheDecoderByTheFirstBytes)
 {
     const Bytes raw = makeRaw(2, 3, 5, pattern(30));
-    const Bytes png = makePng(pattern(2 * 2 * 4), 2, 2, PNG_FORMAT_RGBA);
+    const Bytes png = makePng(pattern(2 * 2 * 4), 2, 2, ePngPixels::rgba);
     const Bytes jpeg = makeJpeg(pattern(8 * 8 * 3), 8, 8, 3);
     Bytes pvrOtherType = makePvr(12, 8, 8, sameBlocks(4, 0, 0));
 

@@ -28,10 +28,10 @@ std::map<String, std::map<String, Bytes>> seeds()
 {
     std::map<String, std::map<String, Bytes>> all;
     auto& png = all["png"];
-    png["rgba_3x2.png"] = makePng(ramp(24), 3, 2, PNG_FORMAT_RGBA);
-    png["grey_5x1.png"] = makePng(ramp(5), 5, 1, PNG_FORMAT_GRAY);
-    png["ga_2x2.png"] = makePng(ramp(8), 2, 2, PNG_FORMAT_GA);
-    png["palette_2x2.png"] = makePng({0, 1, 1, 0}, 2, 2, PNG_FORMAT_RGBA_COLORMAP, ramp(8), 2);
+    png["rgba_3x2.png"] = makePng(ramp(24), 3, 2, ePngPixels::rgba);
+    png["grey_5x1.png"] = makePng(ramp(5), 5, 1, ePngPixels::gray);
+    png["ga_2x2.png"] = makePng(ramp(8), 2, 2, ePngPixels::grayAlpha);
+    png["palette_2x2.png"] = makePng({0, 1, 1, 0}, 2, 2, ePngPixels::rgbaPalette, ramp(8));
 
     auto& jpeg = all["jpeg"];
     jpeg["colour_8x8.jpg"] = makeJpeg(ramp(8 * 8 * 3), 8, 8, 3, 75);

@@ -2,6 +2,7 @@
 // Test fixtures: small images of every decoded kind, written in memory at test time (PNG through libpng, JPEG
 // through libjpeg, JNG as chunks around a JPEG stream and an alpha channel, RAW and PVR byte by byte).
 #include "engine/core/Types.h"
+#include "tools/support/encodePng.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include <jpeglib.h>
-#include <png.h>
 #include <zlib.h>
 
 namespace Fixtures
@@ -37,24 +37,13 @@ inline void putU32BigEndian(Bytes& out, UInt value)
         out.push_back(static_cast<Byte>(value >> (8 * i)));
 }
 
-// Pixels as the simplified libpng API takes them (format is a PNG_FORMAT_* value), encoded as a PNG file.
-inline Bytes makePng(const Bytes& pixels, UInt width, UInt height, png_uint_32 format, const Bytes& colourMap = {},
-                     UInt colourMapEntries = 0)
+// Pixels in the given layout encoded as a PNG file (palette: RGBA entries for ePngPixels::rgbaPalette).
+inline Bytes makePng(const Bytes& pixels, UInt width, UInt height, ePngPixels layout, const Bytes& palette = {})
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = format;
-    image.colormap_entries = colourMapEntries;
-    png_alloc_size_t size = 0;
-    const void* map = colourMap.empty() ? nullptr : colourMap.data();
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, map))
-        throw std::runtime_error(image.message);
-    Bytes out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, map))
-        throw std::runtime_error(image.message);
-    out.resize(size);
+    std::string error;
+    Bytes out = encodePng({pixels.data(), width, height, layout, palette}, &error);
+    if (out.empty())
+        throw std::runtime_error(error);
     return out;
 }
 

@@ -37,7 +37,7 @@ TEST(TextureSizes, ImageCopiedIntoTheEnlargedTexture)
     Bytes pixels(width * height * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<Byte>(i * 13 + 1);
-    const sDecodedImage image = decodePng(makePng(pixels, width, height, PNG_FORMAT_BGRA));
+    const sDecodedImage image = decodePng(makePng(pixels, width, height, ePngPixels::bgra));
     const Size texture = textureSizesFor(image.width, image.height).attempts[1];
     ASSERT_EQ(texture, (Size{128, 64}));
     const std::size_t pitch = texture.width * 4 + 16; // a locked pitch may be wider than a row

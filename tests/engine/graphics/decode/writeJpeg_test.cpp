@@ -104,7 +104,7 @@ TEST(WriteJpeg, BitmapRowsToRgb)
 
 TEST(WriteJpeg, WritesAFileThatReadsBack)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     const sBitmap bitmap = bitmap24();
     const WString name = (world.appData / "shot.jpg").u16string();
     WString error = u"old";
@@ -124,7 +124,7 @@ TEST(WriteJpeg, WritesAFileThatReadsBack)
 
 TEST(WriteJpeg, Failures)
 {
-    cTestWorld world(false);
+    cTestWorld world(cTestWorld::emptyData);
     const sBitmap bitmap = bitmap24();
     const WString missingFolder = (world.appData / "no such folder" / "shot.jpg").u16string();
     WString error;

@@ -1,0 +1,307 @@
+// Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
+// texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
+// indexed skinning. Prints one line per failed check and "N passed, N failed"; exit 77 without a display.
+#include "platform/Platform.h"
+#include "tests/support/sFrame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+
+constexpr Int size = 64;
+cPixelChecks checked;
+
+struct sVertex
+{
+    Float x, y, z;
+    UInt color;
+    Float u, v;
+};
+
+sMatrix ortho()
+{
+    sMatrix m;
+    m.m[0][0] = 2.0f / size;
+    m.m[1][1] = -2.0f / size;
+    m.m[2][2] = 1.0f / 16000.0f;
+    m.m[3][0] = -1.0f;
+    m.m[3][1] = 1.0f;
+    m.m[3][2] = 0.5f;
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+class cScene
+{
+public:
+    explicit cScene(iRenderDevice& device) : m_device(device)
+    {
+        device.createVertexBuffer(64 * sizeof(sVertex), usage::writeOnly | usage::dynamic, 0x142, ePool::managed,
+                                  m_vertices);
+        device.createIndexBuffer(96 * 2, usage::writeOnly | usage::dynamic, eFormat::index16, ePool::managed,
+                                 m_indices);
+    }
+    ~cScene()
+    {
+        m_vertices->release();
+        m_indices->release();
+    }
+
+    // Every frame starts from the renderer's 2D states.
+    void begin(UInt clearColor)
+    {
+        auto set = [&](eRenderState s, UInt v) { m_device.setRenderState(s, v); };
+        set(eRenderState::alphaBlendEnable, 1);
+        set(eRenderState::alphaTestEnable, 1);
+        set(eRenderState::srcBlend, static_cast<UInt>(eBlend::srcAlpha));
+        set(eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
+        set(eRenderState::alphaFunc, static_cast<UInt>(eCompare::greater));
+        set(eRenderState::alphaRef, 0);
+        set(eRenderState::lighting, 0);
+        set(eRenderState::cullMode, static_cast<UInt>(eCull::none));
+        set(eRenderState::zEnable, 0);
+        set(eRenderState::zWriteEnable, 0);
+        set(eRenderState::stencilEnable, 0);
+        m_device.setTextureStageState(0, eStageState::colorOp, static_cast<UInt>(eTextureOp::modulate));
+        m_device.setTextureStageState(0, eStageState::colorArg1, textureArg::diffuse);
+        m_device.setTextureStageState(0, eStageState::colorArg2, textureArg::texture);
+        m_device.setTextureStageState(0, eStageState::alphaOp, static_cast<UInt>(eTextureOp::modulate));
+        m_device.setTextureStageState(0, eStageState::alphaArg1, textureArg::diffuse);
+        m_device.setTextureStageState(0, eStageState::alphaArg2, textureArg::texture);
+        m_device.setTextureStageState(0, eStageState::addressU, static_cast<UInt>(eAddress::clamp));
+        m_device.setTextureStageState(0, eStageState::addressV, static_cast<UInt>(eAddress::clamp));
+        m_device.setTransform(transform::projection, ortho());
+        m_device.setTransform(transform::view, sMatrix::identity());
+        m_device.setTransform(transform::world, sMatrix::identity());
+        m_device.setTexture(0, nullptr);
+        m_device.clear(clear::target | clear::zBuffer | clear::stencil, clearColor, 0.0f, 0);
+        m_device.beginScene();
+        m_device.setStreamSource(0, m_vertices, sizeof(sVertex));
+        m_device.setIndices(m_indices, 0);
+        m_device.setVertexShader(0x142);
+    }
+
+    // A quad over [left, right) x [top, bottom) in pixels, as the renderer writes it in a window (minus half a
+    // pixel), with texture coordinates 0..u, 0..v.
+    void quad(Float left, Float top, Float right, Float bottom, UInt color, Float z = 0, Float u = 1, Float v = 1)
+    {
+        sVertex corners[4] = {{left - 0.5f, top - 0.5f, z, color, 0, 0},
+                              {right - 0.5f, top - 0.5f, z, color, u, 0},
+                              {left - 0.5f, bottom - 0.5f, z, color, 0, v},
+                              {right - 0.5f, bottom - 0.5f, z, color, u, v}};
+        Byte* data = nullptr;
+        m_vertices->lock(0, sizeof(corners), data, lock::discard);
+        std::memcpy(data, corners, sizeof(corners));
+        m_vertices->unlock();
+        const UInt16 order[6] = {0, 2, 1, 1, 2, 3};
+        m_indices->lock(0, sizeof(order), data, lock::discard);
+        std::memcpy(data, order, sizeof(order));
+        m_indices->unlock();
+        m_device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2);
+    }
+
+    sFrame finish()
+    {
+        m_device.endScene();
+        m_device.present();
+        return sFrame::readPresented(m_device, 0, 0, size, size);
+    }
+
+private:
+    iRenderDevice& m_device;
+    iVertexBuffer* m_vertices = nullptr;
+    iIndexBuffer* m_indices = nullptr;
+};
+
+void expectPixel(const char* check, const sFrame& frame, Int x, Int y, UInt rgb, Int tolerance = 2)
+{
+    checked.expect(check, frame, x, y, rgb, tolerance);
+}
+
+iDeviceTexture* makeTexture(iRenderDevice& device, UInt width, UInt height, const std::vector<UInt>& argb)
+{
+    iDeviceTexture* texture = nullptr;
+    device.createTexture(width, height, 1, 0, eFormat::a8r8g8b8, ePool::managed, texture);
+    sLockedRect locked;
+    texture->lockRect(0, locked, 0);
+    for (UInt y = 0; y < height; ++y)
+        std::memcpy(static_cast<Byte*>(locked.bits) + y * locked.pitch, &argb[y * width], width * 4);
+    texture->unlockRect(0);
+    return texture;
+}
+
+void checks(iRenderDevice& device)
+{
+    cScene scene(device);
+
+    // Pixel centres: a quad over pixels 10..19 x 20..29 covers exactly those.
+    scene.begin(0xFF000000);
+    scene.quad(10, 20, 20, 30, 0xFFFF0000);
+    auto pixels = scene.finish();
+    expectPixel("pixel centres", pixels, 10, 20, 0xFF0000, 0);
+    expectPixel("pixel centres", pixels, 19, 29, 0xFF0000, 0);
+    expectPixel("pixel centres", pixels, 9, 20, 0x000000, 0);
+    expectPixel("pixel centres", pixels, 20, 25, 0x000000, 0);
+    expectPixel("pixel centres", pixels, 15, 19, 0x000000, 0);
+    expectPixel("pixel centres", pixels, 15, 30, 0x000000, 0);
+
+    // Modulation with point filtering: a 2 x 2 texture over 16 x 16 pixels, coloured by half grey.
+    iDeviceTexture* checker = makeTexture(device, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    scene.begin(0xFF000000);
+    device.setTexture(0, checker);
+    scene.quad(0, 0, 16, 16, 0xFF808080);
+    // Wrap repeats the texture, mirror reflects it.
+    device.setTextureStageState(0, eStageState::addressU, static_cast<UInt>(eAddress::wrap));
+    scene.quad(32, 0, 48, 8, 0xFFFFFFFF, 0, 2, 1);
+    device.setTextureStageState(0, eStageState::addressU, static_cast<UInt>(eAddress::mirror));
+    scene.quad(32, 16, 48, 24, 0xFFFFFFFF, 0, 2, 1);
+    pixels = scene.finish();
+    expectPixel("modulate", pixels, 2, 2, 0x800000);
+    expectPixel("modulate", pixels, 13, 2, 0x008000);
+    expectPixel("modulate", pixels, 2, 13, 0x000080);
+    expectPixel("modulate", pixels, 13, 13, 0x808080);
+    expectPixel("wrap", pixels, 33, 1, 0xFF0000);
+    expectPixel("wrap", pixels, 37, 1, 0x00FF00);
+    expectPixel("wrap", pixels, 41, 1, 0xFF0000);
+    expectPixel("mirror", pixels, 37, 17, 0x00FF00);
+    expectPixel("mirror", pixels, 41, 17, 0x00FF00);
+    expectPixel("mirror", pixels, 46, 17, 0xFF0000);
+    device.setTexture(0, nullptr);
+    checker->release();
+
+    // The alpha test drops alpha 100 against 136; blending mixes alpha 128 white over blue.
+    scene.begin(0xFF0000FF);
+    device.setRenderState(eRenderState::alphaRef, 136);
+    scene.quad(0, 0, 8, 8, 0x64FFFFFF);
+    scene.quad(8, 0, 16, 8, 0xC8FFFFFF);
+    device.setRenderState(eRenderState::alphaRef, 0);
+    scene.quad(0, 16, 8, 24, 0x80FFFFFF);
+    device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::destColor));
+    device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::zero));
+    scene.quad(16, 16, 24, 24, 0xFF80FF80);
+    pixels = scene.finish();
+    expectPixel("alpha test", pixels, 4, 4, 0x0000FF, 0);
+    expectPixel("alpha test", pixels, 12, 4, 0xC8C8FF, 2);
+    expectPixel("blend", pixels, 4, 20, 0x8080FF, 2);
+    expectPixel("blend destColor", pixels, 20, 20, 0x000080, 2);
+
+    // The stencil mask: mark the left half, then draw green only where it is marked.
+    scene.begin(0xFF000000);
+    device.setRenderState(eRenderState::stencilEnable, 1);
+    device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::always));
+    device.setRenderState(eRenderState::stencilRef, 1);
+    device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::replace));
+    device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::zero));
+    device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::one));
+    scene.quad(0, 0, 32, 64, 0xFFFFFFFF);
+    device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::equal));
+    device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::keep));
+    device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::srcAlpha));
+    device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
+    scene.quad(0, 0, 64, 64, 0xFF00FF00);
+    pixels = scene.finish();
+    expectPixel("stencil", pixels, 10, 10, 0x00FF00, 0);
+    expectPixel("stencil", pixels, 40, 10, 0x000000, 0);
+
+    // Depth: greater wins with the depth cleared to 0; culling of counter-clockwise quads.
+    scene.begin(0xFF000000);
+    device.setRenderState(eRenderState::zEnable, 1);
+    device.setRenderState(eRenderState::zWriteEnable, 1);
+    device.setRenderState(eRenderState::zFunc, static_cast<UInt>(eCompare::greater));
+    scene.quad(0, 0, 16, 16, 0xFFFF0000, 100);
+    scene.quad(8, 8, 24, 24, 0xFF00FF00, 50);
+    device.setRenderState(eRenderState::zEnable, 0);
+    // The quad's triangles (0, 2, 1) and (1, 2, 3) run counter-clockwise on the screen.
+    device.setRenderState(eRenderState::cullMode, static_cast<UInt>(eCull::clockwise));
+    scene.quad(32, 0, 40, 8, 0xFFFFFFFF);
+    device.setRenderState(eRenderState::cullMode, static_cast<UInt>(eCull::counterClockwise));
+    scene.quad(48, 0, 56, 8, 0xFFFFFFFF);
+    pixels = scene.finish();
+    expectPixel("depth", pixels, 12, 12, 0xFF0000, 0);
+    expectPixel("depth", pixels, 20, 20, 0x00FF00, 0);
+    expectPixel("cull clockwise", pixels, 36, 4, 0xFFFFFF, 0);
+    expectPixel("cull counter-clockwise", pixels, 52, 4, 0x000000, 0);
+
+    // Lighting: a directional light straight onto the surface, the material's diffuse as the colour; and the
+    // second world matrix moves vertices that name it.
+    iVertexBuffer* mesh = nullptr;
+    device.createVertexBuffer(4 * 48, usage::writeOnly, 0x111C, ePool::managed, mesh);
+    struct sSkinned
+    {
+        Float x, y, z, w0, w1, w2;
+        Byte index[4];
+        Float nx, ny, nz, u, v;
+    };
+    static_assert(sizeof(sSkinned) == 48);
+    const sSkinned skinned[4] = {{-0.5f, -0.5f, 0, 1, 0, 0, {1, 0, 0, 0}, 0, 0, -1, 0, 0},
+                                 {15.5f, -0.5f, 0, 1, 0, 0, {1, 0, 0, 0}, 0, 0, -1, 0, 0},
+                                 {-0.5f, 15.5f, 0, 1, 0, 0, {1, 0, 0, 0}, 0, 0, -1, 0, 0},
+                                 {15.5f, 15.5f, 0, 1, 0, 0, {1, 0, 0, 0}, 0, 0, -1, 0, 0}};
+    Byte* data = nullptr;
+    mesh->lock(0, 0, data, 0);
+    std::memcpy(data, skinned, sizeof(skinned));
+    mesh->unlock();
+    scene.begin(0xFF000000);
+    sLight light;
+    light.type = static_cast<UInt>(eLightType::directional);
+    light.diffuse = DXColor(1, 1, 1, 1);
+    light.direction = Vector3(0, 0, 1);
+    device.setLight(0, light);
+    device.lightEnable(0, true);
+    sMaterial material;
+    material.diffuse = DXColor(0.5f, 0.25f, 1, 1);
+    device.setMaterial(material);
+    device.setRenderState(eRenderState::lighting, 1);
+    device.setRenderState(eRenderState::vertexBlend, static_cast<UInt>(eVertexBlend::weights3));
+    device.setRenderState(eRenderState::indexedVertexBlendEnable, 1);
+    sMatrix moved = sMatrix::identity();
+    moved.m[3][0] = 32;
+    moved.m[3][1] = 32;
+    device.setTransform(transform::worldMatrix(1), moved);
+    device.setStreamSource(0, mesh, 48);
+    device.setVertexShader(0x111C);
+    device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2);
+    pixels = scene.finish();
+    expectPixel("skinning", pixels, 8, 8, 0x000000, 0);
+    expectPixel("lighting and skinning", pixels, 40, 40, 0x8040FF, 2);
+    mesh->release();
+}
+
+} // namespace
+
+int main()
+{
+    WindowId window = Platform::windows().createWindow(u"Brannik_check", u"device check");
+    iRenderSystem& system = Platform::renderSystem();
+    if (window == 0 || !system.initialize())
+    {
+        std::printf("skipped: no display\n");
+        return 77;
+    }
+    Platform::windows().setClientSize(window, size, size);
+    Platform::windows().showWindow(window);
+    sPresentParams params;
+    params.backBufferWidth = params.backBufferHeight = size;
+    params.backBufferFormat = eFormat::x8r8g8b8;
+    params.backBufferCount = 1;
+    params.deviceWindow = window;
+    params.enableAutoDepthStencil = true;
+    params.autoDepthStencilFormat = eFormat::d24s8;
+    iRenderDevice* device = nullptr;
+    if (!succeeded(system.createDevice(window, params, device)))
+    {
+        checked.expectThat("no device", false, system.getLastError());
+        return checked.finish();
+    }
+    checks(*device);
+    device->release();
+    Platform::windows().destroyWindow(window);
+    return checked.finish();
+}
