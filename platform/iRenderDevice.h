@@ -632,8 +632,15 @@ public:
     virtual eResult applyStateBlock(UInt token) = 0;
     virtual eResult deleteStateBlock(UInt token) = 0;
 
+    // Whether frames are kept for reading back once presented. A frame is kept when keeping is on at its present,
+    // or was on at its first clear or draw after the previous present; presenting again without drawing changes
+    // nothing. Keeping may cost a copy of every frame, so a new device does not keep; the choice stays through a
+    // reset.
+    virtual eResult keepPresentedFrames(Bool keep) = 0;
     // The pixels of the last presented frame in back-buffer coordinates, rows top first, 4 bytes B, G, R, A per
-    // pixel. The area must lie inside the back buffer.
+    // pixel. The area must lie inside the back buffer, and the frame must have been kept: invalidCall otherwise.
+    // Until the first present of a drawn frame after the device was made or reset, the presented frame is opaque
+    // black, which reads back whenever frames are kept.
     virtual eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) = 0;
 };
 

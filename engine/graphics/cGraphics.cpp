@@ -221,6 +221,13 @@ cGraphics::cGraphics(sContext& context)
                               reason.empty() ? "CreateDevice(...)" : "CreateDevice(...): " + reason);
         }
 
+        if (const char* keep = std::getenv("KAVORIM_KEEP_FRAMES");
+            keep != nullptr && keep[0] != '\0' && String(keep) != "0")
+        {
+            m_keep_frames = true;
+            m_device->keepPresentedFrames(true);
+        }
+
         resizeBuffers(m_reserve_sprite_count);
         m_device->clear(clear::target | clear::zBuffer | clear::stencil, 0xFF000000u, 0.0f, 0);
         setupDevice();
@@ -575,6 +582,7 @@ void cGraphics::beginRender()
                 }
             }
             m_presented = true;
+            takePendingShots();
         }
 
         if (m_need_reset && (!m_fullscreen || canFitWindow()))
@@ -865,8 +873,36 @@ void cGraphics::screenshot(const WString& name, Float left, Float top, Float rig
                           width *= m_scale_x;
                           height *= m_scale_y;
                       }
-                      cScreenshot::save(*m_device, name, x, y, width, height,
-                                        static_cast<Int>(m_present_params.backBufferWidth),
-                                        static_cast<Int>(m_present_params.backBufferHeight));
+                      // Keeping frames costs the device a copy of each, so it starts with the first screenshot;
+                      // a frame presented before that is no longer there, and the next one is taken instead.
+                      if (!m_keep_frames)
+                      {
+                          m_keep_frames = true;
+                          m_device->keepPresentedFrames(true);
+                      }
+                      if (cScreenshot::save(
+                              *m_device, name, x, y, width, height, static_cast<Int>(m_present_params.backBufferWidth),
+                              static_cast<Int>(m_present_params.backBufferHeight)) == cScreenshot::eSaved::notKept)
+                          m_pending_shots.push_back(sPendingShot{name, x, y, width, height, 0});
                   });
+}
+
+void cGraphics::takePendingShots()
+{
+    // The frame presented first after keeping started is kept; a few more presents are allowed for.
+    constexpr UInt presentsToWait = 3;
+    std::vector<sPendingShot> waiting;
+    for (sPendingShot& shot : m_pending_shots)
+    {
+        cScreenshot::eSaved saved = cScreenshot::save(*m_device, shot.name, shot.x, shot.y, shot.width, shot.height,
+                                                      static_cast<Int>(m_present_params.backBufferWidth),
+                                                      static_cast<Int>(m_present_params.backBufferHeight));
+        if (saved != cScreenshot::eSaved::notKept)
+            continue;
+        if (++shot.presents < presentsToWait)
+            waiting.push_back(std::move(shot));
+        else
+            sysLog("[cScreenshot] The frame could not be read back.");
+    }
+    m_pending_shots = std::move(waiting);
 }

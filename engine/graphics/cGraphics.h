@@ -183,6 +183,8 @@ protected:
     // Whether a record with this texture has anything to show: a texture without a device texture (a web picture
     // still on its way, or one that never came) is left out rather than drawn plain.
     static Bool isDrawable(const cTexture* texture);
+    // Saves the screenshots waiting for a kept frame, right after a present.
+    void takePendingShots();
 
     Bool m_nova_refresh = false;
     Platform::WindowId m_hwnd = 0;
@@ -192,6 +194,21 @@ protected:
     Platform::sMatrix m_identity = Platform::sMatrix::identity();
     Platform::sMatrix m_view_projection_t;
     Bool m_need_reset = false;
+    // Whether the device was asked to keep presented frames for reading back: from the start when the
+    // environment sets KAVORIM_KEEP_FRAMES (runs that check their frames), else from the first screenshot.
+    Bool m_keep_frames = false;
+    // Screenshots asked for while the presented frame was not kept: each is taken from the first kept frame
+    // presented after it, or given up after a few presents.
+    struct sPendingShot
+    {
+        WString name;
+        Float x = 0;
+        Float y = 0;
+        Float width = 0;
+        Float height = 0;
+        UInt presents = 0;
+    };
+    std::vector<sPendingShot> m_pending_shots;
     Platform::sPresentParams m_present_params;
     Bool m_fullscreen = false;
     Bool m_presented = true;

@@ -52,6 +52,24 @@ static_assert(sizeof(sVertex) == cGraphics::spriteVertexSize);
 // 16-bit indices reach this many vertices.
 constexpr std::uint64_t maxFrameVertices = 65536;
 
+// Writes one frame vertex into the locked buffer field by field: a vertex built elsewhere and copied in would
+// make every sprite wait for its own stores to be read back.
+inline void putVertex(Byte* out, Float x, Float y, UInt color, Float u, Float v)
+{
+    const Float z = 0.0f;
+    std::memcpy(out, &x, 4);
+    std::memcpy(out + 4, &y, 4);
+    std::memcpy(out + 8, &z, 4);
+    std::memcpy(out + 12, &color, 4);
+    std::memcpy(out + 16, &u, 4);
+    std::memcpy(out + 20, &v, 4);
+}
+
+inline void putIndex(Byte* out, UInt16 index)
+{
+    std::memcpy(out, &index, 2);
+}
+
 UInt mixColor(const UInt (&colors)[4], Float s, Float t)
 {
     const Float w0 = (1 - t) * (1 - s), w1 = (1 - t) * s, w2 = t * (1 - s), w3 = t * s;
@@ -200,31 +218,48 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
         "void cGraphics::render(const iGraphics::sSprite& _sprite, cTexture* _texture, DWORD _render_type, BYTE "
         "_alpha_ref)",
         [&] {
-            if (!m_in_frame || !isDrawable(texture))
-                return;
+            // A texture without a device texture (a web picture not yet arrived) has nothing to show.
+            Platform::iDeviceTexture* deviceTexture = nullptr;
+            Float ku = 1.0f, kv = 1.0f;
+            if (texture != nullptr)
+            {
+                cAtlas* atlas = texture->getAtlas();
+                deviceTexture = atlas != nullptr ? atlas->getTexture() : nullptr;
+                if (deviceTexture == nullptr)
+                    return;
+                ku = atlas->getUScale();
+                kv = atlas->getVScale();
+            }
             // No cells, nothing to draw.
             const std::uint64_t n = sprite.subdivision;
-            if (n == 0)
+            if (!m_in_frame || n == 0)
                 return;
             const std::uint64_t vertexCount = (n + 1) * (n + 1);
             const std::uint64_t indexCount = 6 * n * n;
-            if (!reserveGeometry(vertexCount, indexCount))
+            if ((m_output_vertex_counter + vertexCount > m_vertex_capacity ||
+                 m_output_index_counter + indexCount > m_index_capacity) &&
+                !reserveGeometry(vertexCount, indexCount))
                 return;
 
-            sRecordState state;
-            Float ku = 1.0f, kv = 1.0f;
-            if (texture != nullptr)
-                if (cAtlas* atlas = texture->getAtlas())
-                {
-                    state.texture = atlas->getTexture();
-                    ku = atlas->getUScale();
-                    kv = atlas->getVScale();
-                }
-            state.renderType = renderType;
-            state.alphaRef = static_cast<Byte>(alphaRef);
-            state.shader = sprite.shader != nullptr ? shaderHandleOf(sprite.shader) : 0;
-            state.constants = sprite.constants;
-            openChunk(state, false);
+            // Most sprites continue the chunk of the one before; only a change of state opens another.
+            const SHADER shader = sprite.shader != nullptr ? shaderHandleOf(sprite.shader) : 0;
+            const Bool continues = m_output_vertex_counter != 0 && m_chunk.unit == nullptr && m_chunk.nova == nullptr &&
+                                   m_chunk.draw_type == 0 && m_chunk.texture == deviceTexture &&
+                                   m_chunk.render_type == renderType &&
+                                   m_chunk.alpha_ref == static_cast<Byte>(alphaRef) && m_chunk.shader == shader &&
+                                   m_chunk.constants == sprite.constants;
+            if (!continues)
+            {
+                sRecordState state;
+                state.texture = deviceTexture;
+                state.renderType = renderType;
+                state.alphaRef = static_cast<Byte>(alphaRef);
+                state.shader = shader;
+                state.constants = sprite.constants;
+                openChunk(state, false);
+                m_chunk.nova = nullptr;
+                m_chunk.draw_type = 0;
+            }
 
             const UInt base = m_output_vertex_counter;
             Byte* vertexOut = m_locked_vertices + static_cast<std::size_t>(base) * spriteVertexSize;
@@ -237,21 +272,22 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
 
             if (n == 1)
             {
-                // One cell: the corners themselves, in the order top-left, top-right, bottom-left, bottom-right.
-                const sVertex quad[4] = {
-                    {c[0].x * sx + ox, c[0].y * sy + oy, 0.0f, c[0].color, uv.left * ku, uv.top * kv},
-                    {c[1].x * sx + ox, c[1].y * sy + oy, 0.0f, c[1].color, uv.right * ku, uv.top * kv},
-                    {c[2].x * sx + ox, c[2].y * sy + oy, 0.0f, c[2].color, uv.left * ku, uv.bottom * kv},
-                    {c[3].x * sx + ox, c[3].y * sy + oy, 0.0f, c[3].color, uv.right * ku, uv.bottom * kv}};
-                std::memcpy(vertexOut, quad, sizeof(quad));
+                // One cell: the corners themselves, in the order top-left, top-right, bottom-left, bottom-right,
+                // written in place.
+                const Float left = uv.left * ku, top = uv.top * kv, right = uv.right * ku, bottom = uv.bottom * kv;
+                putVertex(vertexOut, c[0].x * sx + ox, c[0].y * sy + oy, c[0].color, left, top);
+                putVertex(vertexOut + spriteVertexSize, c[1].x * sx + ox, c[1].y * sy + oy, c[1].color, right, top);
+                putVertex(vertexOut + 2 * spriteVertexSize, c[2].x * sx + ox, c[2].y * sy + oy, c[2].color, left,
+                          bottom);
+                putVertex(vertexOut + 3 * spriteVertexSize, c[3].x * sx + ox, c[3].y * sy + oy, c[3].color, right,
+                          bottom);
                 const UInt16 b = static_cast<UInt16>(base);
-                const UInt16 order[6] = {b,
-                                         static_cast<UInt16>(b + 2),
-                                         static_cast<UInt16>(b + 1),
-                                         static_cast<UInt16>(b + 1),
-                                         static_cast<UInt16>(b + 2),
-                                         static_cast<UInt16>(b + 3)};
-                std::memcpy(indexOut, order, sizeof(order));
+                putIndex(indexOut, b);
+                putIndex(indexOut + 2, static_cast<UInt16>(b + 2));
+                putIndex(indexOut + 4, static_cast<UInt16>(b + 1));
+                putIndex(indexOut + 6, static_cast<UInt16>(b + 1));
+                putIndex(indexOut + 8, static_cast<UInt16>(b + 2));
+                putIndex(indexOut + 10, static_cast<UInt16>(b + 3));
             }
             else
             {
@@ -267,13 +303,8 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
                                         s * t * (c[3].x - c[1].x - c[2].x + c[0].x);
                         const Float y = c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y) +
                                         s * t * (c[3].y - c[1].y - c[2].y + c[0].y);
-                        const sVertex vertex = {x * sx + ox,
-                                                y * sy + oy,
-                                                0.0f,
-                                                mixColor(colors, s, t),
-                                                (uv.left + s * (uv.right - uv.left)) * ku,
-                                                (uv.top + t * (uv.bottom - uv.top)) * kv};
-                        std::memcpy(vertexOut, &vertex, sizeof(vertex));
+                        putVertex(vertexOut, x * sx + ox, y * sy + oy, mixColor(colors, s, t),
+                                  (uv.left + s * (uv.right - uv.left)) * ku, (uv.top + t * (uv.bottom - uv.top)) * kv);
                     }
                 }
                 for (UInt j = 0; j < side; ++j)
@@ -281,13 +312,12 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
                     {
                         const UInt16 a = static_cast<UInt16>(base + j * (side + 1) + i);
                         const UInt16 b = static_cast<UInt16>(a + side + 1);
-                        const UInt16 cell[6] = {a,
-                                                b,
-                                                static_cast<UInt16>(a + 1),
-                                                static_cast<UInt16>(a + 1),
-                                                b,
-                                                static_cast<UInt16>(b + 1)};
-                        std::memcpy(indexOut, cell, sizeof(cell));
+                        putIndex(indexOut, a);
+                        putIndex(indexOut + 2, b);
+                        putIndex(indexOut + 4, static_cast<UInt16>(a + 1));
+                        putIndex(indexOut + 6, static_cast<UInt16>(a + 1));
+                        putIndex(indexOut + 8, b);
+                        putIndex(indexOut + 10, static_cast<UInt16>(b + 1));
                     }
             }
 
@@ -295,8 +325,6 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
             m_chunk.primitive_count += static_cast<UInt>(2 * n * n);
             m_output_vertex_counter += static_cast<UInt>(vertexCount);
             m_output_index_counter += static_cast<UInt>(indexCount);
-            m_chunk.nova = nullptr;
-            m_chunk.draw_type = 0;
         });
 }
 

@@ -52,16 +52,16 @@ std::vector<Byte> cScreenshot::toBitmap(const std::vector<Byte>& pixels, Int wid
     return bitmap;
 }
 
-Bool cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Float x, Float y, Float width,
-                       Float height, Int backBufferWidth, Int backBufferHeight)
+cScreenshot::eSaved cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Float x, Float y,
+                                      Float width, Float height, Int backBufferWidth, Int backBufferHeight)
 {
-    return Engine::guard("static Bool cScreenshot::save()", [&]() -> Bool {
+    return Engine::guard("static Bool cScreenshot::save()", [&]() -> eSaved {
         const String fileName = toString(name);
         // The name comes from the caller: anything but a plain file name could reach outside the user folder.
         if (toWString(fileName) != name || !isSafeName(fileName))
         {
             sysLog("[cScreenshot] Refused the screenshot name \"" + fileName + "\".");
-            return false;
+            return eSaved::failed;
         }
         // The area is cut to the back buffer.
         const LongLong px = toPixel(x), py = toPixel(y);
@@ -70,13 +70,10 @@ Bool cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Flo
         Int right = static_cast<Int>(std::clamp<LongLong>(px + toPixel(width), 0, backBufferWidth));
         Int bottom = static_cast<Int>(std::clamp<LongLong>(py + toPixel(height), 0, backBufferHeight));
         if (right <= left || bottom <= top)
-            return false;
+            return eSaved::failed;
         std::vector<Byte> pixels;
         if (!Platform::succeeded(device.readPresentedPixels(left, top, right - left, bottom - top, pixels)))
-        {
-            sysLog("[cScreenshot] The frame could not be read back.");
-            return false;
-        }
+            return eSaved::notKept;
         sBitmapHeader header;
         header.width = right - left;
         header.height = bottom - top;
@@ -85,7 +82,7 @@ Bool cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Flo
 
         cFileManager* files = cFileManager::getInstance();
         if (files == nullptr)
-            return false;
+            return eSaved::failed;
         // Made through the file index first, so that the name means the new file.
         std::unique_ptr<iFile>(files->create(fileName, true))->close();
         WString path = files->getAppDir() + toWString(cFileManager::toKey(fileName));
@@ -95,8 +92,8 @@ Bool cScreenshot::save(Platform::iRenderDevice& device, const WString& name, Flo
             // An empty file is no screenshot.
             files->deleteFile(fileName);
             sysLog("[cScreenshot] " + toString(error));
-            return false;
+            return eSaved::failed;
         }
-        return true;
+        return eSaved::written;
     });
 }

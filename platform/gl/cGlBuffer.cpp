@@ -2,6 +2,8 @@
 
 #include "platform/gl/cGlDevice.h"
 
+#include <algorithm>
+
 namespace Platform::gl
 {
 
@@ -51,15 +53,48 @@ eResult cGlBuffer::unlock()
     if (!m_locked)
         return eResult::invalidCall;
     m_locked = false;
-    if (m_lockFlags & lock::readOnly)
+    if ((m_lockFlags & lock::readOnly) || m_lockSize == 0)
         return eResult::ok;
-    f.BindBuffer(GL_COPY_WRITE_BUFFER, m_name);
-    // Dropping the old storage lets the driver go on drawing from it while the new bytes arrive.
+    const std::uint64_t begin = m_lockOffset, end = std::uint64_t{m_lockOffset} + m_lockSize;
     if (m_lockFlags & lock::discard)
-        f.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_bytes.size()), nullptr, GL_STREAM_DRAW);
-    if (m_lockSize > 0)
-        f.BufferSubData(GL_COPY_WRITE_BUFFER, m_lockOffset, m_lockSize, m_bytes.data() + m_lockOffset);
+    {
+        // The whole previous content may go: GL's storage is dropped, which lets the driver go on drawing from it
+        // while the new bytes arrive.
+        m_dropStorage = true;
+        m_dirtyBegin = begin;
+        m_dirtyEnd = end;
+    }
+    else if (m_dirtyBegin == m_dirtyEnd)
+    {
+        m_dirtyBegin = begin;
+        m_dirtyEnd = end;
+    }
+    else
+    {
+        m_dirtyBegin = std::min(m_dirtyBegin, begin);
+        m_dirtyEnd = std::max(m_dirtyEnd, end);
+    }
     return eResult::ok;
+}
+
+void cGlBuffer::upload(std::uint64_t begin, std::uint64_t end)
+{
+    if (m_dirtyBegin == m_dirtyEnd || end <= m_dirtyBegin || begin >= m_dirtyEnd)
+        return;
+    // Draws of a frame read their buffers from the front on, so the written bytes go in order up to the end of what
+    // this draw reads.
+    const std::uint64_t upTo = std::min(end, m_dirtyEnd);
+    f.BindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+    if (m_dropStorage)
+    {
+        f.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_bytes.size()), nullptr, GL_STREAM_DRAW);
+        m_dropStorage = false;
+    }
+    f.BufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(m_dirtyBegin),
+                    static_cast<GLsizeiptr>(upTo - m_dirtyBegin), m_bytes.data() + m_dirtyBegin);
+    m_dirtyBegin = upTo;
+    if (m_dirtyBegin == m_dirtyEnd)
+        m_dirtyBegin = m_dirtyEnd = 0;
 }
 
 } // namespace Platform::gl

@@ -1,8 +1,10 @@
 #pragma once
-// A vertex or index buffer of the GL device: its bytes kept in memory for locking, the locked range uploaded
-// when unlocked.
+// A vertex or index buffer of the GL device: its bytes kept in memory for locking. What was written is handed to GL
+// only when a draw reads it, so a buffer locked whole and filled in part uploads only the part drawn.
 #include "platform/gl/glFunctions.h"
 #include "platform/iRenderDevice.h"
+
+#include <cstdint>
 
 namespace Platform::gl
 {
@@ -24,6 +26,8 @@ public:
     UInt getFormat() override { return m_format; }
 
     GLuint name() const { return m_name; }
+    // Hands GL the written bytes a draw reads from [begin, end) (and any written before them), once.
+    void upload(std::uint64_t begin, std::uint64_t end);
     bool isIndexBuffer() const { return m_indices; }
 
 private:
@@ -38,6 +42,10 @@ private:
     UInt m_lockOffset = 0;
     UInt m_lockSize = 0;
     UInt m_lockFlags = 0;
+    // The bytes written and not yet handed to GL; whether GL's storage is to be dropped before they are.
+    std::uint64_t m_dirtyBegin = 0;
+    std::uint64_t m_dirtyEnd = 0;
+    bool m_dropStorage = false;
 };
 
 } // namespace Platform::gl

@@ -1,7 +1,8 @@
 // Implements: the graphics device over OpenGL 3.3 core: every render state the interface names, texture stage 0
 // (modulate and the other colour operations, addressing, filters), the alpha test, stencil, depth, culling, fill
 // mode, transforms with row vectors, depth 0 to 1 and pixel centres on whole numbers, indexed vertex blending,
-// per-vertex lighting of eight lights, pre-transformed vertices, state blocks and read-back of the presented frame.
+// per-vertex lighting of eight lights, pre-transformed vertices, state blocks (kept by the shared state store) and
+// read-back of kept frames; frames drawn straight into the window, depth and stencil cleared only when written since.
 // Not implemented: multisampling (refused by the system's check), texture stages beyond 0, specular lighting
 // and fog (never switched on), vertex programs beyond their transform (drawn with constants 0 to 3 as the
 // transform and the vertex colour as it is). The device is never lost.
@@ -133,7 +134,8 @@ const GLvoid* offsetPointer(size_t offset)
 
 } // namespace
 
-cGlDevice::cGlDevice(SDL_Window* window, const sPresentParams& params) : m_window(window), m_params(params)
+cGlDevice::cGlDevice(SDL_Window* window, const sPresentParams& params)
+    : m_window(window), m_params(params), m_store(params.enableAutoDepthStencil)
 {
     // Programs start having had version 0 of every uniform group.
     m_versions.fill(1);
@@ -173,6 +175,21 @@ bool cGlDevice::open(std::string& error)
     f.BufferData(GL_UNIFORM_BUFFER, sizeof(sMatrix) * transform::worldMatrixCount, nullptr, GL_DYNAMIC_DRAW);
     f.BindBufferBase(GL_UNIFORM_BUFFER, cGlProgram::worldBinding, m_worldBuffer);
     f.GenSamplers(1, &m_sampler);
+    // Frames go straight into the window's own frame buffer only when it has what the off-screen frames have.
+    f.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint red = 0, depth = 0, stencil = 0, samples = 0;
+    f.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+    f.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    f.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
+    f.GetIntegerv(GL_SAMPLES, &samples);
+    // A query of a buffer the window lacks leaves an error behind and the size at 0.
+    while (f.GetError() != GL_NO_ERROR)
+    {
+    }
+    m_windowUsable = red >= 8 && depth >= 24 && stencil >= 8 && samples == 0;
+    // GLX keeps a window's depth and stencil buffers over a swap; EGL leaves them undefined.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_windowDepthSurvivesSwap = driver != nullptr && String(driver) == "x11";
     if (!makeFrame(error))
         return false;
     resetStates();
@@ -242,7 +259,15 @@ bool cGlDevice::makeFrame(std::string& error)
         return false;
     }
     m_drawTarget = 0;
-    m_targetBehind = false;
+    m_frameTarget = eTarget::none;
+    m_shown = eTarget::offScreen;
+    // Until a frame is presented, the presented frame is the black one just made, which reads back whenever frames
+    // are kept.
+    m_presentedKept = false;
+    m_presentedBlank = true;
+    // The off-screen depth-stencil buffer was just cleared; nothing is known of the window's.
+    m_depthStencil[0] = sDepthStencil{};
+    m_depthStencil[1] = sDepthStencil{true, 0.0f, true, 0};
     f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
     // The viewport reaches past the frame by half its size on every side (a guard band), so that geometry over
     // the frame's edges is not cut into pieces before it is drawn; the programs halve positions to match, which
@@ -279,22 +304,65 @@ void cGlDevice::destroyFrame()
     m_depthBuffer = 0;
 }
 
-void cGlDevice::catchUp()
+bool cGlDevice::canDrawToWindow(int drawableWidth, int drawableHeight) const
 {
-    if (!m_targetBehind)
-        return;
-    m_targetBehind = false;
-    copyFrame(presentedTarget(), drawTarget());
+    // A copy swap promises the picture after the present, which only an off-screen frame keeps; a stretched
+    // window needs the picture scaled on its way to the window.
+    const bool discarded = m_params.swapEffect == eSwapEffect::discard || m_params.swapEffect == eSwapEffect::flip;
+    return m_windowUsable && !m_keepFrames && discarded &&
+           drawableWidth == static_cast<int>(m_params.backBufferWidth) &&
+           drawableHeight == static_cast<int>(m_params.backBufferHeight);
 }
 
-void cGlDevice::copyFrame(const sTarget& from, const sTarget& to)
+void cGlDevice::beginFrame(bool wholeColorCleared)
+{
+    if (m_frameTarget != eTarget::none)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    if (width != m_drawableWidth || height != m_drawableHeight)
+    {
+        // A window of another size has new buffers, of unknown contents.
+        m_depthStencil[0] = sDepthStencil{};
+        m_drawableWidth = width;
+        m_drawableHeight = height;
+    }
+    if (canDrawToWindow(width, height))
+    {
+        m_frameTarget = eTarget::window;
+        m_frameKept = false;
+        f.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    m_frameTarget = eTarget::offScreen;
+    m_frameKept = m_keepFrames;
+    // The off-screen frame holds an older picture than the presented one; unless it starts by being cleared
+    // whole, it starts from the presented picture, as a copy swap leaves the back buffer.
+    if (!wholeColorCleared)
+        copyFrame(m_shown == eTarget::window ? 0 : presentedTarget().frame, drawTarget().frame);
+    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+}
+
+void cGlDevice::noteDepthStencilWrites()
+{
+    sDepthStencil& known = frameDepthStencil();
+    // GL writes depth only with the depth test on, and stencil only with the stencil test on.
+    if (m_applied.depthTest && m_applied.depthWrite)
+        known.depthKnown = false;
+    const bool keepsStencil =
+        m_applied.stencilFail == GL_KEEP && m_applied.stencilZFail == GL_KEEP && m_applied.stencilPass == GL_KEEP;
+    if (m_applied.stencilTest && (m_applied.stencilWriteMask & 0xFF) != 0 && !keepsStencil)
+        known.stencilKnown = false;
+}
+
+void cGlDevice::copyFrame(GLuint from, GLuint to)
 {
     auto width = static_cast<GLint>(m_params.backBufferWidth);
     auto height = static_cast<GLint>(m_params.backBufferHeight);
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, from.frame);
-    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to.frame);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     f.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
 }
 
 void cGlDevice::applySwapInterval()
@@ -305,24 +373,7 @@ void cGlDevice::applySwapInterval()
 
 void cGlDevice::resetStates()
 {
-    for (size_t i = 0; i < m_state.render.size(); ++i)
-        m_state.render[i] = defaultRenderState(static_cast<eRenderState>(i), m_params.enableAutoDepthStencil);
-    for (UInt stage = 0; stage < stageCount; ++stage)
-        for (size_t i = 0; i < m_state.stages[stage].size(); ++i)
-            m_state.stages[stage][i] = defaultStageState(stage, static_cast<eStageState>(i));
-    m_state.textures.fill(nullptr);
-    m_state.view = sMatrix::identity();
-    m_state.projection = sMatrix::identity();
-    m_state.worlds.fill(sMatrix::identity());
-    m_state.material = sMaterial{};
-    m_state.lights.clear();
-    m_state.enabledLights.clear();
-    m_state.stream = nullptr;
-    m_state.stride = 0;
-    m_state.indices = nullptr;
-    m_state.baseVertex = 0;
-    m_state.vertexShader = 0;
-    m_state.constants.clear();
+    m_store.resetStates(m_params.enableAutoDepthStencil);
     markAllDirty();
 }
 
@@ -336,18 +387,7 @@ void cGlDevice::markAllDirty()
 
 void cGlDevice::forget(const void* object)
 {
-    auto clearIn = [object](sState& target) {
-        for (auto& texture : target.textures)
-            if (texture == object)
-                texture = nullptr;
-        if (target.stream == object)
-            target.stream = nullptr;
-        if (target.indices == object)
-            target.indices = nullptr;
-    };
-    clearIn(m_state);
-    for (auto& [token, block] : m_blocks)
-        clearIn(block);
+    m_store.forget(object);
     m_stageDirty = true;
     // GL may give a deleted object's name to a new one, so nothing set up from the old one stays trusted.
     m_appliedStageValid = false;
@@ -377,30 +417,56 @@ eResult cGlDevice::present()
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
-    // A frame not touched since the last present still shows that picture.
-    const sTarget& shown = m_targetBehind ? presentedTarget() : drawTarget();
+    // A frame drawn into the window while frames were not kept, presented now that they are, is kept by a copy.
+    const bool keptFromWindow = m_frameTarget == eTarget::window && m_keepFrames;
+    if (keptFromWindow)
+        copyFrame(0, drawTarget().frame);
+    // An off-screen frame is copied to the window; so is the presented off-screen picture when nothing was drawn
+    // since, as it still shows that picture. A frame drawn into the window is there already.
+    GLuint source = 0;
+    if (m_frameTarget == eTarget::offScreen)
+        source = drawTarget().frame;
+    else if (m_frameTarget == eTarget::none && m_shown == eTarget::offScreen)
+        source = presentedTarget().frame;
     if (windowWidth > 0 && windowHeight > 0)
     {
-        // The back buffer is stretched over the whole client area, as a window resized by the user shows it.
-        f.BindFramebuffer(GL_READ_FRAMEBUFFER, shown.frame);
-        f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        f.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                          windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
+        if (source != 0)
+        {
+            // The back buffer is stretched over the whole client area, as a window resized by the user shows it.
+            f.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            f.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                              windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
+        }
         SDL_GL_SwapWindow(m_window);
     }
-    // The frame just shown is kept for reading back; the next one is drawn into the other.
-    if (!m_targetBehind)
+    if (m_frameTarget == eTarget::offScreen || keptFromWindow)
     {
+        // The frame just shown stays for reading back; the next one is drawn into the other.
         m_drawTarget = 1 - m_drawTarget;
-        m_targetBehind = true;
+        m_shown = eTarget::offScreen;
+        m_presentedKept = m_frameKept || m_keepFrames;
+        m_presentedBlank = false;
     }
-    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+    else if (m_frameTarget == eTarget::window)
+    {
+        m_shown = eTarget::window;
+        m_presentedKept = false;
+        m_presentedBlank = false;
+    }
+    m_frameTarget = eTarget::none;
+    if (!m_windowDepthSurvivesSwap)
+        m_depthStencil[0] = sDepthStencil{};
     m_queuedPrimitives = 0;
     return eResult::ok;
 }
 
 eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
 {
+    if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
+        return eResult::invalidCall;
+    beginFrame((flags & clear::target) != 0);
+    sDepthStencil& known = frameDepthStencil();
     GLbitfield bits = 0;
     if (flags & clear::target)
     {
@@ -411,27 +477,29 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
         f.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         bits |= GL_COLOR_BUFFER_BIT;
     }
-    if (flags & clear::zBuffer)
+    // A depth or stencil buffer that holds the value asked for everywhere already is left alone: most frames
+    // never write either, and clearing them costs as much as clearing the picture.
+    if ((flags & clear::zBuffer) && !(known.depthKnown && known.depth == z))
     {
         f.DepthMask(GL_TRUE);
         m_applied.depthWrite = true;
         f.ClearDepth(z);
         bits |= GL_DEPTH_BUFFER_BIT;
+        known.depthKnown = true;
+        known.depth = z;
     }
-    if (flags & clear::stencil)
+    const UInt stencilValue = stencil & 0xFF;
+    if ((flags & clear::stencil) && !(known.stencilKnown && known.stencil == stencilValue))
     {
         f.StencilMask(0xFF);
         m_applied.stencilWriteMask = 0xFF;
-        f.ClearStencil(static_cast<GLint>(stencil & 0xFF));
+        f.ClearStencil(static_cast<GLint>(stencilValue));
         bits |= GL_STENCIL_BUFFER_BIT;
+        known.stencilKnown = true;
+        known.stencil = stencilValue;
     }
     if (bits == 0)
-        return eResult::invalidCall;
-    // A clear of the whole colour buffer leaves nothing of the older picture to bring up.
-    if (bits & GL_COLOR_BUFFER_BIT)
-        m_targetBehind = false;
-    else
-        catchUp();
+        return eResult::ok;
     f.Clear(bits);
     // The write masks were opened for the clear.
     m_renderDirty = true;
@@ -454,187 +522,131 @@ eResult cGlDevice::endScene()
     return eResult::ok;
 }
 
-eResult cGlDevice::setRenderState(eRenderState state, UInt value)
+eResult cGlDevice::setRenderState(eRenderState which, UInt value)
 {
-    if (state >= eRenderState::count)
-        return eResult::invalidCall;
-    UInt& kept = m_state.render[static_cast<size_t>(state)];
-    if (kept == value)
-        return eResult::ok;
-    kept = value;
+    const eStored stored = m_store.setRenderState(which, value);
+    if (stored != eStored::changed)
+        return resultOf(stored);
     m_renderDirty = true;
-    if (state == eRenderState::ambient)
+    if (which == eRenderState::ambient)
         changed(cGlProgram::lightingGroup);
-    else if (state == eRenderState::alphaRef || state == eRenderState::textureFactor)
+    else if (which == eRenderState::alphaRef || which == eRenderState::textureFactor)
         changed(cGlProgram::fragmentGroup);
     return eResult::ok;
 }
 
-eResult cGlDevice::getRenderState(eRenderState state, UInt& value)
+eResult cGlDevice::getRenderState(eRenderState which, UInt& value)
 {
-    if (state >= eRenderState::count)
-        return eResult::invalidCall;
-    value = m_state.render[static_cast<size_t>(state)];
-    return eResult::ok;
+    return m_store.getRenderState(which, value);
 }
 
-eResult cGlDevice::setTextureStageState(UInt stage, eStageState state, UInt value)
+eResult cGlDevice::setTextureStageState(UInt stage, eStageState which, UInt value)
 {
-    if (stage >= stageCount || state >= eStageState::count)
-        return eResult::invalidCall;
-    UInt& kept = m_state.stages[stage][static_cast<size_t>(state)];
-    if (kept == value)
-        return eResult::ok;
-    kept = value;
-    m_stageDirty = true;
-    return eResult::ok;
+    const eStored stored = m_store.setStageState(stage, which, value);
+    if (stored == eStored::changed)
+        m_stageDirty = true;
+    return resultOf(stored);
 }
 
-eResult cGlDevice::getTextureStageState(UInt stage, eStageState state, UInt& value)
+eResult cGlDevice::getTextureStageState(UInt stage, eStageState which, UInt& value)
 {
-    if (stage >= stageCount || state >= eStageState::count)
-        return eResult::invalidCall;
-    value = m_state.stages[stage][static_cast<size_t>(state)];
-    return eResult::ok;
+    return m_store.getStageState(stage, which, value);
 }
 
 eResult cGlDevice::setTexture(UInt stage, iDeviceTexture* texture)
 {
-    if (stage >= stageCount)
-        return eResult::invalidCall;
-    m_state.textures[stage] = texture;
-    m_stageDirty = true;
-    return eResult::ok;
+    const eStored stored = m_store.setTexture(stage, texture);
+    if (stored == eStored::changed)
+        m_stageDirty = true;
+    return resultOf(stored);
 }
 
 eResult cGlDevice::setTransform(UInt slot, const sMatrix& matrix)
 {
-    if (slot == transform::view)
-        m_state.view = matrix;
-    else if (slot == transform::projection)
-        m_state.projection = matrix;
-    else if (slot >= transform::world && slot < transform::world + transform::worldMatrixCount)
+    const eStored stored = m_store.setTransform(slot, matrix);
+    if (stored != eStored::changed)
+        return resultOf(stored);
+    if (slot >= transform::world)
     {
-        UInt index = slot - transform::world;
-        m_state.worlds[index] = matrix;
         m_worldsDirty = true;
         // The first world matrix is also a plain uniform of the programs that do not blend.
-        if (index != 0)
+        if (slot != transform::world)
             return eResult::ok;
     }
-    else
-        return eResult::invalidCall;
     changed(cGlProgram::transformGroup);
     return eResult::ok;
 }
 
 eResult cGlDevice::getTransform(UInt slot, sMatrix& matrix)
 {
-    if (slot == transform::view)
-        matrix = m_state.view;
-    else if (slot == transform::projection)
-        matrix = m_state.projection;
-    else if (slot >= transform::world && slot < transform::world + transform::worldMatrixCount)
-        matrix = m_state.worlds[slot - transform::world];
-    else
-        return eResult::invalidCall;
-    return eResult::ok;
+    return m_store.getTransform(slot, matrix);
 }
 
 eResult cGlDevice::setMaterial(const sMaterial& material)
 {
-    m_state.material = material;
-    changed(cGlProgram::lightingGroup);
+    if (m_store.setMaterial(material) == eStored::changed)
+        changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
 eResult cGlDevice::getMaterial(sMaterial& material)
 {
-    material = m_state.material;
+    material = current().material;
     return eResult::ok;
 }
 
 eResult cGlDevice::setLight(UInt index, const sLight& light)
 {
-    m_state.lights[index] = light;
-    changed(cGlProgram::lightingGroup);
+    if (m_store.setLight(index, light) == eStored::changed)
+        changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
 eResult cGlDevice::lightEnable(UInt index, Bool enable)
 {
-    if (enable)
-    {
-        // A light enabled without being set is the default white directional light.
-        if (m_state.lights.count(index) == 0)
-        {
-            sLight light;
-            light.type = static_cast<UInt>(eLightType::directional);
-            light.diffuse = DXColor(1, 1, 1, 0);
-            light.direction = Vector3(0, 0, 1);
-            m_state.lights[index] = light;
-        }
-        m_state.enabledLights.insert(index);
-    }
-    else
-        m_state.enabledLights.erase(index);
-    changed(cGlProgram::lightingGroup);
+    if (m_store.enableLight(index, enable) == eStored::changed)
+        changed(cGlProgram::lightingGroup);
     return eResult::ok;
 }
 
 eResult cGlDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride)
 {
-    if (stream != 0)
-        return eResult::invalidCall;
-    m_state.stream = buffer;
-    m_state.stride = stride;
-    return eResult::ok;
+    return resultOf(m_store.setStreamSource(stream, buffer, stride));
 }
 
 eResult cGlDevice::setIndices(iIndexBuffer* buffer, UInt baseVertex)
 {
-    m_state.indices = buffer;
-    m_state.baseVertex = baseVertex;
-    return eResult::ok;
+    return resultOf(m_store.setIndices(buffer, baseVertex));
 }
 
 eResult cGlDevice::setVertexShader(UInt handle)
 {
-    m_state.vertexShader = handle;
-    return eResult::ok;
+    return resultOf(m_store.setVertexShader(handle));
 }
 
 eResult cGlDevice::createVertexShader(const std::vector<sVertexElement>& declaration, const UInt* tokens,
                                       UInt tokenCount, UInt& handle)
 {
-    if (tokens == nullptr || tokenCount == 0 || declaration.empty())
-        return eResult::invalidCall;
-    handle = (m_nextShader++ << 1) | 1u;
-    m_shaders[handle] = sShader{declaration, std::vector<UInt>(tokens, tokens + tokenCount)};
-    return eResult::ok;
+    return m_store.createProgram(declaration, tokens, tokenCount, handle);
 }
 
 eResult cGlDevice::deleteVertexShader(UInt handle)
 {
-    return m_shaders.erase(handle) != 0 ? eResult::ok : eResult::invalidCall;
+    return m_store.deleteProgram(handle);
 }
 
 eResult cGlDevice::setVertexShaderConstant(UInt reg, const void* data, UInt count)
 {
-    if (data == nullptr)
-        return eResult::invalidCall;
-    const auto* values = static_cast<const Float*>(data);
-    for (UInt i = 0; i < count; ++i)
-        std::copy(values + 4 * i, values + 4 * i + 4, m_state.constants[reg + i].begin());
+    const eStored stored = m_store.setShaderConstants(reg, data, count);
     // The first four constants are the transform of a vertex program.
-    if (reg < 4 && count > 0)
+    if (stored == eStored::changed && reg < 4)
         changed(cGlProgram::programGroup);
-    return eResult::ok;
+    return resultOf(stored);
 }
 
 void cGlDevice::applyRenderStates()
 {
-    const auto& render = m_state.render;
+    const auto& render = current().render;
     auto state = [&](eRenderState which) { return valueOf(render, which); };
 
     sGlState wanted;
@@ -755,9 +767,9 @@ void cGlDevice::applyRenderStates()
 
 void cGlDevice::applyStage()
 {
-    const auto& stage = m_state.stages[0];
+    const auto& stage = current().stages[0];
     auto state = [&](eStageState which) { return stage[static_cast<size_t>(which)]; };
-    auto* texture = static_cast<cGlTexture*>(m_state.textures[0]);
+    auto* texture = static_cast<cGlTexture*>(current().textures[0]);
 
     sGlStage wanted;
     wanted.texture = texture != nullptr ? texture->name() : 0;
@@ -810,8 +822,12 @@ void cGlDevice::sendWorlds()
         return;
     // Fresh storage each time, so draws already queued keep the matrices they were given without a wait.
     f.BindBuffer(GL_UNIFORM_BUFFER, m_worldBuffer);
+    m_worldUpload.fill(sMatrix::identity());
+    for (auto found = current().transforms.lower_bound(transform::world);
+         found != current().transforms.end() && found->first < transform::world + transform::worldMatrixCount; ++found)
+        m_worldUpload[found->first - transform::world] = found->second;
     f.BufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(sizeof(sMatrix) * transform::worldMatrixCount),
-                 m_state.worlds.data(), GL_DYNAMIC_DRAW);
+                 m_worldUpload.data(), GL_DYNAMIC_DRAW);
     m_worldsDirty = false;
 }
 
@@ -819,9 +835,9 @@ void cGlDevice::sendTransforms(cGlProgram& program)
 {
     // Row-major matrices for row vectors read as GL's column-major ones are their transposes, which is what
     // column vectors need: the product P x V x W x v in the shader is v x W x V x P here.
-    f.UniformMatrix4fv(program.world, 1, GL_FALSE, &m_state.worlds[0].m[0][0]);
-    f.UniformMatrix4fv(program.view, 1, GL_FALSE, &m_state.view.m[0][0]);
-    f.UniformMatrix4fv(program.projection, 1, GL_FALSE, &m_state.projection.m[0][0]);
+    f.UniformMatrix4fv(program.world, 1, GL_FALSE, &current().transformAt(transform::world)->m[0][0]);
+    f.UniformMatrix4fv(program.view, 1, GL_FALSE, &current().transformAt(transform::view)->m[0][0]);
+    f.UniformMatrix4fv(program.projection, 1, GL_FALSE, &current().transformAt(transform::projection)->m[0][0]);
     f.Uniform2f(program.targetSize, static_cast<Float>(m_params.backBufferWidth),
                 static_cast<Float>(m_params.backBufferHeight));
     f.Uniform2f(program.guardScale, m_guardScale[0], m_guardScale[1]);
@@ -832,8 +848,8 @@ void cGlDevice::sendProgramTransform(cGlProgram& program)
     Float transform[16] = {};
     for (UInt row = 0; row < 4; ++row)
     {
-        auto constant = m_state.constants.find(row);
-        if (constant != m_state.constants.end())
+        auto constant = current().constants.find(row);
+        if (constant != current().constants.end())
             std::copy(constant->second.begin(), constant->second.end(), transform + 4 * row);
     }
     f.UniformMatrix4fv(program.shaderTransform, 1, GL_FALSE, transform);
@@ -841,19 +857,19 @@ void cGlDevice::sendProgramTransform(cGlProgram& program)
 
 void cGlDevice::sendFragment(cGlProgram& program)
 {
-    f.Uniform1f(program.alphaRef, static_cast<Float>(valueOf(m_state.render, eRenderState::alphaRef) & 0xFF));
+    f.Uniform1f(program.alphaRef, static_cast<Float>(valueOf(current().render, eRenderState::alphaRef) & 0xFF));
     Float factor[4];
-    colorOf(valueOf(m_state.render, eRenderState::textureFactor), factor);
+    colorOf(valueOf(current().render, eRenderState::textureFactor), factor);
     f.Uniform4fv(program.textureFactor, 1, factor);
 }
 
 void cGlDevice::sendLighting(cGlProgram& program)
 {
-    const auto& render = m_state.render;
+    const auto& render = current().render;
     Float ambient[4];
     colorOf(valueOf(render, eRenderState::ambient), ambient);
     f.Uniform4fv(program.ambient, 1, ambient);
-    const sMaterial& material = m_state.material;
+    const sMaterial& material = current().material;
     f.Uniform4f(program.materialDiffuse, material.diffuse.r, material.diffuse.g, material.diffuse.b,
                 material.diffuse.a);
     f.Uniform4f(program.materialAmbient, material.ambient.r, material.ambient.g, material.ambient.b,
@@ -865,11 +881,11 @@ void cGlDevice::sendLighting(cGlProgram& program)
     Float diffuse[maxLights][4] = {}, lightAmbient[maxLights][4] = {}, shape[maxLights][4] = {};
     Float position[maxLights][3] = {}, direction[maxLights][3] = {}, attenuation[maxLights][3] = {};
     UInt slot = 0;
-    for (UInt index : m_state.enabledLights)
+    for (UInt index : current().enabledLights)
     {
         if (slot >= maxLights)
             break;
-        const sLight& light = m_state.lights[index];
+        const sLight& light = current().lights.at(index);
         types[slot] = static_cast<GLint>(light.type <= 3 ? light.type : 0);
         const DXColor* colors[] = {&light.diffuse, &light.ambient};
         Float(*targets[])[4] = {diffuse, lightAmbient};
@@ -906,15 +922,15 @@ void cGlDevice::sendLighting(cGlProgram& program)
 
 bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
 {
-    auto* buffer = static_cast<cGlBuffer*>(m_state.stream);
+    auto* buffer = static_cast<cGlBuffer*>(current().stream);
     if (buffer == nullptr)
         return false;
-    const UInt handle = m_state.vertexShader;
+    const UInt handle = current().vertexShader;
     const UInt sets = (handle & fvf::texCountMask) >> fvf::texCountShift;
-    const UInt set = m_state.stages[0][static_cast<size_t>(eStageState::texCoordIndex)] & 0xFFFF;
+    const UInt set = current().stages[0][static_cast<size_t>(eStageState::texCoordIndex)] & 0xFFFF;
     sLayout layout;
     layout.buffer = buffer->name();
-    layout.stride = m_state.stride;
+    layout.stride = current().stride;
     layout.handle = handle;
     layout.texCoordSet = (handle & 1u) == 0 && set < sets ? set : ~0u;
     // The inputs are set again only when what they are made from changed; until that is done the GL state
@@ -922,7 +938,7 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
     const bool setUp = !m_layoutValid || !(layout == m_layout);
     if (setUp)
         m_layoutValid = false;
-    const GLsizei stride = static_cast<GLsizei>(m_state.stride);
+    const GLsizei stride = static_cast<GLsizei>(current().stride);
     bool used[6] = {};
     auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t offset) {
         if (setUp)
@@ -941,12 +957,12 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
     bool hasColor = false;
     if (handle & 1u)
     {
-        auto found = m_shaders.find(handle);
-        if (found == m_shaders.end())
+        const sVertexProgram* program = m_store.findProgram(handle);
+        if (program == nullptr)
             return false;
         key.vertexMode = 2;
         size_t offset = 0;
-        for (const sVertexElement& element : found->second.declaration)
+        for (const sVertexElement& element : program->declaration)
         {
             size_t size = element.type == sVertexElement::color ? 4 : 4 * (static_cast<size_t>(element.type) + 1);
             GLint count = element.type == sVertexElement::color ? GL_BGRA : static_cast<GLint>(element.type) + 1;
@@ -995,8 +1011,8 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
                 attribute(cGlProgram::indices, 4, GL_UNSIGNED_BYTE, GL_FALSE, offset);
                 offset += 4;
             }
-            key.weightCount = std::min({valueOf(m_state.render, eRenderState::vertexBlend), weights, 3u});
-            key.indexed = lastIndices && valueOf(m_state.render, eRenderState::indexedVertexBlendEnable) != 0;
+            key.weightCount = std::min({valueOf(current().render, eRenderState::vertexBlend), weights, 3u});
+            key.indexed = lastIndices && valueOf(current().render, eRenderState::indexedVertexBlendEnable) != 0;
         }
         else
             return false;
@@ -1017,7 +1033,7 @@ bool cGlDevice::applyVertexLayout(cGlProgram::sKey& key)
         if (set < sets)
             attribute(cGlProgram::texCoord, 2, GL_FLOAT, GL_FALSE, offset + 8 * set);
     }
-    key.vertexColor = hasColor && valueOf(m_state.render, eRenderState::colorVertex) != 0;
+    key.vertexColor = hasColor && valueOf(current().render, eRenderState::colorVertex) != 0;
 
     if (setUp)
     {
@@ -1056,14 +1072,14 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
 
 bool cGlDevice::prepareDraw()
 {
-    catchUp();
-    const auto& render = m_state.render;
-    const auto& stage = m_state.stages[0];
+    beginFrame(false);
+    const auto& render = current().render;
+    const auto& stage = current().stages[0];
     cGlProgram::sKey key;
     if (!applyVertexLayout(key))
         return false;
     key.lighting = valueOf(render, eRenderState::lighting) != 0;
-    key.hasTexture = m_state.textures[0] != nullptr;
+    key.hasTexture = current().textures[0] != nullptr;
     key.colorOp = stage[static_cast<size_t>(eStageState::colorOp)];
     key.colorArg1 = stage[static_cast<size_t>(eStageState::colorArg1)];
     key.colorArg2 = stage[static_cast<size_t>(eStageState::colorArg2)];
@@ -1107,15 +1123,19 @@ bool cGlDevice::prepareDraw()
     return true;
 }
 
-eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startIndex, UInt primitiveCount)
+eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt vertexCount, UInt startIndex,
+                                        UInt primitiveCount)
 {
-    auto* indices = static_cast<cGlBuffer*>(m_state.indices);
-    if (!m_inScene || indices == nullptr)
-        return eResult::invalidCall;
-    GLenum mode = GL_TRIANGLES;
-    // Indices per primitive of a list (0 for strips and fans, which are drawn whole) and in all.
-    std::uint64_t each = 0;
+    auto* indices = static_cast<cGlBuffer*>(current().indices);
+    const bool wide = indices != nullptr && indices->getFormat() == static_cast<UInt>(eFormat::index32);
+    const UInt indexSize = wide ? 4 : 2;
     std::uint64_t count = 0;
+    if (eResult result = m_store.checkDraw(m_inScene, type, startIndex, primitiveCount, indexSize, count);
+        !succeeded(result) || count == 0)
+        return result;
+    GLenum mode = GL_TRIANGLES;
+    // Indices per primitive of a list; 0 for strips and fans, which are drawn whole.
+    std::uint64_t each = 0;
     switch (type)
     {
     case ePrimitive::pointList:
@@ -1128,34 +1148,29 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
         break;
     case ePrimitive::lineStrip:
         mode = GL_LINE_STRIP;
-        count = std::uint64_t{primitiveCount} + 1;
-        break;
-    case ePrimitive::triangleList:
-        mode = GL_TRIANGLES;
-        each = 3;
         break;
     case ePrimitive::triangleStrip:
         mode = GL_TRIANGLE_STRIP;
-        count = std::uint64_t{primitiveCount} + 2;
         break;
     case ePrimitive::triangleFan:
         mode = GL_TRIANGLE_FAN;
-        count = std::uint64_t{primitiveCount} + 2;
         break;
     default:
-        return eResult::invalidCall;
+        mode = GL_TRIANGLES;
+        each = 3;
+        break;
     }
-    if (each != 0)
-        count = each * primitiveCount;
-    if (primitiveCount == 0)
-        return eResult::ok;
-    bool wide = indices->getFormat() == static_cast<UInt>(eFormat::index32);
-    UInt indexSize = wide ? 4 : 2;
-    // Counted in 64 bits, so that no start and count can wrap around past the check.
-    if ((std::uint64_t{startIndex} + count) * indexSize > indices->getSize())
-        return eResult::invalidCall;
     if (!prepareDraw())
         return eResult::invalidCall;
+    // GL gets only the written bytes this draw reads: its indices, and the vertices they name (all of them when
+    // the draw does not say which).
+    indices->upload(std::uint64_t{startIndex} * indexSize, (std::uint64_t{startIndex} + count) * indexSize);
+    auto* vertices = static_cast<cGlBuffer*>(current().stream);
+    const std::uint64_t firstVertex = std::uint64_t{current().baseVertex} + minIndex;
+    if (vertexCount == 0)
+        vertices->upload(0, vertices->getSize());
+    else
+        vertices->upload(firstVertex * current().stride, (firstVertex + vertexCount) * current().stride);
     f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
     // A long list goes to the driver in parts, each handed on at once, so that a driver which draws on other
     // threads draws the first part while the next one is set up; the pixels are the same.
@@ -1165,7 +1180,7 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
         const std::uint64_t length = std::min(part, count - first);
         f.DrawElementsBaseVertex(mode, static_cast<GLsizei>(length), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                  offsetPointer(static_cast<size_t>(startIndex + first) * indexSize),
-                                 static_cast<GLint>(m_state.baseVertex));
+                                 static_cast<GLint>(current().baseVertex));
         m_queuedPrimitives += each != 0 ? length / each : primitiveCount;
         if (m_queuedPrimitives >= flushPrimitives)
         {
@@ -1173,6 +1188,7 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt, UInt, UInt startI
             m_queuedPrimitives = 0;
         }
     }
+    noteDepthStencilWrites();
     return eResult::ok;
 }
 
@@ -1210,47 +1226,45 @@ eResult cGlDevice::createIndexBuffer(UInt length, UInt usage, eFormat format, eP
 
 eResult cGlDevice::createStateBlock(UInt& token)
 {
-    token = m_nextBlock++;
-    m_blocks[token] = m_state;
-    return eResult::ok;
+    return m_store.createBlock(token);
 }
 
 eResult cGlDevice::captureStateBlock(UInt token)
 {
-    auto found = m_blocks.find(token);
-    if (found == m_blocks.end())
-        return eResult::invalidCall;
-    found->second = m_state;
-    return eResult::ok;
+    return m_store.captureBlock(token);
 }
 
 eResult cGlDevice::applyStateBlock(UInt token)
 {
-    auto found = m_blocks.find(token);
-    if (found == m_blocks.end())
-        return eResult::invalidCall;
-    m_state = found->second;
-    markAllDirty();
-    return eResult::ok;
+    eResult result = m_store.applyBlock(token);
+    if (succeeded(result))
+        markAllDirty();
+    return result;
 }
 
 eResult cGlDevice::deleteStateBlock(UInt token)
 {
-    return m_blocks.erase(token) != 0 ? eResult::ok : eResult::invalidCall;
+    return m_store.deleteBlock(token);
+}
+
+eResult cGlDevice::keepPresentedFrames(Bool keep)
+{
+    m_keepFrames = keep;
+    return eResult::ok;
 }
 
 eResult cGlDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
 {
-    auto backWidth = static_cast<Int>(m_params.backBufferWidth);
-    auto backHeight = static_cast<Int>(m_params.backBufferHeight);
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > backWidth - width || y > backHeight - height)
+    // Only a kept frame is still there to read: one drawn into the window went with the swap.
+    if (!insideBackBuffer(m_params, x, y, width, height) || !(m_presentedKept || (m_presentedBlank && m_keepFrames)))
         return eResult::invalidCall;
+    auto backHeight = static_cast<Int>(m_params.backBufferHeight);
     size_t row = static_cast<size_t>(width) * 4;
     std::vector<Byte> bottomUp(row * static_cast<size_t>(height));
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, presentedTarget().frame);
     f.PixelStorei(GL_PACK_ALIGNMENT, 1);
     f.ReadPixels(x, backHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawTarget().frame);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameTarget == eTarget::window ? 0 : drawTarget().frame);
     pixels.resize(bottomUp.size());
     for (Int r = 0; r < height; ++r)
         std::memcpy(pixels.data() + static_cast<size_t>(r) * row,

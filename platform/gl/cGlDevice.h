@@ -1,8 +1,11 @@
 #pragma once
-// The graphics device over OpenGL 3.3 core on an SDL window: draws into one of two off-screen frames (colour,
-// sharing a 24-bit depth, 8-bit stencil buffer) of the back-buffer size and copies it to the window when
-// presented; the frames then trade places, so the presented one stays for reading back. Device states are kept
-// as written and turned into GL state and a shader program for them before each draw.
+// The graphics device over OpenGL 3.3 core on an SDL window. A frame is drawn straight into the window's back
+// buffer when nothing needs it after the present; a frame kept for reading back, one the window shows stretched, or
+// one a copy swap keeps is drawn into one of two off-screen frames (colour, sharing a 24-bit depth, 8-bit stencil
+// buffer) of the back-buffer size and copied to the window when presented; the off-screen frames then trade places,
+// so the presented one stays for reading back. Device states are kept in the shared state store and turned into GL
+// state and a shader program for them before each draw.
+#include "platform/cRenderStateStore.h"
 #include "platform/gl/cGlProgram.h"
 #include "platform/iRenderDevice.h"
 
@@ -61,6 +64,7 @@ public:
     eResult captureStateBlock(UInt token) override;
     eResult applyStateBlock(UInt token) override;
     eResult deleteStateBlock(UInt token) override;
+    eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
 
     // Bookkeeping of the objects made on this device.
@@ -78,30 +82,6 @@ private:
     static constexpr UInt maxLights = 8;
     // Primitives after which queued drawing is handed on to the driver.
     static constexpr std::uint64_t flushPrimitives = 4096;
-
-    struct sState
-    {
-        std::array<UInt, static_cast<size_t>(eRenderState::count)> render{};
-        std::array<std::array<UInt, static_cast<size_t>(eStageState::count)>, stageCount> stages{};
-        std::array<iDeviceTexture*, stageCount> textures{};
-        sMatrix view = sMatrix::identity();
-        sMatrix projection = sMatrix::identity();
-        std::array<sMatrix, transform::worldMatrixCount> worlds;
-        sMaterial material;
-        std::map<UInt, sLight> lights;
-        std::set<UInt> enabledLights;
-        iVertexBuffer* stream = nullptr;
-        UInt stride = 0;
-        iIndexBuffer* indices = nullptr;
-        UInt baseVertex = 0;
-        UInt vertexShader = 0;
-        std::map<UInt, std::array<Float, 4>> constants;
-    };
-    struct sShader
-    {
-        std::vector<sVertexElement> declaration;
-        std::vector<UInt> tokens;
-    };
 
     // An off-screen frame and its colour buffer.
     struct sTarget
@@ -144,6 +124,7 @@ private:
         bool operator==(const sLayout&) const = default;
     };
 
+    const sDeviceState& current() const { return m_store.current(); }
     void resetStates();
     bool makeFrame(std::string& error);
     void destroyFrame();
@@ -151,9 +132,30 @@ private:
     void markAllDirty();
     sTarget& drawTarget() { return m_targets[m_drawTarget]; }
     sTarget& presentedTarget() { return m_targets[1 - m_drawTarget]; }
-    // Brings the frame drawn into up to the presented picture when it is behind it.
-    void catchUp();
-    void copyFrame(const sTarget& from, const sTarget& to);
+    // Where a frame is drawn: not yet chosen, the window's back buffer, or an off-screen frame.
+    enum class eTarget
+    {
+        none,
+        window,
+        offScreen,
+    };
+    // What is known of a depth-stencil buffer: the values it holds everywhere since its last clear, while no draw
+    // could have written it.
+    struct sDepthStencil
+    {
+        bool depthKnown = false;
+        Float depth = 0;
+        bool stencilKnown = false;
+        UInt stencil = 0;
+    };
+    // Chooses where the frame is drawn at its first clear or draw and binds it. An off-screen frame that does not
+    // start with a clear of the whole colour buffer is first brought up to the presented picture.
+    void beginFrame(bool wholeColorCleared);
+    bool canDrawToWindow(int drawableWidth, int drawableHeight) const;
+    sDepthStencil& frameDepthStencil() { return m_depthStencil[m_frameTarget == eTarget::window ? 0 : 1]; }
+    // After a draw: forgets what is known of the depth and stencil values the GL state as set may have written.
+    void noteDepthStencilWrites();
+    void copyFrame(GLuint from, GLuint to);
     // Turns the kept states into GL state; false when nothing can be drawn.
     bool prepareDraw();
     void applyRenderStates();
@@ -179,9 +181,24 @@ private:
     std::array<std::uint64_t, cGlProgram::groupCount> m_versions{};
     std::array<sTarget, 2> m_targets{};
     size_t m_drawTarget = 0;
-    // Right after a present the frame drawn into holds an older picture than the presented one; it is brought up
-    // to it before anything but a clear of the whole colour buffer touches it.
-    bool m_targetBehind = false;
+    // The frame being drawn: where, and whether it is kept for reading back once presented.
+    eTarget m_frameTarget = eTarget::none;
+    bool m_frameKept = false;
+    // Where the presented picture is (the off-screen frame other than the one drawn into, or the window), and
+    // whether it may be read back.
+    eTarget m_shown = eTarget::offScreen;
+    bool m_presentedKept = false;
+    // Nothing was presented since the device was made or reset: the presented frame is black.
+    bool m_presentedBlank = true;
+    bool m_keepFrames = false;
+    // The window's frame buffer has the colour, depth and stencil bits the device draws with, and its depth and
+    // stencil survive a swap.
+    bool m_windowUsable = false;
+    bool m_windowDepthSurvivesSwap = false;
+    int m_drawableWidth = 0;
+    int m_drawableHeight = 0;
+    // The window's depth-stencil buffer, then the off-screen one.
+    std::array<sDepthStencil, 2> m_depthStencil{};
     GLuint m_depthBuffer = 0;
     GLuint m_vertexArray = 0;
     GLuint m_worldBuffer = 0;
@@ -194,17 +211,15 @@ private:
     sLayout m_layout;
     bool m_layoutValid = false;
     bool m_worldsDirty = true;
+    // The world matrices as the programs that blend read them, all of them in order.
+    std::array<sMatrix, transform::worldMatrixCount> m_worldUpload;
     // How much the programs shrink positions to fit the guard band of the viewport, per axis.
     std::array<Float, 2> m_guardScale{1.0f, 1.0f};
     // Primitives handed to the driver since it was last told to start on them.
     std::uint64_t m_queuedPrimitives = 0;
 
-    sState m_state;
+    cRenderStateStore m_store;
     std::map<ePool, Int> m_live;
-    std::map<UInt, sShader> m_shaders;
-    UInt m_nextShader = 1;
-    std::map<UInt, sState> m_blocks;
-    UInt m_nextBlock = 1;
 
     bool m_renderDirty = true;
     bool m_stageDirty = true;

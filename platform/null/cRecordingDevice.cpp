@@ -196,9 +196,9 @@ eResult cRecordingIndexBuffer::unlock()
     return eResult::ok;
 }
 
-cRecordingDevice::cRecordingDevice(const sPresentParams& params_) : params(params_)
+cRecordingDevice::cRecordingDevice(const sPresentParams& params_)
+    : m_store(params_.enableAutoDepthStencil), params(params_), state(m_store.current()), shaders(m_store.programs())
 {
-    resetStates();
 }
 
 UInt cRecordingDevice::release()
@@ -211,18 +211,7 @@ UInt cRecordingDevice::release()
 
 void cRecordingDevice::forget(const void* object)
 {
-    auto clearIn = [object](sState& target) {
-        for (auto& texture : target.textures)
-            if (texture == object)
-                texture = nullptr;
-        if (target.stream == object)
-            target.stream = nullptr;
-        if (target.indices == object)
-            target.indices = nullptr;
-    };
-    clearIn(state);
-    for (auto& [token, block] : m_blocks)
-        clearIn(block);
+    m_store.forget(object);
 }
 
 void cRecordingDevice::record(const String& line)
@@ -244,26 +233,6 @@ eResult cRecordingDevice::injected(const String& call)
 void cRecordingDevice::objectDestroyed(ePool pool)
 {
     --liveObjects[pool];
-}
-
-void cRecordingDevice::resetStates()
-{
-    for (size_t i = 0; i < state.render.size(); ++i)
-        state.render[i] = defaultRenderState(static_cast<eRenderState>(i), params.enableAutoDepthStencil);
-    for (UInt stage = 0; stage < stageCount; ++stage)
-        for (size_t i = 0; i < state.stages[stage].size(); ++i)
-            state.stages[stage][i] = defaultStageState(stage, static_cast<eStageState>(i));
-    state.textures.fill(nullptr);
-    state.stream = nullptr;
-    state.indices = nullptr;
-    state.stride = 0;
-    state.baseVertex = 0;
-    state.vertexShader = 0;
-    state.transforms.clear();
-    state.material = sMaterial{};
-    state.lights.clear();
-    state.enabledLights.clear();
-    state.constants.clear();
 }
 
 eResult cRecordingDevice::testCooperativeLevel()
@@ -294,7 +263,12 @@ eResult cRecordingDevice::reset(const sPresentParams& newParams)
     resettable = false;
     inScene = false;
     ++resets;
-    resetStates();
+    m_store.resetStates(params.enableAutoDepthStencil);
+    frameBegun = false;
+    // The presented frame is a black one, read back whenever frames are kept.
+    presentedColor = 0xFF000000u;
+    presentedKept = false;
+    presentedBlank = true;
     return eResult::ok;
 }
 
@@ -311,12 +285,21 @@ eResult cRecordingDevice::present()
     }
     ++presents;
     presentedColor = clearColor;
+    if (frameBegun)
+    {
+        presentedKept = frameKept || keepFrames;
+        presentedBlank = false;
+    }
+    frameBegun = false;
     return eResult::ok;
 }
 
 eResult cRecordingDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
 {
     record(describe("clear 0x%x 0x%08X %g %u", flags, color, static_cast<double>(z), stencil));
+    if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
+        return eResult::invalidCall;
+    beginFrame();
     if (flags & clear::target)
         clearColor = color;
     return eResult::ok;
@@ -345,16 +328,12 @@ eResult cRecordingDevice::setRenderState(eRenderState which, UInt value)
     if (which >= eRenderState::count)
         return eResult::invalidCall;
     record(describe("setRenderState %s %u", renderStateNames[static_cast<size_t>(which)], value));
-    state.render[static_cast<size_t>(which)] = value;
-    return eResult::ok;
+    return resultOf(m_store.setRenderState(which, value));
 }
 
 eResult cRecordingDevice::getRenderState(eRenderState which, UInt& value)
 {
-    if (which >= eRenderState::count)
-        return eResult::invalidCall;
-    value = state.render[static_cast<size_t>(which)];
-    return eResult::ok;
+    return m_store.getRenderState(which, value);
 }
 
 eResult cRecordingDevice::setTextureStageState(UInt stage, eStageState which, UInt value)
@@ -362,39 +341,29 @@ eResult cRecordingDevice::setTextureStageState(UInt stage, eStageState which, UI
     if (stage >= stageCount || which >= eStageState::count)
         return eResult::invalidCall;
     record(describe("setTextureStageState %u %s %u", stage, stageStateNames[static_cast<size_t>(which)], value));
-    state.stages[stage][static_cast<size_t>(which)] = value;
-    return eResult::ok;
+    return resultOf(m_store.setStageState(stage, which, value));
 }
 
 eResult cRecordingDevice::getTextureStageState(UInt stage, eStageState which, UInt& value)
 {
-    if (stage >= stageCount || which >= eStageState::count)
-        return eResult::invalidCall;
-    value = state.stages[stage][static_cast<size_t>(which)];
-    return eResult::ok;
+    return m_store.getStageState(stage, which, value);
 }
 
 eResult cRecordingDevice::setTexture(UInt stage, iDeviceTexture* texture)
 {
     record(describe("setTexture %u %s", stage, texture != nullptr ? "texture" : "none"));
-    if (stage >= stageCount)
-        return eResult::invalidCall;
-    state.textures[stage] = texture;
-    return eResult::ok;
+    return resultOf(m_store.setTexture(stage, texture));
 }
 
 eResult cRecordingDevice::setTransform(UInt slot, const sMatrix& matrix)
 {
     record(describe("setTransform %u", slot));
-    state.transforms[slot] = matrix;
-    return eResult::ok;
+    return resultOf(m_store.setTransform(slot, matrix));
 }
 
 eResult cRecordingDevice::getTransform(UInt slot, sMatrix& matrix)
 {
-    auto found = state.transforms.find(slot);
-    matrix = found != state.transforms.end() ? found->second : sMatrix::identity();
-    return eResult::ok;
+    return m_store.getTransform(slot, matrix);
 }
 
 eResult cRecordingDevice::setMaterial(const sMaterial& material)
@@ -402,8 +371,7 @@ eResult cRecordingDevice::setMaterial(const sMaterial& material)
     record(describe("setMaterial %g %g %g %g %g", static_cast<double>(material.diffuse.r),
                     static_cast<double>(material.diffuse.g), static_cast<double>(material.diffuse.b),
                     static_cast<double>(material.diffuse.a), static_cast<double>(material.power)));
-    state.material = material;
-    return eResult::ok;
+    return resultOf(m_store.setMaterial(material));
 }
 
 eResult cRecordingDevice::getMaterial(sMaterial& material)
@@ -415,43 +383,31 @@ eResult cRecordingDevice::getMaterial(sMaterial& material)
 eResult cRecordingDevice::setLight(UInt index, const sLight& light)
 {
     record(describe("setLight %u %u", index, light.type));
-    state.lights[index] = light;
-    return eResult::ok;
+    return resultOf(m_store.setLight(index, light));
 }
 
 eResult cRecordingDevice::lightEnable(UInt index, Bool enable)
 {
     record(describe("lightEnable %u %d", index, enable ? 1 : 0));
-    if (enable)
-        state.enabledLights.insert(index);
-    else
-        state.enabledLights.erase(index);
-    return eResult::ok;
+    return resultOf(m_store.enableLight(index, enable));
 }
 
 eResult cRecordingDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride)
 {
     record(describe("setStreamSource %u %s %u", stream, buffer != nullptr ? "buffer" : "none", stride));
-    if (stream != 0)
-        return eResult::invalidCall;
-    state.stream = buffer;
-    state.stride = stride;
-    return eResult::ok;
+    return resultOf(m_store.setStreamSource(stream, buffer, stride));
 }
 
 eResult cRecordingDevice::setIndices(iIndexBuffer* buffer, UInt baseVertex)
 {
     record(describe("setIndices %s %u", buffer != nullptr ? "buffer" : "none", baseVertex));
-    state.indices = buffer;
-    state.baseVertex = baseVertex;
-    return eResult::ok;
+    return resultOf(m_store.setIndices(buffer, baseVertex));
 }
 
 eResult cRecordingDevice::setVertexShader(UInt handle)
 {
     record(describe("setVertexShader 0x%x", handle));
-    state.vertexShader = handle;
-    return eResult::ok;
+    return resultOf(m_store.setVertexShader(handle));
 }
 
 eResult cRecordingDevice::createVertexShader(const std::vector<sVertexElement>& declaration, const UInt* tokens,
@@ -460,26 +416,19 @@ eResult cRecordingDevice::createVertexShader(const std::vector<sVertexElement>& 
     record(describe("createVertexShader %zu %u", declaration.size(), tokenCount));
     if (eResult result = injected("createVertexShader"); !succeeded(result))
         return result;
-    if (tokens == nullptr || tokenCount == 0)
-        return eResult::invalidCall;
-    handle = (m_nextShader++ << 1) | 1u;
-    shaders.insert(handle);
-    return eResult::ok;
+    return m_store.createProgram(declaration, tokens, tokenCount, handle);
 }
 
 eResult cRecordingDevice::deleteVertexShader(UInt handle)
 {
     record(describe("deleteVertexShader 0x%x", handle));
-    return shaders.erase(handle) != 0 ? eResult::ok : eResult::invalidCall;
+    return m_store.deleteProgram(handle);
 }
 
 eResult cRecordingDevice::setVertexShaderConstant(UInt reg, const void* data, UInt count)
 {
     record(describe("setVertexShaderConstant %u %u", reg, count));
-    const auto* values = static_cast<const Float*>(data);
-    for (UInt i = 0; i < count; ++i)
-        std::copy(values + 4 * i, values + 4 * i + 4, state.constants[reg + i].begin());
-    return eResult::ok;
+    return resultOf(m_store.setShaderConstants(reg, data, count));
 }
 
 eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt vertexCount, UInt startIndex,
@@ -487,8 +436,14 @@ eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, U
 {
     record(describe("drawIndexedPrimitive %u %u %u %u %u", static_cast<UInt>(type), minIndex, vertexCount, startIndex,
                     primitiveCount));
-    if (!inScene || state.indices == nullptr || state.stream == nullptr)
-        return eResult::invalidCall;
+    std::uint64_t indexCount = 0;
+    const UInt indexSize =
+        state.indices != nullptr && static_cast<cRecordingIndexBuffer*>(state.indices)->format == eFormat::index32 ? 4
+                                                                                                                   : 2;
+    if (eResult result = m_store.checkDraw(inScene, type, startIndex, primitiveCount, indexSize, indexCount);
+        !succeeded(result) || indexCount == 0)
+        return result;
+    beginFrame();
     sRecordedDraw draw;
     draw.type = type;
     draw.minIndex = minIndex;
@@ -544,48 +499,46 @@ eResult cRecordingDevice::createIndexBuffer(UInt length, UInt usage, eFormat for
 eResult cRecordingDevice::createStateBlock(UInt& token)
 {
     record("createStateBlock");
-    token = m_nextBlock++;
-    m_blocks[token];
-    return captureStateBlock(token);
+    return m_store.createBlock(token);
 }
 
 eResult cRecordingDevice::captureStateBlock(UInt token)
 {
     record(describe("captureStateBlock %u", token));
-    auto found = m_blocks.find(token);
-    if (found == m_blocks.end())
-        return eResult::invalidCall;
-    sState& block = found->second;
-    block = state;
-    return eResult::ok;
+    return m_store.captureBlock(token);
 }
 
 eResult cRecordingDevice::applyStateBlock(UInt token)
 {
     record(describe("applyStateBlock %u", token));
-    auto found = m_blocks.find(token);
-    if (found == m_blocks.end())
-        return eResult::invalidCall;
-    const sState& block = found->second;
-    state = block;
-    return eResult::ok;
+    return m_store.applyBlock(token);
 }
 
 eResult cRecordingDevice::deleteStateBlock(UInt token)
 {
     record(describe("deleteStateBlock %u", token));
-    auto found = m_blocks.find(token);
-    if (found == m_blocks.end())
-        return eResult::invalidCall;
-    m_blocks.erase(found);
+    return m_store.deleteBlock(token);
+}
+
+void cRecordingDevice::beginFrame()
+{
+    if (frameBegun)
+        return;
+    frameBegun = true;
+    frameKept = keepFrames;
+}
+
+eResult cRecordingDevice::keepPresentedFrames(Bool keep)
+{
+    record(describe("keepPresentedFrames %d", keep ? 1 : 0));
+    keepFrames = keep;
     return eResult::ok;
 }
 
 eResult cRecordingDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
 {
     record(describe("readPresentedPixels %d %d %d %d", x, y, width, height));
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > static_cast<Int>(params.backBufferWidth) ||
-        y + height > static_cast<Int>(params.backBufferHeight))
+    if (!insideBackBuffer(params, x, y, width, height) || !(presentedKept || (presentedBlank && keepFrames)))
         return eResult::invalidCall;
     pixels.resize(static_cast<size_t>(width) * height * 4);
     for (size_t i = 0; i < pixels.size(); i += 4)

@@ -1,7 +1,8 @@
 #pragma once
 // The test graphics device: keeps every state, buffer and texture in memory, records each call as a line of
 // text and each draw with the states it used, and fails, loses itself or refuses a reset when a test says so.
-// Not implemented: pixels (nothing is rasterised; the presented frame reads back as the last clear colour).
+// Not implemented: pixels (nothing is rasterised; a kept presented frame reads back as its last clear colour).
+#include "platform/cRenderStateStore.h"
 #include "platform/iRenderDevice.h"
 
 #include <array>
@@ -107,6 +108,8 @@ public:
 
 class cRecordingDevice : public iRenderDevice
 {
+    cRenderStateStore m_store;
+
 public:
     explicit cRecordingDevice(const sPresentParams& params);
 
@@ -147,29 +150,15 @@ public:
     eResult captureStateBlock(UInt token) override;
     eResult applyStateBlock(UInt token) override;
     eResult deleteStateBlock(UInt token) override;
+    eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
 
-    // Every state the device keeps; a state block is a copy of it.
-    struct sState
-    {
-        std::array<UInt, static_cast<size_t>(eRenderState::count)> render{};
-        std::array<std::array<UInt, static_cast<size_t>(eStageState::count)>, stageCount> stages{};
-        std::array<iDeviceTexture*, stageCount> textures{};
-        std::map<UInt, sMatrix> transforms;
-        sMaterial material;
-        std::map<UInt, sLight> lights;
-        std::set<UInt> enabledLights;
-        iVertexBuffer* stream = nullptr;
-        UInt stride = 0;
-        iIndexBuffer* indices = nullptr;
-        UInt baseVertex = 0;
-        UInt vertexShader = 0;
-        std::map<UInt, std::array<Float, 4>> constants;
-    };
+    // Every state the device keeps, in the store the GL device keeps them in too.
+    using sState = sDeviceState;
 
     // What tests read.
     sPresentParams params;
-    sState state;
+    const sState& state;
     std::vector<String> calls;
     std::vector<sRecordedDraw> draws;
     Bool recordCalls = true;
@@ -177,11 +166,20 @@ public:
     Int presents = 0;
     Int resets = 0;
     // The clear colour of the frame last presented and of the frame being drawn.
-    UInt presentedColor = 0;
+    UInt presentedColor = 0xFF000000u;
     UInt clearColor = 0;
+    // Whether frames are kept; whether the frame being drawn (begun at its first clear or draw after a present)
+    // was begun while keeping, and whether the one last presented can be read back.
+    Bool keepFrames = false;
+    Bool frameBegun = false;
+    Bool frameKept = false;
+    Bool presentedKept = false;
+    // Nothing was presented since the device was made or reset: the presented frame is black.
+    Bool presentedBlank = true;
     // Live objects, per pool.
     std::map<ePool, Int> liveObjects;
-    std::set<UInt> shaders;
+    // The vertex programs alive, by handle.
+    const std::map<UInt, sVertexProgram>& shaders;
 
     // What tests set: the results the next calls of a name give (by call name, such as "createIndexBuffer").
     std::map<String, std::deque<eResult>> failures;
@@ -198,12 +196,10 @@ public:
     void forget(const void* object);
 
 private:
-    void resetStates();
+    // A clear or a draw after a present begins the next frame, kept or not as keeping is then.
+    void beginFrame();
 
     UInt m_refs = 1;
-    UInt m_nextShader = 1;
-    UInt m_nextBlock = 1;
-    std::map<UInt, sState> m_blocks;
 };
 
 // The display the tests describe, and the devices made on it.

@@ -181,9 +181,21 @@ WindowId cSdlWindowSystem::createWindow(const WString&, const WString& title)
         m_windowFailure = "cannot open a display: " + reason;
         return 0;
     }
-    SDL_Window* window =
-        SDL_CreateWindow(wstringToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                         SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    auto make = [&] {
+        return SDL_CreateWindow(wstringToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800,
+                                600, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    };
+    // The graphics device draws straight into the window when the window's frame buffer has the depth and stencil
+    // bits the device draws with; without them it still draws, through a frame of its own.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* window = make();
+    if (window == nullptr)
+    {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        window = make();
+    }
     if (window == nullptr)
     {
         m_windowFailure = SDL_GetError();

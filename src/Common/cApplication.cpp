@@ -14,6 +14,8 @@
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cModule.h"
 #include "src/Common/UrlCheck.h"
+#include "src/Common/cAchievementManager.h"
+#include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
 #include "src/Game/cGameModule.h"
 #include "src/Logo/cLogoModule.h"
@@ -227,10 +229,12 @@ void cApplication::postProcess(void*)
         auto* logic = cLogic::getInstance();
         if (logic == nullptr || logic->isMinimized() || logic->isPaused() || getInstance() == nullptr)
             return;
-        // The game's services, in this order, each while its object exists (one call each):
-        // the delayed sound cues (cGameSounds::process),
-        // the achievements, at most one opened per frame (cAchievementManager::checkAchievements),
-        // the tips (cTutorials::process).
+        // The game's services, in this order, each while its object exists: the delayed sound cues, the
+        // achievements (at most one opened per frame), and the tips once they exist (cTutorials::process).
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->process();
+        if (cAchievementManager* achievements = cAchievementManager::getInstance())
+            achievements->checkAchievements();
     });
 }
 

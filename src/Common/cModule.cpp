@@ -8,6 +8,7 @@
 #include "engine/xml/iXML.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cPreloader.h"
+#include "src/Effects/cEffectsManager.h"
 
 #include <algorithm>
 #include <list>
@@ -313,7 +314,8 @@ void cModule::discardUnions()
         m_loadedResources.clear();
         m_loadList.clear();
         m_cursor = 0;
-        // The effect prototypes go here too once their cache exists: cEffectsManager::freeAll when it does.
+        if (auto* effects = cEffectsManager::getInstance())
+            effects->freeAll();
         if (auto* cache = cResourceManager::getInstance())
             cache->freeReleasedResources();
     });

@@ -39,8 +39,8 @@ public:
 
     // How many creation steps the module takes; each builds one union.
     virtual UInt getUnionCount() const { return 0; }
-    // With ClearUnused: the loaded resources released, the load list emptied, the effect prototypes and the
-    // released resources freed. Derived modules drop their screens first and then call this.
+    // With ClearUnused: the loaded resources released, the load list emptied, the effect prototypes (when their
+    // cache exists) and the released resources freed. Derived modules drop their screens first and then call this.
     virtual void discardUnions();
     // The load list becomes a copy of the file list; derived modules may add folders after calling this.
     virtual void collectResources();

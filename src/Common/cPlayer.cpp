@@ -4,6 +4,7 @@
 #include "engine/core/Guard.h"
 #include "engine/stores/cConstants.h"
 #include "engine/stores/cProfile.h"
+#include "src/Common/cAchievementManager.h"
 
 namespace
 {
@@ -39,6 +40,9 @@ cPlayer::cPlayer(const WString& name)
         cProfile::initFunc = &cPlayer::profileInitFunc;
         const WString chosen = name.empty() ? currentPlayerName() : name;
         new cProfile(chosen);
+        // The achievements follow the player now current.
+        if (cAchievementManager* achievements = cAchievementManager::getInstance())
+            achievements->updateAchivementsState();
     });
 }
 

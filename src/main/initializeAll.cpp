@@ -4,10 +4,13 @@
 #include "engine/core/cEngineBase.h"
 #include "engine/core/cScavenger.h"
 #include "src/Comics/cComicsModule.h"
+#include "src/Common/cAchievementManager.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/cPreloader.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Game/cGameModule.h"
 #include "src/Logo/cLogoModule.h"
 #include "src/MainMenu/cMenuModule.h"
@@ -35,10 +38,12 @@ Bool initializeAll(void*)
             engine->postProcessData = nullptr;
         }
 
-        // The game's sounds come here, and their music starts at once (cGameSounds, then playMusic).
-        // The effect prototype cache comes here (cEffectsManager).
-        // The achievement manager comes here (cAchievementManager).
-
+        // The named sounds; the main theme starts at once.
+        (new cGameSounds())->playMusic();
+        // The effect prototypes.
+        new cEffectsManager();
+        // The achievements, with their pop-up.
+        new cAchievementManager();
         // The tuning table.
         new cBalance();
 
@@ -75,10 +80,14 @@ Bool releaseAll(void*)
         deleteInstance<cGameModule>();
         deleteInstance<cComicsModule>();
 
-        // The music stops and the game's sounds go here (cGameSounds::stopMusic, then cGameSounds).
-        // The effect prototype cache goes here (cEffectsManager).
-        // The achievement manager goes here (cAchievementManager).
-
+        // The music stops before the named sounds go.
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+        {
+            sounds->stopMusic();
+            delete sounds;
+        }
+        deleteInstance<cEffectsManager>();
+        deleteInstance<cAchievementManager>();
         // The tuning table.
         deleteInstance<cBalance>();
 
@@ -89,7 +98,7 @@ Bool releaseAll(void*)
         deleteInstance<cApplication>();
 
         // No frame follows to run the deferred deletions made during the release (the application's fade and
-        // backdrop among them): they run now, while the engine's singletons still exist.
+        // backdrop, the achievement pop-up): they run now, while the resources they hold still exist.
         cScavenger::freeAll();
         return true;
     });

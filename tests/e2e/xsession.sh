@@ -31,6 +31,8 @@ SCREEN_SAMPLE="$E2E_BUILD/screen_sample"
 E2E_DIR=$(mktemp -d)
 export XDG_DATA_HOME="$E2E_DIR/xdg"
 export KAVORIM_REPORT_TO_STDERR=1
+# The runs read presented frames back, which the graphics device keeps only when asked.
+export KAVORIM_KEEP_FRAMES=1
 export ALSOFT_DRIVERS=null
 mkdir -p "$XDG_DATA_HOME" "$E2E_DIR/cwd" "$E2E_DIR/fb"
 

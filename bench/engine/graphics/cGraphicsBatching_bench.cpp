@@ -1,7 +1,13 @@
-// The cost of a frame of 10,000 16 x 16 sprites from one 256 x 256 atlas, each handed to the renderer on its own.
-// Over the recording device this is the engine's own cost of building and batching them into the device's
-// buffers. Built again as cGraphicsBatching_gl_bench (needs a display, for example xvfb-run): the same frame over
-// the GL device, beside SDL2's own renderer given the same sprites one geometry call each and all in one call.
+// Frames of 16 x 16 sprites from one 256 x 256 atlas, each sprite handed to the renderer on its own.
+// Built twice:
+// - over the recording device (cGraphicsBatching_bench): the engine's own cost of building and batching the sprites
+//   into the device's buffers. The figure is BatchingAgainstFloor: the engine's nanoseconds a sprite against a
+//   minimal loop writing the same vertices and indices into plain memory, and their ratio (target: at most 3).
+// - over the GL device (cGraphicsBatching_gl_bench; needs a display, for example Xvfb with llvmpipe): whole frames
+//   of 1,000, 10,000 and 50,000 sprites, beside SDL2's own renderer given the same sprites one geometry call each
+//   and all in one call. The figure is FramesAgainstSdl: our frame and SDL2's single-call frame, alternated in
+//   rounds on two windows side by side (give the screen room for two 800 x 600 windows), their medians and the
+//   ratio ours / SDL2.
 #include "engine/graphics/cGraphics.h"
 #include "engine/resources/cTexture.h"
 #include "tools/support/encodePng.h"
@@ -15,13 +21,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace
 {
 
-constexpr int spriteCount = 10000;
 constexpr int sheetSide = 256;
 constexpr int cell = 16;
 
@@ -35,13 +43,14 @@ std::vector<Byte> sheetPng()
     return encodePng({pixels.data(), sheetSide, sheetSide, ePngPixels::rgba});
 }
 
-// Sprite i: a 16 x 16 quad on a 100-column grid of the 800 x 600 screen, its frame one of the atlas's cells.
-std::vector<iGraphics::sSprite> sprites()
+// Sprite i: a 16 x 16 quad on a 100-column grid of the 800 x 600 screen (past 10,000 the grid starts again on top),
+// its frame one of the atlas's cells.
+std::vector<iGraphics::sSprite> sprites(int count)
 {
-    std::vector<iGraphics::sSprite> result(spriteCount);
-    for (int i = 0; i < spriteCount; ++i)
+    std::vector<iGraphics::sSprite> result(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
     {
-        const Float x = static_cast<Float>((i % 100) * 8), y = static_cast<Float>((i / 100) * 6);
+        const Float x = static_cast<Float>((i % 100) * 8), y = static_cast<Float>((i / 100 % 100) * 6);
         auto& sprite = result[static_cast<size_t>(i)];
         sprite.corner[0] = {x, y, 0xFFFFFFFFu};
         sprite.corner[1] = {x + cell, y, 0xFFFFFFFFu};
@@ -54,45 +63,186 @@ std::vector<iGraphics::sSprite> sprites()
     return result;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The renderer on a window of its own, with the atlas and a frame of sprites.
+class cOurScene
+{
+public:
+    explicit cOurScene(int count) : m_frame(sprites(count))
+    {
+        m_context.hWnd = Platform::windows().createWindow(u"Brannik_bench", u"bench");
+        if (m_context.hWnd == 0)
+            return;
+        m_graphics = std::make_unique<cGraphics>(m_context);
+#ifndef KAV_BENCH_GL
+        // The call log would grow without end over millions of frames.
+        static_cast<Platform::cRecordingDevice*>(m_graphics->getDevice())->recordCalls = false;
+#else
+        m_window = SDL_GetWindowFromID(static_cast<Uint32>(m_context.hWnd));
+        m_gl = SDL_GL_GetCurrentContext();
+#endif
+        const std::vector<Byte> png = sheetPng();
+        m_atlas = new cTexture(png.data(), png.size());
+        // The first frame grows the buffers to hold every sprite.
+        draw();
+        draw();
+    }
+    ~cOurScene()
+    {
+        if (m_atlas != nullptr)
+            m_atlas->release();
+        m_graphics.reset();
+        if (m_context.hWnd != 0)
+            Platform::windows().destroyWindow(m_context.hWnd);
+    }
+    bool ready() const
+    {
+        return m_graphics != nullptr;
+    }
+
+    void draw()
+    {
+        m_graphics->beginRender();
+        for (const auto& sprite : m_frame)
+            m_graphics->render(sprite, m_atlas, 0, 0);
+        m_graphics->endRender();
+    }
+    // A frame is presented by the next one: this presents the last one drawn and leaves an empty frame.
+    void presentLast()
+    {
+        m_graphics->beginRender();
+    }
+    void finishEmpty()
+    {
+        m_graphics->endRender();
+    }
+
+#ifdef KAV_BENCH_GL
+    // Another GL context (SDL2's renderer) may have been made current since.
+    void makeCurrent()
+    {
+        SDL_GL_MakeCurrent(m_window, m_gl);
+    }
+    SDL_Window* window() const
+    {
+        return m_window;
+    }
+#endif
+
+private:
+    sContext m_context;
+    std::unique_ptr<cGraphics> m_graphics;
+    cTexture* m_atlas = nullptr;
+    std::vector<iGraphics::sSprite> m_frame;
+#ifdef KAV_BENCH_GL
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_gl = nullptr;
+#endif
+};
+
 void spriteFrame(benchmark::State& state)
 {
-    sContext context;
-    context.hWnd = Platform::windows().createWindow(u"Brannik_bench", u"bench");
-    if (context.hWnd == 0)
+    const int count = static_cast<int>(state.range(0));
+    cOurScene scene(count);
+    if (!scene.ready())
     {
         state.SkipWithError("no window");
         return;
     }
-    {
-        cGraphics graphics(context);
-#ifndef KAV_BENCH_GL
-        static_cast<Platform::cRecordingDevice*>(graphics.getDevice())->recordCalls = false;
-#endif
-        const std::vector<Byte> png = sheetPng();
-        auto* atlas = new cTexture(png.data(), png.size());
-        const std::vector<iGraphics::sSprite> frame = sprites();
-        auto draw = [&] {
-            graphics.beginRender();
-            for (const auto& sprite : frame)
-                graphics.render(sprite, atlas, 0, 0);
-            graphics.endRender();
-        };
-        // The first frame grows the buffers to hold every sprite.
-        draw();
-        draw();
-        for (auto _ : state)
-            draw();
-        state.counters["sprites"] = spriteCount;
-        state.counters["ns_per_sprite"] =
-            benchmark::Counter(static_cast<double>(spriteCount),
-                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-        atlas->release();
-    }
-    Platform::windows().destroyWindow(context.hWnd);
+    for (auto _ : state)
+        scene.draw();
+    state.counters["ns_per_sprite"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(spriteFrame)->Unit(benchmark::kMillisecond);
 
-#ifdef KAV_BENCH_GL
+#ifndef KAV_BENCH_GL
+BENCHMARK(spriteFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The frame's vertex as the renderer writes it: position, colour, texture coordinates.
+struct sFloorVertex
+{
+    Float x, y, z;
+    UInt color;
+    Float u, v;
+};
+
+// The floor: the same vertices and indices a frame of these sprites holds, written by the plainest loop into
+// memory that is already there.
+double floorFrame(const std::vector<iGraphics::sSprite>& frame, std::vector<sFloorVertex>& vertices,
+                  std::vector<UInt16>& indices)
+{
+    const auto start = std::chrono::steady_clock::now();
+    sFloorVertex* v = vertices.data();
+    UInt16* k = indices.data();
+    UInt16 base = 0;
+    for (const auto& sprite : frame)
+    {
+        const auto& c = sprite.corner;
+        const auto& uv = sprite.uv;
+        v[0] = {c[0].x - 0.5f, c[0].y - 0.5f, 0.0f, c[0].color, uv.left, uv.top};
+        v[1] = {c[1].x - 0.5f, c[1].y - 0.5f, 0.0f, c[1].color, uv.right, uv.top};
+        v[2] = {c[2].x - 0.5f, c[2].y - 0.5f, 0.0f, c[2].color, uv.left, uv.bottom};
+        v[3] = {c[3].x - 0.5f, c[3].y - 0.5f, 0.0f, c[3].color, uv.right, uv.bottom};
+        k[0] = base;
+        k[1] = static_cast<UInt16>(base + 2);
+        k[2] = static_cast<UInt16>(base + 1);
+        k[3] = static_cast<UInt16>(base + 1);
+        k[4] = static_cast<UInt16>(base + 2);
+        k[5] = static_cast<UInt16>(base + 3);
+        v += 4;
+        k += 6;
+        base = static_cast<UInt16>(base + 4);
+    }
+    benchmark::DoNotOptimize(vertices.data());
+    benchmark::DoNotOptimize(indices.data());
+    benchmark::ClobberMemory();
+    return secondsSince(start);
+}
+
+// The figure: the best of nine alternating runs of each, 10,000 sprites a frame.
+void BatchingAgainstFloor(benchmark::State& state)
+{
+    constexpr int count = 10000;
+    cOurScene scene(count);
+    if (!scene.ready())
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    const std::vector<iGraphics::sSprite> frame = sprites(count);
+    std::vector<sFloorVertex> vertices(4 * count);
+    std::vector<UInt16> indices(6 * count);
+    for (auto _ : state)
+    {
+        double floor = 1e9;
+        double ours = 1e9;
+        for (int run = 0; run < 9; ++run)
+        {
+            // Several frames a run, so that the clock's own cost stays out of the figure.
+            double floorRun = 0, ourRun = 0;
+            for (int i = 0; i < 20; ++i)
+                floorRun += floorFrame(frame, vertices, indices);
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 20; ++i)
+                scene.draw();
+            ourRun = secondsSince(start);
+            floor = std::min(floor, floorRun / 20);
+            ours = std::min(ours, ourRun / 20);
+        }
+        state.SetIterationTime(ours);
+        state.counters["floor_ns_per_sprite"] = floor * 1e9 / count;
+        state.counters["ours_ns_per_sprite"] = ours * 1e9 / count;
+        state.counters["ratio"] = ours / floor;
+    }
+}
+BENCHMARK(BatchingAgainstFloor)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+#else
+BENCHMARK(spriteFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 // SDL2's renderer on a window of its own, with the same sheet and sprites.
 struct sSdlScene
 {
@@ -102,9 +252,9 @@ struct sSdlScene
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
-    bool open()
+    bool open(int count, int left = 0)
     {
-        window = SDL_CreateWindow("sdl bench", 0, 0, 800, 600, SDL_WINDOW_SHOWN);
+        window = SDL_CreateWindow("sdl bench", left, 0, 800, 600, SDL_WINDOW_SHOWN);
         renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (renderer == nullptr)
             return false;
@@ -116,7 +266,7 @@ struct sSdlScene
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, sheetSide, sheetSide);
         SDL_UpdateTexture(texture, nullptr, pixels.data(), sheetSide * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        for (const auto& sprite : sprites())
+        for (const auto& sprite : sprites(count))
         {
             const int base = static_cast<int>(vertices.size());
             const Float us[4] = {sprite.uv.left, sprite.uv.right, sprite.uv.left, sprite.uv.right};
@@ -127,6 +277,19 @@ struct sSdlScene
                 indices.push_back(base + k);
         }
         return true;
+    }
+    void draw(bool oneCall)
+    {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (oneCall)
+            SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                               static_cast<int>(indices.size()));
+        else
+            // Each call takes the first sprite's indices, which count from its own four vertices.
+            for (size_t i = 0; i < vertices.size(); i += 4)
+                SDL_RenderGeometry(renderer, texture, vertices.data() + i, 4, indices.data(), 6);
+        SDL_RenderPresent(renderer);
     }
     ~sSdlScene()
     {
@@ -142,31 +305,82 @@ struct sSdlScene
 void sdlFrame(benchmark::State& state, bool oneCall)
 {
     sSdlScene scene;
-    if (!scene.open())
+    if (!scene.open(static_cast<int>(state.range(0))))
     {
         state.SkipWithError("no SDL renderer");
         return;
     }
-    auto draw = [&] {
-        SDL_SetRenderDrawColor(scene.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(scene.renderer);
-        if (oneCall)
-            SDL_RenderGeometry(scene.renderer, scene.texture, scene.vertices.data(),
-                               static_cast<int>(scene.vertices.size()), scene.indices.data(),
-                               static_cast<int>(scene.indices.size()));
-        else
-            // Each call takes the first sprite's indices, which count from its own four vertices.
-            for (size_t i = 0; i < scene.vertices.size(); i += 4)
-                SDL_RenderGeometry(scene.renderer, scene.texture, scene.vertices.data() + i, 4, scene.indices.data(),
-                                   6);
-        SDL_RenderPresent(scene.renderer);
-    };
-    draw();
+    scene.draw(oneCall);
     for (auto _ : state)
-        draw();
+        scene.draw(oneCall);
 }
-BENCHMARK_CAPTURE(sdlFrame, one_call_per_sprite, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sdlFrame, all_in_one_call, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sdlFrame, one_call_per_sprite, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sdlFrame, all_in_one_call, true)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The figure: rounds of a few frames of ours, then as many of SDL2's single call, on windows side by side; the
+// median time of a frame of each over the rounds.
+void FramesAgainstSdl(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    cOurScene ours(count);
+    if (!ours.ready())
+    {
+        state.SkipWithError("no window");
+        return;
+    }
+    // SDL2's window beside ours, on the side with room for it.
+    int left = 0, top = 0, displayWidth = 0;
+    SDL_GetWindowPosition(ours.window(), &left, &top);
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(0, &display);
+    displayWidth = display.w;
+    const int sdlLeft = left >= 800 ? 0 : std::min(left + 800, std::max(0, displayWidth - 800));
+    sSdlScene sdl;
+    if (!sdl.open(count, sdlLeft))
+    {
+        state.SkipWithError("no SDL renderer");
+        return;
+    }
+    sdl.draw(true);
+    const int frames = count >= 50000 ? 5 : 20;
+    for (auto _ : state)
+    {
+        std::vector<double> ourTimes, sdlTimes;
+        for (int round = 0; round < 9; ++round)
+        {
+            ours.makeCurrent();
+            ours.draw();
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < frames; ++i)
+                ours.draw();
+            // SDL2 presents its frame at its end, so ours is timed until its last frame is presented too.
+            ours.presentLast();
+            ourTimes.push_back(secondsSince(start) / frames);
+            ours.finishEmpty();
+            sdl.draw(true);
+            start = std::chrono::steady_clock::now();
+            for (int i = 0; i < frames; ++i)
+                sdl.draw(true);
+            sdlTimes.push_back(secondsSince(start) / frames);
+        }
+        auto median = [](std::vector<double>& times) {
+            std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+            return times[times.size() / 2];
+        };
+        const double ourFrame = median(ourTimes), sdlFrame = median(sdlTimes);
+        state.SetIterationTime(ourFrame);
+        state.counters["ours_ms"] = ourFrame * 1000;
+        state.counters["sdl_one_call_ms"] = sdlFrame * 1000;
+        state.counters["ratio"] = ourFrame / sdlFrame;
+    }
+}
+BENCHMARK(FramesAgainstSdl)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -1,8 +1,11 @@
 // Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
 // texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
-// indexed skinning. Prints one line per failed check and "N passed, N failed"; exit 77 without a display.
+// indexed skinning, in frames drawn off-screen and in frames drawn into the window; and the state rules every
+// device keeps. Prints one line per failed check and "N passed, N failed";
+// exit 77 without a display.
 #include "platform/Platform.h"
 #include "tests/support/sFrame.h"
+#include "tests/platform/renderDeviceContract.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +20,9 @@ namespace
 
 constexpr Int size = 64;
 cPixelChecks checked;
+// Where the frames go: off-screen, kept from their start; or into the window, kept by the copy made when keeping
+// is switched on just before their present.
+bool windowFrames = false;
 
 struct sVertex
 {
@@ -110,7 +116,11 @@ public:
     sFrame finish()
     {
         m_device.endScene();
+        if (windowFrames)
+            m_device.keepPresentedFrames(true);
         m_device.present();
+        if (windowFrames)
+            m_device.keepPresentedFrames(false);
         return sFrame::readPresented(m_device, 0, 0, size, size);
     }
 
@@ -122,7 +132,8 @@ private:
 
 void expectPixel(const char* check, const sFrame& frame, Int x, Int y, UInt rgb, Int tolerance = 2)
 {
-    checked.expect(check, frame, x, y, rgb, tolerance);
+    checked.expect(String(check) + (windowFrames ? " (window frames)" : " (off-screen frames)"), frame, x, y, rgb,
+                   tolerance);
 }
 
 iDeviceTexture* makeTexture(iRenderDevice& device, UInt width, UInt height, const std::vector<UInt>& argb)
@@ -300,8 +311,27 @@ int main()
         checked.expectThat("no device", false, system.getLastError());
         return checked.finish();
     }
+    // Every frame is read back once presented: first drawn off-screen, then drawn into the window.
+    device->keepPresentedFrames(true);
+    checks(*device);
+    device->keepPresentedFrames(false);
+    windowFrames = true;
     checks(*device);
     device->release();
+
+    // A fresh device keeps the state rules the recording device is held to in the unit tests.
+    device = nullptr;
+    if (!succeeded(system.createDevice(window, params, device)))
+    {
+        checked.expectThat("a second device", false, system.getLastError());
+    }
+    else
+    {
+        for (const std::string& rule : renderDeviceContract::check(*device))
+            checked.expectThat("state rule", false, rule);
+        checked.expectThat("the state rules", true);
+        device->release();
+    }
     Platform::windows().destroyWindow(window);
     return checked.finish();
 }

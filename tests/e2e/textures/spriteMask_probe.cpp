@@ -74,6 +74,8 @@ int main(int argc, char** argv)
         cSettings settings("sys/settings.xml");
         settings.setPropertyT("graphics", "fullscreen", false);
         cGraphics graphics(context);
+        // The frames are read back once presented.
+        graphics.getDevice()->keepPresentedFrames(true);
 
         cTexture* cell = cache.getTexture("textures/board.atlas:cell");
         cTexture* gem = cache.getTexture("textures/board.atlas:gem_red");

@@ -157,6 +157,8 @@ int main(int argc, char** argv)
         settings.setPropertyT("graphics", "width", width);
         settings.setPropertyT("graphics", "height", height);
         cGraphics graphics(context);
+        // The frames are read back once presented.
+        graphics.getDevice()->keepPresentedFrames(true);
         if (graphics.getLightTables().empty() || graphics.getLightTables()[0].lights.empty())
         {
             checked.expectThat("the constants hold a light table", false);

@@ -7,6 +7,7 @@
 #include "engine/core/cScavenger.h"
 #include "engine/core/cSleepingTask.h"
 #include "engine/text/conversions.h"
+#include "src/main/initializeAll.h"
 #include "src/main/runApplication.h"
 #include "tests/support/TestWorld.h"
 
@@ -301,6 +302,8 @@ TEST_F(LogicTest, RequestExitWithoutACallbackPostsQuit)
 TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
 {
     cTestWorld world;
+    // The game's start callback builds screens that draw text: they need the baked fonts.
+    world.writeGeneratedData();
     struct cFaulty : cView
     {
         cFaulty() : cView(nullptr) {}
@@ -325,8 +328,9 @@ TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
         logged.replace(at, 1, "\r\n");
     EXPECT_NE(log.find("]\t" + logged + "\r\n"), String::npos);
 
-    // The fatal path leaves the engine standing; take it down here.
+    // The fatal path leaves the engine standing; take it down here, the game's objects first.
     UI::eraseProcess(&faulty);
+    releaseAll(nullptr);
     delete cEngineBase::getInstance();
 }
 

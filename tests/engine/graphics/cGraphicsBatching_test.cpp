@@ -448,7 +448,7 @@ TEST_F(BatchingTest, TextureByNameAndShadersWithTheirConstants)
               device->calls.end());
     EXPECT_NE(std::find(device->calls.begin(), device->calls.end(), "setVertexShaderConstant 4 2"),
               device->calls.end());
-    EXPECT_EQ(device->state.constants[5][3], 8.0f);
+    EXPECT_EQ(device->state.constants.at(5)[3], 8.0f);
     shader->release();
 }
 

@@ -303,6 +303,11 @@ TEST_F(GraphicsTest, FramePresentsThePreviousFrameAtItsStart)
 
     std::vector<Byte> pixels;
     graphics->beginRender();
+    // A presented frame reads back only when the device was keeping frames as it was drawn.
+    EXPECT_EQ(device->readPresentedPixels(0, 0, 1, 1, pixels), eResult::invalidCall);
+    device->keepPresentedFrames(true);
+    graphics->endRender();
+    graphics->beginRender();
     ASSERT_TRUE(succeeded(device->readPresentedPixels(0, 0, 1, 1, pixels)));
     EXPECT_EQ(pixels, (std::vector<Byte>{0x99, 0x66, 0x33, 0xFF}));
     graphics->endRender();

@@ -19,9 +19,10 @@ namespace
 class ScreenshotTest : public ::testing::Test
 {
 protected:
-    // Draws and presents one frame cleared to the background colour.
+    // Presents a frame cleared to the background colour, kept for reading back.
     void presentFrame()
     {
+        world.device().keepPresentedFrames(true);
         world.graphics().beginRender();
         world.graphics().endRender();
         world.graphics().beginRender();
@@ -106,6 +107,39 @@ TEST_F(ScreenshotTest, EmptyAndUnsafeNamesWriteNothing)
     world.device().params.backBufferWidth = 0;
     world.graphics().screenshot(u"none.jpg", 0, 0, 0, 0);
     EXPECT_FALSE(std::filesystem::exists(userFile("none.jpg")));
+}
+
+TEST_F(ScreenshotTest, AScreenshotBeforeFramesAreKeptIsTakenFromTheNextKeptFrame)
+{
+    world.writeConstants(R"(<graphics back_color="FF3366CC"/>)");
+    world.writeSettings();
+    world.withRenderer().start();
+    auto frame = [&] {
+        world.graphics().beginRender();
+        world.graphics().endRender();
+    };
+    frame();
+    frame();
+    // The frame on the screen was not kept: keeping starts now, and the frame presented next is saved.
+    world.graphics().screenshot(u"later.jpg", 0, 0, 0, 0);
+    EXPECT_EQ(world.device().keepFrames, true);
+    EXPECT_FALSE(std::filesystem::exists(userFile("later.jpg")));
+    frame();
+    ASSERT_TRUE(std::filesystem::exists(userFile("later.jpg")));
+    EXPECT_NEAR(decode("later.jpg").pixels[0], 0xCC, 3);
+    // Once frames are kept, a screenshot is taken at once.
+    world.graphics().screenshot(u"now.jpg", 0, 0, 0, 0);
+    EXPECT_TRUE(std::filesystem::exists(userFile("now.jpg")));
+
+    // A frame that never reads back is given up after a few presents, with a line in the log.
+    world.device().params.backBufferWidth = 0;
+    world.graphics().screenshot(u"never.jpg", 0, 0, 0, 0);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_FALSE(std::filesystem::exists(userFile("never.jpg")));
+    cLogManager::get().closeAll();
+    EXPECT_NE(cTestWorld::readFile(world.current / "syslog.log").find("The frame could not be read back."),
+              String::npos);
 }
 
 TEST_F(ScreenshotTest, FullScreenSavesTheDrawingArea)

@@ -72,6 +72,9 @@ TEST(Balance, TheShippedTableLoadsThroughTheFileIndex)
 TEST(Balance, TheStartCallbackMakesTheTableAndTheReleaseCallbackDeletesIt)
 {
     cBalanceWorld world;
+    // The start callback builds screens that draw text: they need the baked fonts.
+    world.base.writeGeneratedData();
+    world.base.reindexFiles();
     EXPECT_TRUE(initializeAll(nullptr));
     EXPECT_NE(cBalance::getInstance(), nullptr);
     EXPECT_TRUE(releaseAll(nullptr));
@@ -82,6 +85,8 @@ TEST(Balance, TheStartCallbackMakesTheTableAndTheReleaseCallbackDeletesIt)
     world.base.restart();
     EXPECT_EQ(failureOf([] { initializeAll(nullptr); }), "TimePack not found!");
     EXPECT_EQ(cBalance::getInstance(), nullptr);
+    // What the start made before the table failed goes as at the end of a run.
+    releaseAll(nullptr);
     EXPECT_EQ(failureOf([] { new cBalance(); }), "TimePack not found!");
 }
 

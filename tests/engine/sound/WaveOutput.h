@@ -1,0 +1,200 @@
+#pragma once
+// Playback through OpenAL Soft itself, its mixed output written to a WAV file by the library's "wave" driver.
+// OpenAL Soft reads its configuration once per process, so each playback runs in a fresh copy of the test program
+// (a "threadsafe" death test re-executes it) and the parent examines the file that copy left. A test derives its
+// fixture from cWaveOutputTest and runs playThroughOpenAL inside EXPECT_EXIT.
+#include "engine/sound/cSoundManager.h"
+#include "tests/engine/sound/SoundFakes.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace waveOutput
+{
+
+// The mixer runs on its own thread in real time: the one place a test waits on the wall clock.
+constexpr auto playbackLimit = std::chrono::seconds(3);
+
+// The output file of this playback: chosen by the parent and handed to the re-executed copy through the
+// environment.
+inline std::filesystem::path outputPath(const char* variable)
+{
+    if (const char* chosen = std::getenv(variable))
+        return chosen;
+    std::random_device seed;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kav-wave-" + std::to_string(seed()) + std::to_string(seed()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::path path = folder / "mix.wav";
+    setenv(variable, path.c_str(), 1);
+    return path;
+}
+
+// Updates the manager every 10 ms until done or the limit.
+inline void waitFor(cSoundManager& manager, const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = playbackLimit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until)
+    {
+        manager.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Lets the mixer run for the time given, updating the manager.
+inline void playFor(cSoundManager& manager, double seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    waitFor(
+        manager, [&] { return std::chrono::steady_clock::now() > until; },
+        std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 100));
+}
+
+// Runs in the re-executed copy: the whole engine side, from the settings and the data folder to the device.
+// prepare writes the world's files before its stores start. Returns the exit status: 0 when the playback ran.
+inline int playThroughOpenAL(const std::filesystem::path& output, const String& soundSettings,
+                             const std::function<void(cTestWorld&)>& prepare,
+                             const std::function<int(cSoundManager&)>& play)
+{
+    std::filesystem::path config = output.parent_path() / "alsoft.conf";
+    std::ofstream(config) << "[general]\ndrivers=wave\n[wave]\nfile=" << output.string() << "\n";
+    setenv("ALSOFT_CONF", config.c_str(), 1);
+
+    cTestWorld world;
+    // Unit tests run without an audio device; these tests alone open the wave-file output.
+    unsetenv("ALSOFT_DRIVERS");
+    prepare(world);
+    writeSoundSettings(world, soundSettings);
+    world.withSettings().start();
+    auto* manager = new cSoundManager();
+    int status = manager->isInitialized() ? play(*manager) : 2;
+    delete manager;
+    world.stop();
+    return status;
+}
+
+struct sMix
+{
+    unsigned rate = 0;
+    std::vector<double> samples; // the channels summed
+
+    // The loudest sample and the root mean square of the samples from one time to another (seconds; negative
+    // times count from the end).
+    double peak(double from, double to) const { return measure(from, to, true); }
+    double rms(double from, double to) const { return measure(from, to, false); }
+
+private:
+    double measure(double from, double to, bool loudest) const
+    {
+        const auto index = [&](double t) {
+            const double seconds = t < 0 ? static_cast<double>(samples.size()) / rate + t : t;
+            return std::min(samples.size(), static_cast<std::size_t>(std::max(0.0, seconds) * rate));
+        };
+        const std::size_t first = index(from), last = index(to);
+        double result = 0;
+        for (std::size_t i = first; i < last; ++i)
+            result = loudest ? std::max(result, std::abs(samples[i])) : result + samples[i] * samples[i];
+        if (!loudest && last > first)
+            result = std::sqrt(result / static_cast<double>(last - first));
+        return result;
+    }
+};
+
+inline sMix readMix(const std::filesystem::path& path)
+{
+    std::string bytes = cTestWorld::readFile(path);
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<Byte>(bytes[at]) | (static_cast<Byte>(bytes[at + 1]) << 8));
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    sMix mix;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return mix;
+    unsigned channels = 0, bits = 0, subformat = 0;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size())
+    {
+        std::string id = bytes.substr(at, 4);
+        std::size_t length = std::min<std::size_t>(u32(at + 4), bytes.size() - at - 8);
+        std::size_t body = at + 8;
+        if (id == "fmt " && length >= 16)
+        {
+            subformat = u16(body);
+            channels = u16(body + 2);
+            mix.rate = u32(body + 4);
+            bits = u16(body + 14);
+            // The extensible header names the sample type in its sub-format.
+            if (subformat == 0xFFFE && length >= 26)
+                subformat = u16(body + 24);
+        }
+        else if (id == "data" && channels > 0)
+        {
+            std::size_t frameSize = channels * bits / 8;
+            for (std::size_t frame = body; frame + frameSize <= body + length; frame += frameSize)
+            {
+                double sum = 0;
+                for (unsigned c = 0; c < channels; ++c)
+                {
+                    std::size_t sample = frame + c * bits / 8;
+                    if (subformat == 3 && bits == 32)
+                    {
+                        UInt raw = u32(sample);
+                        float value;
+                        std::memcpy(&value, &raw, 4);
+                        sum += value;
+                    }
+                    else if (subformat == 1 && bits == 16)
+                        sum += static_cast<std::int16_t>(u16(sample)) / 32768.0;
+                }
+                mix.samples.push_back(sum);
+            }
+        }
+        at = body + length + (length & 1);
+    }
+    return mix;
+}
+
+// The magnitude of the mix's spectrum at one frequency.
+inline double magnitudeAt(const sMix& mix, double frequency)
+{
+    constexpr double pi = 3.14159265358979323846;
+    double re = 0, im = 0;
+    for (std::size_t n = 0; n < mix.samples.size(); ++n)
+    {
+        double angle = 2 * pi * frequency * static_cast<double>(n) / mix.rate;
+        re += mix.samples[n] * std::cos(angle);
+        im -= mix.samples[n] * std::sin(angle);
+    }
+    return std::hypot(re, im);
+}
+
+// Runs the death tests thread-safe and removes the output folder afterwards.
+class cWaveOutputTest : public testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override
+    {
+        unsetenv(variable);
+        std::error_code error;
+        std::filesystem::remove_all(output.parent_path(), error);
+    }
+    const char* variable = "KAV_TEST_SOUND_OUTPUT";
+    std::filesystem::path output = outputPath(variable);
+};
+
+} // namespace waveOutput

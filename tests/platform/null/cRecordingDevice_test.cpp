@@ -1,0 +1,64 @@
+#include "platform/null/cRecordingDevice.h"
+
+#include "tests/platform/renderDeviceContract.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+namespace
+{
+
+sPresentParams windowed()
+{
+    sPresentParams params;
+    params.backBufferWidth = 64;
+    params.backBufferHeight = 64;
+    params.backBufferFormat = eFormat::x8r8g8b8;
+    params.backBufferCount = 1;
+    params.windowed = true;
+    params.enableAutoDepthStencil = true;
+    params.autoDepthStencilFormat = eFormat::d24s8;
+    return params;
+}
+
+} // namespace
+
+// The same rules the GL check holds the GL device to under Xvfb.
+TEST(RecordingDevice, KeepsTheStateRulesEveryDeviceKeeps)
+{
+    auto* device = new cRecordingDevice(windowed());
+    for (const std::string& rule : renderDeviceContract::check(*device))
+        ADD_FAILURE() << "broken: " << rule;
+    device->release();
+}
+
+TEST(RecordingDevice, RecordsOnlyTheDrawsThatGoAhead)
+{
+    auto* device = new cRecordingDevice(windowed());
+    iVertexBuffer* vertices = nullptr;
+    iIndexBuffer* indices = nullptr;
+    ASSERT_EQ(device->createVertexBuffer(96, usage::writeOnly, 0x142, ePool::managed, vertices), eResult::ok);
+    ASSERT_EQ(device->createIndexBuffer(24, usage::writeOnly, eFormat::index32, ePool::managed, indices), eResult::ok);
+    device->setStreamSource(0, vertices, 24);
+    device->setIndices(indices, 0);
+    device->setRenderState(eRenderState::lighting, 0);
+    device->beginScene();
+    // Six 32-bit indices: two triangles fit, a third does not; no primitives draw nothing.
+    EXPECT_EQ(device->drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2), eResult::ok);
+    EXPECT_EQ(device->drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 3, 2), eResult::invalidCall);
+    EXPECT_EQ(device->drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 0), eResult::ok);
+    EXPECT_EQ(device->drawIndexedPrimitive(ePrimitive::triangleFan, 0, 4, 0, 4), eResult::ok);
+    device->endScene();
+    ASSERT_EQ(device->draws.size(), 2u);
+    EXPECT_EQ(device->draws[0].primitiveCount, 2u);
+    EXPECT_EQ(device->draws[0].renderStates[static_cast<size_t>(eRenderState::lighting)], 0u);
+    EXPECT_EQ(device->draws[1].type, ePrimitive::triangleFan);
+    // Every call is in the log, the refused ones too.
+    EXPECT_EQ(std::count_if(device->calls.begin(), device->calls.end(),
+                            [](const String& call) { return call.rfind("drawIndexedPrimitive", 0) == 0; }),
+              4);
+    vertices->release();
+    indices->release();
+    device->release();
+}

@@ -1,0 +1,67 @@
+// The named sounds through OpenAL Soft's wave-file output (the harness is tests/engine/sound/WaveOutput.h): the
+// synthesised main theme and a cue over it leave sound in the mixed file, and after stopMusic the mix is silent.
+#include "src/Common/cGameSounds.h"
+
+#include "tests/engine/sound/WaveOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+
+using namespace waveOutput;
+
+constexpr double musicSeconds = 1.0;
+constexpr double cueSeconds = 1.0;
+constexpr double silenceSeconds = 0.6;
+
+// The build's synthesised sounds beside the shipped cue table.
+void copySounds(cTestWorld& world)
+{
+    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", world.data() / "Sounds",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+// The theme alone, then a blast over it, then the music stopped while the mixer runs on.
+int playThemeAndCue(cSoundManager& manager)
+{
+    auto* sounds = new cGameSounds();
+    sounds->playMusic();
+    playFor(manager, musicSeconds);
+    sounds->playSound("BobmExplosion");
+    playFor(manager, cueSeconds);
+    sounds->stopMusic();
+    playFor(manager, silenceSeconds);
+    delete sounds;
+    return 0;
+}
+
+using GameSoundsOutput = cWaveOutputTest;
+
+} // namespace
+
+TEST_F(GameSoundsOutput, TheThemeAndACueSoundAndStopMusicLeavesSilence)
+{
+    EXPECT_EXIT(std::exit(playThroughOpenAL(output, R"(<Sound Sound="1" Music="0.3"/>)", copySounds, playThemeAndCue)),
+                testing::ExitedWithCode(0), "");
+
+    const sMix mix = readMix(output);
+    ASSERT_GT(mix.rate, 0u);
+    ASSERT_GE(mix.samples.size(), static_cast<std::size_t>(mix.rate * (musicSeconds + cueSeconds + silenceSeconds)));
+    // Windows clear of the starts and stops by 0.1 s either side (the mixer runs a little ahead of the calls).
+    const double theme = mix.rms(0.1, musicSeconds - 0.1);
+    const double cue = mix.rms(musicSeconds + 0.1, musicSeconds + 0.5);
+    const double tail = mix.peak(-0.3, 0);
+    std::printf("wave output: theme rms %.4f, cue over theme rms %.4f, peak of the last 0.3 s %.6f\n", theme, cue,
+                tail);
+    RecordProperty("theme_rms", std::to_string(theme));
+    RecordProperty("cue_rms", std::to_string(cue));
+    RecordProperty("tail_peak", std::to_string(tail));
+    EXPECT_GT(theme, 0.005);
+    EXPECT_GT(cue, 2 * theme);
+    EXPECT_LT(tail, 1e-4);
+}
