@@ -2,26 +2,26 @@
 
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
-#include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
+#include "src/Comics/cComicsModule.h"
 #include "src/Common/cAchievementManager.h"
+#include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/cPreloader.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Game/cGameModule.h"
+#include "src/Logo/cLogoModule.h"
+#include "src/MainMenu/cMenuModule.h"
+#include "src/Shop/cShopModule.h"
 
 namespace
 {
 
-// The application's step after every frame: only while the game is neither minimised nor paused.
-void postProcess(void*)
+template <class T> void deleteInstance()
 {
-    auto* logic = cLogic::getInstance();
-    if (logic == nullptr || logic->isMinimized() || logic->isPaused())
-        return;
-    if (cGameSounds* sounds = cGameSounds::getInstance())
-        sounds->process();
-    if (cAchievementManager* achievements = cAchievementManager::getInstance())
-        achievements->checkAchievements();
+    delete T::getInstance();
 }
 
 } // namespace
@@ -29,19 +29,34 @@ void postProcess(void*)
 Bool initializeAll(void*)
 {
     return Engine::guard("bool initializeAll(void* _data)", [&]() -> Bool {
+        // The application first: it reads "Application.xml" and takes the pause and exit callbacks.
+        new cApplication();
+        // From now on the application's services run after every frame.
         if (auto* engine = cEngineBase::getInstance())
         {
-            engine->postProcess = &postProcess;
+            engine->postProcess = &cApplication::postProcess;
             engine->postProcessData = nullptr;
         }
 
         // The named sounds; the main theme starts at once.
         (new cGameSounds())->playMusic();
+        // The effect prototypes.
+        new cEffectsManager();
         // The achievements, with their pop-up.
         new cAchievementManager();
         // The tuning table.
         new cBalance();
 
+        // The tips manager comes here (cTutorials).
+
+        // The five modules, each reading its module file; all start hibernating.
+        new cLogoModule();
+        new cMenuModule(nullptr);
+        new cShopModule(nullptr);
+        new cGameModule();
+        new cComicsModule();
+
+        cApplication::getInstance()->startModule(cLogoModule::getInstance());
         return true;
     });
 }
@@ -49,6 +64,8 @@ Bool initializeAll(void*)
 Bool releaseAll(void*)
 {
     return Engine::guard("bool releaseAll(void* _data)", [&]() -> Bool {
+        // A level in play is saved first here once the level screen exists (shown cGame: saveGame).
+
         // The player is saved before anything is deleted.
         if (cPlayer* player = cPlayer::getInstance())
         {
@@ -56,18 +73,32 @@ Bool releaseAll(void*)
             delete player;
         }
 
+        // The modules, before the managers.
+        deleteInstance<cLogoModule>();
+        deleteInstance<cMenuModule>();
+        deleteInstance<cShopModule>();
+        deleteInstance<cGameModule>();
+        deleteInstance<cComicsModule>();
+
         // The music stops before the named sounds go.
         if (cGameSounds* sounds = cGameSounds::getInstance())
         {
             sounds->stopMusic();
             delete sounds;
         }
-        delete cAchievementManager::getInstance();
+        deleteInstance<cEffectsManager>();
+        deleteInstance<cAchievementManager>();
         // The tuning table.
-        delete cBalance::getInstance();
+        deleteInstance<cBalance>();
 
-        // No frame follows: views handed to deferred deletion on the way (the achievement pop-up) go now, while the
-        // resources they hold still exist.
+        // The tips manager goes here (cTutorials).
+
+        deleteInstance<cPreloader>();
+        // The application last.
+        deleteInstance<cApplication>();
+
+        // No frame follows to run the deferred deletions made during the release (the application's fade and
+        // backdrop, the achievement pop-up): they run now, while the resources they hold still exist.
         cScavenger::freeAll();
         return true;
     });

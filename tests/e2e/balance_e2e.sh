@@ -11,7 +11,7 @@ start_game
 wait_window "Colour Cascade" >/dev/null || { echo "no window with the shipped table"; cat "$E2E_DIR/game.out"; exit 1; }
 sleep 1
 kill -0 "$GAME_PID" || { echo "the game ended with the shipped table"; cat "$E2E_DIR/game.out"; exit 1; }
-wmctrl -c "Colour Cascade"
+close_game "$GAME_PID"
 code=0
 wait_exit "$GAME_PID" 20 || code=$?
 GAME_PIDS=""

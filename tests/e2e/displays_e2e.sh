@@ -55,9 +55,9 @@ on "$FIRST" timeout 10 "$GAME" >"$E2E_DIR/third.out" 2>&1 || code=$?
 [ "$code" -eq 0 ] || { cat "$E2E_DIR/third.out"; fail "a second start on $FIRST exited $code"; }
 [ "$(on "$FIRST" xdotool search --name "Colour Cascade" | wc -l)" -eq 1 ] || fail "two windows on $FIRST"
 
-for display in "$FIRST" "$SECOND"; do
-    on "$display" wmctrl -c "Colour Cascade"
-done
+# Each copy is closed on its display and its exit question answered.
+on "$FIRST" close_game "$first"
+on "$SECOND" close_game "$second"
 for pid in $first $second; do
     code=0
     wait_exit "$pid" 20 || code=$?

@@ -8,6 +8,9 @@ stage_app "$GAME"
 # A background colour of our own, so that the cleared frame stands out from the black desktop.
 sed -i 's|<graphics |<graphics back_color="FF3366CC" |' "$E2E_DATA/sys/constants.xml"
 grep -q 'back_color="FF3366CC"' "$E2E_DATA/sys/constants.xml" || { echo "constants not prepared"; exit 1; }
+# Nothing is drawn over the cleared frame: no backdrop, no logos, no module screens.
+rm -f "$E2E_DATA/Application.xml" "$E2E_DATA/Modules/"*.xml
+echo '<ShowLogo Visible="1" Enable="1"/>' >"$E2E_DATA/Logo/ShowLogo.xml"
 cd "$E2E_DIR/cwd"
 
 failures=0

@@ -17,9 +17,10 @@ start() {
     window=$(wait_window "Colour Cascade") || { echo "no window"; cat "$E2E_DIR/game.out"; exit 1; }
 }
 
-# close: closes the window through the window manager and checks that the game ended with 0.
+# close: closes the window through the window manager, confirms the exit question and checks that the game ended
+# with 0.
 close() {
-    wmctrl -c "Colour Cascade"
+    close_game "$GAME_PIDS"
     local code=0
     wait_exit "$GAME_PIDS" 20 || code=$?
     GAME_PIDS=""

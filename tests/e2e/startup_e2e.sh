@@ -102,7 +102,7 @@ cp -r "$APP/Data" "$other"
 sed -i 's|window_title="[^"]*"|window_title="Absolute Data"|' "$other/sys/constants.xml"
 grep -q 'window_title="Absolute Data"' "$other/sys/constants.xml" || fail "constants not prepared"
 TITLE="Absolute Data" start_game -data "$other"
-wmctrl -c "Absolute Data"
+close_game "$GAME_PIDS" "Absolute Data"
 code=0
 wait_exit "$GAME_PIDS" 20 || code=$?
 GAME_PIDS=""

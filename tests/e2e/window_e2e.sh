@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb: its window appears with the title from the constants, frames run, closing the
-# window through the window manager ends it with exit code 0, and "syslog.log" starts with its header.
+# window through the window manager and confirming the exit question ends it with exit code 0, and "syslog.log"
+# starts with its header.
 # A second start brings the first window forward and exits 0 without a window or a log line of its own.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
@@ -30,8 +31,8 @@ if xprop -id "$window" _NET_WM_STATE | grep -q HIDDEN; then
     exit 1
 fi
 
-# Closing goes through the frame driver: without an exit question the program ends in order.
-wmctrl -c "Colour Cascade"
+# Closing goes through the frame driver and the exit question: Yes ends the program in order.
+close_game "$GAME_PIDS"
 code=0
 wait_exit "$GAME_PIDS" 20 || code=$?
 GAME_PIDS=""

@@ -9,7 +9,8 @@
 #               (build/e2e-data, made by the build); probes run on it, start_game starts the program on it
 #   E2E_DIR     a private folder for the run (cwd/ is the current folder, xdg/ the user data folder)
 #   GAME_PIDS   processes killed on exit
-# Helpers: start_game, stage_app, wait_window, wait_exit, screen_pixel, window_pixel, save_screen, colour_near.
+# Helpers: start_game, stage_app, wait_window, wait_exit, close_game, screen_pixel, window_pixel, save_screen,
+# colour_near.
 #
 # A real-program run of a screen, in short:
 #   source "$(dirname "$0")/xsession.sh"
@@ -133,5 +134,21 @@ colour_near() {
         a=$(((16#$1 >> shift) & 255))
         b=$(((16#$2 >> shift) & 255))
         [ $((a > b ? a - b : b - a)) -le "$3" ] || return 1
+    done
+}
+
+# close_game PID [TITLE]: closes the game's window (title "Colour Cascade" unless given) through the window manager
+# and answers its exit question with Enter (Yes), activating the window first since the game reads keys only while
+# it has the focus; gives up after 10 s.
+close_game() {
+    local pid=$1 title=${2:-Colour Cascade} window=""
+    wmctrl -c "$title"
+    for _ in $(seq 1 20); do
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || return 0
+        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] || continue
+        xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+        xdotool key --window "$window" Return >/dev/null 2>&1 || true
     done
 }

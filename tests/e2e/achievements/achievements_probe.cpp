@@ -90,8 +90,9 @@ void analyse(Bool shown)
         const Byte* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
         return sColour{p[2], p[1], p[0]};
     };
+    // The bare screen, read between the pop-up and the logo the start callback's logo show puts in the middle.
     static sColour background;
-    background = at(400, 400);
+    background = at(400, 150);
     g_background = &background;
     const auto isGold = [](const sColour& c) { return c.r > 150 && c.g > 110 && c.b < c.g - 30; };
     const auto isFill = [](const sColour& c) { return c.b > 50 && c.b > c.r + 20 && c.r < 60; };

@@ -1,0 +1,367 @@
+#include "src/Common/cApplication.h"
+
+#include "engine/Ui/Back/cBack.h"
+#include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
+#include "engine/core/cLogic.h"
+#include "engine/core/cScavenger.h"
+#include "engine/files/cFileManager.h"
+#include "engine/files/iFile.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/stores/cSettings.h"
+#include "engine/xml/iXML.h"
+#include "src/Comics/cComicsModule.h"
+#include "src/Common/cModule.h"
+#include "src/Common/UrlCheck.h"
+#include "src/Common/cAchievementManager.h"
+#include "src/Common/cGameSounds.h"
+#include "src/Common/cPlayer.h"
+#include "src/Game/cGameModule.h"
+#include "src/Logo/cLogoModule.h"
+#include "src/MainMenu/cMenuModule.h"
+#include "src/Shop/cShopModule.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace
+{
+
+constexpr Float fadeTime = 0.5f;
+const String applicationFile = "Application.xml";
+const char* const exitQuestionFile = "UI/YesNoExit.xml";
+const String playLinkFile = "play.url";
+// More than a shortcut file ever holds; the rest of a larger file is not read.
+constexpr ULong playLinkReadLimit = 64 * 1024;
+
+// The view getCurrentView found last.
+cView* s_lastCurrentView = nullptr;
+
+String trimmed(const String& text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == String::npos)
+        return String();
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+// The value of the first "URL=" line of an Internet-shortcut text (the key in any case); empty when none.
+String shortcutAddress(const String& text)
+{
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == String::npos)
+            end = text.size();
+        const String line = trimmed(text.substr(start, end - start));
+        const auto equals = line.find('=');
+        if (equals != String::npos)
+        {
+            String key = trimmed(line.substr(0, equals));
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+            if (key == "url")
+                return trimmed(line.substr(equals + 1));
+        }
+        start = end + 1;
+    }
+    return String();
+}
+
+// Opens the link of the installed shortcut "play.url" (found through the file index) with the desktop's handler,
+// when the file names an address that passes the check. The outcome is not looked at.
+void openPlayLink()
+{
+    auto* files = cFileManager::getInstance();
+    if (files == nullptr || !files->isExist(playLinkFile))
+        return;
+    std::unique_ptr<iFile> file(files->open(playLinkFile));
+    String text(std::min<ULong>(file->getSize(), playLinkReadLimit), '\0');
+    text.resize(file->read(text.data(), static_cast<ULong>(text.size())));
+    // Only a web address reaches the desktop's handler (a refused one is logged), so the shortcut file cannot make
+    // it run a program or open a local file.
+    const String address = shortcutAddress(text);
+    if (checkUrl(address))
+        sysOpenFile(address);
+}
+
+// The number of the comics the comics screen has just shown (0 the introduction, 1 the ending), or -1 while no
+// comics screen exists. The comics screen answers here once it is built.
+Int shownComics()
+{
+    return -1;
+}
+
+} // namespace
+
+cApplication::cApplication()
+{
+    Engine::guard("cApplication::cApplication()", [&] {
+        m_fadeToOpaque = {1.0f, fadeTime, &cApplication::onFadeOnFinish, nullptr};
+        m_fadeToTransparent = {0.0f, fadeTime, &cApplication::onFadeOffFinish, nullptr};
+        // Owned here until the layout has loaded, so a failing load leaves nothing behind.
+        auto fade = std::make_unique<cFadeEffect>(0);
+        auto wideScreen = std::make_unique<cBack>(nullptr);
+        m_fadeEffect = fade.get();
+        m_wideScreen = wideScreen.get();
+
+        // A missing file leaves the fade and the backdrop as made; a file that does not parse is fatal.
+        auto* files = cFileManager::getInstance();
+        if (files != nullptr && files->isExist(applicationFile))
+        {
+            iXML* document = cResourceManager::getInstance()->getXML(applicationFile);
+            loadXML(document);
+            document->release();
+        }
+        fade.release();
+        wideScreen.release();
+
+        if (auto* logic = cLogic::getInstance())
+        {
+            logic->setPauseCallback(&cApplication::onAppPaused);
+            logic->setExitCallback([] { cApplication::onAppFinish(); });
+        }
+    });
+}
+
+cApplication::~cApplication() noexcept(false)
+{
+    Engine::guard("cApplication::~cApplication()", [&] {
+        if (auto* logic = cLogic::getInstance())
+        {
+            logic->setPauseCallback(nullptr);
+            logic->setExitCallback(nullptr);
+        }
+        discard(m_wideScreen);
+        discard(m_fadeEffect);
+        m_wideScreen = nullptr;
+        m_fadeEffect = nullptr;
+        s_lastCurrentView = nullptr;
+    });
+}
+
+void cApplication::loadXML(iXML* xml_doc)
+{
+    Engine::guard("void cApplication::loadXML(iXML* xml_doc)", [&] {
+        iXML* child = nullptr;
+        if (xml_doc->get("LoaderScreen", child) && child != nullptr)
+            m_fadeEffect->loadXML(child);
+        if (xml_doc->get("WideScreen", child) && child != nullptr)
+            m_wideScreen->loadXML(child);
+    });
+}
+
+void cApplication::startModule(cModule* _module)
+{
+    Engine::guard("void cApplication::startModule(cModule* _module)", [&] {
+        if (_module == nullptr)
+            return;
+        if (auto* shop = cShopModule::getInstance())
+            shop->isPrepared = false;
+        if (!_module->NeedPreload)
+        {
+            startModuleForce(_module);
+            return;
+        }
+        if (m_currentModule != nullptr)
+            m_currentModule->setStatus(eModuleStatus::Finishing);
+        m_fadeToOpaque.data = _module;
+        fadeOn(m_fadeToOpaque);
+    });
+}
+
+void cApplication::startModuleForce(cModule* _module)
+{
+    Engine::guard("void cApplication::startModuleForce( cModule* _module )", [&] {
+        if (_module == nullptr)
+            return;
+        if (m_currentModule != nullptr)
+            m_currentModule->setStatus(eModuleStatus::Hibernating);
+        m_currentModule = _module;
+        _module->setStatus(eModuleStatus::Loading);
+    });
+}
+
+void cApplication::onModuleLoaded(cModule* _module)
+{
+    Engine::guard("void cApplication::onModuleLoaded( cModule* _module )", [&] {
+        if (_module == nullptr || _module != m_currentModule)
+            return;
+        if (_module->NeedPreload && m_fadeEffect->alpha > 0)
+        {
+            m_fadeToTransparent.data = _module;
+            fadeOn(m_fadeToTransparent);
+        }
+        else if (_module->getStatus() == eModuleStatus::Prepared)
+            _module->setStatus(eModuleStatus::Running);
+    });
+}
+
+void cApplication::fadeOn(cFadeEffect::sParams _params)
+{
+    Engine::guard("void cApplication::fadeOn( cFadeEffect::sParams _params )", [&] { m_fadeEffect->start(_params); });
+}
+
+void cApplication::onFadeOnFinish(void* v)
+{
+    Engine::guard("void cApplication::onFadeOnFinish( void * v )", [&] {
+        if (auto* application = getInstance())
+            application->startModuleForce(static_cast<cModule*>(v));
+    });
+}
+
+void cApplication::onFadeOffFinish(void* v)
+{
+    Engine::guard("void cApplication::onFadeOnFinish( void * v )", [&] {
+        auto* module = static_cast<cModule*>(v);
+        if (module != nullptr && module->getStatus() == eModuleStatus::Prepared)
+            module->setStatus(eModuleStatus::Running);
+    });
+}
+
+void cApplication::postProcess(void*)
+{
+    Engine::guard("void cApplication::postProcess(void* _v)", [&] {
+        auto* logic = cLogic::getInstance();
+        if (logic == nullptr || logic->isMinimized() || logic->isPaused() || getInstance() == nullptr)
+            return;
+        // The game's services, in this order, each while its object exists: the delayed sound cues, the
+        // achievements (at most one opened per frame), and the tips once they exist (cTutorials::process).
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->process();
+        if (cAchievementManager* achievements = cAchievementManager::getInstance())
+            achievements->checkAchievements();
+    });
+}
+
+void cApplication::onComicsFinished()
+{
+    Engine::guard("void cApplication::onComicsFinished()", [&] {
+        auto* application = getInstance();
+        cPlayer* player = cPlayer::getInstance();
+        UInt state = player != nullptr ? player->getComicsState() : 0;
+        const Int shown = shownComics();
+        if (state == 0)
+        {
+            if (shown == 0)
+                state = 1;
+            if (player != nullptr)
+                player->setComicsState(state);
+            // After the introduction the first level starts.
+            if (application != nullptr)
+                application->startModule(cGameModule::getInstance());
+            return;
+        }
+        if (shown == 1)
+            state = 2;
+        if (player != nullptr)
+            player->setComicsState(state);
+        if (application != nullptr)
+            application->startModule(cMenuModule::getInstance());
+    });
+}
+
+Bool cApplication::onAppFinish()
+{
+    return Engine::guard("bool cApplication::onAppFinish()", [&]() -> Bool {
+        auto* application = getInstance();
+        if (application == nullptr || application->exitQuestion)
+            return false;
+        application->exitQuestion = true;
+        application->savedEnabled = false;
+        s_lastCurrentView = nullptr;
+        // An open options dialog is closed here once it exists (cOptions, visible and enabled: cDialog::close).
+
+        if (cView* current = getCurrentView())
+        {
+            application->savedEnabled = current->isEnabled();
+            current->disable();
+        }
+
+        auto* question = new cYesNo(nullptr, exitQuestionFile);
+        question->setOnYes(&cApplication::onExitOk);
+        question->setOnNo(&cApplication::onExitCancel);
+        question->hide();
+        question->enable();
+        question->showTransparently();
+        // During a shown level the question moves to the board's ExitPanelOffset and the level screen's enabling
+        // is turned off with the question as key, once the level screen exists (cGame::setupEnabling).
+        return true;
+    });
+}
+
+void cApplication::onExitOk(cView* _panel)
+{
+    Engine::guard("void cApplication::onExitOk(cView* _panel)", [&] {
+        if (_panel != nullptr)
+            _panel->discardTransparently();
+        if (cPlayer::getInstance() != nullptr)
+            cPlayer::save();
+        openPlayLink();
+        if (auto* logic = cLogic::getInstance())
+            logic->exit();
+    });
+}
+
+void cApplication::onExitCancel(cView* _panel)
+{
+    Engine::guard("void cApplication::onExitCancel(cView* _panel)", [&] {
+        if (_panel != nullptr)
+            _panel->discardTransparently();
+        auto* application = getInstance();
+        if (application == nullptr)
+            return;
+        // The view may have gone since the question opened.
+        cView* last = getLastCurrentView();
+        if (application->savedEnabled && last != nullptr && cView::isValid(last))
+            last->enable();
+        // The level screen gets its enabling back here once it exists (cGame::setupEnabling(true, _panel)).
+        application->exitQuestion = false;
+    });
+}
+
+void cApplication::onAppPaused()
+{
+    Engine::guard("void cApplication::onAppPaused()", [&] {
+        if (auto* settings = cSettings::getInstance())
+            settings->save();
+        if (cPlayer::getInstance() != nullptr)
+            cPlayer::save();
+        // Once the level objects exist: an open buy-time dialog closes; during a shown, enabled level whose board
+        // plays, the buy-steps panel and the options dialog close and the pause menu opens with onUppaused.
+    });
+}
+
+void cApplication::onUppaused(cView* _panel)
+{
+    Engine::guard("void cApplication::onUppaused(cView* _panel)", [&] {
+        // The level screen gets its enabling back for the pause menu once it exists
+        // (cGame::setupEnabling(true, _panel)).
+        (void)_panel;
+    });
+}
+
+cView* cApplication::getCurrentView()
+{
+    return Engine::guard("cView* cApplication::getCurrentView()", [&]() -> cView* {
+        // The pause menu (cGameMenu) comes between the shop and the comics modules once it exists.
+        cView* const candidates[] = {cLogoModule::getInstance(), cMenuModule::getInstance(), cShopModule::getInstance(),
+                                     cComicsModule::getInstance()};
+        for (cView* view : candidates)
+            if (view != nullptr && view->isEnabled() && view->isVisible())
+            {
+                s_lastCurrentView = view;
+                return view;
+            }
+        return s_lastCurrentView;
+    });
+}
+
+cView* cApplication::getLastCurrentView()
+{
+    return s_lastCurrentView;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The game's top-level controller, one for the whole run: switches between the screen modules behind a
+// full-screen fade, runs the game's services after every frame, answers the window's close request with the exit
+// question, saves when the window loses focus and routes the story after a comics. Made first by the start
+// callback and deleted last by the release callback; owns the fade effect and the wide-screen backdrop.
+#include "engine/core/cSingleton.h"
+#include "src/Effects/cFadeEffect.h"
+
+class cBack;
+class cModule;
+class cView;
+class iXML;
+
+class cApplication : public Engine::cSingleton<cApplication>
+{
+public:
+    // The fade and the backdrop, the look of both from "Application.xml" when the file exists (a broken one is
+    // fatal), then the pause and exit callbacks of the frame driver.
+    cApplication();
+    // The backdrop and the fade effect go to deferred deletion.
+    ~cApplication() noexcept(false) override;
+
+    virtual cModule* getCurrentModule() const { return m_currentModule; }
+
+    // "LoaderScreen" is the fade picture, "WideScreen" the backdrop; a missing child leaves its object as made.
+    void loadXML(iXML* xml_doc);
+    // A module with NeedPreload is entered behind a fade to opaque (the current module finishing meanwhile);
+    // another replaces the current one at once. A second call during the fade replaces the pending module.
+    void startModule(cModule* _module);
+    // Hibernates the current module and starts loading the given one, without a fade.
+    void startModuleForce(cModule* _module);
+    // From the module's onPrepared: a current module with NeedPreload runs once the fade has gone back to
+    // transparent; otherwise (or with no fade showing) it runs at once. A module that is not current never runs.
+    void onModuleLoaded(cModule* _module);
+    void fadeOn(cFadeEffect::sParams _params);
+
+    // The finish of the fade to opaque: the pending module (v) is started.
+    static void onFadeOnFinish(void* v);
+    // The finish of the fade back to transparent: the revealed module (v) runs if it is still prepared.
+    static void onFadeOffFinish(void* v);
+    // After every engine frame, while the frame driver exists and is neither minimised nor paused.
+    static void postProcess(void* _v);
+    // A comics has faded out: the story goes on to the first level after the introduction, else to the menu.
+    static void onComicsFinished();
+    // The close request and the main menu's Exit: asks the exit question, one at a time.
+    static Bool onAppFinish();
+    // Yes: saves the player, opens the link of "play.url" and ends the program.
+    static void onExitOk(cView* _panel);
+    // No: removes the question and gives the view it disabled its enabling back.
+    static void onExitCancel(cView* _panel);
+    // The window lost focus: the settings and the player are saved.
+    static void onAppPaused();
+    static void onUppaused(cView* _panel);
+    // The first of the screens that may have the user's attention that is enabled and shown; the last one found
+    // when none is.
+    static cView* getCurrentView();
+    static cView* getLastCurrentView();
+
+    cFadeEffect* getFadeEffect() const { return m_fadeEffect; }
+    cBack* getWideScreen() const { return m_wideScreen; }
+
+    // An application-level question is on screen; the options dialog sets it for its own question too.
+    Bool exitQuestion = false;
+    // Whether the view disabled for that question had been enabled.
+    Bool savedEnabled = false;
+
+private:
+    cModule* m_currentModule = nullptr;
+    cFadeEffect* m_fadeEffect = nullptr;
+    cFadeEffect::sParams m_fadeToOpaque;
+    cFadeEffect::sParams m_fadeToTransparent;
+    cBack* m_wideScreen = nullptr;
+};

@@ -1,0 +1,344 @@
+#include "src/Common/cApplication.h"
+
+#include "engine/Ui/cTextAnimButton.h"
+#include "tests/src/Common/shellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace
+{
+
+// The statuses of the four test modules and the fade's alpha after a frame.
+struct sStep
+{
+    Int a, b, c, d;
+    Float alpha;
+};
+
+struct sSwitchCase
+{
+    const char* name;
+    // Calls made just before the frame of that number (0: once module A runs, before the first frame).
+    std::map<Int, std::function<void(cApplication&, cTestModule* const (&)[4])>> calls;
+    // From frame 0 (right after the first calls) on.
+    std::vector<sStep> steps;
+    // The entry operations A and B ran from the first call on.
+    std::vector<String> journalA;
+    std::vector<String> journalB;
+};
+
+using sModules = cTestModule* const (&)[4];
+
+class ApplicationTest : public cShellFixture
+{
+protected:
+    void writeModules()
+    {
+        // A and C are entered at once, B and D behind the fade; each has one union and no files.
+        world.writeData("modules/a.xml", R"(<M NeedPreload="0"/>)");
+        world.writeData("modules/b.xml", R"(<M NeedPreload="1"/>)");
+        world.writeData("modules/c.xml", R"(<M NeedPreload="0"/>)");
+        world.writeData("modules/d.xml", R"(<M NeedPreload="1"/>)");
+    }
+
+    // Runs frames until the module runs; false when it does not within the limit.
+    bool runUntilRunning(const cModule& module, Int limit = 100)
+    {
+        for (Int i = 0; i < limit && module.getStatus() != eModuleStatus::Running; ++i)
+            frames(1);
+        return module.getStatus() == eModuleStatus::Running;
+    }
+
+    static Int status(const cModule* module) { return static_cast<Int>(module->getStatus()); }
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, SwitchesModulesBehindTheFadeFrameByFrame)
+{
+    const std::vector<sSwitchCase> cases = {
+        {"a module with NeedPreload is entered behind a fade to opaque and back",
+         {{0, [](cApplication& app, sModules m) { app.startModule(m[1]); }}},
+         {{5, 0, 0, 0, 0},
+          {5, 0, 0, 0, 0.25f},
+          {5, 0, 0, 0, 0.5f},
+          {5, 0, 0, 0, 0.75f},
+          {5, 0, 0, 0, 1},
+          // The frame after the fade arrived: the old module hibernates, the new one starts loading.
+          {0, 1, 0, 0, 1},
+          {0, 2, 0, 0, 1},
+          {0, 2, 0, 0, 1},
+          {0, 3, 0, 0, 1},
+          {0, 3, 0, 0, 0.75f},
+          {0, 3, 0, 0, 0.5f},
+          {0, 3, 0, 0, 0.25f},
+          {0, 3, 0, 0, 0},
+          {0, 4, 0, 0, 0}},
+         {"onRunFinish", "onHybernate"},
+         {"startLoading", "startCreating", "onPrepared", "startRunning"}},
+        {"a module without NeedPreload replaces the current one at once, without a fade",
+         {{0, [](cApplication& app, sModules m) { app.startModule(m[2]); }}},
+         {{0, 0, 1, 0, 0}, {0, 0, 2, 0, 0}, {0, 0, 2, 0, 0}, {0, 0, 4, 0, 0}},
+         // Replaced at once, the old module does not pass through finishing.
+         {"onHybernate"},
+         {}},
+        {"a second start during the fade turns it back to opaque and replaces the pending module",
+         {{0, [](cApplication& app, sModules m) { app.startModule(m[1]); }},
+          {3, [](cApplication& app, sModules m) { app.startModule(m[3]); }}},
+         {{5, 0, 0, 0, 0},
+          {5, 0, 0, 0, 0.25f},
+          {5, 0, 0, 0, 0.5f},
+          {5, 0, 0, 0, 0.75f},
+          {5, 0, 0, 0, 1},
+          {0, 0, 0, 1, 1},
+          {0, 0, 0, 2, 1},
+          {0, 0, 0, 2, 1},
+          {0, 0, 0, 3, 1},
+          {0, 0, 0, 3, 0.75f},
+          {0, 0, 0, 3, 0.5f},
+          {0, 0, 0, 3, 0.25f},
+          {0, 0, 0, 3, 0},
+          {0, 0, 0, 4, 0}},
+         {"onRunFinish", "onHybernate"},
+         {}},
+        {"a module replaced while it is being built never runs",
+         {{0, [](cApplication& app, sModules m) { app.startModule(m[1]); }},
+          {7, [](cApplication& app, sModules m) { app.startModule(m[3]); }}},
+         {{5, 0, 0, 0, 0},
+          {5, 0, 0, 0, 0.25f},
+          {5, 0, 0, 0, 0.5f},
+          {5, 0, 0, 0, 0.75f},
+          {5, 0, 0, 0, 1},
+          {0, 1, 0, 0, 1},
+          {0, 2, 0, 0, 1},
+          // B finishes before its union is built; the fade is opaque already and ends in the next frame.
+          {0, 0, 0, 1, 1},
+          {0, 0, 0, 2, 1},
+          {0, 0, 0, 2, 1},
+          {0, 0, 0, 3, 1},
+          {0, 0, 0, 3, 0.75f},
+          {0, 0, 0, 3, 0.5f},
+          {0, 0, 0, 3, 0.25f},
+          {0, 0, 0, 3, 0},
+          {0, 0, 0, 4, 0}},
+         {"onRunFinish", "onHybernate"},
+         {"startLoading", "startCreating", "onRunFinish", "onHybernate"}},
+    };
+
+    writeModules();
+    begin();
+    for (const sSwitchCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        auto* app = new cApplication();
+        cTestModule a("modules/a.xml", 1), b("modules/b.xml", 1), c("modules/c.xml", 1), d("modules/d.xml", 1);
+        cTestModule* const modules[4] = {&a, &b, &c, &d};
+        app->startModule(&a);
+        ASSERT_TRUE(runUntilRunning(a));
+        a.journal.clear();
+        for (size_t f = 0; f < row.steps.size(); ++f)
+        {
+            const Int frame = static_cast<Int>(f);
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            if (auto call = row.calls.find(frame); call != row.calls.end())
+                call->second(*app, modules);
+            if (frame > 0)
+                frames(1);
+            const sStep& want = row.steps[f];
+            EXPECT_EQ(status(&a), want.a);
+            EXPECT_EQ(status(&b), want.b);
+            EXPECT_EQ(status(&c), want.c);
+            EXPECT_EQ(status(&d), want.d);
+            EXPECT_FLOAT_EQ(app->getFadeEffect()->alpha, want.alpha);
+        }
+        EXPECT_FALSE(app->getFadeEffect()->isVisible());
+        EXPECT_EQ(a.journal, row.journalA);
+        EXPECT_EQ(b.journal, row.journalB);
+        delete app;
+        cScavenger::freeAll();
+    }
+}
+
+TEST_F(ApplicationTest, AFadeBackFindsTheModuleNoLongerPreparedAndLeavesIt)
+{
+    writeModules();
+    begin();
+    auto* app = new cApplication();
+    cTestModule b("modules/b.xml", 1);
+    cApplication::onFadeOffFinish(&b);
+    EXPECT_EQ(b.getStatus(), eModuleStatus::Hibernating);
+    cApplication::onFadeOffFinish(nullptr);
+    // Not the current module: told it is loaded, it stays prepared.
+    b.setStatus(eModuleStatus::Prepared);
+    EXPECT_EQ(b.getStatus(), eModuleStatus::Prepared);
+    app->onModuleLoaded(&b);
+    EXPECT_EQ(b.getStatus(), eModuleStatus::Prepared);
+    // A null module is no module.
+    app->startModule(nullptr);
+    EXPECT_EQ(app->getCurrentModule(), nullptr);
+}
+
+TEST_F(ApplicationTest, TheExitQuestionAsksOnceNoGivesTheScreenBackYesOpensTheLinkAndEnds)
+{
+    begin();
+    auto* app = new cApplication();
+    auto* menu = new cMenuModule(nullptr);
+    app->startModule(menu);
+    ASSERT_TRUE(runUntilRunning(*menu));
+    ASSERT_TRUE(menu->isEnabled());
+
+    // The window's close request reaches the application through the frame driver.
+    logic().requestExit();
+    ASSERT_EQ(questions().size(), 1u);
+    auto* question = dynamic_cast<cYesNo*>(questions().front());
+    EXPECT_TRUE(app->exitQuestion);
+    EXPECT_TRUE(app->savedEnabled);
+    EXPECT_EQ(cApplication::getLastCurrentView(), menu);
+    EXPECT_FALSE(menu->isEnabled());
+    // One question at a time.
+    EXPECT_FALSE(cApplication::onAppFinish());
+    EXPECT_EQ(questions().size(), 1u);
+    frames(10);
+    EXPECT_TRUE(question->isVisible());
+
+    // No: the question fades away and the menu is enabled again.
+    cYesNo::onNo(question->getNoButton());
+    frames(10);
+    EXPECT_TRUE(questions().empty());
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_FALSE(app->exitQuestion);
+    EXPECT_TRUE(world.system().opened.empty());
+    EXPECT_FALSE(world.windows().quitPosted);
+
+    // Yes: the link of "play.url" goes to the desktop's handler and the program ends.
+    logic().requestExit();
+    ASSERT_EQ(questions().size(), 1u);
+    question = dynamic_cast<cYesNo*>(questions().front());
+    frames(10);
+    cYesNo::onYes(question->getYesButton());
+    EXPECT_EQ(world.system().opened, (std::vector<String>{"https://example.com/colour-cascade/"}));
+    EXPECT_TRUE(world.windows().quitPosted);
+    EXPECT_TRUE(app->exitQuestion);
+    frames(10);
+    EXPECT_TRUE(questions().empty());
+}
+
+TEST_F(ApplicationTest, WithoutAnyScreenTheQuestionStillAsksAndNoEnablesNothing)
+{
+    begin();
+    new cApplication();
+    EXPECT_EQ(cApplication::getCurrentView(), nullptr);
+    EXPECT_TRUE(cApplication::onAppFinish());
+    EXPECT_FALSE(cApplication::getInstance()->savedEnabled);
+    EXPECT_EQ(cApplication::getLastCurrentView(), nullptr);
+    ASSERT_EQ(questions().size(), 1u);
+    cApplication::onExitCancel(questions().front());
+    EXPECT_FALSE(cApplication::getInstance()->exitQuestion);
+    frames(10);
+    EXPECT_TRUE(questions().empty());
+}
+
+TEST_F(ApplicationTest, OnlyAWebAddressOfThePlayLinkIsOpened)
+{
+    struct sLinkCase
+    {
+        const char* name;
+        String text;
+        String opened;
+    };
+    const String longPath(2048 - String("https://example.com/").size(), 'a');
+    const std::vector<sLinkCase> cases = {
+        {"an Internet shortcut", "[InternetShortcut]\r\nURL=https://example.com/play\r\n", "https://example.com/play"},
+        {"plain http, the key in any case, spaces around", "[InternetShortcut]\n  url = http://example.org/x \n",
+         "http://example.org/x"},
+        {"the first URL line counts", "URL=https://example.net/\nURL=https://example.com/", "https://example.net/"},
+        {"2048 characters", "URL=https://example.com/" + longPath, "https://example.com/" + longPath},
+        {"2049 characters", "URL=https://example.com/" + longPath + "a", ""},
+        {"a local file", "URL=file:///etc/passwd", ""},
+        {"a script address", "URL=javascript:alert(1)", ""},
+        {"a relative name", "URL=example.com", ""},
+        {"an option for the handler", "URL=--help", ""},
+        {"no host", "URL=https://", ""},
+        {"no host before the path", "URL=https:///etc/passwd", ""},
+        {"a space inside", "URL=https://example.com/a b", ""},
+        {"a control character", "URL=https://example.com/\x01", ""},
+        {"no URL line", "[InternetShortcut]\nIconFile=x.ico\n", ""},
+        {"empty", "", ""},
+    };
+    begin();
+    for (const sLinkCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        rewrite("play.url", row.text);
+        world.system().opened.clear();
+        cApplication::onExitOk(nullptr);
+        EXPECT_EQ(world.system().opened, row.opened.empty() ? std::vector<String>{} : std::vector<String>{row.opened});
+    }
+    removeData("play.url");
+    world.system().opened.clear();
+    cApplication::onExitOk(nullptr);
+    EXPECT_TRUE(world.system().opened.empty());
+}
+
+TEST_F(ApplicationTest, LosingFocusSavesTheSettings)
+{
+    begin();
+    new cApplication();
+    const auto saved = world.user() / "sys" / "settings.xml";
+    ASSERT_FALSE(std::filesystem::exists(saved));
+    // The frame driver pauses on deactivation and calls the application.
+    logic().setPaused(true);
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    logic().setPaused(false);
+    delete cApplication::getInstance();
+    // The callbacks go with the application.
+    std::filesystem::remove(saved);
+    logic().setPaused(true);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+}
+
+TEST_F(ApplicationTest, TheLookComesFromApplicationXmlWhenItExists)
+{
+    begin();
+    {
+        auto* app = new cApplication();
+        cFadeEffect* fade = app->getFadeEffect();
+        EXPECT_FLOAT_EQ(fade->getDeep(), 900);
+        EXPECT_FALSE(fade->isVisible());
+        EXPECT_FALSE(fade->isEnabled());
+        EXPECT_FLOAT_EQ(fade->alpha, 0);
+        EXPECT_TRUE(app->getWideScreen()->isVisible());
+        EXPECT_EQ(app->getWideScreen()->getBackgroundViews().size(), 1u);
+        EXPECT_THROW(new cApplication(), const char*);
+        delete app;
+    }
+
+    // Missing: the fade and the backdrop stay as made.
+    removeData("Application.xml");
+    {
+        auto* app = new cApplication();
+        EXPECT_FLOAT_EQ(app->getFadeEffect()->getDeep(), 0);
+        EXPECT_TRUE(app->getWideScreen()->getChildren().empty());
+        delete app;
+    }
+
+    // Broken: fatal, and nothing of the application is left.
+    world.writeData("Application.xml", "<Application><LoaderScreen></Application>");
+    world.reindexFiles();
+    EXPECT_ANY_THROW(new cApplication());
+    EXPECT_EQ(cApplication::getInstance(), nullptr);
+}
+
+TEST_F(ApplicationTest, AfterAComicsWithoutAPlayerTheFirstLevelStarts)
+{
+    begin();
+    auto* app = new cApplication();
+    auto* game = new cGameModule();
+    new cMenuModule(nullptr);
+    cApplication::onComicsFinished();
+    ASSERT_TRUE(runUntilRunning(*game));
+    EXPECT_EQ(app->getCurrentModule(), game);
+}
