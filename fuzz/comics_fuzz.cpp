@@ -4,7 +4,7 @@
 // does with them: "Number" (the comics played), "Step" and "Count" (the frames), "Next" and "Skip" (the frames on
 // which those buttons are pressed; Next also on the two frames after). Whatever the file holds (no scenes, missing
 // keys, keys out of order, times of 0, negative or huge values, grids of nothing or of billions of cells), nothing
-// divides by zero, reads out of range or runs without end, the end reaches the application at most once, and no
+// divides by zero, reads out of range or runs without end, and no
 // camera value, position, scale or alpha becomes not-a-number.
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/cScavenger.h"
@@ -35,13 +35,6 @@ public:
 };
 
 cFuzzClock* g_clock = nullptr;
-Int g_finished = 0;
-
-void onFinished()
-{
-    ++g_finished;
-}
-
 Float value(iXML* node, const char16_t* key, Float fallback)
 {
     if (node != nullptr)
@@ -84,7 +77,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     openFuzzLog("kav_comics_fuzz", "comics fuzzing");
     g_clock = new cFuzzClock;
-    cComics::onFinished = &onFinished;
     return 0;
 }
 
@@ -102,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Int next = static_cast<Int>(std::clamp(value(frames, u"Next", 20.0f), -1.0f, 400.0f));
     const Int skip = static_cast<Int>(std::clamp(value(frames, u"Skip", 350.0f), -1.0f, 400.0f));
     const Int number = static_cast<Int>(std::clamp(value(frames, u"Number", 0.0f), -1.0f, 3.0f));
-    g_finished = 0;
 
     // Without a resource cache the comics reads nothing by itself; the bytes are its file.
     auto* comics = new cComics(number);
@@ -178,8 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (cComics::getInstance() != nullptr)
             checkTree(comics);
         cScavenger::freeAll();
-        if (g_finished > 1)
-            __builtin_trap();
     }
     // The end gives the clock its speed back.
     if (cComics::getInstance() != nullptr && comics->isFinishing() && g_clock->getSpeed() != 1)

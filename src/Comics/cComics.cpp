@@ -9,9 +9,8 @@
 #include "engine/sound/cSound.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
+#include "src/Common/cApplication.h"
 #include "src/Common/cGameSounds.h"
-
-void (*cComics::onFinished)() = nullptr;
 
 cComics::cComics(Int comicsNumber) : cBack(nullptr)
 {
@@ -125,8 +124,7 @@ void cComics::onFadeOutComics(void*)
     Engine::guard("void cComics::onFadeOutComics(void* _data)", [&] {
         cComics* comics = getInstance();
         const std::uint64_t serial = comics != nullptr ? comics->getSerial() : 0;
-        if (onFinished != nullptr)
-            onFinished();
+        cApplication::onComicsFinished();
         // Only the comics module deletes a comics it played; one ended without playing is deleted here, so that a
         // later request makes a new comics of its own number instead of finding this one.
         if (comics != nullptr && cView::isAlive(comics, serial) && !comics->m_started)

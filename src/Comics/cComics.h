@@ -76,10 +76,6 @@ public:
         std::vector<cComicsItem<cPicture>*> staticPictures;
     };
 
-    // The application's turn once the closing fade has ended: it advances the story and starts the next screen.
-    // Set by the application at its start; null while there is none, and the end then reaches nobody.
-    static void (*onFinished)();
-
     // A hidden, disabled root view with its two buttons and an opaque fade, laid out from "Comics/Comics.xml"
     // (nothing is read while there is no resource cache). A second comics throws "Object already exist.".
     explicit cComics(Int number);
@@ -108,6 +104,8 @@ public:
     // ends the application is told.
     void finish();
 
+    // The closing fade has ended: the application's turn (cApplication::onComicsFinished), which advances the story
+    // and starts the next screen.
     static void onFadeOutComics(void* data);
     static void onNextClick(Engine::cButtonPrototype* button);
     static void onSkipClick(Engine::cButtonPrototype* button);

@@ -9,7 +9,8 @@
 //   "caption" after the first Next (a hundred times faster to the caption, which then fades in); "await next";
 //   "second"  after the second Next: 0.9 s into the second scene; then "await skip";
 //   "end"     after Skip: the closing fade has covered everything and the application's turn has come.
-// Each click prints "clicked next" or "clicked skip"; the application's turn prints "finished"; "done" closes.
+// Each click prints "clicked next" or "clicked skip"; the end of the closing fade (the application's turn, with no
+// application in this program) prints "finished"; "done" closes.
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
@@ -116,12 +117,6 @@ void onSkip(Engine::cButtonPrototype* button)
     }
 }
 
-void onFinished()
-{
-    print("finished");
-    g_finished = true;
-}
-
 // The pixels of a rectangle that pass a test of their colour.
 template <class F> Int count(const sFrame& frame, Int left, Int top, Int right, Int bottom, F&& test)
 {
@@ -181,8 +176,11 @@ void watchFrame()
         }
         break;
     case RUN_END:
-        if (g_finished)
+        // The closing fade has ended: the application's turn has come (no application runs here).
+        if (!g_finished && g_comics->isFinishing() && g_comics->getFade()->finished)
         {
+            print("finished");
+            g_finished = true;
             stand();
             g_stage = SAMPLE_END;
         }
@@ -215,7 +213,6 @@ Bool start(void*)
 {
     delete cTimer::getInstance();
     g_clock = new cProbeClock;
-    cComics::onFinished = &onFinished;
     g_comics = new cComics(0);
     if (!g_comics->isFound())
     {
@@ -239,7 +236,6 @@ Bool release(void*)
         logic->setUserCallback(nullptr);
     delete cComics::getInstance();
     g_comics = nullptr;
-    cComics::onFinished = nullptr;
     return true;
 }
 

@@ -334,7 +334,7 @@ TEST_F(ComicsTest, NextDuringASwitchLandsOnTheLaterSceneAndPastTheLastEnds)
     EXPECT_EQ(comics->getTargetScene(), 3u);
 }
 
-TEST_F(ComicsTest, SkipEndsOnceAndTellsTheApplicationOnceTheScreenIsOpaque)
+TEST_F(ComicsTest, SkipEndsOnceAndTheClosingFadeRunsOnce)
 {
     load(threeScenes);
     cComics* comics = play();
@@ -350,17 +350,21 @@ TEST_F(ComicsTest, SkipEndsOnceAndTellsTheApplicationOnceTheScreenIsOpaque)
     EXPECT_EQ(comics->getFade()->getDeep(), 30);
     cComics::onSkipClick(comics->getSkipButton());
     comics->finish();
-    // From alpha 0 at two a second: 0.5 s to opaque, then the callback on the next frame.
+    // From alpha 0 at two a second: 0.5 s to opaque, then the application's turn on the next frame.
     timer->step = 0.125f;
     frames(4);
     EXPECT_EQ(comics->getFade()->alpha, 1);
-    EXPECT_EQ(record.finished, 0);
+    EXPECT_FALSE(comics->getFade()->finished);
     frames(1);
-    EXPECT_EQ(record.finished, 1);
-    // The frames until its module takes it away change nothing: the scene's time stands, nothing ends again.
+    EXPECT_TRUE(comics->getFade()->finished);
+    // The frames until its module takes it away change nothing: the scene's time stands, no fade starts again.
     const Float time = comics->getSceneTime();
-    frames(20);
-    EXPECT_EQ(record.finished, 1);
+    for (Int i = 0; i < 20; ++i)
+    {
+        frames(1);
+        EXPECT_TRUE(comics->getFade()->finished);
+    }
+    EXPECT_EQ(comics->getFade()->alpha, 1);
     EXPECT_EQ(comics->getSceneTime(), time);
     // A comics its module played stays for the module to delete.
     EXPECT_EQ(cComics::getInstance(), comics);
@@ -431,20 +435,17 @@ TEST_F(ComicsTest, ACountsNodeThatIsMissingIsNotFoundAndAnEmptyOneFails)
     EXPECT_EQ(cComics::getInstance(), first);
 }
 
-TEST_F(ComicsTest, AComicsEndedWithoutPlayingReachesTheApplicationAndIsDeleted)
+TEST_F(ComicsTest, AComicsEndedWithoutPlayingIsDeletedAfterItsEnd)
 {
     load(threeScenes);
     // The caller's path for a comics the file does not hold: finish at once.
     auto* comics = new cComics(1);
     ASSERT_FALSE(comics->isFound());
     comics->finish();
-    // Its fade is opaque already: the application's turn comes with the first frame.
+    // Its fade is opaque already: the application's turn comes with the first frame, and the comics is deleted at
+    // the end of it, so the next request makes a comics of its own number.
     frames(1);
-    EXPECT_EQ(record.finished, 1);
-    // Deleted at the end of that frame, so the next request makes a comics of its own number.
     EXPECT_EQ(cComics::getInstance(), nullptr);
-    frames(5);
-    EXPECT_EQ(record.finished, 1);
     auto* ending = new cComics(0);
     EXPECT_EQ(ending->getNumber(), 0);
 }
@@ -457,7 +458,8 @@ TEST_F(ComicsTest, AComicsStartedWithoutScenesEndsInsteadOfWaiting)
     frames(1);
     EXPECT_TRUE(comics->isFinishing());
     frames(3);
-    EXPECT_EQ(record.finished, 1);
+    EXPECT_TRUE(comics->getFade()->finished);
+    EXPECT_EQ(comics->getFade()->alpha, 1);
 }
 
 TEST_F(ComicsTest, TheMusicPlaysWithTheComicsPausesWithItAndEndsWithIt)

@@ -1,7 +1,7 @@
 #pragma once
 // The comics over the UI of the recording renderer: a comics file written into the data folder before the world
 // starts, the frame clock whose step the tests set (scaled by the clock's speed as the real one is), whole
-// frames through the frame driver, and a record of the comics' calls to the application.
+// frames through the frame driver, and the game's named sounds of a test's own table.
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/Guard.h"
 #include "src/Comics/cComics.h"
@@ -9,17 +9,6 @@
 #include "tests/engine/Ui/uiFixture.h"
 
 #include <functional>
-#include <vector>
-
-// What reached the application's turn.
-struct sComicsRecord
-{
-    Int finished = 0;
-    // Runs inside the application's turn, as the application's own switch would.
-    std::function<void()> onFinished;
-};
-
-inline sComicsRecord* comicsRecord = nullptr;
 
 // The game's named sounds from a table given in the test, counting the main theme's starts and stops.
 class cRecordingGameSounds : public cGameSounds
@@ -43,32 +32,19 @@ public:
 class cComicsFixture : public cUiFixture
 {
 protected:
-    void SetUp() override
-    {
-        cUiFixture::SetUp();
-        comicsRecord = &record;
-    }
-
     void TearDown() override
     {
         delete cComics::getInstance();
         delete cGameSounds::getInstance();
-        cComics::onFinished = nullptr;
-        comicsRecord = nullptr;
         cUiFixture::TearDown();
     }
 
-    // Writes the comics file, starts the world and takes the application's turn.
+    // Writes the comics file and starts the world.
     void load(const String& file)
     {
         world.writeData("Comics/Comics.xml", file);
         start(false);
         timer->step = 0.25f;
-        cComics::onFinished = [] {
-            ++comicsRecord->finished;
-            if (comicsRecord->onFinished)
-                comicsRecord->onFinished();
-        };
     }
 
     // The comics of the number with its scenes built and started, as its module does it.
@@ -105,6 +81,4 @@ protected:
         }
         return "no failure";
     }
-
-    sComicsRecord record;
 };
