@@ -24,7 +24,8 @@ void addBoxKeys(std::vector<const char16_t*>& keys)
     keys.insert(keys.end(), {u"Interlinear", u"WrapText", u"VerticalAlign", u"WrapStyle"});
 }
 
-// The hidden style source: a text line that also knows the box's keys, which its node holds as well.
+// The hidden style source: a text line that also knows the box's keys, which its node holds as well, those of a
+// class derived from the box included.
 class cPrototypeLine : public cTextLine
 {
 public:
@@ -34,7 +35,10 @@ public:
     void getXMLKeys(std::vector<const char16_t*>& keys) const override
     {
         cTextLine::getXMLKeys(keys);
-        addBoxKeys(keys);
+        if (const auto* box = dynamic_cast<const cMultilineText*>(getParent()))
+            box->getXMLKeys(keys);
+        else
+            addBoxKeys(keys);
     }
 };
 
@@ -84,8 +88,12 @@ cMultilineText::~cMultilineText() noexcept(false)
 
 void cMultilineText::getXMLKeys(std::vector<const char16_t*>& keys) const
 {
+    // The line's own keys without the prototype's addition, which asks this box in turn.
     if (m_prototype != nullptr)
-        m_prototype->getXMLKeys(keys);
+    {
+        m_prototype->cTextLine::getXMLKeys(keys);
+        addBoxKeys(keys);
+    }
     else
     {
         cControl::getXMLKeys(keys);

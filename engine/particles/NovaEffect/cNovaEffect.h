@@ -29,6 +29,9 @@ public:
     virtual void setStartDelay(const Float& value) { m_startDelay = value; }
     virtual const Float& getLiveTime() const { return m_liveTime; }
     virtual void setLiveTime(const Float& value) { m_liveTime = value; }
+    // The particle scale: the particles are drawn that many times their size (1 at construction).
+    virtual const Float& getNovaScale() const { return m_novaScale; }
+    virtual void setNovaScale(const Float& value) { m_novaScale = value; }
 
     // Starts or restarts the effect; a live time that is not positive means the effect's own LiveTime. The
     // callback and its data are kept only when setCallback is set and the resulting life is positive.
@@ -54,6 +57,7 @@ private:
     Float m_startDelay = 0;
     Bool m_recreate = false;
     Float m_timeMultiplier = 1.0f;
+    Float m_novaScale = 1.0f;
     Bool m_selfDeleting = false;
     Float m_lastLiveTime = 0;
     Float m_remainingDelay = 0;

@@ -1,0 +1,59 @@
+// The shipped comics file loads with the fonts and textures the build bakes: both comics are there, every scene has
+// its picture, caption panel, title and caption (their texts in the string table), a camera that moves and a time.
+#include "engine/core/cEngine.h"
+#include "engine/core/cLogManager.h"
+#include "engine/text/conversions.h"
+#include "src/Comics/cComics.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(ShippedComics, BothComicsLoadWithTheirPicturesAndTexts)
+{
+    namespace fs = std::filesystem;
+    cTestWorld world;
+    for (const char* folder : {"fonts", "textures"})
+        fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    sContext context;
+    context.noSound = true;
+    {
+        cEngine engine(context);
+        for (Int number : {0, 1})
+        {
+            SCOPED_TRACE("comics " + std::to_string(number));
+            auto* comics = new cComics(number);
+            ASSERT_TRUE(comics->isFound());
+            comics->loadScenes();
+            ASSERT_EQ(comics->getScenes().size(), 2u);
+            for (const cComics::sScene& scene : comics->getScenes())
+            {
+                EXPECT_GT(scene.timeShowing, 0);
+                ASSERT_EQ(scene.pictures.size(), 1u);
+                ASSERT_EQ(scene.staticPictures.size(), 1u);
+                ASSERT_EQ(scene.texts.size(), 1u);
+                ASSERT_EQ(scene.multilineTexts.size(), 1u);
+                EXPECT_EQ(scene.cueTimes.size(), 1u);
+                EXPECT_FALSE(scene.pictures[0]->getPictures().empty());
+                EXPECT_FALSE(scene.staticPictures[0]->getPictures().empty());
+                // Shown texts come from the string table, not the keys the layout names.
+                EXPECT_EQ(toString(scene.texts[0]->getText()).rfind("COMICS", 0), String::npos);
+                ASSERT_FALSE(scene.multilineTexts[0]->getLines().empty());
+                EXPECT_EQ(toString(scene.multilineTexts[0]->getLines().front()->getText()).rfind("COMICS", 0),
+                          String::npos);
+                ASSERT_EQ(scene.cameras.size(), 3u);
+                EXPECT_NE(scene.cameras[0].pos, scene.cameras[1].pos);
+                // Everything has happened before the scene ends.
+                EXPECT_LE(scene.cameras.back().time, scene.timeShowing);
+            }
+            delete comics;
+        }
+    }
+    EXPECT_TRUE(world.windows().messageBoxes.empty());
+    const String log = cTestWorld::readFile(toString(cLogManager::get().getLog(u"syslog", false)->getPath()));
+    EXPECT_EQ(log.find("not found"), String::npos) << log;
+    EXPECT_EQ(log.find("nknown"), String::npos) << log;
+    EXPECT_EQ(log.find("[cComics]"), String::npos) << log;
+}
