@@ -14,6 +14,7 @@
 #include "engine/text/utf.h"
 #include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
+#include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,7 @@ struct sBenchWorld
         new cBenchClock;
         static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
         screen = std::make_unique<cView>(nullptr);
+        cBoard::itemFactory = &cItem::makePrototype;
         board = new cBoard(screen.get());
     }
     ~sBenchWorld()

@@ -3,13 +3,17 @@
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
 #include "engine/files/iFile.h"
+#include "src/Common/cBalance.h"
 #include "src/Game/Board/Items/cItem.h"
+#include "src/Game/Board/Matches/cTypicalMatch.h"
+#include "src/Game/cGame.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCursor.h"
 #include "tests/engine/Ui/uiFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -368,4 +372,259 @@ TEST_F(BoardTest, SelectionTable)
     a->select();
     a->deselect();
     EXPECT_EQ(board->getSelectedItem(), nullptr);
+}
+
+namespace
+{
+
+// The board with the tuning table and a level screen to take the score.
+class BoardPlayTest : public BoardTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        make();
+        balance = std::make_unique<cBalance>();
+        game = new cGame(parent.get());
+    }
+    void TearDown() override
+    {
+        balance.reset();
+        BoardTest::TearDown();
+    }
+
+    // A row of plain items of one colour from (column, row) rightward, each in its cell.
+    std::vector<cItem*> row(UInt column, UInt rowIndex, UInt count, Int colour)
+    {
+        std::vector<cItem*> items;
+        for (UInt i = 0; i < count; ++i)
+        {
+            iBoardItem* made = board->createItem(eItemColor(colour), eItemLevel(0), Prize_None, Block_Free);
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(column + i, rowIndex)), made);
+            items.push_back(dynamic_cast<cItem*>(made));
+        }
+        return items;
+    }
+
+    // A match of a row's items, analysed as the collector does.
+    cBasicMatch* matchOf(const std::vector<cItem*>& items, Bool move, Bool automatic)
+    {
+        auto* match = new cBasicMatch();
+        for (cItem* item : items)
+            match->addNode(item);
+        match->setMainNode(items.front());
+        match->setMoveMatch(move);
+        match->setAutoMatch(automatic);
+        match->analyze();
+        return match;
+    }
+
+    std::unique_ptr<cBalance> balance;
+    cGame* game = nullptr;
+};
+
+} // namespace
+
+TEST_F(BoardPlayTest, ScoringCountsCombosOfMoveMatchesAndCascadesOfTheRunningColour)
+{
+    cMatcher* matcher = cMatcher::getInstance();
+    const Long three = Long(3 * balance->getMatchScore(0, 0) * balance->getLongMatchScore(3));
+    struct sCase
+    {
+        Int colour;
+        Bool move;
+        Bool automatic;
+        Int comboColour;
+        UInt comboCount;
+        Bool bonus;
+    };
+    const sCase cases[] = {
+        {2, true, false, 2, 0, true},  // the first move's match starts a run
+        {2, true, false, 2, 1, true},  // the same colour lengthens it
+        {2, true, false, 2, 2, true},  //
+        {4, true, false, 4, 0, true},  // another colour starts a new run
+        {4, false, true, 4, 1, true},  // a cascade of the running colour (AutoComboEnable set)
+        {1, false, true, 4, 1, false}, // a cascade of another colour: no bonus, no change
+        {4, true, true, 4, 2, true},   // found by the board's pass: a cascade, whatever the move flag
+    };
+    Long expected = 0;
+    UInt column = 0;
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(column);
+        std::vector<cItem*> items = row(0, column % 8, 3, c.colour);
+        cBasicMatch* match = matchOf(items, c.move, c.automatic);
+        matcher->scoreMatch(match);
+        match->realise();
+        EXPECT_EQ(matcher->getComboColor(), c.comboColour);
+        EXPECT_EQ(matcher->getComboCount(), c.comboCount);
+        expected += three + (c.bonus ? Long(balance->getComboMatchScore(c.comboCount)) : 0);
+        EXPECT_EQ(game->getScore(), expected);
+        ++column;
+    }
+    EXPECT_EQ(board->getHintedColor(), 4);
+}
+
+TEST_F(BoardPlayTest, ComboTextsPickTheirEntryAndReplaceTheScoreLiterally)
+{
+    std::vector<cMatcher::sScoreText> texts;
+    for (UInt key : {0u, 1u, 2u, 5u})
+        texts.push_back({key, u"x", 1.0f, key == 5});
+    struct sCase
+    {
+        UInt number;
+        Int entry;
+    };
+    for (const sCase& c : {sCase{0, 0}, sCase{2, 2}, sCase{3, -1}, sCase{4, -1}, sCase{5, 3}, sCase{7, 3}})
+    {
+        const cMatcher::sScoreText* found = cMatcher::findText(texts, c.number);
+        if (c.entry < 0)
+            EXPECT_EQ(found, nullptr) << c.number;
+        else
+            EXPECT_EQ(found, &texts[size_t(c.entry)]) << c.number;
+    }
+    // The shipped texts: five combo entries and five single ones, the last of each marked.
+    cMatcher* matcher = cMatcher::getInstance();
+    ASSERT_EQ(matcher->getComboTexts().size(), 5u);
+    EXPECT_TRUE(matcher->getComboTexts().back().last);
+    EXPECT_EQ(matcher->getSingleTexts().size(), 5u);
+    EXPECT_EQ(matcher->getSingleTexts()[3].key, 3u);
+}
+
+TEST_F(BoardPlayTest, MergesOfTwoAndThreeMatchesLeaveOnePendingMatch)
+{
+    cMatcher* matcher = cMatcher::getInstance();
+    std::vector<cItem*> line = row(0, 7, 5, 1);
+    matcher->addMatch(matchOf({line[0], line[1], line[2]}, false, true));
+    matcher->addMatch(matchOf({line[2], line[3]}, false, true));
+    ASSERT_EQ(matcher->getMatches().size(), 1u);
+    EXPECT_EQ((*matcher->getMatches().begin())->getSize(), 4u);
+    // A new match overlapping two pending ones joins them into one.
+    std::vector<cItem*> other = row(0, 5, 3, 3);
+    matcher->addMatch(matchOf({other[0], other[1]}, false, true));
+    ASSERT_EQ(matcher->getMatches().size(), 2u);
+    matcher->addMatch(matchOf({line[3], other[1], other[2]}, false, true));
+    ASSERT_EQ(matcher->getMatches().size(), 1u);
+    EXPECT_EQ((*matcher->getMatches().begin())->getSize(), 7u);
+    matcher->cancel();
+    EXPECT_TRUE(matcher->getMatches().empty());
+    EXPECT_FALSE(line[0]->isMatched());
+}
+
+TEST_F(BoardPlayTest, TypicalMatchRipplesWaveByWave)
+{
+    struct sCase
+    {
+        UInt length;
+        UInt main;
+        std::vector<Float> delays; // in MatchTime / waves steps, per item left to right
+    };
+    const sCase cases[] = {
+        {3, 0, {0, 1, 2}},
+        {5, 2, {2, 1, 0, 1, 2}},
+        {4, 0, {0, 1, 2, 3}},
+    };
+    UInt rowIndex = 0;
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        std::vector<cItem*> items = row(0, rowIndex++, c.length, 0);
+        auto* match = cMatcher::getInstance()->createMatch<cTypicalMatch>("TypicalMatch0");
+        ASSERT_NE(match, nullptr);
+        ASSERT_TRUE(items[c.main]->checkMatch(match));
+        match->setMainNode(items[c.main]);
+        match->analyze();
+        const Float time = match->getMatchTime();
+        Float waves = 0;
+        for (Float d : c.delays)
+            waves = std::max(waves, d + 1);
+        match->match();
+        for (UInt i = 0; i < c.length; ++i)
+        {
+            EXPECT_TRUE(items[i]->isMatched());
+            EXPECT_TRUE(items[i]->isDestroyPending());
+            EXPECT_NEAR(items[i]->getDestroyDelay(), c.delays[i] * time / waves, 1e-5f) << i;
+            EXPECT_EQ(items[i]->getMatchLength(), c.length);
+        }
+    }
+}
+
+TEST_F(BoardPlayTest, LevelFlowSlidesInPlaysFinishesOnceFullAndSlidesOut)
+{
+    EXPECT_EQ(board->getState(), 3);
+    parent->show();
+    parent->enable();
+    board->fillRandom(true);
+    board->fadeBoard(true);
+    EXPECT_TRUE(board->isShown());
+    // A second slide in changes nothing.
+    board->fadeBoard(true);
+    for (Int i = 0; i < 60 && board->getState() != 1; ++i)
+        board->absoluteProcess();
+    EXPECT_EQ(board->getState(), 1);
+    EXPECT_TRUE(matchingAllowed);
+    EXPECT_TRUE(board->getAutoMatchEnable());
+    EXPECT_TRUE(board->isEnabled());
+    // Playing frames: fall, match pass, collector, fill, tips.
+    for (Int i = 0; i < 300; ++i)
+    {
+        for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+            if (boardItems.count(item) != 0)
+                item->control().process();
+        board->process();
+        cScavenger::freeAll();
+    }
+    // Sliding while playing is for the level screen's pause; a finish settles the board, then calls back once.
+    board->finish(game);
+    EXPECT_TRUE(board->isFinishing());
+    EXPECT_FALSE(matchingAllowed);
+    for (Int i = 0; i < 2000 && board->isShown(); ++i)
+    {
+        for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+            if (boardItems.count(item) != 0)
+                item->control().process();
+        board->process();
+        cScavenger::freeAll();
+    }
+    // The finish callback slid the board out.
+    EXPECT_FALSE(board->isShown());
+    EXPECT_EQ(boardItems.size(), 64u);
+    for (Int i = 0; i < 60 && board->isOwnVisible(); ++i)
+        board->absoluteProcess();
+    EXPECT_FALSE(board->isOwnVisible());
+}
+
+TEST_F(BoardPlayTest, AMovelessBoardFreesNothingAndLosesFiveItems)
+{
+    // A board without a move: colours by (column + row) mod 6.
+    for (UInt c = 0; c < 8; ++c)
+        for (UInt r = 0; r < 8; ++r)
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(c, r)),
+                            board->createItem(eItemColor((c + r) % 6), eItemLevel(0), Prize_None, Block_Free));
+    cBasicItem::sPossibleMove move;
+    EXPECT_FALSE(board->getPossibleMove(move));
+    board->findPossibleMove();
+    cScavenger::freeAll();
+    EXPECT_EQ(boardItems.size(), 59u);
+}
+
+TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
+{
+    std::vector<cItem*> items = row(0, 0, 2, 1);
+    cCursor* cursor = board->getCursor();
+    cursor->selectItem(items[0]);
+    EXPECT_EQ(cursor->getParent(), items[0]);
+    EXPECT_TRUE(cursor->isOwnVisible());
+    EXPECT_FLOAT_EQ(cursor->getAlpha(), 0);
+    cursor->deselect();
+    cursor->clear();
+    EXPECT_EQ(cursor->getParent(), board);
+    EXPECT_FALSE(cursor->isOwnVisible());
+    // Releasing the item that holds the cursor brings the cursor home first.
+    cursor->selectItem(items[1]);
+    items[1]->release();
+    EXPECT_EQ(cursor->getParent(), board);
+    cScavenger::freeAll();
+    EXPECT_TRUE(cView::isValid(cursor));
 }
