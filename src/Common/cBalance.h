@@ -169,6 +169,8 @@ public:
     // 1 locked, 2 binded1, 3 binded2, 4 blocked).
     Float getCurrentBlockers() const;
     Bool isBlockersOnlyStart() const;
+    // Whether cascades of the running combo colour lengthen the combo.
+    Bool isAutoComboEnable() const { return m_autoComboEnable; }
     UInt getBlocker(const Bool& canLocked, const Bool canBlocked) const;
 
     // Shop upgrades. Indexes beyond the table give its last colour, level or step.

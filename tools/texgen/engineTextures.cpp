@@ -256,10 +256,10 @@ bool drawEngineTextures(const std::filesystem::path& data)
     };
     const sGem gems[] = {
         {"gem_red", regularPolygon(32, 26.0f, 0.0f, c), {0.85f, 0.15f, 0.15f, 1}},
-        {"gem_orange", regularPolygon(4, 29.0f, 0.0f, c), {0.95f, 0.5f, 0.1f, 1}},
+        {"gem_orange", regularPolygon(4, 29.0f, 0.7853982f, c), {0.95f, 0.5f, 0.1f, 1}},
         {"gem_yellow", star(5, 30.0f, 15.0f, {32, 34}), {0.95f, 0.85f, 0.15f, 1}},
         {"gem_green", regularPolygon(6, 28.0f, 0.0f, c), {0.2f, 0.75f, 0.25f, 1}},
-        {"gem_blue", regularPolygon(4, 31.0f, 0.7853982f, c), {0.2f, 0.4f, 0.95f, 1}},
+        {"gem_blue", regularPolygon(4, 31.0f, 0.0f, c), {0.2f, 0.4f, 0.95f, 1}},
         {"gem_purple", regularPolygon(3, 30.0f, -1.5707963f, {32, 36}), {0.6f, 0.25f, 0.85f, 1}},
     };
     bool ok = true;

@@ -1,0 +1,38 @@
+#pragma once
+// The ordinary match: a line, L, T or cross of equal items. It ripples out from its main item wave by wave over
+// the graph's arcs: each wave's items are handed to their own delayed destruction a fixed slice of the match
+// time after the previous wave, and every matched item queues its colour's matching sound.
+#include "src/Game/Board/Matches/cBasicMatch.h"
+
+#include <set>
+
+class iXML;
+
+class cTypicalMatch : public cBasicMatch
+{
+public:
+    cTypicalMatch() = default;
+    // The match's part and the three tuning values; an empty wave set.
+    cTypicalMatch(const cTypicalMatch& source);
+
+    // "MatchTime", "CoreCount" and "CoreRandom"; a missing key keeps the default.
+    virtual void loadXML(iXML* xml_doc);
+    // Every node is idle.
+    Bool isReady() const override;
+    // The main node's cell, else the main item, else the origin.
+    Vector2 getMainPoint() const override;
+    // The ripple: every item matched after the delay of its wave; then the match is gone.
+    void match() override;
+
+    const Float& getMatchTime() const { return m_matchTime; }
+    const UInt& getCoreCount() const { return m_coreCount; }
+    const Bool& getCoreRandom() const { return m_coreRandom; }
+
+    static void eachBusyEnable(NODE_TYPE* node);
+    static void eachBusyDisable(NODE_TYPE* node);
+
+private:
+    Float m_matchTime = 1.4f;
+    UInt m_coreCount = 1;
+    Bool m_coreRandom = false;
+};

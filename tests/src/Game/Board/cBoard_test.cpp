@@ -1,0 +1,630 @@
+#include "src/Game/Board/cBoard.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/cScavenger.h"
+#include "engine/files/iFile.h"
+#include "src/Common/cBalance.h"
+#include "src/Game/Board/Items/cItem.h"
+#include "src/Game/Board/Matches/cTypicalMatch.h"
+#include "src/Game/cGame.h"
+#include "src/Game/Board/Matches/cMatcher.h"
+#include "src/Game/Board/cCursor.h"
+#include "tests/engine/Ui/uiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// A file in memory: what is written is appended, reads take from the front.
+class cMemoryFile : public iFile
+{
+public:
+    cMemoryFile() = default;
+    explicit cMemoryFile(std::vector<Byte> bytes) : data(std::move(bytes)) {}
+    ULong getSize() const override { return data.size(); }
+    ULong seek(Long distance, eSeekFrom) override { return position = ULong(distance); }
+    ULong read(void* buffer, ULong length) override
+    {
+        const ULong count = std::min<ULong>(length, data.size() - position);
+        std::memcpy(buffer, data.data() + position, count);
+        position += count;
+        return count;
+    }
+    ULong write(const void* bytes, ULong length) override
+    {
+        const auto* from = static_cast<const Byte*>(bytes);
+        data.insert(data.end(), from, from + length);
+        return length;
+    }
+    void close() override {}
+    std::vector<Byte> data;
+    ULong position = 0;
+};
+
+const String cellProto = R"(<CellProto Picture="textures/board.atlas:cell" size="64,64"/>)";
+
+String boardXml(UInt cols, UInt rows, const String& inner = cellProto)
+{
+    return R"(<Board position="400,300" size="10,10" cols=")" + std::to_string(cols) + R"(" rows=")" +
+           std::to_string(rows) + R"(" delta="128,128" CalFallDelay="0.05">)" + inner + "</Board>";
+}
+
+class BoardTest : public cUiFixture
+{
+protected:
+    void SetUp() override
+    {
+        cUiFixture::SetUp();
+        Engine::srand(1);
+        cBoard::itemFactory = &cItem::makePrototype;
+    }
+    void TearDown() override
+    {
+        board = nullptr;
+        parent.reset();
+        cScavenger::freeAll();
+        boardItems.clear();
+        cUiFixture::TearDown();
+    }
+
+    // Starts the world with the board document (the shipped one when empty) and makes the board.
+    void make(const String& document = String())
+    {
+        if (!document.empty())
+            world.writeData("Game/Board/Board.xml", document);
+        start(false);
+        parent = std::make_unique<cView>(nullptr);
+        board = new cBoard(parent.get());
+    }
+
+    // Whole frames of the level flow's playing step without the tips.
+    void playFrames(Int count)
+    {
+        for (Int i = 0; i < count; ++i)
+        {
+            for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+                if (boardItems.count(item) != 0)
+                    item->control().process();
+            board->fall();
+            board->processMatches();
+            cMatcher::getInstance()->matchAll();
+            board->fill();
+            cScavenger::freeAll();
+        }
+    }
+
+    Bool full() const
+    {
+        for (cBasicCell* cell : board->getCells())
+        {
+            auto* item = dynamic_cast<cItem*>(cell->getItem());
+            if (item == nullptr || !item->isIdle())
+                return false;
+        }
+        return true;
+    }
+
+    void settle()
+    {
+        for (Int i = 0; i < 2000 && !full(); ++i)
+            playFrames(1);
+        ASSERT_TRUE(full());
+    }
+
+    // The colour letters of the grid, row by row.
+    String grid() const
+    {
+        String text;
+        for (UInt r = 0; r < board->getRows(); ++r)
+        {
+            for (UInt c = 0; c < board->getCols(); ++c)
+            {
+                cBasicItem* item = board->getCell(c, r)->getItem();
+                text += item != nullptr ? char('0' + item->getColor()) : '.';
+            }
+            text += '\n';
+        }
+        return text;
+    }
+
+    std::unique_ptr<cView> parent;
+    cBoard* board = nullptr;
+};
+
+} // namespace
+
+TEST_F(BoardTest, ShippedBoardIsEightByEightAtHalfDeltaPitchCentred)
+{
+    make();
+    EXPECT_EQ(board->getCols(), 8u);
+    EXPECT_EQ(board->getRows(), 8u);
+    EXPECT_EQ(board->getCellCount(), 64u);
+    const Vector2 centre = board->getPosition();
+    auto* first = dynamic_cast<cCell*>(board->getCell(0, 0));
+    auto* last = dynamic_cast<cCell*>(board->getCell(7, 7));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->getPosition().x, centre.x - 3.5f * 64);
+    EXPECT_FLOAT_EQ(last->getPosition().y, centre.y + 3.5f * 64);
+    EXPECT_EQ(board->getDelta(Direction_NextColumn), Vector2(64, 0));
+    EXPECT_EQ(board->getHalfStep(0), Vector2(0, -64));
+    EXPECT_EQ(board->getCellSize(), Vector2(64, 64));
+    // Without a player every plain piece is owned.
+    EXPECT_EQ(board->getAvailableColors(), (std::vector<Int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(board->getCursor()->isOwnVisible());
+    EXPECT_EQ(board->getCellProto()->getRenderType() & 4, 4u);
+    EXPECT_EQ(board->getItemProto(3, 0)->control().getRenderType() & 8, 8u);
+}
+
+TEST_F(BoardTest, MissingCellPrototypeThrowsAndNoAttributesGiveAnEmptyGrid)
+{
+    world.writeData("Game/Board/Board.xml", "<Board/>");
+    start(false);
+    parent = std::make_unique<cView>(nullptr);
+    try
+    {
+        board = new cBoard(parent.get());
+        FAIL() << "no error";
+    }
+    catch (const Engine::cTrace& error)
+    {
+        EXPECT_NE(error.find("CellProto1or CellProto not found!"), String::npos) << error;
+    }
+    board = nullptr;
+}
+
+TEST_F(BoardTest, NoAttributesGiveAnEmptyGrid)
+{
+    make("<Board>" + cellProto + "</Board>");
+    EXPECT_EQ(board->getCellCount(), 0u);
+    board->fillRandom(true);
+    board->fill();
+    EXPECT_EQ(board->poolTotalSize(), 0u);
+}
+
+TEST_F(BoardTest, SaveWritesTheTwentyFourByteVectorAndLoadFillsThePools)
+{
+    make(boardXml(2, 2));
+    struct sPlace
+    {
+        UInt c, r;
+        Int color, level, prize, block;
+    };
+    for (const sPlace& p : {sPlace{0, 1, 3, 1, 1, 0}, sPlace{0, 0, 0, 0, 0, 0}, sPlace{1, 1, 5, 2, 0, 0}})
+    {
+        auto* item = new cItem(board);
+        item->setColor(eItemColor(p.color));
+        item->setLevel(eItemLevel(p.level));
+        item->setPrize(eItemPrize(p.prize));
+        item->setBlock(eItemBlock(p.block));
+        board->fillCell(dynamic_cast<cCell*>(board->getCell(p.c, p.r)), item);
+    }
+    cMemoryFile file;
+    board->save(&file);
+    const std::vector<Byte> expected = {2,    0,    0,    0,    2, 0, 0, 0, 0, 0, 0, 0,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 3, 1, 1, 0, 5, 2, 0, 0};
+    EXPECT_EQ(file.data, expected);
+
+    board->clearPools();
+    cMemoryFile in(expected);
+    board->load(&in);
+    auto pool = [&](UInt index) {
+        std::vector<std::vector<Int>> records;
+        for (cBasicItem* item : board->getPool(index))
+            records.push_back({item->getColor(), item->getLevel(), item->getPrize(), item->getBlock()});
+        return records;
+    };
+    EXPECT_EQ(pool(0), (std::vector<std::vector<Int>>{{3, 1, 1, 0}, {0, 0, 0, 0}}));
+    EXPECT_EQ(pool(1), (std::vector<std::vector<Int>>{{5, 2, 0, 0}}));
+}
+
+TEST_F(BoardTest, BadBoardPartsAreRejectedBeforeAnythingChanges)
+{
+    make(boardXml(2, 2));
+    struct sCase
+    {
+        std::vector<Byte> bytes;
+        const char* message;
+    };
+    const std::vector<Byte> good = {2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0xFF, 1, 2, 3, 3, 1, 1, 0, 5, 2, 0, 0};
+    auto with = [&](size_t at, Byte value) {
+        std::vector<Byte> bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const sCase cases[] = {
+        {with(0, 3), "Rows count not valid!"},
+        {with(4, 3), "Columns count not valid!"},
+        {std::vector<Byte>(good.begin(), good.end() - 1), "ends early"},
+        {std::vector<Byte>(good.begin(), good.begin() + 6), "ends early"},
+        {with(8, 6), "Cell values not valid!"},
+        {with(9, 3), "Cell values not valid!"},
+        {with(10, 3), "Cell values not valid!"},
+        {with(11, 5), "Cell values not valid!"},
+    };
+    for (const sCase& c : cases)
+    {
+        cMemoryFile file(c.bytes);
+        try
+        {
+            board->load(&file);
+            ADD_FAILURE() << "accepted: " << c.message;
+        }
+        catch (const Engine::cTrace& error)
+        {
+            EXPECT_NE(error.find(c.message), String::npos) << error;
+        }
+        EXPECT_EQ(board->poolTotalSize(), 0u);
+    }
+    // An empty cell's record: only the colour byte counts.
+    cMemoryFile file(good);
+    board->load(&file);
+    EXPECT_EQ(board->poolTotalSize(), 3u);
+}
+
+TEST_F(BoardTest, RefillSweepsFromLeftToRightOneItemPerColumnPerFrame)
+{
+    make();
+    board->fillRandom(false);
+    EXPECT_EQ(board->poolTotalSize(), 64u);
+    board->fill();
+    for (UInt c = 0; c < 8; ++c)
+    {
+        // Column 0 waits for nothing: its item is already on its way into row 0.
+        cBasicCell* holder = c == 0 ? board->getCell(0, 0) : board->getEntryCells()[c];
+        auto* item = dynamic_cast<cItem*>(holder->getItem());
+        ASSERT_NE(item, nullptr) << c;
+        EXPECT_EQ(item->isMoving(), c == 0);
+        // Column c waits c x 0.05 s, of which fill's own fall step has spent one frame already.
+        EXPECT_NEAR(item->getFallDelay(), c == 0 ? 0.0f : Float(c) * 0.05f - 1.0f / 60, 1e-5f) << c;
+    }
+    EXPECT_EQ(board->poolTotalSize(), 56u);
+    // Row 0 is still free, but each entry cell holds its item: nothing more enters this frame.
+    board->fill();
+    EXPECT_EQ(board->poolTotalSize(), 56u);
+    EXPECT_TRUE(board->getHideTipPending());
+}
+
+TEST_F(BoardTest, RandomPoolsHoldNoReadyMatchAndAPossibleMove)
+{
+    make();
+    for (UInt seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        Engine::srand(seed);
+        const UInt failedBefore = board->getFailedFills();
+        board->fillRandom(false);
+        // The pools laid out as they will settle: each pool's front is its column's bottom cell.
+        cCellTable table;
+        table.generateTable(8, 8);
+        for (UInt c = 0; c < 8; ++c)
+        {
+            const cCellTable::POOL& pool = board->getPool(c);
+            ASSERT_EQ(pool.size(), 8u);
+            for (UInt k = 0; k < 8; ++k)
+            {
+                auto* record = new cBasicItem(*pool[k]);
+                cBasicCell* cell = table.getCell(c, 7 - k);
+                record->setCell(cell);
+                cell->setItem(record);
+            }
+        }
+        if (board->getFailedFills() != failedBefore)
+            continue;
+        EXPECT_FALSE(table.checkMatches());
+        cBasicItem::sPossibleMove move;
+        EXPECT_TRUE(table.findPossibleMove(move, false));
+    }
+}
+
+TEST_F(BoardTest, AFilledBoardSettlesFullWithoutReadyMatchesAndASaveComesBackTheSame)
+{
+    make();
+    board->fillRandom(true);
+    settle();
+    EXPECT_FALSE(board->checkMatches());
+    const String before = grid();
+    cMemoryFile file;
+    board->save(&file);
+    EXPECT_EQ(file.data.size(), 264u);
+
+    // A new board continues the save.
+    delete board;
+    cScavenger::freeAll();
+    boardItems.clear();
+    board = new cBoard(parent.get());
+    file.position = 0;
+    board->load(&file);
+    settle();
+    EXPECT_EQ(grid(), before);
+}
+
+TEST_F(BoardTest, SelectionTable)
+{
+    make();
+    board->fillRandom(false);
+    settle();
+    auto item = [&](UInt c, UInt r) { return dynamic_cast<cItem*>(board->getCell(c, r)->getItem()); };
+    cItem* a = item(2, 2);
+    cItem* far = item(5, 5);
+    cItem* next = item(5, 6);
+    a->select();
+    EXPECT_EQ(board->getSelectedItem(), a);
+    EXPECT_EQ(board->getCursor()->getParent(), a);
+    // Not a neighbour: the second item becomes the selection.
+    far->select();
+    EXPECT_EQ(board->getSelectedItem(), far);
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(board->getCursor()->getParent(), far);
+    // A neighbour: both are let go and they trade places.
+    next->select();
+    EXPECT_EQ(board->getSelectedItem(), nullptr);
+    EXPECT_FALSE(far->isSelected());
+    EXPECT_FALSE(next->isSelected());
+    EXPECT_TRUE(far->isInterchanging());
+    EXPECT_EQ(far->getCell(), board->getCell(5, 6));
+    // Clicking the selected item again lets it go.
+    a->select();
+    a->deselect();
+    EXPECT_EQ(board->getSelectedItem(), nullptr);
+}
+
+namespace
+{
+
+// The board with the tuning table and a level screen to take the score.
+class BoardPlayTest : public BoardTest
+{
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        make();
+        balance = std::make_unique<cBalance>();
+        game = new cGame(parent.get());
+    }
+    void TearDown() override
+    {
+        balance.reset();
+        BoardTest::TearDown();
+    }
+
+    // A row of plain items of one colour from (column, row) rightward, each in its cell.
+    std::vector<cItem*> row(UInt column, UInt rowIndex, UInt count, Int colour)
+    {
+        std::vector<cItem*> items;
+        for (UInt i = 0; i < count; ++i)
+        {
+            iBoardItem* made = board->createItem(eItemColor(colour), eItemLevel(0), Prize_None, Block_Free);
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(column + i, rowIndex)), made);
+            items.push_back(dynamic_cast<cItem*>(made));
+        }
+        return items;
+    }
+
+    // A match of a row's items, analysed as the collector does.
+    cBasicMatch* matchOf(const std::vector<cItem*>& items, Bool move, Bool automatic)
+    {
+        auto* match = new cBasicMatch();
+        for (cItem* item : items)
+            match->addNode(item);
+        match->setMainNode(items.front());
+        match->setMoveMatch(move);
+        match->setAutoMatch(automatic);
+        match->analyze();
+        return match;
+    }
+
+    std::unique_ptr<cBalance> balance;
+    cGame* game = nullptr;
+};
+
+} // namespace
+
+TEST_F(BoardPlayTest, ScoringCountsCombosOfMoveMatchesAndCascadesOfTheRunningColour)
+{
+    cMatcher* matcher = cMatcher::getInstance();
+    const Long three = Long(3 * balance->getMatchScore(0, 0) * balance->getLongMatchScore(3));
+    struct sCase
+    {
+        Int colour;
+        Bool move;
+        Bool automatic;
+        Int comboColour;
+        UInt comboCount;
+        Bool bonus;
+    };
+    const sCase cases[] = {
+        {2, true, false, 2, 0, true},  // the first move's match starts a run
+        {2, true, false, 2, 1, true},  // the same colour lengthens it
+        {2, true, false, 2, 2, true},  //
+        {4, true, false, 4, 0, true},  // another colour starts a new run
+        {4, false, true, 4, 1, true},  // a cascade of the running colour (AutoComboEnable set)
+        {1, false, true, 4, 1, false}, // a cascade of another colour: no bonus, no change
+        {4, true, true, 4, 2, true},   // found by the board's pass: a cascade, whatever the move flag
+    };
+    Long expected = 0;
+    UInt column = 0;
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(column);
+        std::vector<cItem*> items = row(0, column % 8, 3, c.colour);
+        cBasicMatch* match = matchOf(items, c.move, c.automatic);
+        matcher->scoreMatch(match);
+        match->realise();
+        EXPECT_EQ(matcher->getComboColor(), c.comboColour);
+        EXPECT_EQ(matcher->getComboCount(), c.comboCount);
+        expected += three + (c.bonus ? Long(balance->getComboMatchScore(c.comboCount)) : 0);
+        EXPECT_EQ(game->getScore(), expected);
+        ++column;
+    }
+    EXPECT_EQ(board->getHintedColor(), 4);
+}
+
+TEST_F(BoardPlayTest, ComboTextsPickTheirEntryAndReplaceTheScoreLiterally)
+{
+    std::vector<cMatcher::sScoreText> texts;
+    for (UInt key : {0u, 1u, 2u, 5u})
+        texts.push_back({key, u"x", 1.0f, key == 5});
+    struct sCase
+    {
+        UInt number;
+        Int entry;
+    };
+    for (const sCase& c : {sCase{0, 0}, sCase{2, 2}, sCase{3, -1}, sCase{4, -1}, sCase{5, 3}, sCase{7, 3}})
+    {
+        const cMatcher::sScoreText* found = cMatcher::findText(texts, c.number);
+        if (c.entry < 0)
+            EXPECT_EQ(found, nullptr) << c.number;
+        else
+            EXPECT_EQ(found, &texts[size_t(c.entry)]) << c.number;
+    }
+    // The shipped texts: five combo entries and five single ones, the last of each marked.
+    cMatcher* matcher = cMatcher::getInstance();
+    ASSERT_EQ(matcher->getComboTexts().size(), 5u);
+    EXPECT_TRUE(matcher->getComboTexts().back().last);
+    EXPECT_EQ(matcher->getSingleTexts().size(), 5u);
+    EXPECT_EQ(matcher->getSingleTexts()[3].key, 3u);
+}
+
+TEST_F(BoardPlayTest, MergesOfTwoAndThreeMatchesLeaveOnePendingMatch)
+{
+    cMatcher* matcher = cMatcher::getInstance();
+    std::vector<cItem*> line = row(0, 7, 5, 1);
+    matcher->addMatch(matchOf({line[0], line[1], line[2]}, false, true));
+    matcher->addMatch(matchOf({line[2], line[3]}, false, true));
+    ASSERT_EQ(matcher->getMatches().size(), 1u);
+    EXPECT_EQ((*matcher->getMatches().begin())->getSize(), 4u);
+    // A new match overlapping two pending ones joins them into one.
+    std::vector<cItem*> other = row(0, 5, 3, 3);
+    matcher->addMatch(matchOf({other[0], other[1]}, false, true));
+    ASSERT_EQ(matcher->getMatches().size(), 2u);
+    matcher->addMatch(matchOf({line[3], other[1], other[2]}, false, true));
+    ASSERT_EQ(matcher->getMatches().size(), 1u);
+    EXPECT_EQ((*matcher->getMatches().begin())->getSize(), 7u);
+    matcher->cancel();
+    EXPECT_TRUE(matcher->getMatches().empty());
+    EXPECT_FALSE(line[0]->isMatched());
+}
+
+TEST_F(BoardPlayTest, TypicalMatchRipplesWaveByWave)
+{
+    struct sCase
+    {
+        UInt length;
+        UInt main;
+        std::vector<Float> delays; // in MatchTime / waves steps, per item left to right
+    };
+    const sCase cases[] = {
+        {3, 0, {0, 1, 2}},
+        {5, 2, {2, 1, 0, 1, 2}},
+        {4, 0, {0, 1, 2, 3}},
+    };
+    UInt rowIndex = 0;
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        std::vector<cItem*> items = row(0, rowIndex++, c.length, 0);
+        auto* match = cMatcher::getInstance()->createMatch<cTypicalMatch>("TypicalMatch0");
+        ASSERT_NE(match, nullptr);
+        ASSERT_TRUE(items[c.main]->checkMatch(match));
+        match->setMainNode(items[c.main]);
+        match->analyze();
+        const Float time = match->getMatchTime();
+        Float waves = 0;
+        for (Float d : c.delays)
+            waves = std::max(waves, d + 1);
+        match->match();
+        for (UInt i = 0; i < c.length; ++i)
+        {
+            EXPECT_TRUE(items[i]->isMatched());
+            EXPECT_TRUE(items[i]->isDestroyPending());
+            EXPECT_NEAR(items[i]->getDestroyDelay(), c.delays[i] * time / waves, 1e-5f) << i;
+            EXPECT_EQ(items[i]->getMatchLength(), c.length);
+        }
+    }
+}
+
+TEST_F(BoardPlayTest, LevelFlowSlidesInPlaysFinishesOnceFullAndSlidesOut)
+{
+    EXPECT_EQ(board->getState(), 3);
+    parent->show();
+    parent->enable();
+    board->fillRandom(true);
+    board->fadeBoard(true);
+    EXPECT_TRUE(board->isShown());
+    // A second slide in changes nothing.
+    board->fadeBoard(true);
+    for (Int i = 0; i < 60 && board->getState() != 1; ++i)
+        board->absoluteProcess();
+    EXPECT_EQ(board->getState(), 1);
+    EXPECT_TRUE(matchingAllowed);
+    EXPECT_TRUE(board->getAutoMatchEnable());
+    EXPECT_TRUE(board->isEnabled());
+    // Playing frames: fall, match pass, collector, fill, tips.
+    for (Int i = 0; i < 300; ++i)
+    {
+        for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+            if (boardItems.count(item) != 0)
+                item->control().process();
+        board->process();
+        cScavenger::freeAll();
+    }
+    // Sliding while playing is for the level screen's pause; a finish settles the board, then calls back once.
+    board->finish(game);
+    EXPECT_TRUE(board->isFinishing());
+    EXPECT_FALSE(matchingAllowed);
+    for (Int i = 0; i < 2000 && board->isShown(); ++i)
+    {
+        for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+            if (boardItems.count(item) != 0)
+                item->control().process();
+        board->process();
+        cScavenger::freeAll();
+    }
+    // The finish callback slid the board out.
+    EXPECT_FALSE(board->isShown());
+    EXPECT_EQ(boardItems.size(), 64u);
+    for (Int i = 0; i < 60 && board->isOwnVisible(); ++i)
+        board->absoluteProcess();
+    EXPECT_FALSE(board->isOwnVisible());
+}
+
+TEST_F(BoardPlayTest, AMovelessBoardFreesNothingAndLosesFiveItems)
+{
+    // A board without a move: colours by (column + row) mod 6.
+    for (UInt c = 0; c < 8; ++c)
+        for (UInt r = 0; r < 8; ++r)
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(c, r)),
+                            board->createItem(eItemColor((c + r) % 6), eItemLevel(0), Prize_None, Block_Free));
+    cBasicItem::sPossibleMove move;
+    EXPECT_FALSE(board->getPossibleMove(move));
+    board->findPossibleMove();
+    cScavenger::freeAll();
+    EXPECT_EQ(boardItems.size(), 59u);
+}
+
+TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
+{
+    std::vector<cItem*> items = row(0, 0, 2, 1);
+    cCursor* cursor = board->getCursor();
+    cursor->selectItem(items[0]);
+    EXPECT_EQ(cursor->getParent(), items[0]);
+    EXPECT_TRUE(cursor->isOwnVisible());
+    EXPECT_FLOAT_EQ(cursor->getAlpha(), 0);
+    cursor->deselect();
+    cursor->clear();
+    EXPECT_EQ(cursor->getParent(), board);
+    EXPECT_FALSE(cursor->isOwnVisible());
+    // Releasing the item that holds the cursor brings the cursor home first.
+    cursor->selectItem(items[1]);
+    items[1]->release();
+    EXPECT_EQ(cursor->getParent(), board);
+    cScavenger::freeAll();
+    EXPECT_TRUE(cView::isValid(cursor));
+}
