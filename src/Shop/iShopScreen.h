@@ -14,7 +14,7 @@ class iShopScreen
 {
 public:
     iShopScreen() { s_instance = this; }
-    virtual ~iShopScreen() noexcept(false)
+    virtual ~iShopScreen()
     {
         if (s_instance == this)
             s_instance = nullptr;
