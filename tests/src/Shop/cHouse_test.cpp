@@ -160,16 +160,16 @@ TEST_F(HouseTest, SelectedHousesBlinkOneSecondEachWay)
 
 TEST_F(HouseTest, TheUnlockPanelOpensExactlyWhenTheNeededHousesStand)
 {
-    // Colour 0, level 1, upgrade 1 needs two houses in the shipped table; colour 1's level 0 upgrade 1 none.
-    cHouse* first = add(houseXml(0, 0, 0, 10, 1, 1));
-    cHouse* second = add(houseXml(0, 0, 0, 10, 1, 1));
-    cHouse* other = add(houseXml(0, 1, 0, 10, 0, 1));
+    // Colour 1, level 1, upgrade 1 needs two houses in the shipped table; colour 0's level 0 upgrade 1 none.
+    cHouse* first = add(houseXml(0, 1, 0, 10, 1, 1));
+    cHouse* second = add(houseXml(0, 1, 0, 10, 1, 1));
+    cHouse* other = add(houseXml(0, 0, 0, 10, 0, 1));
     first->build();
     EXPECT_TRUE(shop.unlockPanels.empty());
     other->build();
     EXPECT_TRUE(shop.unlockPanels.empty());
     second->build();
-    EXPECT_EQ(shop.unlockPanels, std::vector<UInt>{0});
+    EXPECT_EQ(shop.unlockPanels, std::vector<UInt>{1});
     EXPECT_TRUE(world.player().getHouseBuilded(0));
     EXPECT_FALSE(world.player().getHouseGrupped(0));
 }

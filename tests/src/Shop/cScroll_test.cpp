@@ -52,13 +52,13 @@ protected:
             delete house;
         delete scroll;
     }
-    // Houses of colour 0, level 1, upgrade 1 (the upgrade that waits for two of them).
+    // Houses of colour 1, level 1, upgrade 1 (the upgrade that waits for two of them).
     void addHouses(UInt count, UInt built)
     {
         for (UInt i = 0; i < count; ++i)
         {
             auto* house = new cHouse(nullptr, i);
-            documents.push_back(shopXml("<House HouseType=\"0\" HouseColor=\"0\" HouseLevel=\"1\" HouseUpgrade=\"1\" "
+            documents.push_back(shopXml("<House HouseType=\"0\" HouseColor=\"1\" HouseLevel=\"1\" HouseUpgrade=\"1\" "
                                         "numberString=\"N" +
                                         std::to_string(i + 1) + "\"/>"));
             house->loadXML(documents.back().get());
@@ -127,9 +127,9 @@ TEST_F(ScrollTest, TheSelectionIsClampedToTheLastUpgrade)
 
 TEST_F(ScrollTest, TheBuyButtonIsOwnedBuyableLockedOrNamesTheMissingHouses)
 {
-    world.player().setItemAvailable(0, 0, true);
+    world.player().setItemAvailable(1, 0, true);
     addHouses(2, 0);
-    scroll->showModal(0u);
+    scroll->showModal(1u);
     scroll->update();
     cTextAnimButton* buy = scroll->getBuyButton();
 
@@ -147,7 +147,7 @@ TEST_F(ScrollTest, TheBuyButtonIsOwnedBuyableLockedOrNamesTheMissingHouses)
     EXPECT_EQ(buy->caption->getText(), u"120");
 
     // Missing houses: level 1's step 1 needs two houses; both are named, one label after the other.
-    world.player().setItemAvailable(0, 1, true);
+    world.player().setItemAvailable(1, 1, true);
     scroll->selectLevel(1);
     EXPECT_EQ(scroll->getSelectedUpgrade(), 1);
     EXPECT_TRUE(buy->isOwnVisible());
@@ -161,7 +161,7 @@ TEST_F(ScrollTest, TheBuyButtonIsOwnedBuyableLockedOrNamesTheMissingHouses)
     EXPECT_EQ(labels[1]->getPosition(), Vector2(scroll->getButtonsPosition().x + scroll->getButtonsStep().x,
                                                 scroll->getButtonsPosition().y + scroll->getButtonsStep().y));
     EXPECT_TRUE(scroll->getBuildButtonText()->isOwnVisible());
-    cUpgradeMedal* medal = scroll->getColorInfo(0).levels[1].button;
+    cUpgradeMedal* medal = scroll->getColorInfo(1).levels[1].button;
     EXPECT_TRUE(medal->getSocket(1)->getLockPicture()->isOwnVisible());
     // A click explains the lock and buys nothing.
     world.player().setStars(1000);
@@ -170,17 +170,17 @@ TEST_F(ScrollTest, TheBuyButtonIsOwnedBuyableLockedOrNamesTheMissingHouses)
     EXPECT_EQ(world.player().getStars(), 1000u);
 
     // Owned: a fully upgraded level hides the button.
-    world.player().setItemUpgrade(0, 0, 2);
+    world.player().setItemUpgrade(1, 0, 2);
     scroll->selectLevel(0);
     EXPECT_FALSE(buy->isOwnVisible());
 }
 
 TEST_F(ScrollTest, MoreMissingHousesThanLabelsNameFive)
 {
-    world.player().setItemAvailable(0, 0, true);
-    world.player().setItemAvailable(0, 1, true);
+    world.player().setItemAvailable(1, 0, true);
+    world.player().setItemAvailable(1, 1, true);
     addHouses(7, 0);
-    scroll->showModal(0u);
+    scroll->showModal(1u);
     scroll->selectLevel(1);
     for (cTextAnimButton* label : scroll->getBuildButtons())
         EXPECT_TRUE(label->isOwnVisible());
