@@ -267,6 +267,13 @@ void cScroll::loadXML(iXML* xml)
     });
 }
 
+void cScroll::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cDialog::getXMLKeys(keys);
+    keys.insert(keys.end(), {u"NeedStarsHint", u"BuyPrevHint", u"LeftScrollStartOffset", u"RightScrollStartOffset",
+                             u"OpenScrollSpeed", u"ScaleScrollSpeed", u"FadeOffTime"});
+}
+
 void cScroll::hideParts()
 {
     BackButton->hide();

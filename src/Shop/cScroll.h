@@ -68,6 +68,7 @@ public:
     // The dialog's step, then the running task's.
     void process() override;
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // The animated close: the fade, unless it already runs.
     void close() override;
     // A click outside never closes the scroll.
