@@ -77,6 +77,8 @@ public:
     virtual void addToPlaylist(const UInt& slot, const Float& delay, fOnAnimationEnd callback, void* data);
     virtual void prepareAnimation(const UInt& slot);
     virtual void setState(const sStoredState& state);
+    // The button's states stay reachable beside the looks.
+    using cButtonPrototype::setState;
 
     // The idle loop; with resetVoice the held voice is released first.
     void playNormal(Bool resetVoice);
