@@ -61,7 +61,8 @@ TEST(Balance, TheShippedTableLoadsThroughTheFileIndex)
         {
             EXPECT_EQ(balance.getMaxUpgrade(c, l), 2u);
             for (UInt u = 0; u <= 2; ++u)
-                EXPECT_EQ(balance.getUpgradeData(c, l, u).NeedHouseCount, 0u);
+                // One upgrade waits for two houses of the shop.
+                EXPECT_EQ(balance.getUpgradeData(c, l, u).NeedHouseCount, c == 1 && l == 1 && u == 1 ? 2u : 0u);
         }
     EXPECT_TRUE(balance.m_autoComboEnable);
     EXPECT_EQ(balance.m_movingSpeed, 600.0f);

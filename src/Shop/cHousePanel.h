@@ -1,0 +1,51 @@
+#pragma once
+// The yes/no panel of a house: the kind of house in one of two text lines, the price in stars on the yes button,
+// and the purchase. The purchase takes the stars and builds the house in one step and saves the player at once,
+// so the profile never holds one without the other; a second answer for the same house pays nothing. The shop
+// screen makes the one panel from its layout ("HousePanel") and keeps it hidden until a house is chosen.
+#include "engine/Ui/cBorder.h"
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/core/cSingleton.h"
+
+#include <vector>
+
+namespace Engine
+{
+class cAnimButton;
+class cTextAnimButton;
+} // namespace Engine
+class cTextLine;
+
+class cHousePanel : public cBorder, public Engine::cSingleton<cHousePanel>
+{
+public:
+    explicit cHousePanel(cView* parent);
+    ~cHousePanel() noexcept(false) override;
+
+    // The border's keys, then "YesButton", "NoButton", "TextType0", "TextType1" and "ElementFaces"/"FaceColor<i>".
+    void loadXML(iXML* xml) override;
+
+    void showPanel(UInt house);
+    void hidePanel();
+    void fillPanel(UInt house);
+
+    static void onYes(cButtonPrototype* sender);
+    static void onNo(cButtonPrototype* sender);
+    // The purchase of the selected house; true when it was bought.
+    Bool buySelected();
+
+    UInt getCost() const { return cost; }
+    Engine::cTextAnimButton* getYesButton() const { return yesButton; }
+    Engine::cAnimButton* getNoButton() const { return noButton; }
+    cTextLine* getTextType0() const { return textType0; }
+    cTextLine* getTextType1() const { return textType1; }
+    const std::vector<cPicture*>& getFaces() const { return faces; }
+
+private:
+    Engine::cTextAnimButton* yesButton = nullptr;
+    Engine::cAnimButton* noButton = nullptr;
+    UInt cost = 0;
+    std::vector<cPicture*> faces;
+    cTextLine* textType0 = nullptr;
+    cTextLine* textType1 = nullptr;
+};
