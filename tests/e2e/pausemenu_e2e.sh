@@ -52,7 +52,9 @@ expect() {
 # The taken row is warm (red above blue), the open row a dim slate (blue above red, dark).
 TAKEN="r > b + 30 && r > 80"
 OPEN="b >= r && r < 80"
-BUTTON="b > 100"
+# The buttons are green.
+BUTTON="g > 150 && g > r && g > b"
+NOBUTTON="!($BUTTON)"
 
 cd "$E2E_DIR/cwd"
 "$STAGED" >"$OUT" 2>&1 &
@@ -72,8 +74,12 @@ icon1=$(grep "^sample $n icon1 " "$OUT" | awk '{print $4}')
 expect "$n" icon1 "$OPEN"
 [ "$icon0" != "$icon1" ] || fail "row 0 shows no picture"
 top=$(grep "^state $n " "$OUT" | sed 's/.*list=//')
+# At the top the rows stop short of the window's bottom edge: the gap between two rows lies just inside it, the
+# screen's background just outside.
+gap=$(grep "^sample $n edge_in " "$OUT" | awk '{print $4}')
+outside=$(grep "^sample $n edge_out " "$OUT" | awk '{print $4}')
 
-# A wheel notch towards the user moves the rows up; a row then crosses the window's bottom edge and shows only
+# A wheel notch towards the user moves the rows up; an open row then crosses the window's bottom edge and shows only
 # inside it.
 xdotool mousemove --window "$window" 400 300
 sleep 0.2
@@ -81,7 +87,9 @@ xdotool click 5
 n=$(wait_state "ach=1 .*list=[0-9-]+") || exit 1
 moved=$(grep "^state $n " "$OUT" | sed 's/.*list=//')
 [ "$moved" -lt "$top" ] || fail "the wheel did not move the rows ($top -> $moved)"
-expect "$n" edge_out "!($TAKEN) && !($OPEN && r > 20)"
+expect "$n" edge_in "$OPEN"
+[ "$(grep "^sample $n edge_in " "$OUT" | awk '{print $4}')" != "$gap" ] || fail "no row inside the bottom edge"
+[ "$(grep "^sample $n edge_out " "$OUT" | awk '{print $4}')" = "$outside" ] || fail "a row shows below the window"
 
 # Escape: back to the main menu.
 xdotool mousemove --window "$window" 780 20
@@ -102,6 +110,7 @@ sleep 0.3
 xdotool click 1
 n=$(wait_state "pause=0 options=1 question=0 level=off") || exit 1
 expect "$n" options_ok "$BUTTON"
+expect "$n" pause "$NOBUTTON"
 xdotool mousemove --window "$window" 780 20
 xdotool key Escape
 wait_state "pause=1 options=0 question=0 level=off" >/dev/null || exit 1
@@ -111,7 +120,8 @@ xdotool mousemove --window "$window" 400 380
 sleep 0.3
 xdotool click 1
 n=$(wait_state "pause=0 options=0 question=1 level=off") || exit 1
-expect "$n" question "b > 0"
+expect "$n" question "$BUTTON"
+expect "$n" pause "$NOBUTTON"
 xdotool mousemove --window "$window" 780 20
 xdotool key Escape
 wait_state "pause=1 options=0 question=0 level=off" >/dev/null || exit 1
@@ -121,8 +131,7 @@ xdotool mousemove --window "$window" 400 220
 sleep 0.3
 xdotool click 1
 n=$(wait_state "pause=0 options=0 question=0 level=on") || exit 1
-corner=$(grep "^sample $n corner " "$OUT" | awk '{print $4}')
-[ -n "$corner" ] || fail "no reading after Resume"
+expect "$n" pause "$NOBUTTON"
 
 wmctrl -c "Colour Cascade"
 code=0

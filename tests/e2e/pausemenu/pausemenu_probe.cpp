@@ -41,12 +41,13 @@ struct sPoint
 };
 
 // Rows of the achievements list start at y 80 and stand 88 pixels apart; the list's window ends at y 520. The
-// faces are read at x 620, clear of the texts; the icons at x 200. The main menu's Achievements button; the pause
-// menu's middle; the options dialog's OK button; the level's background at the top left.
+// faces are read at x 620, clear of the texts; the icons at x 200. Then the left ends of the main menu's
+// Achievements button, the pause menu's Resume button, the options dialog's OK button and the question's Yes
+// button, clear of their captions; the level's background at the top left.
 const sPoint points[] = {{"row0", 620, 92},        {"row1", 620, 180},        {"row2", 620, 268},
                          {"icon0", 200, 120},      {"icon1", 200, 208},       {"edge_in", 620, 514},
-                         {"edge_out", 620, 526},   {"main_button", 660, 450}, {"pause", 400, 260},
-                         {"options_ok", 400, 370}, {"question", 400, 250},    {"corner", 30, 30}};
+                         {"edge_out", 620, 526},   {"main_button", 575, 450}, {"pause", 310, 220},
+                         {"options_ok", 335, 370}, {"question", 235, 360},    {"corner", 30, 30}};
 
 // The level screen: a full-screen picture whose enabling is held by key views.
 class cProbeLevel : public iLevelScreen
