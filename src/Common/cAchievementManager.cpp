@@ -9,6 +9,8 @@
 #include "src/Common/cAchievementPopup.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/MainMenu/cAchivements.h"
+#include "src/MainMenu/cMainMenu.h"
 
 #include <memory>
 
@@ -58,18 +60,19 @@ WString translatedText(iXML* node, const char* name)
     return text;
 }
 
-// Whether the main menu screen is shown: the game's completion is announced there. No main menu screen is built
-// yet, so that achievement waits.
+// Whether the main menu screen is shown: the game's completion is announced there.
 Bool isMainMenuShown()
 {
-    return false;
+    const cMainMenu* menu = cMainMenu::getInstance();
+    return menu != nullptr && menu->isVisible();
 }
 
-// Whether a screen that holds announcements back is on: a tip, the credits, more games, the achievements list.
-// None of them is built yet.
+// Whether a screen that holds announcements back is on: the achievements list (the tips, the credits and more
+// games join it with their screens).
 Bool isAnnouncementHeldBack()
 {
-    return false;
+    const cAchivements* screen = cAchivements::getInstance();
+    return screen != nullptr && screen->isVisible();
 }
 
 } // namespace

@@ -8,17 +8,17 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cGameSounds.h"
+#include "src/Game/iLevelScreen.h"
 
 namespace
 {
 
 const String popupFile = "Achivments/AchievementsPopup.xml";
 
-// Whether the level screen is shown: its resting place then moves by game_offset. There is no level screen yet, so
-// the pop-up always rests where its layout puts it.
+// Whether the level screen is shown: its resting place then moves by game_offset.
 Bool isLevelScreenShown()
 {
-    return false;
+    return iLevelScreen::isShown();
 }
 
 Vector2 minus(const Vector2& a, const Vector2& b, Float factor)

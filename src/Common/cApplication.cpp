@@ -17,9 +17,12 @@
 #include "src/Common/cAchievementManager.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Game/cGameMenu.h"
 #include "src/Game/cGameModule.h"
+#include "src/Game/iLevelScreen.h"
 #include "src/Logo/cLogoModule.h"
 #include "src/MainMenu/cMenuModule.h"
+#include "src/MainMenu/cOptions.h"
 #include "src/Shop/cShopModule.h"
 
 #include <algorithm>
@@ -38,6 +41,14 @@ constexpr ULong playLinkReadLimit = 64 * 1024;
 
 // The view getCurrentView found last.
 cView* s_lastCurrentView = nullptr;
+
+// An options dialog that is shown and takes input closes (it keeps its volumes as on OK).
+void closeOptions()
+{
+    cOptions* options = cOptions::getInstance();
+    if (options != nullptr && options->isVisible() && options->isEnabled())
+        options->close();
+}
 
 String trimmed(const String& text)
 {
@@ -274,7 +285,7 @@ Bool cApplication::onAppFinish()
         application->exitQuestion = true;
         application->savedEnabled = false;
         s_lastCurrentView = nullptr;
-        // An open options dialog is closed here once it exists (cOptions, visible and enabled: cDialog::close).
+        closeOptions();
 
         if (cView* current = getCurrentView())
         {
@@ -288,8 +299,10 @@ Bool cApplication::onAppFinish()
         question->hide();
         question->enable();
         question->showTransparently();
-        // During a shown level the question moves to the board's ExitPanelOffset and the level screen's enabling
-        // is turned off with the question as key, once the level screen exists (cGame::setupEnabling).
+        // During a shown level the level screen's enabling is turned off with the question as key. (The question
+        // moves to the board's ExitPanelOffset once the board gives it.)
+        if (iLevelScreen::isShown())
+            iLevelScreen::get()->setupEnabling(false, question);
         return true;
     });
 }
@@ -319,7 +332,8 @@ void cApplication::onExitCancel(cView* _panel)
         cView* last = getLastCurrentView();
         if (application->savedEnabled && last != nullptr && cView::isValid(last))
             last->enable();
-        // The level screen gets its enabling back here once it exists (cGame::setupEnabling(true, _panel)).
+        if (iLevelScreen* level = iLevelScreen::get())
+            level->setupEnabling(true, _panel);
         application->exitQuestion = false;
     });
 }
@@ -331,26 +345,36 @@ void cApplication::onAppPaused()
             settings->save();
         if (cPlayer::getInstance() != nullptr)
             cPlayer::save();
-        // Once the level objects exist: an open buy-time dialog closes; during a shown, enabled level whose board
-        // plays, the buy-steps panel and the options dialog close and the pause menu opens with onUppaused.
+        // (An open buy-time dialog closes here once that dialog exists.)
+        iLevelScreen* level = iLevelScreen::get();
+        if (level == nullptr || !iLevelScreen::isShown() || !level->isScreenEnabled())
+            return;
+        cGameMenu* menu = cGameMenu::getInstance();
+        if (menu == nullptr || (menu->isVisible() && menu->isEnabled()))
+            return;
+        if (!level->isBoardPlaying())
+            return;
+        // (The buy-steps panel closes here once it exists.)
+        closeOptions();
+        menu->showModal(
+            nullptr, [](void* data) { onUppaused(static_cast<cView*>(data)); }, menu);
+        level->setupEnabling(false, menu);
     });
 }
 
 void cApplication::onUppaused(cView* _panel)
 {
     Engine::guard("void cApplication::onUppaused(cView* _panel)", [&] {
-        // The level screen gets its enabling back for the pause menu once it exists
-        // (cGame::setupEnabling(true, _panel)).
-        (void)_panel;
+        if (iLevelScreen* level = iLevelScreen::get())
+            level->setupEnabling(true, _panel);
     });
 }
 
 cView* cApplication::getCurrentView()
 {
     return Engine::guard("cView* cApplication::getCurrentView()", [&]() -> cView* {
-        // The pause menu (cGameMenu) comes between the shop and the comics modules once it exists.
         cView* const candidates[] = {cLogoModule::getInstance(), cMenuModule::getInstance(), cShopModule::getInstance(),
-                                     cComicsModule::getInstance()};
+                                     cGameMenu::getInstance(), cComicsModule::getInstance()};
         for (cView* view : candidates)
             if (view != nullptr && view->isEnabled() && view->isVisible())
             {

@@ -48,11 +48,13 @@ public:
     static void onExitOk(cView* _panel);
     // No: removes the question and gives the view it disabled its enabling back.
     static void onExitCancel(cView* _panel);
-    // The window lost focus: the settings and the player are saved.
+    // The window lost focus: the settings and the player are saved; during a shown level that takes input and whose
+    // board plays, an open options dialog closes and the pause menu opens over the level, which it pauses.
     static void onAppPaused();
+    // The close callback of the pause menu opened on focus loss: the level screen's enabling comes back.
     static void onUppaused(cView* _panel);
-    // The first of the screens that may have the user's attention that is enabled and shown; the last one found
-    // when none is.
+    // The first of the screens that may have the user's attention (the logo, menu and shop modules, the pause menu,
+    // the comics module) that is enabled and shown; the last one found when none is.
     static cView* getCurrentView();
     static cView* getLastCurrentView();
 

@@ -1,6 +1,7 @@
 #include "src/Logo/cLogoModule.h"
 
 #include "engine/Ui/cProgressFloat.h"
+#include "src/MainMenu/cMainMenu.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
@@ -79,11 +80,14 @@ TEST_F(LogoModuleTest, TheShippedLogosLeadToTheMenuUnderTheLoadingScreen)
     ASSERT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
     EXPECT_FALSE(logic().loading);
     EXPECT_FALSE(cApplication::getInstance()->getFadeEffect()->isVisible());
-    // Until its screens exist, the menu shows the backdrop of its module file.
-    ASSERT_EQ(menu->getChildren().size(), 1u);
+    // The menu shows the backdrop of its module file under its screens: the main menu, the options dialog and the
+    // achievements screen.
+    ASSERT_EQ(menu->getChildren().size(), 4u);
     cView* backdrop = *menu->getChildren().begin();
     EXPECT_TRUE(backdrop->isVisible());
     ASSERT_NE(firstPicture(backdrop), nullptr);
+    EXPECT_TRUE(cMainMenu::getInstance()->isVisible());
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
     EXPECT_EQ(world.syslog().find("nknown"), String::npos) << world.syslog();
     EXPECT_EQ(world.syslog().find("not found"), String::npos) << world.syslog();
 }
