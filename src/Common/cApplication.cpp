@@ -21,6 +21,7 @@
 #include "src/Logo/cLogoModule.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
+#include "src/Tutorial/cTutorials.h"
 
 #include <algorithm>
 #include <cctype>
@@ -230,11 +231,13 @@ void cApplication::postProcess(void*)
         if (logic == nullptr || logic->isMinimized() || logic->isPaused() || getInstance() == nullptr)
             return;
         // The game's services, in this order, each while its object exists: the delayed sound cues, the
-        // achievements (at most one opened per frame), and the tips once they exist (cTutorials::process).
+        // achievements (at most one opened per frame), and the tips.
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->process();
         if (cAchievementManager* achievements = cAchievementManager::getInstance())
             achievements->checkAchievements();
+        if (cTutorials* tutorials = cTutorials::getInstance())
+            tutorials->process();
     });
 }
 
