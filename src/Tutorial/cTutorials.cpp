@@ -278,8 +278,9 @@ Bool cTutorials::tryShowTip(eTip tip, Int kind, const Vector2& pos, const Rect& 
         view->setTipRect(rect);
         view->update();
         currentTip = tip;
-        view->enable();
+        // Shown first: a view enabled while hidden would not join the frame's processing nor take its keys.
         view->showModal(info.BlockView ? owner : nullptr, onClose, nullptr);
+        view->enable();
         return true;
     });
 }

@@ -242,6 +242,8 @@ TEST_F(BlockingTipTest, EscapeAndClicksElsewhereWaitForTheCountdownButTheButtonW
     ASSERT_TRUE(m.tryShowTip(Tip_SHOP_FIRST_ENTER, 1, Vector2(600, 150), Rect(), nullptr, false));
     cBlockingTip* tip = m.getCurrentView();
     EXPECT_TRUE(tip->getOkButton()->isVisible());
+    // The frame of the fade-in: a fading view is not processed, so the countdown starts after it.
+    tick(0.1f);
     for (Int i = 0; i < 4; ++i)
     {
         tip->closedByEscape();

@@ -384,12 +384,13 @@ TEST_F(TutorialsTest, AFollowedItemThatIsMatchedClosesItsTipWithoutReportingIt)
     item->putInto(*cell);
     tick(4);
     ASSERT_TRUE(m.tryShowTip(Tip_LIANS_ELEMENT, item->handle(), none, false));
+    tick(0.1f); // the fade-in, during which the view is not processed
     // The item slides: the frame follows it.
     item->setPosition(Vector2(240, 250));
     tick(0.1f);
     EXPECT_EQ(m.getCurrentView()->getTipRect(), (Rect{208, 218, 272, 282}));
     item->setMatched(true);
-    tick(0.1f);
+    tick(0.01f);                                     // a short frame: the view closes and has not faded out yet
     EXPECT_EQ(m.getCurrentTip(), Tip_LIANS_ELEMENT); // not reported
     EXPECT_EQ(m.getCurrentView()->getItem(), nullptr);
     // Once faded out the manager clears it, and that makes it done.
