@@ -24,6 +24,7 @@
 #include "src/MainMenu/cMenuModule.h"
 #include "src/MainMenu/cOptions.h"
 #include "src/Shop/cShopModule.h"
+#include "src/Tutorial/cTutorials.h"
 
 #include <algorithm>
 #include <cctype>
@@ -241,11 +242,13 @@ void cApplication::postProcess(void*)
         if (logic == nullptr || logic->isMinimized() || logic->isPaused() || getInstance() == nullptr)
             return;
         // The game's services, in this order, each while its object exists: the delayed sound cues, the
-        // achievements (at most one opened per frame), and the tips once they exist (cTutorials::process).
+        // achievements (at most one opened per frame), and the tips.
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->process();
         if (cAchievementManager* achievements = cAchievementManager::getInstance())
             achievements->checkAchievements();
+        if (cTutorials* tutorials = cTutorials::getInstance())
+            tutorials->process();
     });
 }
 

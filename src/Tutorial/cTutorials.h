@@ -1,46 +1,172 @@
 #pragma once
-// The tips manager: the one service through which the board, its items and the match collector offer context
-// tips. It decides whether a tip may appear now and keeps which tips are done.
+// The tips manager: the one service through which every screen offers a context tip. It decides whether a tip may
+// appear now, configures one of its two tip views (0 the board's, 1 the shop's) from the tip's record, keeps the
+// done flags and stores them in the player's "tut_TutorialShowed", and keeps a pause between tips. Made by the
+// start callback after the tuning table, run after every frame from the application's post-process hook; owns
+// both views and the tutorial arrow.
 #include "engine/core/Types.h"
 #include "engine/core/cSingleton.h"
+#include "src/Common/cDialog.h"
+#include "src/Tutorial/eTip.h"
 
+#include <array>
+#include <map>
+#include <vector>
+
+class cBasicItem;
+class cBlockingTip;
+class cControl;
 class cItem;
 class cView;
+class iTip;
+class iXML;
 
-// The 43 tips; 43 means none.
-enum eTip : Int
+namespace Engine
 {
-    Tip_ROUND_START = 1,
-    Tip_POSSIBLE_MOVE = 2,
-    Tip_PROGRESS_BAR = 29,
-    Tip_GAME_COMBO = 32,
-    Tip_TIME_BAR = 33,
-    Tip_COUNT = 43,
+class cPicture;
+}
+
+// How one tip is shown, from its node in "Tutorial/Tutorial.xml".
+struct sTipInfo
+{
+    // Already translated through the string table.
+    WString Text;
+    // Read and kept; nothing uses it.
+    Vector2 Offset;
+    // Closing the tip does not make it done; only complete does.
+    Bool NoAutocomplete = false;
+    Bool ShowButton = true;
+    // Escape and a click elsewhere may close the tip, and its closing makes it done.
+    Bool AutoClose = true;
+    // The requester's owner view is put out of play while the tip is up.
+    Bool BlockView = true;
+    Bool ShowArrow = true;
+    // Seconds after showing during which Escape and clicks elsewhere do not close the tip.
+    Float BlockCloseTimer = 0;
+    // Degrees, of the arrow and the text from the target.
+    Float Angle = 45;
+};
+
+// A tutorial arrow waiting at a target: the position, the arrow control (discarded by clear) and the angle in
+// degrees.
+struct sTipArrow
+{
+    Vector2 target;
+    cControl* arrow = nullptr;
+    Float angle = 0;
+};
+
+// What the tips need of objects other areas build: the board item's logic half (for its cell, validity and
+// idleness; its control is the same object), the board's dark-cells mode and the buy-steps panel. Each is a plain
+// function that the owning side sets while its object can exist; an unset one stands for "none".
+struct sTipHooks
+{
+    cBasicItem* (*itemLogic)(cItem* item) = nullptr;
+    Bool (*isDarkCells)() = nullptr;
+    cView* (*buyStepsPanel)() = nullptr;
 };
 
 class cTutorials : public Engine::cSingleton<cTutorials>
 {
 public:
+    using TIP_VIEWS = std::map<Int, cBlockingTip*>;
+
+    // Reads "Tutorial/Tutorial.xml" and the two view layouts ("Tutorial/SelectArrowTip.xml",
+    // "Tutorial/SelectTipShop.xml") through the resource cache; an error in any of them aborts the construction.
     cTutorials();
+    // The same over given documents, which the caller keeps alive as long as the manager.
+    cTutorials(iXML* catalogue, iXML* boardLayout, iXML* shopLayout);
+    // Clears, hands both views to deferred deletion and lets the layout documents go.
     ~cTutorials() noexcept(false) override;
 
-    // The item form: the tip points at the item, or at the position unless it is (-1, -1).
-    Bool tryShowTip(eTip tip, cItem* item, const Vector2& pos, const Bool& force);
-    // The general form: kind 0 is the board's view, 1 the shop's.
-    Bool tryShowTip(eTip tip, Int kind, const Vector2& pos, const Rect& rect, cView* owner, Bool force,
-                    void (*onClose)(void*));
-    // The tip is not done, no tip is up.
-    Bool isPossible(eTip tip) const;
-    void complete(eTip tip);
-    // Closes any tip on show.
-    void clear();
-    // Hides the tip when it is the one on show.
-    void hideTip(eTip tip, Bool force);
+    // The catalogue: the arrow keys, "Arrow", and under "Tips" one node per tip named as the tip.
+    virtual void loadXML(iXML* root);
+    // Once per frame: the countdown and the arrow time; a current view whose fade-out has ended is cleared.
+    virtual void process();
+    // A current view closed with its autoclose flag: the current tip becomes done (unless NoAutocomplete, and
+    // only once the countdown is below 0) and none is current any more.
+    virtual void setClosedTip();
 
-    eTip getCurrentTip() const { return m_currentTip; }
-    Bool isCompleted(eTip tip) const { return tip >= 0 && tip < Tip_COUNT && m_done[tip]; }
+    // Takes the done flags from the current player; tips switched "Off" stay done. Nothing without a player.
+    void updateTutorial();
+
+    // The item form: the tip on the item's cell, aimed at pos ((-1, -1) for the item itself). Refused for a null
+    // item, one in no cell, or one the current view already follows at that target.
+    Bool tryShowTip(eTip tip, cItem* item, const Vector2& pos, const Bool& force);
+    // The general form: kind 0 (board view) or 1 (shop view), the target ((-1, -1) for none), the rectangle (all
+    // zero for none), the owner put out of play while the tip is up, and the view's on-close callback. Refused
+    // while a tip is up, during the show delay or while the achievement pop-up shows, unless forced; always over
+    // dark cells and for any other kind.
+    Bool tryShowTip(eTip tip, Int kind, const Vector2& pos, const Rect& rect, cView* owner, Bool force,
+                    fCallback onClose = nullptr);
+    // The board's spelling of the item form; the parent view is not used (the item form blocks no owner).
+    Bool tryShowTip(eTip tip, cView* parent, cItem* item, const Vector2& pos, Bool force);
+    // The board's spelling of the general form; a given item is then followed.
+    Bool tryShowTip(const Vector2& pos, const Rect& rect, eTip tip, Int kind, cView* parent, cItem* item, Bool force);
+
+    // Not done, no view current, and the buy-steps panel absent or hidden. The countdown is not looked at.
+    Bool isPossible(eTip tip) const;
+    // Makes the tip done and stores it in the player; the current tip and view are untouched.
+    void complete(eTip tip);
+    // Closes the current view (its tip becomes done unless NoAutocomplete), restarts the show delay and drops
+    // the pending arrows.
+    void clear();
+    // Closes and hides the current view at once when it shows this tip; the show delay does not restart.
+    void hideTip(eTip tip, Bool force);
+    void hideTip(iTip* view, Bool force);
+    // Places a pending arrow at its swing distance from its target and fades it in.
+    void processArrow(sTipArrow& arrow);
+
+    cBlockingTip* getCurrentView() const { return m_currentView; }
+    eTip getCurrentTip() const { return currentTip; }
+    Bool isCompleted(eTip tip) const { return isTip(tip) && tipDone[tip]; }
+    // The view of a kind, null for any other kind.
+    cBlockingTip* getView(Int kind) const;
+    const sTipInfo& getTipInfo(eTip tip) const { return m_records[isTip(tip) ? tip : 0]; }
+    Bool isOff(eTip tip) const { return isTip(tip) && m_off[tip]; }
+    const Float& getShowDelayCountdown() const { return m_showDelayCountdown; }
+    const Float& getArrowTime() const { return m_arrowTime; }
+    std::vector<sTipArrow>& getPendingArrows() { return m_arrows; }
+    Engine::cPicture* getTutorialArrow() const { return m_tutorialArrow; }
+
+    // The tip last shown; Tip_NONE once setClosedTip or clear has run. Other areas read it; only the manager
+    // writes it.
+    eTip currentTip = Tip_NONE;
+    // One per tip: a done tip is refused by isPossible. Other areas read them; only the manager writes them.
+    std::array<Bool, tipCount> tipDone{};
+
+    Float ArrowAnimSpeed = 1.0f;
+    Float ArrowAnimDistance = 0;
+    Float ArrowTargetDistance = 40;
+    Float ArrowShowDelay = 1.0f;
+    Float ShowDelay = 3.0f;
+
+    // Half the configured screen: the settings' "graphics" "width" and "height" (500 and 400 without them),
+    // halved by the manager's construction. The views place their text blocks towards it.
+    static inline Float screenCenterX = 500;
+    static inline Float screenCenterY = 400;
+
+    static inline sTipHooks hooks;
+    // A board item's logic half, its control and its cell's control, each null when it cannot be reached.
+    static cBasicItem* itemLogic(cItem* item);
+    static cControl* itemControl(cItem* item);
+    static cControl* cellControl(cItem* item);
 
 private:
-    Bool m_done[Tip_COUNT] = {};
-    eTip m_currentTip = Tip_COUNT;
+    void build(iXML* catalogue, iXML* boardLayout, iXML* shopLayout);
+    // The done flag set (unless NoAutocomplete) and stored in the player.
+    void markDone(eTip tip);
+    void storeDone(eTip tip);
+
+    std::array<sTipInfo, tipCount> m_records{};
+    // Switched "Off" by the catalogue: done for every player, never written to one.
+    std::array<Bool, tipCount> m_off{};
+    cBlockingTip* m_currentView = nullptr;
+    std::vector<sTipArrow> m_arrows;
+    Engine::cPicture* m_tutorialArrow = nullptr;
+    TIP_VIEWS m_views;
+    Float m_arrowTime = 0;
+    Float m_showDelayCountdown = 0;
+    // The documents read through the resource cache, held while the views keep nodes of them.
+    std::vector<iXML*> m_documents;
 };

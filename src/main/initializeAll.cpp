@@ -15,6 +15,7 @@
 #include "src/Logo/cLogoModule.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
+#include "src/Tutorial/cTutorials.h"
 
 namespace
 {
@@ -47,7 +48,8 @@ Bool initializeAll(void*)
         // The tuning table.
         new cBalance();
 
-        // The tips manager comes here (cTutorials).
+        // The tips manager, with its catalogue and its two views.
+        new cTutorials();
 
         // The five modules, each reading its module file; all start hibernating.
         new cLogoModule();
@@ -91,7 +93,8 @@ Bool releaseAll(void*)
         // The tuning table.
         deleteInstance<cBalance>();
 
-        // The tips manager goes here (cTutorials).
+        // The tips manager, in its place after the tuning table.
+        deleteInstance<cTutorials>();
 
         deleteInstance<cPreloader>();
         // The application last.
