@@ -240,6 +240,7 @@ cGraphics::~cGraphics() noexcept(false)
 {
     Engine::guard("cGraphics::~cGraphics()", [&] {
         cUrlLoader::setTextureDecoder(nullptr);
+        clearNova();
         saveGraphicsParameters();
         releaseBuffers();
         m_overlay.releaseFont();
@@ -499,6 +500,7 @@ void cGraphics::setupDevice()
         m_view_projection_t = transpose(multiply(m_identity, m_projection));
         // A new or reset device has every light off.
         m_lights_enabled = 0;
+        initNova();
     });
 }
 
@@ -659,8 +661,6 @@ void cGraphics::endRender()
         m_output_index_counter = 0;
     });
 }
-
-void cGraphics::render(sNovaData&, UInt) {}
 
 void cGraphics::getScreenPosition(Rect& rect)
 {

@@ -12,6 +12,15 @@
 #include <list>
 #include <vector>
 
+namespace NovaParticles
+{
+class CParticleLibrary;
+namespace NovaGraphics
+{
+class CRenderNovaDevice;
+}
+} // namespace NovaParticles
+
 class cGraphics : public Engine::cSingleton<cGraphics>, public iGraphics, public iGraphicsResources
 {
 public:
@@ -68,6 +77,10 @@ public:
     void render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef) override;
     void render(const sSprite& sprite, const String& textureName, UInt renderType, UInt alphaRef) override;
     void renderScene() override;
+    // The particle library the effects load their files through; null before the device is set up.
+    NovaParticles::CParticleLibrary* getNovaLibrary() const override { return m_nova_library; }
+    // Every effect chunk of the frame sends its placement again at its draw.
+    void refreshNovaChunks() override;
 
     Bool isFullscreen() const override { return m_fullscreen; }
     void textOut(const WString& text) override { m_overlay.textOut(text); }
@@ -131,6 +144,13 @@ protected:
     void saveGraphicsParameters();
     void prepareD3DParameters();
     void setupDevice();
+    // The particle library and its device over the render device: made by the first setupDevice, kept through
+    // resets, destroyed with the renderer (the effects' emitters and the loaded effect files go first).
+    void initNova();
+    void clearNova();
+    // Places a particle effect (only when something changed) and draws it inside a state block; the frame's
+    // buffers are bound again afterwards.
+    void renderNovaChunk(const sNovaData& nova);
     void reset();
     void prepareFullscreenBorder() {}
     void loadLightTables();
@@ -187,6 +207,8 @@ protected:
     void takePendingShots();
 
     Bool m_nova_refresh = false;
+    NovaParticles::CParticleLibrary* m_nova_library = nullptr;
+    NovaParticles::NovaGraphics::CRenderNovaDevice* m_nova_device = nullptr;
     Platform::WindowId m_hwnd = 0;
     Platform::iRenderSystem* m_system = nullptr;
     Platform::iRenderDevice* m_device = nullptr;

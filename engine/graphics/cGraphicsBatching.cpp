@@ -512,6 +512,12 @@ void cGraphics::renderScene()
             setTextureStageState(0, eStageState::addressU, address);
             setTextureStageState(0, eStageState::addressV, address);
 
+            if (chunk.nova != nullptr)
+            {
+                renderNovaChunk(*chunk.nova);
+                continue;
+            }
+
             if (chunk.shader == 0)
                 m_device->setVertexShader(spriteVertexFormat);
             else

@@ -7,6 +7,10 @@
 #include <vector>
 
 struct sNovaData;
+namespace NovaParticles
+{
+class CParticleLibrary;
+}
 class cAnimation;
 class cTexture;
 class iMesh;
@@ -133,6 +137,10 @@ public:
     virtual void render(const sSprite& sprite, const String& textureName, UInt renderType, UInt alphaRef) = 0;
     // Draws the frame's chunks; called by endRender only.
     virtual void renderScene() = 0;
+    // The particle library effects load their files through (null without one), and the request that every
+    // effect of the frame places itself again.
+    virtual NovaParticles::CParticleLibrary* getNovaLibrary() const { return nullptr; }
+    virtual void refreshNovaChunks() {}
 
     virtual Bool isFullscreen() const { return false; }
     // Appends a line to this frame's overlay text.

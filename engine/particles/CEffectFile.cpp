@@ -2,14 +2,18 @@
 
 #include "engine/particles/CArchive.h"
 #include "engine/particles/CEmitter.h"
+#include "engine/particles/CLayerState.h"
 #include "engine/particles/CNovaException.h"
 #include "engine/particles/CNovaGraphicsException.h"
+#include "engine/particles/CParticle.h"
 #include "engine/particles/CParticleLibrary.h"
+#include "engine/particles/CParticleQuads.h"
 #include "engine/particles/CReadContext.h"
 #include "engine/particles/IDevice.h"
 #include "engine/particles/NovaTextures.h"
 
 #include <cstring>
+#include <vector>
 
 namespace NovaParticles
 {
@@ -147,8 +151,68 @@ int CEffectFile::RenderEmitters(const IEmitterCollection& emitters)
         return 0;
     if (emitters.GetCount() == 1)
         return emitters.GetEmitter(0)->Render();
-    // Drawing several emitters as one list per layer needs the vertex fill, which the library does not have yet.
-    return 0;
+    // Emitters of other templates have other layers: only those of the first emitter's template are chained.
+    std::vector<CEmitter*> live;
+    for (int i = 0; i < emitters.GetCount(); ++i)
+        if (auto* emitter = dynamic_cast<CEmitter*>(emitters.GetEmitter(i)))
+            live.push_back(emitter);
+    if (live.empty())
+        return 0;
+    int drawn = 0;
+    const int layers = live.front()->GetNumLayerStates();
+    for (int layer = 0; layer < layers; ++layer)
+    {
+        struct SList
+        {
+            CLayerState* state;
+            CParticle* tail;
+            int count;
+        };
+        std::vector<SList> lists;
+        for (CEmitter* emitter : live)
+        {
+            if (emitter->GetTemplate() != live.front()->GetTemplate() || layer >= emitter->GetNumLayerStates())
+                continue;
+            CLayerState& state = emitter->GetLayerState(layer);
+            if (state.head != nullptr)
+                lists.push_back({&state, state.tail, state.count});
+        }
+        if (lists.empty())
+            continue;
+        int total = 0;
+        for (std::size_t i = 0; i < lists.size(); ++i)
+        {
+            total += lists[i].count;
+            if (i + 1 < lists.size())
+            {
+                lists[i].tail->next = lists[i + 1].state->head;
+                lists[i + 1].state->head->prev = lists[i].tail;
+            }
+        }
+        CLayerState& first = *lists.front().state;
+        first.tail = lists.back().tail;
+        first.count = total;
+        auto restore = [&lists] {
+            for (SList& list : lists)
+            {
+                list.state->head->prev = nullptr;
+                list.tail->next = nullptr;
+                list.state->tail = list.tail;
+                list.state->count = list.count;
+            }
+        };
+        try
+        {
+            drawn += RenderLayerParticles(first, -1, false);
+        }
+        catch (...)
+        {
+            restore();
+            throw;
+        }
+        restore();
+    }
+    return drawn;
 }
 
 void CEffectFile::GetMemoryUsage(unsigned& systemBytes, unsigned& textureBytes) const

@@ -13,6 +13,7 @@ namespace NovaParticles
 
 class CEffectFile;
 class CParticleLibrary;
+class CShape;
 struct CParticle;
 
 class CEmitter : public IEmitter
@@ -89,6 +90,19 @@ private:
     // Calls f with every child emitter of every particle of every layer.
     template <class F> void ForEachChild(F f) const;
     void UpdateDirectionFrame();
+    // The steps of Prepare for one layer state: its 3-D orientation, its new particles, the ageing of its particles.
+    void UpdateOrientation(CLayerState& state);
+    void EmitLayer(CLayerState& state, float time, float dt, bool emit);
+    void AgeLayer(CLayerState& state, float time, float dt);
+    // One new particle at shape point j, with the layer values v of this emission step.
+    void Birth(CLayerState& state, const float* v, float time, int j);
+    // Position, direction and angle of a new particle at shape point j.
+    void EmissionPoint(int j, float out[7]);
+    static void PickMeshShape(const CLayerTemplate& layer, CParticle& particle);
+    // A child emitter of the template, placed like this emitter.
+    CEmitter* StartChild(CEmitterTemplate* childTemplate);
+    // The motion step of one particle through the deflectors.
+    void Deflect(CParticle& particle, int index, float time, float dt, const float velocity[3]);
 
     CEmitterTemplate* m_template;
     float m_tint[4];
@@ -112,6 +126,14 @@ private:
     Matrix34 m_localMatrix;
     bool m_localIdentity = true;
     std::vector<CLayerState> m_layers;
+    // What EmissionPoint needs of the layer being emitted.
+    const CLayerTemplate* m_birthLayer = nullptr;
+    float m_birthPolar[2] = {0, 0};
 };
+
+// How many particles one emission of the template's shape gives (the uniform points, both sides counted).
+int NumShapePoints(const CEmitterTemplate& emitterTemplate);
+// The frame a particle shows after the seconds of its age, from its start frame.
+unsigned ShapeFrameIndex(const CShape& shape, unsigned start, float seconds);
 
 } // namespace NovaParticles

@@ -154,6 +154,11 @@ TEST_F(GraphicsTest, ConstructionBuildsAWindowedDeviceAndWritesOnlyChangedStates
         "setTransform 3",
         "setTransform 2",
         "setTransform 256",
+        // The particle library's quad indices and vertex buffer (512 quads of 28-byte vertices).
+        "createIndexBuffer 6144 0x8 101 system",
+        "indexBuffer lock 0 6144 0x0",
+        "indexBuffer unlock",
+        "createVertexBuffer 57344 0x8 0x144 system",
     };
     EXPECT_EQ(takeCalls(), expected);
 

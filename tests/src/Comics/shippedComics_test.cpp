@@ -14,7 +14,7 @@ TEST(ShippedComics, BothComicsLoadWithTheirPicturesAndTexts)
 {
     namespace fs = std::filesystem;
     cTestWorld world;
-    for (const char* folder : {"fonts", "textures"})
+    for (const char* folder : {"fonts", "textures", "Effects"})
         fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     sContext context;

@@ -259,8 +259,9 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
 {
     namespace fs = std::filesystem;
     cTestWorld world;
-    fs::copy(fs::path(KAV_BAKED_DATA) / "textures", world.install / "Data" / "textures",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const char* folder : {"textures", "Effects"})
+        fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     sContext context;
     context.noSound = true;
     {

@@ -1,9 +1,17 @@
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 
+#include "engine/graphics/cGraphics.h"
+#include "engine/particles/CEffectFile.h"
+#include "engine/particles/CEmitter.h"
+#include "engine/particles/CLayerTemplate.h"
+#include "engine/particles/CParticleLibrary.h"
 #include "engine/particles/novaEnabled.h"
 #include "tests/engine/Ui/uiFixture.h"
+#include "tests/engine/particles/effectFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -14,54 +22,181 @@ void onFinish(void*)
     ++finished;
 }
 
+// The bytes of an effect file whose one emitter "Glow" emits ten particles a second.
+std::vector<Byte> glowFile()
+{
+    NovaParticles::CParticleLibrary library;
+    NovaParticles::CEffectFile effect(&library);
+    auto& glow = effect.AddEmitterTemplate();
+    glow.name = "Glow";
+    glow.AddLayer().l[NovaParticles::LayerCurve::Rate].SetConstant(10.0f);
+    const NovaFixtures::Bytes bytes = NovaFixtures::Written(effect);
+    return std::vector<Byte>(bytes.begin(), bytes.end());
+}
+
 class NovaEffectTest : public cUiFixture
 {
 protected:
     void SetUp() override
     {
         cUiFixture::SetUp();
-        // Files of the data folder are indexed when the stores start.
+        world.writeData("fx/glow.nova", glowFile());
+        world.writeData("fx/GLOW.nova", glowFile());
         world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova extra" LiveTime="2" )"
                                        R"(NovaScale="2" Visible="1" Enable="1"/>)");
         start();
         finished = 0;
     }
+
+    void TearDown() override
+    {
+        novaEnabled = true;
+        cUiFixture::TearDown();
+    }
+
+    // The effect's own step with a frame time.
+    void step(Engine::cNovaEffect& effect, Float seconds)
+    {
+        timer->step = seconds;
+        effect.process();
+    }
 };
 
 } // namespace
 
-TEST_F(NovaEffectTest, AnEffectKeepsItsKeysAndPlaysWithoutEverStarting)
+TEST_F(NovaEffectTest, AnEffectLoadsItsFileOnceAndRunsItsEmitter)
 {
+    const Int before = Engine::cNovaEffect::getCachedFileCount();
     auto* effect = new Engine::cNovaEffect(nullptr, "fx/glow.xml");
-    EXPECT_EQ(effect->getViewType(), 5);
     EXPECT_EQ(effect->getNovaFile(), "fx/glow.nova");
-    EXPECT_EQ(effect->getPosition(), Vector2(30, 40));
+    ASSERT_NE(effect->getEmitter(), nullptr);
+    EXPECT_EQ(effect->getNovaScale(), 2.0f);
+    EXPECT_EQ(effect->getDrawRecord().position[0], 30.0f);
     EXPECT_EQ(effect->getNovaData(), nullptr);
-    EXPECT_EQ(syslog().find("unknown key"), String::npos) << syslog();
+    auto* copy = new Engine::cNovaEffect(*effect);
+    ASSERT_NE(copy->getEmitter(), nullptr);
+    EXPECT_NE(copy->getEmitter(), effect->getEmitter());
+    EXPECT_EQ(copy->getNovaScale(), 2.0f);
+    EXPECT_EQ(Engine::cNovaEffect::getCachedFileCount(), before + 1);
 
-    effect->play(true, 1, &onFinish, nullptr);
-    EXPECT_TRUE(effect->wasPlayed());
-    EXPECT_FLOAT_EQ(effect->getLastLiveTime(), 1);
-    EXPECT_FALSE(effect->isStarted());
-    // Frames pass: nothing is drawn and the finish callback never runs.
-    for (int i = 0; i < 120; ++i)
-        frame(0, 0);
-    EXPECT_EQ(finished, 0);
-    EXPECT_FALSE(effect->isStarted());
+    Engine::cNovaEffect other(nullptr, String());
+    other.loadXML(node(R"(<Effect nova_file="fx/GLOW.nova"/>)"));
+    EXPECT_EQ(Engine::cNovaEffect::getCachedFileCount(), before + 2);
+
+    effect->play(false, 0, nullptr, nullptr);
+    EXPECT_NE(effect->getNovaData(), nullptr);
+    for (int i = 0; i < 10; ++i)
+        step(*effect, 0.1f);
+    EXPECT_GT(effect->getEmitter()->GetNumParticles(), 5);
+    delete copy;
     delete effect;
 }
 
-TEST_F(NovaEffectTest, AnEmptyFileNameLoadsNothingAndTheSwitchOffKeepsItSo)
+TEST_F(NovaEffectTest, LifeDelayLoopAndRecreateFollowTheFrameClock)
 {
-    Engine::cNovaEffect empty(nullptr, String());
-    EXPECT_TRUE(empty.getNovaFile().empty());
-    EXPECT_FALSE(empty.wasPlayed());
+    struct SCase
+    {
+        const char* name;
+        Float liveTime, delay, multiplier;
+        Bool loop, recreate, setCallback;
+        Float frame;
+        Int frames;
+        Bool startedAfter;
+        Int callbacks;
+    };
+    const SCase cases[] = {
+        {"endless", 0, 0, 1, false, false, true, 0.5f, 10, true, 0},
+        {"two seconds in half-second frames: four frames go on", 2, 0, 1, false, false, false, 0.5f, 4, true, 0},
+        {"the fifth ends it", 2, 0, 1, false, false, true, 0.5f, 5, false, 1},
+        {"a delay of one second in 0.4 s frames", 1, 1, 1, false, false, true, 0.4f, 5, true, 0},
+        {"the delay then the life", 1, 1, 1, false, false, true, 0.4f, 6, false, 1},
+        {"looping calls back every cycle", 1, 0, 1, true, false, true, 0.5f, 9, true, 3},
+        {"no time passes", 1, 1, 0, false, false, true, 0.5f, 20, true, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        finished = 0;
+        auto* effect = new Engine::cNovaEffect(nullptr, "fx/glow.xml");
+        effect->loadXML(node(c.loop ? R"(<Effect Loop="1"/>)" : R"(<Effect Loop="0"/>)"));
+        effect->setLiveTime(c.liveTime);
+        effect->setStartDelay(c.delay);
+        effect->setTimeMultiplier(c.multiplier);
+        effect->play(c.setCallback, 0, &onFinish, nullptr);
+        for (Int i = 0; i < c.frames; ++i)
+            step(*effect, c.frame);
+        EXPECT_EQ(effect->isStarted(), c.startedAfter);
+        EXPECT_EQ(finished, c.callbacks);
+        // An effect that ended with a callback deleted itself at the end of the frame.
+        if (c.setCallback && !c.loop && !c.startedAfter && c.callbacks > 0)
+            frame(0, 0);
+        else
+            delete effect;
+    }
+}
 
+TEST_F(NovaEffectTest, ASelfDeletingEffectEndsOnTheFrameAfterAnExactZero)
+{
+    auto* effect = new Engine::cNovaEffect(nullptr, "fx/glow.xml");
+    effect->play(true, 0, &onFinish, nullptr);
+    for (int i = 0; i < 4; ++i)
+        step(*effect, 0.5f);
+    EXPECT_FLOAT_EQ(effect->getRemainingLife(), 0.0f);
+    EXPECT_TRUE(effect->isStarted());
+    step(*effect, 0.5f);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(effect->isStarted());
+    frame(0, 0);
+}
+
+TEST_F(NovaEffectTest, AngleAndAlphaFeedTheRecordAndTheEmitter)
+{
+    Engine::cNovaEffect effect(nullptr, "fx/glow.xml");
+    effect.setAngle(90);
+    EXPECT_FLOAT_EQ(effect.getDrawRecord().angle, -1.5707964f);
+    effect.setAlpha(0.5f);
+    float r = 0, g = 0, b = 0, a = 0;
+    effect.getEmitter()->GetColorMultiplier(r, g, b, a);
+    EXPECT_EQ(a, 0.5f);
+}
+
+TEST_F(NovaEffectTest, TheSwitchOffLoadsAndStartsNothing)
+{
     novaEnabled = false;
+    const Int before = Engine::cNovaEffect::getCachedFileCount();
     Engine::cNovaEffect off(nullptr, String());
     off.loadXML(node(R"(<Effect nova_file="fx/a.nova" LiveTime="3"/>)"));
-    off.play(false, 0, nullptr, nullptr);
-    novaEnabled = true;
+    off.play(true, 1, &onFinish, nullptr);
+    step(off, 2);
     EXPECT_FALSE(off.isStarted());
     EXPECT_FLOAT_EQ(off.getLiveTime(), 0);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(Engine::cNovaEffect::getCachedFileCount(), before);
+}
+
+TEST_F(NovaEffectTest, AMissingFileIsAnErrorAndIsNotCached)
+{
+    const Int before = Engine::cNovaEffect::getCachedFileCount();
+    Engine::cNovaEffect effect(nullptr, String());
+    EXPECT_ANY_THROW(effect.loadXML(node(R"(<Effect nova_file="fx/missing.nova"/>)")));
+    EXPECT_EQ(Engine::cNovaEffect::getCachedFileCount(), before);
+    EXPECT_EQ(effect.getEmitter(), nullptr);
+}
+
+TEST_F(NovaEffectTest, TheReportListsFilesAndEffects)
+{
+    Engine::cNovaEffect a(nullptr, "fx/glow.xml");
+    Engine::cNovaEffect b(nullptr, String());
+    b.loadXML(node(R"(<Effect nova_file="fx/GLOW.nova"/>)"));
+    Engine::cNovaEffect c(nullptr, "fx/glow.xml");
+    c.play(false, 0, nullptr, nullptr);
+    const String before = syslog();
+    a.makeEffectsStats(nullptr);
+    const String report = syslog().substr(before.size());
+    EXPECT_NE(report.find("=============== NOVA FILES LIST"), String::npos) << report;
+    EXPECT_NE(report.find(" fx/glow.nova ("), String::npos) << report;
+    EXPECT_NE(report.find("Nova files count = 2, sys memory = 0, tex memory = 0"), String::npos) << report;
+    EXPECT_NE(report.find("=============== NOVA EFFECTS LIST"), String::npos) << report;
+    EXPECT_NE(report.find("Effects count = 3, enable = "), String::npos) << report;
+    EXPECT_NE(report.find("start = 1"), String::npos) << report;
 }

@@ -1,0 +1,355 @@
+#include "engine/particles/CParticleQuads.h"
+
+#include "engine/particles/CEmitter.h"
+#include "engine/particles/CLayerState.h"
+#include "engine/particles/CLayerTemplate.h"
+#include "engine/particles/CMeshSet.h"
+#include "engine/particles/CNovaGraphicsException.h"
+#include "engine/particles/CParticle.h"
+#include "engine/particles/CParticleLibrary.h"
+#include "engine/particles/CParticleRandom.h"
+#include "engine/particles/CShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace NovaParticles
+{
+
+namespace
+{
+
+float Unit(float value)
+{
+    // NaN falls to 0 as well.
+    return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
+std::uint32_t Byte(float value)
+{
+    return static_cast<std::uint32_t>(std::trunc(Unit(value) * 255.0f + 0.5f));
+}
+
+void Put(unsigned char*& out, float value)
+{
+    std::memcpy(out, &value, 4);
+    out += 4;
+}
+
+void Put(unsigned char*& out, std::uint32_t value)
+{
+    std::memcpy(out, &value, 4);
+    out += 4;
+}
+
+} // namespace
+
+void UpdateFrameGeometry(CLayerState& state, int frame)
+{
+    const CLayerTemplate& layer = *state.layer;
+    float rect[4] = {0, 0, 1, 1};
+    float units[2] = {64, 64};
+    if (layer.shape != nullptr && frame >= 0 && frame < layer.shape->GetNumFrames())
+    {
+        const CShapeFrame& shapeFrame = layer.shape->GetFrame(frame);
+        std::copy(shapeFrame.textureRect, shapeFrame.textureRect + 4, rect);
+        units[0] = shapeFrame.sizeUnits[0];
+        units[1] = shapeFrame.sizeUnits[1];
+    }
+    if (layer.flipU)
+        std::swap(rect[0], rect[2]);
+    if (layer.flipV != state.emitter->Is3D())
+        std::swap(rect[1], rect[3]);
+    std::copy(rect, rect + 4, state.textureRect);
+    state.sizeUnits[0] = units[0];
+    state.sizeUnits[1] = units[1];
+    state.framePivot[0] = layer.pivot[0];
+    state.framePivot[1] = layer.pivot[1];
+}
+
+void BuildParticleQuad(const CParticle& p, const CLayerState& state, unsigned char* out, bool untransformed)
+{
+    const CLayerTemplate& layer = *state.layer;
+    const CEmitter& emitter = *state.emitter;
+    float colour[4];
+    const float k = p.tintBlend;
+    for (int i = 0; i < 4; ++i)
+        colour[i] = k == 0.0f ? p.color[i] : (k == 1.0f ? p.tint[i] : (1.0f - k) * p.color[i] + k * p.tint[i]);
+    float multiplier[4];
+    emitter.GetColorMultiplier(multiplier[0], multiplier[1], multiplier[2], multiplier[3]);
+    for (int i = 0; i < 4; ++i)
+        colour[i] *= multiplier[i];
+
+    const float hx = state.sizeUnits[0] * p.sizeX;
+    const float hy = state.sizeUnits[1] * p.sizeY;
+    const float px = state.framePivot[0], py = state.framePivot[1];
+
+    const float* point = emitter.GetEmissionPoint();
+    const float f = layer.followEmitter;
+    float b[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const float followed = p.offset[i] + point[i];
+        b[i] = f == 0.0f ? p.position[i] : (f == 1.0f ? followed : p.position[i] + f * (followed - p.position[i]));
+    }
+
+    const std::uint32_t r = Byte(colour[0]), g = Byte(colour[1]), bl = Byte(colour[2]);
+    const std::uint32_t a = Byte(Unit(p.visibility) * colour[3]);
+    const std::uint32_t packed = (a << 24) | (emitter.GetLibrary() != nullptr && emitter.GetLibrary()->GetDevice() &&
+                                                      emitter.GetLibrary()->GetDevice()->IsColorABGR()
+                                                  ? (bl << 16) | (g << 8) | r
+                                                  : (r << 16) | (g << 8) | bl);
+
+    const float K = emitter.GetScale();
+    const CEmitter& root = *emitter.GetRoot();
+    float R[3];
+    root.GetPositionVector(R);
+
+    float corners[4][3];
+    const bool is3D = emitter.Is3D();
+    if (is3D && (layer.orientation == 1 || layer.orientation == 2 || state.rotated))
+    {
+        const float(*o)[3] = state.orientation;
+        float ax[3] = {o[0][0], o[0][1], o[0][2]};
+        float ay[3] = {o[1][0], o[1][1], o[1][2]};
+        if (p.angle != 0.0f)
+        {
+            const Quaternion q = {std::cos(p.angle / 2), std::sin(p.angle / 2) * o[2][0],
+                                  std::sin(p.angle / 2) * o[2][1], std::sin(p.angle / 2) * o[2][2]};
+            Matrix34 m;
+            QuaternionToMatrix(&q, &m);
+            float rx[3], ry[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                rx[c] = ax[0] * m.m[0][c] + ax[1] * m.m[1][c] + ax[2] * m.m[2][c];
+                ry[c] = ay[0] * m.m[0][c] + ay[1] * m.m[1][c] + ay[2] * m.m[2][c];
+            }
+            std::copy(rx, rx + 3, ax);
+            std::copy(ry, ry + 3, ay);
+        }
+        float c[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            ax[i] *= hx;
+            ay[i] *= hy;
+        }
+        for (int i = 0; i < 3; ++i)
+            c[i] = b[i] - px * ax[i] - py * ay[i];
+        for (int i = 0; i < 3; ++i)
+        {
+            corners[0][i] = R[i] + K * (c[i] - ax[i] - ay[i]);
+            corners[1][i] = R[i] + K * (c[i] + ax[i] - ay[i]);
+            corners[2][i] = R[i] + K * (c[i] + ax[i] + ay[i]);
+            corners[3][i] = R[i] + K * (c[i] - ax[i] + ay[i]);
+        }
+        if (p.mesh != nullptr && emitter.GetLibrary() != nullptr && emitter.GetLibrary()->GetDevice() != nullptr)
+        {
+            const AxisAngle axisAngle = {p.meshAngle, p.meshAxis[0], p.meshAxis[1], p.meshAxis[2]};
+            Quaternion q;
+            AxisAngleToQuaternion(&axisAngle, &q);
+            Matrix34 w;
+            QuaternionToMatrix(&q, &w);
+            MatrixScale(&w, p.meshScale * p.mesh->scale[0], p.meshScale * p.mesh->scale[1],
+                        p.meshScale * p.mesh->scale[2], 1.0f);
+            w.m[0][3] = c[0];
+            w.m[1][3] = c[1];
+            w.m[2][3] = c[2];
+            NovaGraphics::IDevice* device = emitter.GetLibrary()->GetDevice();
+            device->SetWorldMatrix(&w);
+            Matrix34 identity;
+            MatrixIdentity(&identity);
+            device->SetWorldMatrix(&identity);
+        }
+    }
+    else
+    {
+        float ax[2] = {hx, 0.0f}, ay[2] = {0.0f, hy};
+        if (p.angle != 0.0f)
+        {
+            const float cs = std::cos(p.angle), sn = std::sin(p.angle);
+            ax[0] = hx * cs;
+            ax[1] = hx * sn;
+            ay[0] = -hy * sn;
+            ay[1] = hy * cs;
+        }
+        const float c[2] = {b[0] - px * ax[0] - py * ay[0], b[1] - px * ax[1] - py * ay[1]};
+        const float flat[4][2] = {{c[0] - ax[0] - ay[0], c[1] - ax[1] - ay[1]},
+                                  {c[0] + ax[0] - ay[0], c[1] + ax[1] - ay[1]},
+                                  {c[0] + ax[0] + ay[0], c[1] + ax[1] + ay[1]},
+                                  {c[0] - ax[0] + ay[0], c[1] - ax[1] + ay[1]}};
+        for (int v = 0; v < 4; ++v)
+        {
+            corners[v][0] = R[0] + K * flat[v][0];
+            corners[v][1] = R[1] + K * flat[v][1];
+            corners[v][2] = R[2] + K * b[2];
+        }
+        if (!root.IsLocalMatrixIdentity())
+        {
+            const Matrix34& m = root.GetLocalMatrix();
+            for (auto& corner : corners)
+            {
+                float t[3];
+                for (int r2 = 0; r2 < 3; ++r2)
+                    t[r2] = m.m[r2][0] * corner[0] + m.m[r2][1] * corner[1] + m.m[r2][2] * corner[2] + m.m[r2][3];
+                std::copy(t, t + 3, corner);
+            }
+        }
+    }
+
+    const float* rect = state.textureRect;
+    const float uv[4][2] = {{rect[0], rect[1]}, {rect[2], rect[1]}, {rect[2], rect[3]}, {rect[0], rect[3]}};
+    for (int v = 0; v < 4; ++v)
+    {
+        Put(out, corners[v][0]);
+        Put(out, corners[v][1]);
+        Put(out, corners[v][2]);
+        if (!untransformed)
+            Put(out, 1.0f);
+        Put(out, packed);
+        Put(out, uv[v][0]);
+        Put(out, uv[v][1]);
+    }
+}
+
+namespace
+{
+
+// The batch being filled: the staged quads and where they go in the shared vertex buffer.
+struct SBatch
+{
+    CParticleLibrary& library;
+    unsigned stride;
+    int d;
+    int staged = 0;
+
+    void Flush()
+    {
+        if (staged == 0)
+            return;
+        const unsigned n = static_cast<unsigned>(staged) * 4;
+        const int result = library.GetVertexBuffer()->Upload(library.GetStaging().data(),
+                                                             static_cast<unsigned>(d) * stride, n * stride, d == 0);
+        if (result < 0)
+            throw NovaGraphics::CNovaGraphicsException(result, "Can't copy data to particles vertex buffer");
+        library.GetDevice()->DrawQuads(library.GetVertexBuffer(), static_cast<unsigned>(d) / 4, n / 4, 0);
+        d += static_cast<int>(n);
+        staged = 0;
+    }
+};
+
+} // namespace
+
+int RenderLayerParticles(CLayerState& state, int budget, bool randomSubset)
+{
+    if (state.count <= 0 || state.head == nullptr || budget == 0)
+        return 0;
+    CParticleLibrary* library = state.library;
+    if (library == nullptr || library->GetDevice() == nullptr || library->GetVertexBuffer() == nullptr)
+        return 0;
+    NovaGraphics::IDevice& device = *library->GetDevice();
+    const CLayerTemplate& layer = *state.layer;
+    int total = 0;
+    if (budget > 0)
+    {
+        total = state.count;
+        for (const CParticle* p = state.head; p != nullptr; p = p->next)
+            for (const CChildEmitter& child : p->children)
+                total += child.emitter->GetNumParticles();
+    }
+    int drawn = 0;
+    if (!layer.subEmitters.empty())
+        for (CParticle* p = state.head; p != nullptr; p = p->next)
+            for (const CChildEmitter& child : p->children)
+            {
+                int share = -1;
+                if (budget >= 0)
+                    share = total > 0 ? static_cast<int>(static_cast<long long>(child.emitter->GetNumParticles()) *
+                                                         budget / total)
+                                      : 0;
+                if (share == 0)
+                    continue;
+                drawn += child.emitter->RenderLayers(share, randomSubset);
+            }
+
+    device.SetRenderState(NovaGraphics::renderStateAlphaBlend, 1);
+    device.SetBlendFunc(layer.sourceAlpha ? NovaGraphics::Blend::sourceAlpha : NovaGraphics::Blend::one,
+                        layer.additive ? NovaGraphics::Blend::one : NovaGraphics::Blend::inverseSourceAlpha);
+
+    const bool untransformed = (library->GetFlags() & CParticleLibrary::flagUntransformed) != 0;
+    const unsigned stride = library->GetVertexStride();
+    const unsigned quadBytes = stride * 4;
+    const int batchQuads = library->GetMaxBatchQuads();
+    SBatch batch{*library, stride, library->GetWriteCursor()};
+    int quadsUsed = batch.d / 4;
+    int currentFrame = -1;
+    CLayerState* current = nullptr;
+
+    const bool forward = !layer.additive && layer.reverseDrawOrder;
+    CParticle* p = nullptr;
+    if (forward)
+        p = state.head;
+    else if (budget < 0 || randomSubset)
+        p = state.tail;
+    else
+    {
+        p = state.head;
+        for (int i = 0; i < budget - 1 && p != nullptr && p->next != nullptr; ++i)
+            p = p->next;
+        if (p == nullptr)
+            p = state.tail;
+    }
+    int passed = 0;
+    CParticleRandom& random = GetParticleRandom();
+    for (; p != nullptr; p = forward ? p->next : p->prev)
+    {
+        if (budget >= 0)
+        {
+            if (randomSubset)
+            {
+                if (budget < state.count &&
+                    static_cast<int>(random.Next() % static_cast<unsigned>(state.count)) >= budget)
+                    continue;
+            }
+            else if (passed >= budget)
+                break;
+        }
+        ++passed;
+        if (p->visibility <= 0.01f || !p->alive)
+            continue;
+        if (p->layer != current)
+        {
+            current = p->layer;
+            UpdateFrameGeometry(*current, p->frame);
+        }
+        if (p->frame != currentFrame)
+        {
+            batch.Flush();
+            NovaGraphics::ITexture* texture = nullptr;
+            if (layer.shape != nullptr && p->frame >= 0 && p->frame < layer.shape->GetNumFrames())
+                texture = layer.shape->GetFrame(p->frame).texture.get();
+            device.SetTexture(0, texture);
+            UpdateFrameGeometry(*current, p->frame);
+            currentFrame = p->frame;
+        }
+        BuildParticleQuad(*p, *current,
+                          library->GetStaging().data() + static_cast<std::size_t>(batch.staged) * quadBytes,
+                          untransformed);
+        ++batch.staged;
+        ++quadsUsed;
+        ++drawn;
+        if (quadsUsed == batchQuads)
+        {
+            batch.Flush();
+            batch.d = 0;
+            quadsUsed = 0;
+        }
+    }
+    batch.Flush();
+    library->SetWriteCursor(batch.d);
+    return drawn;
+}
+
+} // namespace NovaParticles

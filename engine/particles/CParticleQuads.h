@@ -1,0 +1,26 @@
+#pragma once
+// How a particle becomes a quad: the geometry of the shape frame a layer state draws, the four vertices of one
+// particle, and the vertex fill that turns a layer's live particles into batches of quads in the library's shared
+// vertex buffer and draws them through the device.
+namespace NovaParticles
+{
+
+class CLayerState;
+struct CParticle;
+
+// The frame's texture rectangle and size units (64 by 64 and the whole texture without a shape), flipped as the
+// layer says, and the layer's pivot, stored in the layer state.
+void UpdateFrameGeometry(CLayerState& state, int frame);
+
+// The four vertices A, B, C, D of the particle, written at out: 28 bytes each (x, y, z, 1, colour, u, v) for the
+// screen layout, 24 bytes (x, y, z, colour, u, v) for the untransformed one. Colour channels and visibility are
+// held to 0..1 before they are packed.
+void BuildParticleQuad(const CParticle& particle, const CLayerState& state, unsigned char* out, bool untransformed);
+
+// Draws the live particles of one layer state (those of the particles' child emitters first) and answers how many
+// were drawn. A negative budget draws all of them; otherwise at most budget particles, the first ones or, with
+// randomSubset, a random share. Throws CNovaGraphicsException "Can't copy data to particles vertex buffer" when
+// an upload fails.
+int RenderLayerParticles(CLayerState& state, int budget, bool randomSubset);
+
+} // namespace NovaParticles

@@ -1,0 +1,185 @@
+#include "engine/particles/CParticleQuads.h"
+
+#include "engine/particles/CEffectFile.h"
+#include "engine/particles/CEmitter.h"
+#include "engine/particles/CLayerTemplate.h"
+#include "engine/particles/CParticle.h"
+#include "engine/particles/CParticleLibrary.h"
+#include "engine/particles/CParticlePool.h"
+#include "engine/particles/CRecordingNovaDevice.h"
+#include "engine/particles/CShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace NovaParticles;
+using NovaGraphics::CRecordingNovaDevice;
+
+namespace
+{
+
+struct SVertex
+{
+    float x, y, z, w;
+    std::uint32_t colour;
+    float u, v;
+};
+
+class QuadTest : public ::testing::Test
+{
+protected:
+    QuadTest() : effect(&library), root(effect.AddEmitterTemplate()), layer(root.AddLayer())
+    {
+        library.AttachDevice(&device, nullptr);
+    }
+    ~QuadTest() override { library.DetachDevice(); }
+
+    // A live particle of the emitter's first layer, white, opaque, of size 1, at a position.
+    CParticle* Add(CEmitter& emitter, float x, float y, int frame = 0, float visibility = 1.0f)
+    {
+        CLayerState& state = emitter.GetLayerState(0);
+        CParticle* p = CParticlePool::NewParticle();
+        state.PushHead(p);
+        ++state.count;
+        p->alive = true;
+        p->position[0] = x;
+        p->position[1] = y;
+        // Ageing (Prepare) keeps these: the base values times neutral over-life curves, far from the end of life.
+        p->sizeX = p->baseSizeX = 1;
+        p->sizeY = p->baseSizeY = 1;
+        p->visibility = p->baseVisibility = visibility;
+        p->lifetime = 1000;
+        p->frame = frame;
+        return p;
+    }
+
+    std::vector<SVertex> Quad(CEmitter& emitter, const CParticle& p)
+    {
+        CLayerState& state = emitter.GetLayerState(0);
+        UpdateFrameGeometry(state, 0);
+        std::vector<SVertex> out(4);
+        BuildParticleQuad(p, state, reinterpret_cast<unsigned char*>(out.data()), false);
+        return out;
+    }
+
+    CParticleLibrary library;
+    CRecordingNovaDevice device;
+    CEffectFile effect;
+    CEmitterTemplate& root;
+    CLayerTemplate& layer;
+};
+
+TEST_F(QuadTest, AParticleOfSizeOneIsA128SquareCentredOnIt)
+{
+    CEmitter emitter(&root);
+    CParticle* p = Add(emitter, 100, 200);
+    std::vector<SVertex> q = Quad(emitter, *p);
+    EXPECT_EQ(q[0].x, 36.0f);
+    EXPECT_EQ(q[0].y, 136.0f);
+    EXPECT_EQ(q[2].x, 164.0f);
+    EXPECT_EQ(q[2].y, 264.0f);
+    EXPECT_EQ(q[0].w, 1.0f);
+    EXPECT_EQ(q[0].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(q[1].u, 1.0f);
+    EXPECT_EQ(q[3].v, 1.0f);
+
+    layer.pivot[0] = 1;
+    q = Quad(emitter, *p);
+    EXPECT_EQ(q[1].x, 100.0f);
+
+    emitter.SetColorMultiplier(1, 1, 1, 0.5f);
+    q = Quad(emitter, *p);
+    EXPECT_EQ(q[0].colour >> 24, 128u);
+    // Channels above 1 are held at 255.
+    p->color[0] = 3.0f;
+    p->color[1] = -1.0f;
+    emitter.SetColorMultiplier(1, 1, 1, 1);
+    q = Quad(emitter, *p);
+    EXPECT_EQ(q[0].colour, 0xFFFF00FFu);
+}
+
+TEST_F(QuadTest, FollowEmitterAndTheLocalMatrix)
+{
+    CEmitter emitter(&root);
+    CParticle* p = Add(emitter, 10, 0);
+    p->offset[0] = 10;
+    emitter.Prepare(0, 0, 50, 0, 0, false);
+    layer.followEmitter = 0;
+    EXPECT_EQ(Quad(emitter, *p)[0].x, 10.0f - 64.0f);
+    layer.followEmitter = 1;
+    EXPECT_EQ(Quad(emitter, *p)[0].x, 60.0f - 64.0f);
+
+    Matrix34 m;
+    MatrixIdentity(&m);
+    m.m[0][3] = 5;
+    m.m[1][3] = 7;
+    emitter.SetLocalMatrix(&m);
+    const std::vector<SVertex> q = Quad(emitter, *p);
+    EXPECT_EQ(q[0].x, 60.0f - 64.0f + 5.0f);
+    EXPECT_EQ(q[0].y, -64.0f + 7.0f);
+}
+
+TEST_F(QuadTest, TheFillBatchesFiveHundredAndTwelveQuadsAndCutsAtFrames)
+{
+    CEmitter emitter(&root);
+    device.calls.clear();
+    EXPECT_EQ(emitter.Render(), 0);
+    EXPECT_TRUE(device.calls.empty());
+
+    for (int i = 0; i < 600; ++i)
+        Add(emitter, static_cast<float>(i), 0);
+    EXPECT_EQ(emitter.Render(), 600);
+    ASSERT_EQ(device.draws.size(), 2u);
+    EXPECT_EQ(device.draws[0].firstQuad, 0u);
+    EXPECT_EQ(device.draws[0].quadCount, 512u);
+    EXPECT_EQ(device.draws[1].firstQuad, 0u);
+    EXPECT_EQ(device.draws[1].quadCount, 88u);
+    EXPECT_EQ(library.GetWriteCursor(), 352);
+    EXPECT_EQ(device.draws[0].source, NovaGraphics::Blend::sourceAlpha);
+    EXPECT_EQ(device.draws[0].destination, NovaGraphics::Blend::one);
+}
+
+TEST_F(QuadTest, AlternatingFramesAndVisibility)
+{
+    CShape& shape = effect.AddShape();
+    shape.AddFrame();
+    shape.AddFrame();
+    layer.shape = &shape;
+    layer.hasShape = true;
+    CEmitter emitter(&root);
+    for (int i = 0; i < 4; ++i)
+        Add(emitter, 0, 0, i % 2);
+    Add(emitter, 0, 0, 1, 0.01f);
+    Add(emitter, 0, 0, 1, 0.011f);
+    EXPECT_EQ(emitter.Render(), 5);
+    // Oldest first: frames 0, 1, 0, 1, then the visible one of frame 1 joins the last batch.
+    ASSERT_EQ(device.draws.size(), 4u);
+    EXPECT_EQ(device.draws[3].quadCount, 2u);
+}
+
+TEST_F(QuadTest, ChainedEmittersDrawTogetherAndGetTheirListsBack)
+{
+    CEmitter a(&root), b(&root);
+    Add(a, 0, 0);
+    Add(b, 1, 0);
+    Add(b, 2, 0);
+    struct SPair : IEmitterCollection
+    {
+        IEmitter* e[2];
+        int GetCount() const override { return 2; }
+        IEmitter* GetEmitter(int i) const override { return e[i]; }
+    } pair;
+    pair.e[0] = &a;
+    pair.e[1] = &b;
+    EXPECT_EQ(effect.RenderEmitters(pair), 3);
+    EXPECT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(a.GetLayerState(0).head->next, nullptr);
+    EXPECT_EQ(a.GetLayerState(0).tail, a.GetLayerState(0).head);
+    EXPECT_EQ(a.GetLayerState(0).count, 1);
+    EXPECT_EQ(b.GetLayerState(0).head->prev, nullptr);
+    EXPECT_EQ(b.GetLayerState(0).count, 2);
+}
+
+} // namespace
