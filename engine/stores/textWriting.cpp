@@ -81,9 +81,32 @@ WString escapeXml(const WString& text)
     return result;
 }
 
+namespace
+{
+
+// The text with every surrogate that is not half of a pair replaced by U+FFFD. A lone half written as it is
+// would take the next unit as its partner when the file is read again, so a value would change at every save.
+WString pairedSurrogates(const WString& text)
+{
+    WString result = text;
+    for (size_t i = 0; i < result.size(); ++i)
+    {
+        char16_t unit = result[i];
+        bool lead = unit >= 0xD800 && unit <= 0xDBFF;
+        bool trail = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (lead && i + 1 < result.size() && result[i + 1] >= 0xDC00 && result[i + 1] <= 0xDFFF)
+            ++i;
+        else if (lead || trail)
+            result[i] = u'\uFFFD';
+    }
+    return result;
+}
+
+} // namespace
+
 WString escapeXmlValue(const WString& text)
 {
-    WString result = escapeXml(text);
+    WString result = escapeXml(pairedSurrogates(text));
     replaceAll(result, u"\t", u"&#9;");
     replaceAll(result, u"\n", u"&#10;");
     replaceAll(result, u"\r", u"&#13;");

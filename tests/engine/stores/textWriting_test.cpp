@@ -34,6 +34,15 @@ TEST(TextWriting, EscapingForAttributes)
         {u"&amp;", u"&amp;amp;", u"&amp;amp;"},
         {u"", u"", u""},
         {u"a\tb\nc\rd", u"a\tb\nc\rd", u"a&#9;b&#10;c&#13;d"},
+        // A lone surrogate half would pair with the next unit on reading ("&" here); a whole pair stays.
+        {u"0\xD866&gt;", u"0\xD866&amp;gt;", u"0\uFFFD&amp;gt;"},
+        {u"\xDC00"
+         u"b\xD800",
+         u"\xDC00"
+         u"b\xD800",
+         u"\uFFFD"
+         u"b\uFFFD"},
+        {u"\U0001F600", u"\U0001F600", u"\U0001F600"},
     };
     for (const auto& c : cases)
     {
