@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace
 {
@@ -128,6 +129,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     std::filesystem::create_directories(data / "sys");
     std::ofstream(data / "sys" / "constants.xml") << R"(<constants><game app_directory="user"/></constants>)";
+    auto system = std::make_unique<Platform::cNullSystem>();
+    system->appData = utf8ToWString((folder / "appdata").string());
+    Platform::installSystem(std::move(system));
     new cFileManager("pack", nullptr, utf8ToWString(data.string()));
     new cResourceManager();
     return 0;

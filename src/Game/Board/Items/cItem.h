@@ -4,11 +4,11 @@
 // with a neighbour, and dies by a delayed destruction once a match took it. Pieces without a class of their own
 // yet are plain items.
 #include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cPicture.h"
 #include "src/Game/Board/Items/cBasicItem.h"
 #include "src/Game/Board/iBoardItem.h"
 
 class cComboHighlightEffect;
-class cPicture;
 
 class cItem : public cButtonPrototype, public cBasicItem, public iBoardItem
 {
