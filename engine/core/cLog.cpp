@@ -90,9 +90,9 @@ String formatWide(const char16_t* format, va_list args)
             continue;
         }
         // The conversion rebuilt as a narrow one, its '*' widths and precisions taken from the arguments.
-        String spec = "%";
+        String directive = "%";
         while (*at != 0 && String("-+ #0").find(narrowUnit(*at)) != String::npos)
-            spec += narrowUnit(*at++);
+            directive += narrowUnit(*at++);
         // A width or precision: digits, or '*' for the next argument (a negative precision counts as none).
         auto number = [&](Bool precision) {
             if (*at == u'*')
@@ -100,18 +100,18 @@ String formatWide(const char16_t* format, va_list args)
                 ++at;
                 const int value = va_arg(args, int);
                 if (precision && value < 0)
-                    spec.pop_back();
+                    directive.pop_back();
                 else
-                    spec += std::to_string(value);
+                    directive += std::to_string(value);
                 return;
             }
             while (*at >= u'0' && *at <= u'9')
-                spec += narrowUnit(*at++);
+                directive += narrowUnit(*at++);
         };
         number(false);
         if (*at == u'.')
         {
-            spec += '.';
+            directive += '.';
             ++at;
             number(true);
         }
@@ -139,7 +139,7 @@ String formatWide(const char16_t* format, va_list args)
         const Bool wideForm = length == "l" || length == "w";
         char buffer[512];
         auto put = [&](auto value, const char* type) {
-            String full = spec + type;
+            String full = directive + type;
             int size = std::snprintf(buffer, sizeof(buffer), full.c_str(), value);
             if (size < 0)
                 return;

@@ -161,6 +161,7 @@ public:
     static fItemFactory itemFactory;
 
 private:
+    void startSlide(Bool showing, fCallback finished);
     void prepareColorEffects(Int color);
     // One attempt of the random fill on the settled copy; whether it has no ready match and a possible move.
     Bool tryRandomFill(cCellTable& copy, const std::vector<cBasicCell*>& empties, Bool withBlockers,

@@ -156,6 +156,19 @@ void cBoard::taskCallFinishCallback(void* data)
         board->m_finishCallback(board->m_finishCallbackData);
 }
 
+// The board's drop from one screen height above its home place (or its rise back up), over the showing time.
+void cBoard::startSlide(Bool showing, fCallback finished)
+{
+    const Float height = cGraphics::getInstance() != nullptr ? Float(cGraphics::getInstance()->getHeight()) : 0;
+    auto* slide = new cSlideTask(this);
+    slide->setFromPosition(Vector2(m_homePosition.x, m_homePosition.y - height))
+        ->setToPosition(m_homePosition)
+        ->setTime(m_showingTime)
+        ->setForward(showing)
+        ->setFinishCallback(finished, this);
+    startAnimation(slide);
+}
+
 void cBoard::slideBoard(const Bool& showing)
 {
     Engine::guard("void cBoard::slideBoard(const bool& _showing)", [&] {
@@ -173,14 +186,7 @@ void cBoard::slideBoard(const Bool& showing)
             clearLoadingFlag();
         }
         disable();
-        const Float height = cGraphics::getInstance() != nullptr ? Float(cGraphics::getInstance()->getHeight()) : 0;
-        auto* slide = new cSlideTask(this);
-        slide->setFromPosition(Vector2(m_homePosition.x, m_homePosition.y - height))
-            ->setToPosition(m_homePosition)
-            ->setTime(m_showingTime)
-            ->setForward(showing)
-            ->setFinishCallback(showing ? &onSlidedDown : &onSlidedUp, this);
-        startAnimation(slide);
+        startSlide(showing, showing ? &onSlidedDown : &onSlidedUp);
         setAlphaTree(1);
         show();
         absoluteEnable();
@@ -208,14 +214,7 @@ void cBoard::fadeBoard(const Bool& showing)
             stopAllAnimations();
             clearLoadingFlag();
         }
-        const Float height = cGraphics::getInstance() != nullptr ? Float(cGraphics::getInstance()->getHeight()) : 0;
-        auto* slide = new cSlideTask(this);
-        slide->setFromPosition(Vector2(m_homePosition.x, m_homePosition.y - height))
-            ->setToPosition(m_homePosition)
-            ->setTime(m_showingTime)
-            ->setForward(showing)
-            ->setFinishCallback(showing ? &onFadedOn : &onFadedOff, this);
-        startAnimation(slide);
+        startSlide(showing, showing ? &onFadedOn : &onFadedOff);
         disable();
         show();
         absoluteEnable();

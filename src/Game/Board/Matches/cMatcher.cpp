@@ -59,15 +59,15 @@ void cMatcher::loadXML(iXML* document)
             readScoreTexts(list, true, m_comboTexts);
         if (document != nullptr && document->get("Single", list) && list != nullptr)
             readScoreTexts(list, false, m_singleTexts);
-        iXML* spec = nullptr;
-        if (document == nullptr || !document->get("SpecMatches", spec) || spec == nullptr)
+        iXML* specials = nullptr;
+        if (document == nullptr || !document->get("SpecMatches", specials) || specials == nullptr)
             return;
-        fromWString((*spec)[u"BombMatchLength"], m_bombMatchLength);
-        fromWString((*spec)[u"LineLightningMatchLength"], m_lineLightningMatchLength);
-        fromWString((*spec)[u"CrossLightningMatchLength"], m_crossLightningMatchLength);
+        fromWString((*specials)[u"BombMatchLength"], m_bombMatchLength);
+        fromWString((*specials)[u"LineLightningMatchLength"], m_lineLightningMatchLength);
+        fromWString((*specials)[u"CrossLightningMatchLength"], m_crossLightningMatchLength);
         auto load = [&](const char* name, auto& target) {
             iXML* node = nullptr;
-            if (!spec->get(name, node) || node == nullptr)
+            if (!specials->get(name, node) || node == nullptr)
                 return;
             try
             {
