@@ -84,9 +84,11 @@ WString escapeXml(const WString& text)
 namespace
 {
 
-// The text with every surrogate that is not half of a pair replaced by U+FFFD. A lone half written as it is
-// would take the next unit as its partner when the file is read again, so a value would change at every save.
-WString pairedSurrogates(const WString& text)
+// The text with every unit an XML file cannot carry replaced by U+FFFD: control characters other than tab, line
+// feed and carriage return, U+FFFE and U+FFFF, and surrogates that are not half of a pair. Written as they are, a
+// control character makes the saved file unreadable, and a lone half takes the next unit as its partner when the
+// file is read again, so a value would change at every save.
+WString xmlCharacters(const WString& text)
 {
     WString result = text;
     for (size_t i = 0; i < result.size(); ++i)
@@ -94,9 +96,10 @@ WString pairedSurrogates(const WString& text)
         char16_t unit = result[i];
         bool lead = unit >= 0xD800 && unit <= 0xDBFF;
         bool trail = unit >= 0xDC00 && unit <= 0xDFFF;
+        bool control = unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r';
         if (lead && i + 1 < result.size() && result[i + 1] >= 0xDC00 && result[i + 1] <= 0xDFFF)
             ++i;
-        else if (lead || trail)
+        else if (lead || trail || control || unit == 0xFFFE || unit == 0xFFFF)
             result[i] = u'\uFFFD';
     }
     return result;
@@ -106,7 +109,7 @@ WString pairedSurrogates(const WString& text)
 
 WString escapeXmlValue(const WString& text)
 {
-    WString result = escapeXml(pairedSurrogates(text));
+    WString result = escapeXml(xmlCharacters(text));
     replaceAll(result, u"\t", u"&#9;");
     replaceAll(result, u"\n", u"&#10;");
     replaceAll(result, u"\r", u"&#13;");

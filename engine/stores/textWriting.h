@@ -19,6 +19,6 @@ ULong writeWStringAsXml(const WString& data, const String& fileName);
 WString escapeXml(const WString& text);
 
 // escapeXml, and tab, line feed and carriage return as character references: the stores write every name and
-// value through it, because an XML reader turns those three into blanks inside an attribute. A surrogate that is
-// not half of a pair becomes U+FFFD, so the saved file reads back as the same text.
+// value through it, because an XML reader turns those three into blanks inside an attribute. A unit XML cannot
+// carry (a control character, U+FFFE, U+FFFF, half a surrogate pair) becomes U+FFFD, so the file reads back.
 WString escapeXmlValue(const WString& text);

@@ -43,6 +43,13 @@ TEST(TextWriting, EscapingForAttributes)
          u"\uFFFD"
          u"b\uFFFD"},
         {u"\U0001F600", u"\U0001F600", u"\U0001F600"},
+        // Characters an XML file cannot hold at all.
+        {u"a\x19"
+         u"b\x01\xFFFF",
+         u"a\x19"
+         u"b\x01\xFFFF",
+         u"a\uFFFD"
+         u"b\uFFFD\uFFFD"},
     };
     for (const auto& c : cases)
     {
