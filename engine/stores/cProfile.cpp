@@ -73,6 +73,17 @@ Bool staysInside(const String& folder)
     return folder.find('\0') == String::npos;
 }
 
+// The saved form of a byte string (a name or a narrow value). A control byte the file cannot carry is saved as
+// '?', which reads back into the same byte string; a wide replacement character would not fit in a byte.
+WString narrowText(const String& text)
+{
+    WString result = toWString(text);
+    for (char16_t& unit : result)
+        if (unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r')
+            unit = u'?';
+    return result;
+}
+
 template <cProfile::eProp P> WString valueText(const cProfile::ValueOf<P>& value)
 {
     using Kind = cProfile::eProp;
@@ -85,7 +96,7 @@ template <cProfile::eProp P> WString valueText(const cProfile::ValueOf<P>& value
     else if constexpr (P == Kind::Vector2)
         return ValueText::shortest(value.x) + u" " + ValueText::shortest(value.y);
     else if constexpr (P == Kind::String)
-        return toWString(value);
+        return narrowText(value);
     else if constexpr (P == Kind::WString)
         return value;
     else
@@ -116,7 +127,7 @@ template <size_t... I> void setByKind(size_t kind, const String& name, const WSt
 template <cProfile::eProp P> void appendTable(WString& text)
 {
     for (const auto& [name, value] : cProfile::table<P>())
-        text += u"<prop Name=\"" + escapeXmlValue(toWString(name)) + u"\" Val=\"" +
+        text += u"<prop Name=\"" + escapeXmlValue(narrowText(name)) + u"\" Val=\"" +
                 escapeXmlValue(valueText<P>(value)) + u"\" Type=\"" + toWString(cProfile::getTypeName(P)) + u"\" />";
 }
 
@@ -294,7 +305,8 @@ void cProfile::loadHeaders(iXML* xml_doc)
             const iXML& profile = *child->second;
             ULong id = 0;
             fromWString(profile[u"ID"], id);
-            m_profiles.emplace(profile[u"Name"], id);
+            // A player's name is kept as the file can carry it, so the list is saved in the order it is held.
+            m_profiles.emplace(xmlCharacters(profile[u"Name"]), id);
         }
         m_changed = false;
     });

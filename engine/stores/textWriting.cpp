@@ -81,13 +81,6 @@ WString escapeXml(const WString& text)
     return result;
 }
 
-namespace
-{
-
-// The text with every unit an XML file cannot carry replaced by U+FFFD: control characters other than tab, line
-// feed and carriage return, U+FFFE and U+FFFF, and surrogates that are not half of a pair. Written as they are, a
-// control character makes the saved file unreadable, and a lone half takes the next unit as its partner when the
-// file is read again, so a value would change at every save.
 WString xmlCharacters(const WString& text)
 {
     WString result = text;
@@ -104,8 +97,6 @@ WString xmlCharacters(const WString& text)
     }
     return result;
 }
-
-} // namespace
 
 WString escapeXmlValue(const WString& text)
 {

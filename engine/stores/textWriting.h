@@ -18,6 +18,12 @@ ULong writeWStringAsXml(const WString& data, const String& fileName);
 // "&" by "&amp;", then "'" by "&apos;", ">" by "&gt;", "<" by "&lt;" and the double quote by "&quot;".
 WString escapeXml(const WString& text);
 
+// The text with every unit an XML file cannot carry replaced by U+FFFD: control characters other than tab, line
+// feed and carriage return, U+FFFE and U+FFFF, and surrogates that are not half of a pair. Written as they are, a
+// control character makes the saved file unreadable, and a lone half takes the next unit as its partner when the
+// file is read again, so a value would change at every save.
+WString xmlCharacters(const WString& text);
+
 // escapeXml, and tab, line feed and carriage return as character references: the stores write every name and
 // value through it, because an XML reader turns those three into blanks inside an attribute. A unit XML cannot
 // carry (a control character, U+FFFE, U+FFFF, half a surrogate pair) becomes U+FFFD, so the file reads back.

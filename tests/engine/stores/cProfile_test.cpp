@@ -216,6 +216,23 @@ TEST_F(ProfileTest, NamesAndValuesWithMarkupCharactersComeBackUnchanged)
     EXPECT_EQ(cProfile::getProperty<P::String>("s&"), "<\"");
 }
 
+TEST_F(ProfileTest, ByteStringsWithControlBytesSaveAsQuestionMarksAndStayThatWay)
+{
+    // A name or narrow value is a byte string: a control byte is saved as '?', which reads back as the same bytes,
+    // so a second save writes what the first did; other bytes, Latin-1 ones too, are kept.
+    open(u"Bytes");
+    cProfile::getProperty<P::String>("a\x01\xE9b") = "v\x1F\xE9\tw";
+    close();
+    cProfile::clearAllProps();
+    open(u"Bytes");
+    EXPECT_EQ(cProfile::getProperty<P::String>("a?\xE9b"), "v?\xE9\tw");
+    const WString first = cProfile::makePropsText();
+    close();
+    cProfile::clearAllProps();
+    open(u"Bytes");
+    EXPECT_EQ(cProfile::makePropsText(), first);
+}
+
 TEST_F(ProfileTest, DeletingPlayersTakesOnlyTheirFiles)
 {
     open(u"Anna");
@@ -272,6 +289,23 @@ TEST_F(ProfileTest, HeadersAreReadAsTheyAre)
     fs::remove(folder() / "profiles.xml");
     cleo.save();
     EXPECT_TRUE(fs::exists(folder() / "profiles.xml"));
+}
+
+TEST_F(ProfileTest, ANameTheFileCannotCarryIsHeldAsItIsSaved)
+{
+    // Half a surrogate pair is saved as U+FFFD: the list holds it so from the reading on, and the header keeps its
+    // order from one save to the next.
+    writeBytes(folder() / "profiles.xml", utf16File(u"<P><Profile Name=\"\xD8D8l\" ID=\"1\"/>"
+                                                    u"<Profile Name=\"\xF765\" ID=\"2\"/></P>"));
+    world.restart();
+    open(u"Zed");
+    const WString expected = headerText(u"<Profiles NextID=\"4\" CurrentUser=\"Zed\" NowPlaying=\"1\" >\n"
+                                        u"<Profile Name=\"Zed\" ID=\"3\" />\n<Profile Name=\"\xF765\" ID=\"2\" />\n"
+                                        u"<Profile Name=\"\uFFFDl\" ID=\"1\" />\n");
+    EXPECT_EQ(header(), expected);
+    world.restart();
+    open(u"Zed");
+    EXPECT_EQ(header(), expected);
 }
 
 TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
