@@ -58,6 +58,8 @@ iBoardItem* cBoard::createItem(eItemColor color, eItemLevel level, eItemPrize pr
         item->basic().setBlock(block);
         view.setParent(this);
         view.show();
+        // The prototypes stay out of the frame's processing; a piece on the board moves and takes clicks.
+        view.enable();
         if (item->basic().getColor() == m_hintedColor)
             item->highlight(true);
         boardItems.insert(item);
