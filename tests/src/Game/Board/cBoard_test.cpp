@@ -346,6 +346,34 @@ TEST_F(BoardTest, AFilledBoardSettlesFullWithoutReadyMatchesAndASaveComesBackThe
     EXPECT_EQ(grid(), before);
 }
 
+TEST_F(BoardTest, AContinuedSaveKeepsItsWaitingRecordsWhenAShortColumnRegenerates)
+{
+    make();
+    board->fillRandom(false);
+    settle();
+    const String before = grid();
+    cMemoryFile file;
+    board->save(&file);
+    // Column 3 of the save lost its top three cells: its pool runs dry while the other columns still wait.
+    for (UInt r = 0; r < 3; ++r)
+        file.data[8 + 4 * (r * 8 + 3)] = 0xFF;
+
+    delete board;
+    cScavenger::freeAll();
+    boardItems.clear();
+    board = new cBoard(parent.get());
+    file.position = 0;
+    board->load(&file);
+    EXPECT_TRUE(board->isLoadedWaiting());
+    settle();
+    const String after = grid();
+    for (UInt r = 0; r < 8; ++r)
+        for (UInt c = 0; c < 8; ++c)
+            if (c != 3 || r >= 3)
+                EXPECT_EQ(after[r * 9 + c], before[r * 9 + c]) << c << "," << r;
+    EXPECT_FALSE(board->checkMatches());
+}
+
 TEST_F(BoardTest, SelectionTable)
 {
     make();
