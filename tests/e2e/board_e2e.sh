@@ -3,7 +3,7 @@
 # on a seeded level, which slides in. At rest it checks every cell's centre pixel against its item's colour and logs
 # the grid and a possible move. The two items of the move are clicked through xdotool; the colours of both cells
 # read from the X server before the clicks are each other's, the swap makes a match, the items fall and the board
-# refills. At the second rest the score has risen, the grid changed and every cell again shows its item's colour,
+# refills; while the first is selected, the cursor's ring shows round it. At the second rest the score has risen, the grid changed and every cell again shows its item's colour,
 # and the X server's pixels at the two cells show the colours the probe's new grid names.
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/board_probe"
@@ -52,13 +52,19 @@ grid_cell() {
 column_of() { echo $((($1 - 224) / 64)); }
 row_of() { echo $((($1 - 44) / 64)); }
 
-# client_pixel X Y: the colour at (X, Y) of the window's client area as RRGGBB. The client's origin on the screen is
-# where the pointer lands when moved to the window's (0, 0), decorations and all.
-client_pixel() {
+# client_origin: OX and OY, the screen point of the window's client origin: where the pointer lands when moved to
+# the window's (0, 0), decorations and all.
+client_origin() {
     local X Y SCREEN WINDOW
     xdotool mousemove --window "$window" 0 0
     eval "$(xdotool getmouselocation --shell)"
-    screen_pixel $((X + $1)) $((Y + $2))
+    OX=$X
+    OY=$Y
+}
+
+# client_pixel X Y: the colour at (X, Y) of the window's client area as RRGGBB.
+client_pixel() {
+    screen_pixel $((OX + $1)) $((OY + $2))
 }
 
 cd "$E2E_DIR/cwd"
@@ -68,6 +74,7 @@ window=$(wait_window "Colour Cascade") || fail "no window"
 wait_line "idle 1"
 read -r _ _ x1 y1 x2 y2 < <(grep "^move 1 " "$OUT")
 [ -n "${y2:-}" ] || fail "no move logged"
+client_origin
 a=$(client_pixel "$x1" "$y1")
 b=$(client_pixel "$x2" "$y2")
 ca=$(colour_number "$a")
@@ -86,7 +93,13 @@ click() {
     sleep 0.5
 }
 click "$x1" "$y1"
+# The cursor's bright ring lies round the selected item, over its cell's rim.
+ring=$(client_pixel "$x1" $((y1 - 31)))
+echo "cursor ring: $ring"
+colour_near "$ring" FFF7D1 48 || fail "no cursor ring above the selected item ($ring)"
 click "$x2" "$y2"
+# The pointer leaves the board, so no piece is under it when the screen is read.
+xdotool mousemove --window "$window" 0 0
 wait_line "idle 2"
 c1=$(colour_number "$(client_pixel "$x1" "$y1")")
 c2=$(colour_number "$(client_pixel "$x2" "$y2")")
