@@ -48,6 +48,21 @@ cCanvas drawCell()
     return canvas;
 }
 
+// The selection cursor: a bright rounded ring with a warm soft glow on both sides, clear in the middle so the
+// selected piece shows through.
+cCanvas drawCursor()
+{
+    cCanvas canvas(72, 72);
+    const sPoint centre = {36, 36};
+    const auto ring = [&](sPoint p) { return std::abs(roundedBoxDistance(p, centre, 31, 31, 10)); };
+    canvas.paint([&](sPoint p) { return ring(p) - 4.5f; },
+                 [&](sPoint p) {
+                     return sColour{1.0f, 0.88f, 0.5f, 0.4f * clamp01(1.0f - ring(p) / 4.5f) + 0.1f};
+                 });
+    canvas.paint([&](sPoint p) { return ring(p) - 1.75f; }, [](sPoint) { return sColour{1.0f, 0.97f, 0.82f, 1}; });
+    return canvas;
+}
+
 cCanvas drawButton()
 {
     cCanvas canvas(192, 64);
@@ -275,6 +290,8 @@ bool drawEngineTextures(const std::filesystem::path& data)
     for (std::size_t i = 0; i < std::size(gems); ++i)
         board.push_back({gems[i].name, &gemPictures[i]});
     board.push_back({"cell", &cell});
+    const cCanvas cursor = drawCursor();
+    board.push_back({"cursor", &cursor});
     ok = writeAtlas(textures, "board", board) && ok;
     ok = drawButton().writePng(textures / "button.png") && ok;
     ok = drawBackground().writePng(textures / "background.png") && ok;

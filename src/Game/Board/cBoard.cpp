@@ -414,6 +414,7 @@ void cBoard::load(iFile* file)
                 item->setPrize(eItemPrize(record[2]));
                 item->setBlock(eItemBlock(record[3]));
                 pushPool(getCell(c, 0)->getPoolIndex(), item);
+                m_loadedWaiting = true;
             }
     });
 }

@@ -153,6 +153,8 @@ public:
     const Bool& isShown() const { return m_shown; }
     const Bool& isTopReached(UInt color) const { return m_topReached[color % 6]; }
     const Int& getRandomFillCount() const { return m_randomFillCount; }
+    // Whether records read from a save still wait in the pools.
+    Bool isLoadedWaiting() const { return m_loadedWaiting; }
     // How many random fills of this board ran out of attempts and kept their last try.
     UInt getFailedFills() const { return m_failedFills; }
 
@@ -203,4 +205,6 @@ private:
     Bool m_topReached[6] = {};
     Float m_calFallDelay = 0.05f;
     UInt m_failedFills = 0;
+    // Records of a continued save still wait in the pools: a dry pool then regenerates only its own column.
+    Bool m_loadedWaiting = false;
 };

@@ -58,6 +58,8 @@ iBoardItem* cBoard::createItem(eItemColor color, eItemLevel level, eItemPrize pr
         item->basic().setBlock(block);
         view.setParent(this);
         view.show();
+        // The prototypes stay out of the frame's processing; a piece on the board moves and takes clicks.
+        view.enable();
         if (item->basic().getColor() == m_hintedColor)
             item->highlight(true);
         boardItems.insert(item);
@@ -193,7 +195,14 @@ void cBoard::fillLoad() {}
 void cBoard::fillRandom(const Bool& withBlockers)
 {
     Engine::guard("void cBoard::fillRandom(const bool& _withBlockers)", [&] {
-        clearPools();
+        // Records of a continued save that have not entered yet are kept: only the dry columns get new ones.
+        Bool keepWaiting = false;
+        if (m_loadedWaiting)
+            for (UInt c = 0; c < m_cols && !keepWaiting; ++c)
+                keepWaiting = !getPool(getCell(c, 0)->getPoolIndex()).empty();
+        m_loadedWaiting = keepWaiting;
+        if (!keepWaiting)
+            clearPools();
         cCellTable copy;
         copy.generateTable(m_cols, m_rows);
         Int crystals = 0, keys = 0, openLocks = 0, blockers = 0;
@@ -227,9 +236,27 @@ void cBoard::fillRandom(const Bool& withBlockers)
             if (matcher == nullptr || !matcher->testMatchAll())
                 break;
         }
+        std::vector<Bool> dry(m_cols, true);
+        if (keepWaiting)
+            // The waiting records take their columns' lowest empty cells in the copy, so the checks see them.
+            for (UInt c = 0; c < m_cols; ++c)
+            {
+                const POOL& pool = getPool(getCell(c, 0)->getPoolIndex());
+                dry[c] = pool.empty();
+                auto next = pool.begin();
+                for (UInt r = m_rows; r-- > 0 && next != pool.end();)
+                {
+                    cBasicCell* cell = copy.getCell(c, r);
+                    if (cell->getItem() != nullptr)
+                        continue;
+                    auto* record = new cBasicItem(**next++);
+                    record->setCell(cell);
+                    cell->setItem(record);
+                }
+            }
         std::vector<cBasicCell*> empties;
         for (cBasicCell* cell : copy.getCells())
-            if (cell->getItem() == nullptr)
+            if (cell->getItem() == nullptr && dry[cell->getColumn()])
                 empties.push_back(cell);
         // Nothing to place, or no colour to place it with.
         if (empties.empty() || m_availableColors.empty())

@@ -32,6 +32,8 @@ void cCursor::selectItem(cControl* item)
         if (item == nullptr)
             return;
         cView::show();
+        // Its fade runs in the frame's processing.
+        cView::enable();
         setAlpha(0);
         // A fade-out cut short must not hide the cursor at the end of this fade-in.
         setRealphaCallback(nullptr);

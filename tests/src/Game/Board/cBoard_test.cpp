@@ -8,12 +8,14 @@
 #include "src/Game/Board/Matches/cTypicalMatch.h"
 #include "src/Game/cGame.h"
 #include "src/Game/Board/Matches/cMatcher.h"
+#include "src/Game/Board/Matches/cSnakeMatch.h"
 #include "src/Game/Board/cCursor.h"
 #include "tests/engine/Ui/uiFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -344,6 +346,34 @@ TEST_F(BoardTest, AFilledBoardSettlesFullWithoutReadyMatchesAndASaveComesBackThe
     EXPECT_EQ(grid(), before);
 }
 
+TEST_F(BoardTest, AContinuedSaveKeepsItsWaitingRecordsWhenAShortColumnRegenerates)
+{
+    make();
+    board->fillRandom(false);
+    settle();
+    const String before = grid();
+    cMemoryFile file;
+    board->save(&file);
+    // Column 3 of the save lost its top three cells: its pool runs dry while the other columns still wait.
+    for (UInt r = 0; r < 3; ++r)
+        file.data[8 + 4 * (r * 8 + 3)] = 0xFF;
+
+    delete board;
+    cScavenger::freeAll();
+    boardItems.clear();
+    board = new cBoard(parent.get());
+    file.position = 0;
+    board->load(&file);
+    EXPECT_TRUE(board->isLoadedWaiting());
+    settle();
+    const String after = grid();
+    for (UInt r = 0; r < 8; ++r)
+        for (UInt c = 0; c < 8; ++c)
+            if (c != 3 || r >= 3)
+                EXPECT_EQ(after[r * 9 + c], before[r * 9 + c]) << c << "," << r;
+    EXPECT_FALSE(board->checkMatches());
+}
+
 TEST_F(BoardTest, SelectionTable)
 {
     make();
@@ -627,4 +657,146 @@ TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
     EXPECT_EQ(cursor->getParent(), board);
     cScavenger::freeAll();
     EXPECT_TRUE(cView::isValid(cursor));
+}
+
+namespace
+{
+
+// A snake's chain on a text grid: 'S' the snake, 'a', 'b', ... the chain in order (all of the snake's colour 1),
+// 'z' a node of the match no arc reaches (an absorbed match), digits plain items of that colour, '.' empty; the
+// expected destruction delays name the cells by the same letters, and "struck" the plain items of colour 1 an
+// upgraded electro snake strikes, with their delays.
+struct sSnakeCase
+{
+    const char* name;
+    std::vector<String> grid;
+    Bool electro;
+    UInt level;
+    Bool cycle; // an arc from the chain's last item back to its first
+    std::vector<std::pair<char, Float>> delays;
+    std::vector<std::pair<std::pair<UInt, UInt>, Float>> struck;
+};
+
+} // namespace
+
+TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
+{
+    const sSnakeCase cases[] = {
+        {"dragon, chain of 3 at 1.0", {"Sabc"}, false, 0, false, {{'a', 0}, {'b', 0.25f}, {'c', 0.5f}}, {}},
+        {"electro level 0, chain of 4 at 0.7",
+         {"abcd"},
+         true,
+         0,
+         false,
+         {{'a', 0}, {'b', 0.175f}, {'c', 0.35f}, {'d', 0.525f}},
+         {}},
+        {"electro level 1 strikes the nearest idle item of the colour",
+         {"abc.1", "1...."},
+         true,
+         1,
+         false,
+         {{'a', 0}, {'b', 0.2f}, {'c', 0.4f}},
+         {{{0, 1}, 0}, {{4, 0}, 0.2f}}},
+        {"dragon over a merged graph with a cycle and a stray node",
+         {"Sabc", "...z"},
+         false,
+         0,
+         true,
+         {{'a', 0}, {'b', 0.2f}, {'c', 0.4f}, {'z', 0.4f}},
+         {}},
+        {"electro over a merged graph with a cycle and a stray node",
+         {"abc", "..z"},
+         true,
+         0,
+         true,
+         {{'a', 0}, {'b', 0.175f}, {'c', 0.35f}, {'z', 0.525f}},
+         {}},
+    };
+    for (const sSnakeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::map<char, cItem*> named;
+        cItem* snake = nullptr;
+        for (UInt r = 0; r < c.grid.size(); ++r)
+            for (UInt col = 0; col < c.grid[r].size(); ++col)
+            {
+                const char letter = c.grid[r][col];
+                if (letter == '.')
+                    continue;
+                const Int colour = letter >= '0' && letter <= '5' ? letter - '0' : 1;
+                cItem* item = row(col, r, 1, colour).front();
+                if (letter == 'S')
+                    snake = item;
+                else if (letter >= 'a' && letter <= 'z')
+                    named[letter] = item;
+            }
+        cSnakeMatch* match = nullptr;
+        if (c.electro)
+            match = cMatcher::getInstance()->createMatch<cElectroSnakeMatch>("ElectroSnakeMatch");
+        else
+            match = cMatcher::getInstance()->createMatch<cDragonMatch>("DragonMatch");
+        ASSERT_NE(match, nullptr);
+        std::vector<cItem*> chain;
+        for (const auto& [letter, item] : named)
+            if (letter != 'z')
+                chain.push_back(item);
+        for (cItem* item : chain)
+            match->addNode(item);
+        if (named.count('z') != 0)
+            match->addNode(named['z']);
+        match->setMainNode(chain.front());
+        for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+            match->addArc(chain[k], chain[k + 1], Direction_NextColumn);
+        if (c.cycle)
+            match->addArc(chain.back(), chain.front(), Direction_PreviousColumn);
+        match->setColor(eItemColor(1));
+        match->setDragon(snake != nullptr ? snake : chain.front());
+        match->setLevel(c.level);
+        match->setMoveMatch(true);
+        match->analyze();
+        match->match();
+        for (const auto& [letter, delay] : c.delays)
+        {
+            cItem* item = named[letter];
+            EXPECT_TRUE(item->isDestroyPending()) << letter;
+            EXPECT_NEAR(item->getDestroyDelay(), delay, 1e-5f) << letter;
+        }
+        for (const auto& [at, delay] : c.struck)
+        {
+            auto* item = dynamic_cast<cItem*>(board->getCell(at.first, at.second)->getItem());
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(item->isDestroyPending()) << at.first << "," << at.second;
+            EXPECT_NEAR(item->getDestroyDelay(), delay, 1e-5f) << at.first << "," << at.second;
+        }
+        if (snake != nullptr)
+        {
+            // The dragon ends in the last chain item's cell and goes with it.
+            EXPECT_EQ(snake->getCell(), chain.back()->getCell());
+            EXPECT_EQ(chain.back()->getCell()->getItem(), snake);
+            EXPECT_EQ(board->getCell(0, 0)->getItem(), nullptr);
+            EXPECT_TRUE(snake->isDestroyPending());
+            EXPECT_NEAR(snake->getDestroyDelay(), c.delays.back().second, 1e-5f);
+        }
+        for (cBasicCell* cell : board->getCells())
+            EXPECT_EQ(cell->getVisited(), 0);
+        // The next case starts on an empty board.
+        for (cBasicCell* cell : board->getCells())
+            if (auto* item = dynamic_cast<cItem*>(cell->getItem()))
+                item->release();
+        cScavenger::freeAll();
+    }
+}
+
+TEST_F(BoardPlayTest, NearestItemSearchFindsNothingWithoutAnIdleItemOfTheColour)
+{
+    std::vector<cItem*> items = row(0, 0, 3, 2);
+    auto* match = cMatcher::getInstance()->createMatch<cElectroSnakeMatch>("ElectroSnakeMatch");
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->findNearItem(*items[0], eItemColor(4)), nullptr);
+    EXPECT_EQ(match->findNearItem(*items[0], eItemColor(2)), items[0]);
+    items[0]->setBusy(true);
+    EXPECT_EQ(match->findNearItem(*items[0], eItemColor(2)), items[1]);
+    for (cBasicCell* cell : board->getCells())
+        EXPECT_EQ(cell->getVisited(), 0);
+    delete match;
 }

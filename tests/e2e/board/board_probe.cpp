@@ -1,0 +1,289 @@
+// A small program for the board's end-to-end run: the real engine over SDL and OpenGL makes the level screen and,
+// under it, the board from the shipped "Game/Board/Board.xml", its cell and item prototypes and "Matches.xml", with
+// the tuning table and the effects. A seeded level is filled at random and slides in. Whenever the board has come to
+// rest (playing, every cell holding an idle item, no pending match, nothing selected) the probe reads the presented
+// frame back, checks that the centre of every cell with a free piece shows the piece's colour (blockers show their
+// own pictures), and prints:
+//   "grid N" and eight rows of colour digits ('*' for a blocker or a piece with a prize),
+//   "score N S",
+//   "move N X1 Y1 X2 Y2": the window points of the two items of a possible move (first the one to click first),
+//   "idle N".
+// The script clicks the two items; the swap makes a match, the items fall and the board refills. At the second rest
+// the probe checks that the score rose and the grid changed, prints the same lines and "result passed" or "result
+// failed" (one "FAIL ..." line per fault) once the script, done reading the screen, left a file "done" in the
+// current folder.
+#include "engine/core/Random.h"
+#include "engine/core/cLogic.h"
+#include "engine/core/cScavenger.h"
+#include "engine/core/cTimer.h"
+#include "engine/graphics/cGraphics.h"
+#include "src/Common/cBalance.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Items/cItem.h"
+#include "src/Game/Board/Matches/cMatcher.h"
+#include "src/Game/Board/cBoard.h"
+#include "src/Game/cGame.h"
+#include "tests/e2e/support/probeMain.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr UInt seed = 7;
+// Frames the board stays at rest before it is read, so the last fade and the cursor's fade-out are over.
+constexpr Int framesAtRest = 30;
+// Given up after a minute and a half of frame time.
+constexpr Float lastSecond = 90;
+
+cView* g_root = nullptr;
+cGame* g_game = nullptr;
+Int g_failures = 0;
+Int g_frame = 0;
+Float g_seconds = 0;
+Int g_restFrames = 0;
+Int g_rests = 0;
+std::string g_firstGrid;
+Long g_firstScore = 0;
+
+// The item colours as the cells' centres show them (the gems' lit faces), by colour number.
+struct sColour
+{
+    Int r, g, b;
+};
+const sColour itemColours[6] = {{234, 41, 41}, {255, 138, 28}, {255, 234, 41},
+                                {55, 207, 69}, {55, 110, 255}, {165, 69, 234}};
+
+void fail(const std::string& text)
+{
+    std::printf("FAIL %s\n", text.c_str());
+    ++g_failures;
+}
+
+// The colour number nearest to the pixel, or -1 when none is near.
+Int colourOf(const sColour& c)
+{
+    Int best = -1, bestDistance = 0;
+    for (Int i = 0; i < 6; ++i)
+    {
+        const sColour& k = itemColours[i];
+        const Int distance = std::abs(c.r - k.r) + std::abs(c.g - k.g) + std::abs(c.b - k.b);
+        if (best < 0 || distance < bestDistance)
+        {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return bestDistance <= 120 ? best : -1;
+}
+
+cItem* itemAt(cBoard* board, UInt column, UInt row)
+{
+    cBasicCell* cell = board->getCell(column, row);
+    return cell != nullptr ? dynamic_cast<cItem*>(cell->getItem()) : nullptr;
+}
+
+// A free piece without a prize: its cell's centre shows the gem's lit face.
+Bool plain(const cItem* item)
+{
+    return item->getBlock() == Block_Free && item->getPrize() == Prize_None;
+}
+
+Bool atRest(cBoard* board)
+{
+    if (!board->isPlaying() || board->getSelectedItem() != nullptr || !cMatcher::getInstance()->getMatches().empty())
+        return false;
+    for (cBasicCell* cell : board->getCells())
+    {
+        auto* item = dynamic_cast<cItem*>(cell->getItem());
+        if (item == nullptr || !item->isIdle() || item->isMoving() || item->isInterchanging())
+            return false;
+    }
+    return true;
+}
+
+std::string grid(cBoard* board)
+{
+    std::string text;
+    for (UInt r = 0; r < board->getRows(); ++r)
+    {
+        for (UInt c = 0; c < board->getCols(); ++c)
+        {
+            cItem* item = itemAt(board, c, r);
+            text += item == nullptr ? '.' : plain(item) ? char('0' + item->getColor()) : '*';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// Every cell's centre read back from the presented frame shows its item's colour.
+void checkPixels(cBoard* board)
+{
+    auto* graphics = cGraphics::getInstance();
+    const Int width = graphics->getWidth(), height = graphics->getHeight();
+    std::vector<Byte> pixels;
+    if (graphics->getDevice()->readPresentedPixels(0, 0, width, height, pixels) != Platform::eResult::ok ||
+        pixels.size() < static_cast<std::size_t>(width) * height * 4)
+    {
+        fail("no frame read back");
+        return;
+    }
+    if (g_rests == 1)
+        saveFramePng("BOARD_PROBE_FRAME", pixels, width, height);
+    Int wrong = 0;
+    for (UInt r = 0; r < board->getRows(); ++r)
+        for (UInt c = 0; c < board->getCols(); ++c)
+        {
+            cItem* item = itemAt(board, c, r);
+            const Vector2 at = dynamic_cast<cCell*>(board->getCell(c, r))->getPosition();
+            const Int x = Int(at.x), y = Int(at.y);
+            if (item != nullptr && !plain(item))
+                continue;
+            if (item == nullptr || x < 0 || y < 0 || x >= width || y >= height)
+            {
+                fail("cell " + std::to_string(c) + "," + std::to_string(r) + " is off the screen or empty");
+                continue;
+            }
+            const Byte* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            const sColour seen{p[2], p[1], p[0]};
+            if (colourOf(seen) != item->getColor())
+            {
+                ++wrong;
+                fail("cell " + std::to_string(c) + "," + std::to_string(r) + " shows " + std::to_string(seen.r) + " " +
+                     std::to_string(seen.g) + " " + std::to_string(seen.b) + " for colour " +
+                     std::to_string(item->getColor()));
+            }
+        }
+    std::printf("pixels %d %d wrong\n", g_rests, wrong);
+}
+
+void finish()
+{
+    std::printf("result %s\n", g_failures == 0 ? "passed" : "failed");
+    std::fflush(stdout);
+    cLogic::getInstance()->exit();
+}
+
+void report(cBoard* board)
+{
+    ++g_rests;
+    const std::string now = grid(board);
+    std::printf("grid %d\n%s", g_rests, now.c_str());
+    std::printf("score %d %lld\n", g_rests, static_cast<long long>(g_game->getScore()));
+    checkPixels(board);
+    if (board->checkMatches())
+        fail("the board at rest holds a ready match");
+    // A move of two plain pieces, the first the search offers.
+    cBoard::sPossibleMove move;
+    for (Int i = 0; i < 100; ++i)
+        if (board->getPossibleMove(move) && move.first != nullptr && move.second != nullptr &&
+            plain(dynamic_cast<cItem*>(move.first)) && plain(dynamic_cast<cItem*>(move.second)))
+            break;
+    if (move.first == nullptr || !plain(dynamic_cast<cItem*>(move.first)) || move.first == nullptr ||
+        move.second == nullptr || move.first->getCell() == nullptr || move.second->getCell() == nullptr)
+        fail("the board at rest has no possible move");
+    else
+    {
+        const Vector2 from = dynamic_cast<cCell*>(move.first->getCell())->getPosition();
+        const Vector2 to = dynamic_cast<cCell*>(move.second->getCell())->getPosition();
+        std::printf("move %d %d %d %d %d\n", g_rests, Int(from.x), Int(from.y), Int(to.x), Int(to.y));
+    }
+    if (g_rests == 1)
+    {
+        g_firstGrid = now;
+        g_firstScore = g_game->getScore();
+    }
+    else
+    {
+        if (g_game->getScore() <= g_firstScore)
+            fail("the score did not rise");
+        if (now == g_firstGrid)
+            fail("the grid did not change");
+    }
+    std::printf("idle %d\n", g_rests);
+    std::fflush(stdout);
+}
+
+void everyFrame()
+{
+    ++g_frame;
+    cBoard* board = cBoard::getInstance();
+    if (board == nullptr)
+        return;
+    g_seconds += cTimer::getInstance()->getFrameTime();
+    if (g_seconds > lastSecond)
+    {
+        fail(g_rests < 2 ? "the board did not come to rest " + std::to_string(g_rests + 1) + " times"
+                         : std::string("the script did not finish"));
+        finish();
+        return;
+    }
+    if (g_rests == 2)
+    {
+        // The script reads the screen, then leaves a file "done" in the current folder.
+        if (std::filesystem::exists("done"))
+            finish();
+        return;
+    }
+    const Bool rest = atRest(board);
+    // The second rest counts only once the player's move has changed the score.
+    if (!rest || (g_rests == 1 && g_game->getScore() == g_firstScore))
+    {
+        g_restFrames = 0;
+        return;
+    }
+    if (++g_restFrames != framesAtRest)
+        return;
+    report(board);
+}
+
+Bool start(void*)
+{
+    new cBalance();
+    new cEffectsManager();
+    g_root = new cView(nullptr);
+    g_root->show();
+    g_root->enable();
+    g_root->absoluteEnable();
+    g_game = new cGame(g_root);
+    g_game->show();
+    g_game->enable();
+    // The board's slides run while the level screen is paused, in the views' absolute step.
+    g_game->absoluteEnable();
+    new cBoard(g_game);
+    // The level screen seeds from the clock; the run is the same every time.
+    Engine::srand(seed);
+    g_game->startGame(false);
+    cLogic::getInstance()->setUserCallback(&everyFrame);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return true;
+}
+
+Bool release(void*)
+{
+    if (auto* logic = cLogic::getInstance())
+        logic->setUserCallback(nullptr);
+    delete g_root;
+    g_root = nullptr;
+    g_game = nullptr;
+    cScavenger::freeAll();
+    boardItems.clear();
+    delete cEffectsManager::getInstance();
+    delete cBalance::getInstance();
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    if (runProbe(&start, &release) != 0)
+        return 1;
+    return g_failures == 0 ? 0 : 1;
+}
