@@ -64,9 +64,20 @@ done
 [ -n "$profiles" ] && utf16_has "$profiles" 'Name="Tess"' || fail "the typed name is not in profiles.xml"
 echo "profiles.xml holds the typed name"
 
-# The main menu: the emblem's gold rim and its first item, red; the player's name under the menu.
-wait_colour 290 52 goldish "the emblem's gold rim" 5
-wait_colour 219 96 red "the emblem's first item" 2
+# The main menu: the emblem's first item, red, under the gold rim of its plate.
+wait_colour 219 96 red "the emblem's first item" 5
+# The flare sweeps over the plate now and then, so the rim is looked for at two places along its top.
+rim=""
+seen=""
+for x in 200 290; do
+    for y in $(seq 24 64); do
+        c=$(colour "$x" "$y")
+        seen="$seen $c"
+        goldish "$c" && rim="$x,$y" && break 2
+    done
+done
+[ -n "$rim" ] || { save_screen "$E2E_BUILD/menus_e2e_failed.png"; fail "no gold rim above the emblem's first plate:$seen"; }
+echo "frame: the emblem's gold rim at $rim"
 save_screen "$E2E_BUILD/menus_e2e_main_menu.png"
 
 # Options: the dialog opens over the menu; the sound knob (at the right end, volume 1) dragged to a quarter.
