@@ -49,7 +49,7 @@ window=$(wait_window "Colour Cascade") || fail "no window"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 
 # The first run: the name dialog over the menu; a typed name and Enter make the player.
-wait_colour 700 300 backdrop "menu backdrop" 15
+wait_colour 100 300 backdrop "menu backdrop" 15
 wait_colour 400 370 not_backdrop "the name dialog's OK button" 5
 sleep 0.5
 xdotool type --window "$window" --delay 80 "Tess"
@@ -81,7 +81,7 @@ echo "frame: the emblem's gold rim at $rim"
 save_screen "$E2E_BUILD/menus_e2e_main_menu.png"
 
 # Options: the dialog opens over the menu; the sound knob (at the right end, volume 1) dragged to a quarter.
-click_at 400 298
+click_at 620 266
 wait_colour 400 420 not_backdrop "the options dialog's OK button" 5
 sleep 0.6
 xdotool mousemove --window "$window" 570 196
@@ -107,7 +107,7 @@ echo "the settings hold the dragged sound volume"
 
 # Credits: the menu hides; Escape brings it back.
 sleep 0.6
-click_at 400 490
+click_at 620 458
 wait_colour 219 96 not_red "the credits over the menu" 5
 sleep 0.3
 xdotool key --window "$window" Escape

@@ -85,7 +85,7 @@ $rose "$c" || fail "one click went past logo 3 to $c"
 # A key during logo 3 ends the show: the menu module comes with its backdrop (seen beside the first run's name
 # dialog and the menu's buttons).
 xdotool key --window "$window" space
-wait_colour 700 300 "$menu" "menu backdrop" 10
+wait_colour 100 300 "$menu" "menu backdrop" 10
 wait_colour 100 100 "$menu" "menu backdrop" 2
 
 # Minimising saves the settings.
@@ -96,7 +96,7 @@ for _ in $(seq 1 50); do [ -f "$saved" ] && break; sleep 0.1; done
 [ -f "$saved" ] || fail "minimising did not save the settings"
 echo "settings saved on minimising"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
-wait_colour 700 300 "$menu" "restored menu backdrop" 5
+wait_colour 100 300 "$menu" "restored menu backdrop" 5
 
 # Closing asks; No takes the question away and the game goes on.
 wmctrl -c "Colour Cascade"
