@@ -10,7 +10,10 @@
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
 #include "src/MainMenu/cAchivements.h"
+#include "src/MainMenu/cCredits.h"
 #include "src/MainMenu/cMainMenu.h"
+#include "src/MainMenu/cMoreGames.h"
+#include "src/Tutorial/cTutorials.h"
 
 #include <memory>
 
@@ -67,12 +70,18 @@ Bool isMainMenuShown()
     return menu != nullptr && menu->isVisible();
 }
 
-// Whether a screen that holds announcements back is on: the achievements list (the tips, the credits and more
-// games join it with their screens).
+// Whether something that holds announcements back is on: a tip, the achievements list, the credits or the
+// more-games screen.
 Bool isAnnouncementHeldBack()
 {
-    const cAchivements* screen = cAchivements::getInstance();
-    return screen != nullptr && screen->isVisible();
+    const cTutorials* tutorials = cTutorials::getInstance();
+    if (tutorials != nullptr && tutorials->getCurrentTip() != Tip_NONE)
+        return true;
+    const cView* screens[] = {cAchivements::getInstance(), cCredits::getInstance(), cMoreGames::getInstance()};
+    for (const cView* screen : screens)
+        if (screen != nullptr && screen->isVisible())
+            return true;
+    return false;
 }
 
 } // namespace

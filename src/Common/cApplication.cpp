@@ -11,6 +11,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cSettings.h"
 #include "engine/xml/iXML.h"
+#include "src/Comics/cComics.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cModule.h"
 #include "src/Common/UrlCheck.h"
@@ -102,10 +103,11 @@ void openPlayLink()
 }
 
 // The number of the comics the comics screen has just shown (0 the introduction, 1 the ending), or -1 while no
-// comics screen exists. The comics screen answers here once it is built.
+// comics screen exists.
 Int shownComics()
 {
-    return -1;
+    const cComics* comics = cComics::getInstance();
+    return comics != nullptr ? comics->getNumber() : -1;
 }
 
 } // namespace
@@ -265,9 +267,9 @@ void cApplication::onComicsFinished()
                 state = 1;
             if (player != nullptr)
                 player->setComicsState(state);
-            // After the introduction the first level starts.
+            // After the introduction the story goes on in the shop, whose hearts button starts the first level.
             if (application != nullptr)
-                application->startModule(cGameModule::getInstance());
+                application->startModule(cShopModule::getInstance());
             return;
         }
         if (shown == 1)

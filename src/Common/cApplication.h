@@ -40,7 +40,7 @@ public:
     static void onFadeOffFinish(void* v);
     // After every engine frame, while the frame driver exists and is neither minimised nor paused.
     static void postProcess(void* _v);
-    // A comics has faded out: the story goes on to the first level after the introduction, else to the menu.
+    // A comics has faded out: the story goes on in the shop after the introduction, else in the menu.
     static void onComicsFinished();
     // The close request and the main menu's Exit: asks the exit question, one at a time.
     static Bool onAppFinish();

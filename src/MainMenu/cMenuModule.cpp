@@ -1,10 +1,17 @@
 #include "src/MainMenu/cMenuModule.h"
 
+#include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cNewProfile.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
+#include "engine/stores/cProfile.h"
 #include "src/Common/cModuleBackdrop.h"
+#include "src/Common/cPlayer.h"
+#include "src/Common/cScrollableSelectProfile.h"
 #include "src/MainMenu/cAchivements.h"
+#include "src/MainMenu/cCredits.h"
 #include "src/MainMenu/cMainMenu.h"
+#include "src/MainMenu/cMoreGames.h"
 #include "src/MainMenu/cOptions.h"
 
 namespace
@@ -12,6 +19,13 @@ namespace
 const String moduleFile = "Modules/MenuModule.xml";
 const String mainMenuFile = "MainMenu/MainMenu.xml";
 const String optionsFile = "MainMenu/Options.xml";
+
+void openFaded(cView* dialog)
+{
+    dialog->hide();
+    dialog->showTransparently();
+    dialog->enable();
+}
 } // namespace
 
 cMenuModule::cMenuModule(cView*) : cModule(moduleFile) {}
@@ -37,6 +51,14 @@ void cMenuModule::onCreating()
             if (cOptions::getInstance() == nullptr)
                 (new cOptions(this, optionsFile))->hide();
             break;
+        case 2:
+            if (cCredits::getInstance() == nullptr)
+                (new cCredits(this))->hide();
+            break;
+        case 3:
+            if (cMoreGames::getInstance() == nullptr)
+                (new cMoreGames(this))->hide();
+            break;
         case 4:
             if (cAchivements::getInstance() == nullptr)
                 (new cAchivements(this))->hide();
@@ -61,17 +83,62 @@ void cMenuModule::startRunning()
 {
     Engine::guard("void cMenuModule::startRunning()", [&] {
         cModule::startRunning();
-        if (cMainMenu* menu = cMainMenu::getInstance())
-            menu->enable();
+        if (!cProfile::isHeadersExist())
+        {
+            // A first run: nothing goes on until a name is confirmed.
+            if (cNewProfile::getInstance() == nullptr)
+            {
+                auto* dialog = new cNewProfile();
+                dialog->setUserOk(&cMainMenu::onUserOk);
+                openFaded(dialog);
+            }
+            return;
+        }
+        if (cProfile::getInstance() == nullptr)
+        {
+            delete cPlayer::getInstance();
+            new cPlayer(cProfile::getCurrentUserName());
+            cProfile* store = cProfile::getInstance();
+            if (store != nullptr && !store->m_loaded)
+            {
+                // The file that could not be read was kept aside by the loader; only the list entry and what is
+                // left under the player's number go.
+                store->deleteProfile(cProfile::getCurrentUserName());
+                auto* notice = new cYesNo(nullptr, corruptedNoticeFile);
+                notice->setOnYes(&cMenuModule::onCorruptedOk);
+                notice->setOnNo(&cMenuModule::onCorruptedOk);
+                notice->hide();
+                notice->enable();
+                notice->showTransparently();
+                return;
+            }
+        }
+        cMainMenu::onUserOk();
+    });
+}
+
+void cMenuModule::onCorruptedOk(cView* self)
+{
+    Engine::guard("void cMenuModule::onCorruptedOk(cView* self)", [&] {
+        if (self != nullptr)
+            self->discardTransparently();
+        cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+        if (dialog == nullptr)
+            dialog = new cScrollableSelectProfile();
+        dialog->onOkCallback = [](cScrollableSelectProfile*) { cMainMenu::onUserOk(); };
+        dialog->onCancelCallback = [](cScrollableSelectProfile*) { cMainMenu::onUserCancel(); };
+        openFaded(dialog);
     });
 }
 
 void cMenuModule::discardUnions()
 {
     Engine::guard("void cMenuModule::discardUnions()", [&] {
-        // The screens are the module's children; each goes to deferred deletion, as views removed during a frame
-        // must stay valid until it ends.
-        cView* screens[] = {cMainMenu::getInstance(), cOptions::getInstance(), cAchivements::getInstance()};
+        if (cMainMenu* menu = cMainMenu::getInstance())
+            menu->disable();
+        // Each screen goes to deferred deletion, as views removed during a frame must stay valid until it ends.
+        cView* screens[] = {cMainMenu::getInstance(), cOptions::getInstance(), cCredits::getInstance(),
+                            cAchivements::getInstance(), cMoreGames::getInstance()};
         for (cView* screen : screens)
             if (screen != nullptr && screen->getParent() == this)
                 discard(screen);

@@ -2,7 +2,10 @@
 
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
+#include "engine/Ui/cNewProfile.h"
 #include "engine/core/cScavenger.h"
+#include "engine/stores/cProfile.h"
+#include "src/Comics/cComics.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cAchievementManager.h"
 #include "src/Common/cApplication.h"
@@ -10,7 +13,9 @@
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/cPreloader.h"
+#include "src/Common/cScrollableSelectProfile.h"
 #include "src/Effects/cEffectsManager.h"
+#include "src/Game/cGame.h"
 #include "src/Game/cGameModule.h"
 #include "src/Logo/cLogoModule.h"
 #include "src/MainMenu/cMenuModule.h"
@@ -66,7 +71,9 @@ Bool initializeAll(void*)
 Bool releaseAll(void*)
 {
     return Engine::guard("bool releaseAll(void* _data)", [&]() -> Bool {
-        // A level in play is saved first here once the level screen exists (shown cGame: saveGame).
+        // A level in play is saved first (the level screen saves only while its board plays).
+        if (cGame* game = cGame::getInstance(); game != nullptr && game->isVisible())
+            game->saveGame();
 
         // The player is saved before anything is deleted.
         if (cPlayer* player = cPlayer::getInstance())
@@ -74,6 +81,11 @@ Bool releaseAll(void*)
             cPlayer::save();
             delete player;
         }
+        deleteInstance<cProfile>();
+        // The windows that live outside the modules: the player dialogs and a comics not yet handed to its module.
+        deleteInstance<cNewProfile>();
+        deleteInstance<cScrollableSelectProfile>();
+        deleteInstance<cComics>();
 
         // The modules, before the managers.
         deleteInstance<cLogoModule>();

@@ -10,6 +10,8 @@ sed -i 's|<graphics |<graphics back_color="FF3366CC" |' "$E2E_DATA/sys/constants
 grep -q 'back_color="FF3366CC"' "$E2E_DATA/sys/constants.xml" || { echo "constants not prepared"; exit 1; }
 # Nothing is drawn over the cleared frame: no backdrop, no logos, no module screens.
 rm -f "$E2E_DATA/Application.xml" "$E2E_DATA/Modules/"*.xml
+echo '<MainMenu/>' >"$E2E_DATA/MainMenu/MainMenu.xml"
+echo '<NewUser/>' >"$E2E_DATA/UI/NewUser.xml"
 echo '<ShowLogo Visible="1" Enable="1"/>' >"$E2E_DATA/Logo/ShowLogo.xml"
 cd "$E2E_DIR/cwd"
 

@@ -35,6 +35,7 @@ green() {
     local r=$((16#${1:0:2})) g=$((16#${1:2:2})) b=$((16#${1:4:2}))
     ((g > r + 40 && g > b + 40))
 }
+not_green() { [ "$1" != none ] && ! green "$1"; }
 # near RRGGBB COLOUR: each channel within 12 of the wanted one.
 near() { colour_near "$2" "$1" 12; }
 # wait_colour X Y TEST LABEL [SECONDS]: waits until the point's colour passes the test (a command given the colour).
@@ -81,9 +82,10 @@ wait_colour 400 300 "$rose" "logo 3" 5
 sleep 1
 c=$(colour 400 300)
 $rose "$c" || fail "one click went past logo 3 to $c"
-# A key during logo 3 ends the show: the menu module comes with its backdrop.
+# A key during logo 3 ends the show: the menu module comes with its backdrop (seen beside the first run's name
+# dialog and the menu's buttons).
 xdotool key --window "$window" space
-wait_colour 400 300 "$menu" "menu backdrop" 10
+wait_colour 100 300 "$menu" "menu backdrop" 10
 wait_colour 100 100 "$menu" "menu backdrop" 2
 
 # Minimising saves the settings.
@@ -94,13 +96,13 @@ for _ in $(seq 1 50); do [ -f "$saved" ] && break; sleep 0.1; done
 [ -f "$saved" ] || fail "minimising did not save the settings"
 echo "settings saved on minimising"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
-wait_colour 400 300 "$menu" "restored menu backdrop" 5
+wait_colour 100 300 "$menu" "restored menu backdrop" 5
 
 # Closing asks; No takes the question away and the game goes on.
 wmctrl -c "Colour Cascade"
 wait_colour 235 360 green "exit question's Yes button" 5
 click_at 500 360
-wait_colour 235 360 "$menu" "menu backdrop after No" 5
+wait_colour 235 360 not_green "no question after No" 5
 kill -0 "$GAME_PID" || fail "No ended the game"
 [ ! -f "$E2E_DIR/opened.txt" ] || fail "No opened $(cat "$E2E_DIR/opened.txt")"
 

@@ -332,13 +332,14 @@ TEST_F(ApplicationTest, TheLookComesFromApplicationXmlWhenItExists)
     EXPECT_EQ(cApplication::getInstance(), nullptr);
 }
 
-TEST_F(ApplicationTest, AfterAComicsWithoutAPlayerTheFirstLevelStarts)
+TEST_F(ApplicationTest, AfterAComicsWithoutAPlayerTheShopStarts)
 {
     begin();
     auto* app = new cApplication();
-    auto* game = new cGameModule();
+    auto* shop = new cShopModule(nullptr);
     new cMenuModule(nullptr);
     cApplication::onComicsFinished();
-    ASSERT_TRUE(runUntilRunning(*game));
-    EXPECT_EQ(app->getCurrentModule(), game);
+    for (Int i = 0; i < 20 && app->getCurrentModule() != shop; ++i)
+        frames(1);
+    EXPECT_EQ(app->getCurrentModule(), shop);
 }

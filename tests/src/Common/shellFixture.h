@@ -5,10 +5,14 @@
 // a loading screen that journals the progress it is given. The game's singletons a test makes go before the world.
 #include "engine/Ui/UI.h"
 #include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cNewProfile.h"
 #include "engine/core/cScavenger.h"
+#include "engine/stores/cProfile.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cModule.h"
+#include "src/Common/cPlayer.h"
+#include "src/Common/cScrollableSelectProfile.h"
 #include "src/Common/cPreloader.h"
 #include "src/Game/cGameModule.h"
 #include "src/Logo/cLogoModule.h"
@@ -105,6 +109,11 @@ protected:
 
     void TearDown() override
     {
+        // The player dialogs the menu module opens, and the player it makes.
+        delete cNewProfile::getInstance();
+        delete cScrollableSelectProfile::getInstance();
+        delete cPlayer::getInstance();
+        delete cProfile::getInstance();
         delete cLogoModule::getInstance();
         delete cMenuModule::getInstance();
         delete cShopModule::getInstance();

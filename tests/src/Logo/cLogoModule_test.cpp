@@ -80,14 +80,15 @@ TEST_F(LogoModuleTest, TheShippedLogosLeadToTheMenuUnderTheLoadingScreen)
     ASSERT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
     EXPECT_FALSE(logic().loading);
     EXPECT_FALSE(cApplication::getInstance()->getFadeEffect()->isVisible());
-    // The menu shows the backdrop of its module file under its screens: the main menu, the options dialog and the
-    // achievements screen.
-    ASSERT_EQ(menu->getChildren().size(), 4u);
+    // The menu shows the backdrop of its module file under its five screens: the main menu, the options dialog,
+    // the credits, more games and the achievements screen. On a first run the menu waits for a player's name.
+    ASSERT_EQ(menu->getChildren().size(), 6u);
     cView* backdrop = *menu->getChildren().begin();
     EXPECT_TRUE(backdrop->isVisible());
     ASSERT_NE(firstPicture(backdrop), nullptr);
     EXPECT_TRUE(cMainMenu::getInstance()->isVisible());
-    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_NE(cNewProfile::getInstance(), nullptr);
     EXPECT_EQ(world.syslog().find("nknown"), String::npos) << world.syslog();
     EXPECT_EQ(world.syslog().find("not found"), String::npos) << world.syslog();
 }

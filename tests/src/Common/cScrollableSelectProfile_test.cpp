@@ -1,0 +1,201 @@
+// The player-selection dialog over the shipped "UI/SelectUser.xml": the name filter, the buttons' states with no,
+// one and the most players, picking, OK, the cancel rules and deleting.
+#include "src/Common/cScrollableSelectProfile.h"
+
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextBox.h"
+#include "engine/stores/cProfile.h"
+#include "engine/text/conversions.h"
+#include "src/Common/cPlayer.h"
+#include "src/Common/cScrollableList.h"
+#include "tests/src/Common/shellFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class SelectProfileTest : public cShellFixture
+{
+protected:
+    void TearDown() override
+    {
+        delete cScrollableSelectProfile::getInstance();
+        delete cPlayer::getInstance();
+        delete cProfile::getInstance();
+        cShellFixture::TearDown();
+    }
+
+    // The store with the players made in turn (the last one current) and the dialog opened as the menu opens it.
+    cScrollableSelectProfile& open(Int players)
+    {
+        begin();
+        for (Int i = 0; i < players; ++i)
+        {
+            delete cPlayer::getInstance();
+            new cPlayer(u"P" + toWString(std::to_string(i)));
+        }
+        auto* dialog = new cScrollableSelectProfile();
+        dialog->onOkCallback = [](cScrollableSelectProfile*) { ++okCalls; };
+        dialog->onCancelCallback = [](cScrollableSelectProfile*) { ++cancelCalls; };
+        dialog->hide();
+        dialog->showTransparently();
+        dialog->enable();
+        okCalls = 0;
+        cancelCalls = 0;
+        return *dialog;
+    }
+
+    static void type(cScrollableSelectProfile& dialog, const WString& name)
+    {
+        dialog.getNameEdit()->setText(name);
+        cScrollableSelectProfile::onNameChange(dialog.getNameEdit());
+    }
+
+    static inline Int okCalls = 0;
+    static inline Int cancelCalls = 0;
+};
+
+} // namespace
+
+TEST_F(SelectProfileTest, TheNameFilterTakesLettersDigitsSpaceAndHyphenOnly)
+{
+    open(1);
+    const struct
+    {
+        char16_t character;
+        Bool taken;
+    } cases[] = {{u'a', true},   {u'Z', true},  {u'7', true},    {u' ', true},  {u'-', true},
+                 {8, true},      {u'.', false}, {u'_', false},   {u'@', false}, {u'/', false},
+                 {u'\\', false}, {u':', false}, {u'<', false},   {u'"', false}, {u'~', false},
+                 {0xA0, false},  {0xBF, false}, {0x2116, false}, {0x93, false}};
+    for (const auto& row : cases)
+    {
+        char16_t c = row.character;
+        EXPECT_EQ(cScrollableSelectProfile::OnConfirmChar(c), row.taken) << static_cast<int>(row.character);
+    }
+}
+
+// The buttons after typing each name, with the given number of players.
+struct sStateCase
+{
+    const char16_t* name;
+    Bool ok, del, cancel;
+    const char* caption;
+};
+
+TEST_F(SelectProfileTest, StatesWithOnePlayer)
+{
+    cScrollableSelectProfile& dialog = open(1);
+    EXPECT_EQ(dialog.getList()->size(), 1u);
+    // Opening shows the current player.
+    EXPECT_EQ(dialog.getNameEdit()->getText(), u"P0");
+    const sStateCase cases[] = {
+        {u"P0", true, true, false, "ok"}, {u"Newcomer", true, false, true, "new"}, {u"", false, false, true, nullptr}};
+    for (const sStateCase& row : cases)
+    {
+        SCOPED_TRACE(toString(row.name));
+        type(dialog, row.name);
+        frames(1);
+        EXPECT_EQ(dialog.getOkButton()->isEnabled(), row.ok);
+        EXPECT_EQ(dialog.getDeleteButton()->isEnabled(), row.del);
+        EXPECT_EQ(dialog.getCancelButton()->isEnabled(), row.cancel);
+        if (row.caption != nullptr)
+            EXPECT_EQ(dialog.getOkButton()->caption->getText(),
+                      String(row.caption) == "ok" ? dialog.getStringOK() : dialog.getStringNew());
+    }
+    // An empty field: Enter does nothing.
+    cScrollableSelectProfile::onOk(&dialog);
+    EXPECT_EQ(okCalls, 0);
+}
+
+TEST_F(SelectProfileTest, StatesWithTheMostPlayers)
+{
+    cScrollableSelectProfile& dialog = open(50);
+    EXPECT_EQ(dialog.getMaxProfiles(), 50);
+    EXPECT_EQ(dialog.getList()->size(), 50u);
+    const sStateCase cases[] = {{u"Newcomer", false, false, true, "new"},
+                                {u"P49", true, true, false, "ok"},
+                                {u"p49", false, false, true, "new"}};
+    for (const sStateCase& row : cases)
+    {
+        SCOPED_TRACE(toString(row.name));
+        type(dialog, row.name);
+        frames(1);
+        EXPECT_EQ(dialog.getOkButton()->isEnabled(), row.ok);
+        EXPECT_EQ(dialog.getDeleteButton()->isEnabled(), row.del);
+        EXPECT_EQ(dialog.getCancelButton()->isEnabled(), row.cancel);
+        EXPECT_EQ(dialog.getOkButton()->caption->getText(),
+                  String(row.caption) == "ok" ? dialog.getStringOK() : dialog.getStringNew());
+    }
+    // A fifty-first player is refused, also by Enter.
+    type(dialog, u"Newcomer");
+    cScrollableSelectProfile::onOk(&dialog);
+    EXPECT_EQ(okCalls, 0);
+}
+
+TEST_F(SelectProfileTest, WithoutPlayersOnlyOkWithANewNameLeaves)
+{
+    cScrollableSelectProfile& dialog = open(0);
+    EXPECT_EQ(dialog.getList()->size(), 0u);
+    type(dialog, u"First");
+    cScrollableSelectProfile::onCancel(&dialog);
+    cScrollableSelectProfile::onCancelForced(dialog.getCancelButton());
+    EXPECT_EQ(cancelCalls, 0);
+    ASSERT_NE(cScrollableSelectProfile::getInstance(), nullptr);
+    cScrollableSelectProfile::onOk(&dialog);
+    EXPECT_EQ(okCalls, 1);
+    ASSERT_NE(cPlayer::getInstance(), nullptr);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"First");
+}
+
+TEST_F(SelectProfileTest, APickSwitchesAtOnceAndExitKeepsIt)
+{
+    cScrollableSelectProfile& dialog = open(3);
+    auto* entry = dynamic_cast<cTextAnimButton*>(dialog.getList()->getItem(0));
+    ASSERT_NE(entry, nullptr);
+    const WString picked = entry->caption->getText();
+    cScrollableSelectProfile::onNameSelect(entry);
+    EXPECT_EQ(cProfile::getInstance()->m_user, picked);
+    EXPECT_TRUE(dialog.getDeleteButton()->isEnabled());
+    EXPECT_FALSE(dialog.getCancelButton()->isEnabled());
+    // Escape and Exit need Cancel enabled: with an existing name they do nothing; the Cancel button itself leaves.
+    cScrollableSelectProfile::onCancel(&dialog);
+    EXPECT_EQ(cancelCalls, 0);
+    cScrollableSelectProfile::onCancelForced(dialog.getCancelButton());
+    EXPECT_EQ(cancelCalls, 1);
+    EXPECT_EQ(cProfile::getInstance()->m_user, picked);
+}
+
+TEST_F(SelectProfileTest, DeletingAnotherPlayerSavesTheCurrentOneFirst)
+{
+    cScrollableSelectProfile& dialog = open(2);
+    // The current player P1 has done something not yet saved.
+    cPlayer::getInstance()->setComicsState(2);
+    type(dialog, u"P0");
+    cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(questions().size(), 1u);
+    auto* question = static_cast<cYesNo*>(questions().front());
+    cYesNo::onYes(question->getYesButton());
+    EXPECT_EQ(dialog.getList()->size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.getExitButton()->isEnabled());
+    // The store's current player is the one left, with what was done.
+    ASSERT_NE(cPlayer::getInstance(), nullptr);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"P1");
+    EXPECT_EQ(cPlayer::getInstance()->getComicsState(), 2u);
+    EXPECT_EQ(dialog.getNameEdit()->getText(), u"P1");
+}
+
+TEST_F(SelectProfileTest, DeletingTheLastPlayerLeavesNoneUntilOk)
+{
+    cScrollableSelectProfile& dialog = open(1);
+    cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
+    ASSERT_EQ(questions().size(), 1u);
+    cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
+    EXPECT_EQ(dialog.getList()->size(), 0u);
+    EXPECT_EQ(cPlayer::getInstance(), nullptr);
+    EXPECT_FALSE(dialog.getDeleteButton()->isEnabled());
+    EXPECT_FALSE(dialog.getCancelButton()->isEnabled());
+}

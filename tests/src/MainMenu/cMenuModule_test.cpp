@@ -1,0 +1,242 @@
+// The menu module in the application shell over the shipped layouts: its five screens, the player check at its
+// start (first run, a profile that cannot be read, a known player) and the main menu's Play routing.
+#include "src/MainMenu/cMenuModule.h"
+
+#include "engine/Ui/cNewProfile.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextBox.h"
+#include "engine/stores/cProfile.h"
+#include "engine/text/cTextLine.h"
+#include "src/Comics/cComics.h"
+#include "src/Common/cPlayer.h"
+#include "src/Common/cScrollableList.h"
+#include "src/Common/cScrollableSelectProfile.h"
+#include "src/Game/cGame.h"
+#include "src/MainMenu/cAchivements.h"
+#include "src/MainMenu/cCredits.h"
+#include "src/MainMenu/cMainMenu.h"
+#include "src/MainMenu/cMoreGames.h"
+#include "src/MainMenu/cOptions.h"
+#include "tests/src/Common/shellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+class MenuModuleTest : public cShellFixture
+{
+protected:
+    void TearDown() override
+    {
+        delete cComics::getInstance();
+        delete cNewProfile::getInstance();
+        delete cScrollableSelectProfile::getInstance();
+        delete cPlayer::getInstance();
+        delete cProfile::getInstance();
+        cShellFixture::TearDown();
+    }
+
+    // The engine and the players of a run before this one: each name made in turn, the last one current.
+    void beginWithPlayers(std::initializer_list<const char16_t*> names)
+    {
+        begin();
+        for (const char16_t* name : names)
+        {
+            delete cPlayer::getInstance();
+            new cPlayer(name);
+            cPlayer::save();
+            lastId = cProfile::getInstance()->getProfileID();
+        }
+        // The program starts with no store: the module makes the player.
+        delete cPlayer::getInstance();
+    }
+
+    // The application with every module; the menu started and run until it runs.
+    void startMenu()
+    {
+        new cApplication();
+        new cShopModule(nullptr);
+        new cGameModule();
+        new cComicsModule();
+        menu = new cMenuModule(nullptr);
+        cApplication::getInstance()->startModuleForce(menu);
+        ASSERT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
+    }
+
+    template <class F> bool runUntil(F&& condition, Int limit = 200)
+    {
+        for (Int i = 0; i < limit && !condition(); ++i)
+            frames(1);
+        return condition();
+    }
+
+    // The files of the user folder whose name starts with the text.
+    std::vector<String> userFiles(const String& start) const
+    {
+        std::vector<String> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(world.user()))
+            if (entry.path().filename().string().rfind(start, 0) == 0)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+    std::filesystem::path userFile(const String& name) const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(world.user()))
+            if (entry.path().filename() == name)
+                return entry.path();
+        return {};
+    }
+
+    cMenuModule* menu = nullptr;
+    String lastId;
+};
+
+} // namespace
+
+TEST_F(MenuModuleTest, TheFiveScreensAreBuiltHiddenAndTheMainMenuShown)
+{
+    beginWithPlayers({u"Ann"});
+    startMenu();
+    ASSERT_NE(cMainMenu::getInstance(), nullptr);
+    EXPECT_TRUE(cMainMenu::getInstance()->isVisible());
+    for (cView* screen : std::initializer_list<cView*>{cOptions::getInstance(), cCredits::getInstance(),
+                                                       cMoreGames::getInstance(), cAchivements::getInstance()})
+    {
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->getParent(), menu);
+        EXPECT_FALSE(screen->isVisible());
+    }
+    // The shipped layouts name only keys their views know, and every string they spell exists.
+    EXPECT_EQ(world.syslog().find("nknown"), String::npos) << world.syslog();
+    EXPECT_EQ(world.syslog().find("not found"), String::npos) << world.syslog();
+}
+
+TEST_F(MenuModuleTest, PlayerCheckFirstRunAsksForANameAndTheMenuWaits)
+{
+    begin();
+    startMenu();
+    ASSERT_NE(cNewProfile::getInstance(), nullptr);
+    EXPECT_TRUE(cMainMenu::getInstance()->isVisible());
+    EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cPlayer::getInstance(), nullptr);
+
+    // The confirmed name makes the store; the continuation makes the player and opens the menu with the name.
+    cNewProfile::getInstance()->getNameEdit()->setText(u"Cleo");
+    cNewProfile::onOk(cNewProfile::getInstance()->getOkButton());
+    ASSERT_NE(cPlayer::getInstance(), nullptr);
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Cleo");
+    EXPECT_TRUE(cProfile::isHeadersExist());
+}
+
+TEST_F(MenuModuleTest, PlayerCheckAKnownPlayerOpensTheMenuAtOnce)
+{
+    beginWithPlayers({u"Ann", u"Bob"});
+    startMenu();
+    ASSERT_NE(cPlayer::getInstance(), nullptr);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Bob");
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Bob");
+    EXPECT_EQ(cNewProfile::getInstance(), nullptr);
+    EXPECT_EQ(cScrollableSelectProfile::getInstance(), nullptr);
+    EXPECT_TRUE(questions().empty());
+}
+
+TEST_F(MenuModuleTest, PlayerCheckADamagedProfileIsKeptAsideReportedAndThePlayerChosenAgain)
+{
+    beginWithPlayers({u"Ann", u"Bob"});
+    const std::filesystem::path damaged = userFile(lastId + ".xml");
+    ASSERT_FALSE(damaged.empty());
+    std::ofstream(damaged, std::ios::trunc) << "<Props><prop Name=";
+    startMenu();
+
+    // The notice is up and the menu waits; the unreadable file was kept aside, Bob is no longer listed.
+    ASSERT_EQ(questions().size(), 1u);
+    EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_FALSE(userFiles(lastId + ".xml.broken").empty());
+    NAME_LIST names;
+    cProfile::getInstance()->getNames(names);
+    EXPECT_EQ(names, NAME_LIST{u"Ann"});
+
+    // Either answer opens the player selection with the menu's callbacks; its OK opens the menu.
+    auto* notice = static_cast<cYesNo*>(questions().front());
+    cYesNo::onNo(notice->getNoButton());
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(dialog->getList()->size(), 1u);
+    dialog->getNameEdit()->setText(u"Ann");
+    cScrollableSelectProfile::onOk(dialog);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Ann");
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Ann");
+}
+
+TEST_F(MenuModuleTest, PlayRoutesBySaveAndStory)
+{
+    struct sCase
+    {
+        const char* name;
+        Bool save;
+        UInt comicsState;
+        Int answer; // 0 none, 1 Yes, 2 No
+        const char* expected;
+    };
+    const sCase cases[] = {
+        {"new story", false, 0, 0, "comics"},
+        {"story begun", false, 1, 0, "shop"},
+        {"save, Yes", true, 1, 1, "level"},
+        {"save, No on a new story", true, 0, 2, "shop"},
+    };
+    beginWithPlayers({u"Ann"});
+    startMenu();
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        cApplication::getInstance()->startModuleForce(menu);
+        ASSERT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
+        cMainMenu* mainMenu = cMainMenu::getInstance();
+        ASSERT_TRUE(mainMenu->isEnabled());
+        cPlayer::getInstance()->setComicsState(row.comicsState);
+        cFileManager& files = world.files();
+        if (row.save)
+        {
+            const String name = cGame::getSaveFileName();
+            const std::filesystem::path path(std::u16string(files.getUserPath(name)));
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << "save";
+            files.setUserFile(name);
+        }
+        cMainMenu::onClick(mainMenu->getPlayButton());
+        if (row.answer != 0)
+        {
+            ASSERT_EQ(questions().size(), 1u);
+            EXPECT_FALSE(mainMenu->isEnabled());
+            auto* question = static_cast<cYesNo*>(questions().front());
+            if (row.answer == 1)
+                cYesNo::onYes(question->getYesButton());
+            else
+                cYesNo::onNo(question->getNoButton());
+            EXPECT_EQ(cGame::isSaveGameExist(), row.answer == 1);
+            if (row.answer == 1)
+                cGame::deleteSaveGame();
+        }
+        cModule* expected = String(row.expected) == "comics" ? static_cast<cModule*>(cComicsModule::getInstance())
+                            : String(row.expected) == "shop" ? static_cast<cModule*>(cShopModule::getInstance())
+                                                             : static_cast<cModule*>(cGameModule::getInstance());
+        ASSERT_TRUE(runUntil([&] { return cApplication::getInstance()->getCurrentModule() == expected; }, 20));
+        if (String(row.expected) == "comics")
+        {
+            ASSERT_NE(cComics::getInstance(), nullptr);
+            EXPECT_EQ(cComics::getInstance()->getNumber(), 0);
+        }
+        frames(1);
+        for (cView* view : questions())
+            delete view;
+    }
+}
