@@ -5,6 +5,8 @@
 // open and close: whatever the attributes hold, nothing divides by zero, loops without end or reads out of range.
 #include "engine/Ui/UI.h"
 #include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/core/cScavenger.h"
 #include "engine/files/cFileManager.h"
