@@ -95,6 +95,8 @@ public:
     void updateHouseGroups();
     UInt getBuildedHousesCount(UInt color, UInt level, UInt upgrade) const;
     void updateTutorial();
+    // Whether the colour's next upgrade can be bought now (the idol's highlight).
+    Bool isUpgradeAffordable(UInt color) const;
     void playNotEnoughStarsAnimation();
 
     static void onButtonFotoClick(Engine::cButtonPrototype* sender);

@@ -111,7 +111,7 @@ void cShop::onBuildPyramidStage(iPyramid* self, UInt builtStages)
             enemy->addToPlaylist(reactionAnimation, delay, &cShop::onEnemyAnimEnd, nullptr);
         else
             // Without the reaction the reveal would never come and the shop would stay locked.
-            new cReactionDelay(shop, delay);
+            new cReactionDelay(nullptr, delay);
         report("completeAct");
         completeAct();
     });

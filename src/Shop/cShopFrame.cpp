@@ -119,33 +119,13 @@ void cShop::updateTutorial()
         if (player == nullptr || tips == nullptr || balance == nullptr || !tips->isPossible(Tip_SHOP_AVAILABLE) ||
             pendingStages != 0 || !isEnabled() || scrollVisible())
             return;
-        const Float stars = static_cast<Float>(player->getStars());
         Bool anyAffordable = false;
         UInt last = 0;
         for (UInt c = 0; c < colorCount; ++c)
         {
             if (medalLightings[c] != nullptr)
                 medalLightings[c]->hide();
-            Bool affordable = false;
-            if (player->getItemAvailable(c, 0) && elementButtons[c]->isEnabled())
-                for (UInt level = 1; level <= 2; ++level)
-                {
-                    if (!player->getItemAvailable(c, level - 1))
-                        continue;
-                    const ULong next =
-                        player->getItemAvailable(c, level) ? ULong(player->getItemUpgrade(c, level)) + 1 : 0;
-                    // A level with no further upgrade leaves the value as the level before left it.
-                    if (next > balance->getMaxUpgrade(c, level))
-                        continue;
-                    const sUpgradeData& data =
-                        const_cast<cBalance*>(balance)->getUpgradeData(c, level, static_cast<UInt>(next));
-                    if (static_cast<Float>(data.Price) <= stars)
-                        affordable = true;
-                    if (data.NeedHouseCount != 0 &&
-                        data.NeedHouseCount > getBuildedHousesCount(c, level, static_cast<UInt>(next)))
-                        affordable = false;
-                }
-            if (!affordable)
+            if (!isUpgradeAffordable(c))
                 continue;
             anyAffordable = true;
             last = c;
@@ -176,6 +156,34 @@ void cShop::updateTutorial()
             }
         }
     });
+}
+
+Bool cShop::isUpgradeAffordable(UInt color) const
+{
+    const cPlayer* player = cPlayer::getInstance();
+    cBalance* balance = cBalance::getInstance();
+    if (player == nullptr || balance == nullptr || color >= colorCount || !player->getItemAvailable(color, 0) ||
+        !elementButtons[color]->isEnabled())
+        return false;
+    const Float stars = static_cast<Float>(player->getStars());
+    Bool affordable = false;
+    // Level 2, when it is examined, decides over level 1.
+    for (UInt level = 1; level <= 2; ++level)
+    {
+        if (!player->getItemAvailable(color, level - 1))
+            continue;
+        const ULong next = player->getItemAvailable(color, level) ? ULong(player->getItemUpgrade(color, level)) + 1 : 0;
+        // A level with no further upgrade leaves the value as the level before left it.
+        if (next > balance->getMaxUpgrade(color, level))
+            continue;
+        const sUpgradeData& data = balance->getUpgradeData(color, level, static_cast<UInt>(next));
+        if (static_cast<Float>(data.Price) <= stars)
+            affordable = true;
+        if (data.NeedHouseCount != 0 &&
+            data.NeedHouseCount > getBuildedHousesCount(color, level, static_cast<UInt>(next)))
+            affordable = false;
+    }
+    return affordable;
 }
 
 void cShop::onCloseBuyTips(void*)
