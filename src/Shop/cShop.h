@@ -208,6 +208,8 @@ private:
     void continueBuilding(UInt builtStages);
     static void report(const char* event);
 
+    // Seconds until the act goes on when no enemy can react to a finished pyramid; below 0 when none is waited.
+    Float m_reactionDelay = -1;
     // The screen as the parts of the shop see it.
     iShopScreen* m_link = nullptr;
     std::vector<cHouse*> houses;

@@ -9,7 +9,6 @@
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
-#include "src/Effects/animationSupport.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Shop/cEnemy.h"
 #include "src/Shop/cShop.h"
@@ -32,33 +31,6 @@ void completeAct()
         player->save();
     }
 }
-
-// A delay runner for the reaction when no enemy can play it: the act goes on after the same delay.
-class cReactionDelay : public cView
-{
-public:
-    cReactionDelay(cView* parent, Float delay) : cView(parent), m_left(delay)
-    {
-        show();
-        enable();
-        absoluteEnable();
-    }
-    void absoluteProcess() override
-    {
-        if (m_done)
-            return;
-        m_left -= Animation::frameTime();
-        if (m_left > 0)
-            return;
-        m_done = true;
-        discard(this);
-        cShop::onEnemyAnimEnd(nullptr);
-    }
-
-private:
-    Float m_left = 0;
-    Bool m_done = false;
-};
 
 } // namespace
 
@@ -111,7 +83,7 @@ void cShop::onBuildPyramidStage(iPyramid* self, UInt builtStages)
             enemy->addToPlaylist(reactionAnimation, delay, &cShop::onEnemyAnimEnd, nullptr);
         else
             // Without the reaction the reveal would never come and the shop would stay locked.
-            new cReactionDelay(nullptr, delay);
+            shop->m_reactionDelay = delay;
         report("completeAct");
         completeAct();
     });

@@ -54,6 +54,15 @@ void cShop::process()
         if (!isAlive(this, serial))
             return;
         const Float dt = Animation::frameTime();
+        if (m_reactionDelay >= 0)
+        {
+            m_reactionDelay -= dt;
+            if (m_reactionDelay <= 0)
+            {
+                m_reactionDelay = -1;
+                onEnemyAnimEnd(nullptr);
+            }
+        }
         idolTime += dt;
         for (UInt c = 0; c < colorCount; ++c)
         {
