@@ -45,9 +45,9 @@ cCanvas drawBackdrop()
 {
     cCanvas canvas(800, 600);
     canvas.paint([](sPoint) { return -1.0f; }, [](sPoint p) { return mix(sky, dusk, clamp01(p.y / 360)); });
-    canvas.paint([](sPoint p) { return p.y - (330 + 30 * std::sin(p.x / 120)); },
+    canvas.paint([](sPoint p) { return (330 + 30 * std::sin(p.x / 120)) - p.y; },
                  [](sPoint p) { return mix(hill, meadow, clamp01((p.y - 300) / 200)); });
-    canvas.paint([](sPoint p) { return p.y - (400 + 12 * std::sin(p.x / 70 + 1)); },
+    canvas.paint([](sPoint p) { return (400 + 12 * std::sin(p.x / 70 + 1)) - p.y; },
                  [](sPoint p) { return mix(meadow, scaled(meadow, 0.8f), clamp01((p.y - 400) / 200)); });
     return canvas;
 }
@@ -188,7 +188,7 @@ cCanvas drawPhoto()
             return polygonDistance({{90, 200}, {180, 90}, {270, 200}}, p);
         },
         [](sPoint p) { return mix(sand, scaled(sand, 0.7f), clamp01((p.x - 150) / 120)); });
-    canvas.paint([](sPoint p) { return p.y - 200; }, [](sPoint) { return meadow; });
+    canvas.paint([](sPoint p) { return 200 - p.y; }, [](sPoint) { return meadow; });
     canvas.paint(
         [](sPoint p) {
             return std::fabs(roundedBoxDistance(p, {180, 135}, 176, 131, 4)) - 4;
