@@ -224,7 +224,7 @@ void cShop::loadXML(iXML* xml)
                 shadowSizes[c] = elementShadows[c]->getSize();
             }
         }
-        if (xml->get("NibiruShadow", node))
+        if (xml->get("EnemyShadow", node))
             enemyShadow->loadXML(node);
         if (xml->get("Calendar", node))
             unbrokenCalendar->loadXML(node);
@@ -249,7 +249,7 @@ void cShop::loadXML(iXML* xml)
                 starsText->setIncreaseSound(sound, 0);
         if (xml->get("ScoresText", node))
             scoresText->loadXML(node);
-        if (xml->get("NibiruTooltip", node))
+        if (xml->get("EnemyTooltip", node))
         {
             enemyTooltip->loadXML(node);
             enemyTooltip->hide();

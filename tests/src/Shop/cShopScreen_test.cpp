@@ -1,4 +1,5 @@
 #include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cBorder.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
 #include "src/Comics/cComics.h"
@@ -9,6 +10,7 @@
 #include "src/Common/cPlayer.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cRollingMoveTask.h"
+#include "src/Shop/cEnemy.h"
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
 #include "src/Shop/cUnlockUpgradePanel.h"
@@ -415,6 +417,32 @@ TEST_F(ShopLayoutTest, TheCalendarTipTellsTheStarsStillNeeded)
         EXPECT_NE(tip.find(shown), WString::npos) << toString(tip);
         EXPECT_EQ(tip.find(u"%d"), WString::npos);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ShopScreenTest, TheEnemyTooltipFadesInOverASecondAndOutOverHalfASecond)
+{
+    cShop* shop = openShop();
+    auto* enemy = new cEnemy(shop, String());
+    enemy->show();
+    enemy->enable();
+    const Vector2 place = enemy->getPosition();
+    world.moveCursor(static_cast<Int>(place.x), static_cast<Int>(place.y));
+    frames(4);
+    EXPECT_NEAR(shop->getTooltipAlpha(), 0.5f, 0.13f);
+    EXPECT_TRUE(shop->getEnemyTooltip()->isOwnVisible());
+    frames(6);
+    EXPECT_FLOAT_EQ(shop->getTooltipAlpha(), 1);
+    world.moveCursor(5, 5);
+    frames(2);
+    EXPECT_NEAR(shop->getTooltipAlpha(), 0.5f, 0.26f);
+    frames(3);
+    EXPECT_FLOAT_EQ(shop->getTooltipAlpha(), 0);
+    EXPECT_FALSE(shop->getEnemyTooltip()->isOwnVisible());
 }
 
 } // namespace
