@@ -2,7 +2,12 @@
 
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
-#include "src/Common/cModuleBackdrop.h"
+#include "src/Common/cPlayer.h"
+#include "src/Game/cGame.h"
+#include "src/Shop/cEnemy.h"
+#include "src/Shop/cScroll.h"
+#include "src/Shop/cShop.h"
+#include "src/Tutorial/cTutorials.h"
 
 namespace
 {
@@ -11,16 +16,73 @@ const String moduleFile = "Modules/ShopModule.xml";
 
 cShopModule::cShopModule(cView*) : cModule(moduleFile) {}
 
-cShopModule::~cShopModule() noexcept(false) = default;
+cShopModule::~cShopModule() noexcept(false)
+{
+    if (iScroll* scroll = iScroll::getInstance())
+        discard(scroll);
+    if (cEnemy* enemy = cEnemy::getInstance())
+        discard(enemy);
+    if (cShop* shop = cShop::getInstance())
+        discard(shop);
+}
+
+void cShopModule::process()
+{
+    cModule::process();
+}
+
+void cShopModule::disable()
+{
+    cModule::disable();
+    if (auto* tips = cTutorials::getInstance())
+        tips->clear();
+}
 
 void cShopModule::onCreating()
 {
     Engine::guard("void cShopModule::onCreating()", [&] {
-        if (getStepCounter() == 0)
+        switch (getStepCounter())
+        {
+        case 0:
         {
             isPrepared = false;
-            if (m_backdrop == nullptr)
-                m_backdrop = new cModuleBackdrop(this, moduleFile);
+            cShop* shop = cShop::getInstance();
+            if (shop == nullptr)
+                shop = new cShop(this);
+            shop->hide();
+            shop->disable();
+            break;
+        }
+        case 1:
+        {
+            iScroll* scroll = iScroll::getInstance();
+            if (scroll == nullptr)
+                scroll = new cScroll(cShop::getInstance());
+            scroll->hide();
+            break;
+        }
+        case 2:
+        {
+            const cPlayer* player = cPlayer::getInstance();
+            const Bool storyComplete = player != nullptr && player->getStoryComplete();
+            cEnemy* enemy = cEnemy::getInstance();
+            if (!storyComplete)
+            {
+                if (enemy != nullptr)
+                    enemy->setParent(cShop::getInstance());
+                else
+                    enemy = new cEnemy(cShop::getInstance(), String());
+                enemy->setGroup(1);
+                enemy->loadXML(String());
+                enemy->show();
+                enemy->playNormal(true);
+            }
+            else if (enemy != nullptr)
+                discard(enemy);
+            break;
+        }
+        default:
+            break;
         }
         cModule::onCreating();
     });
@@ -28,12 +90,7 @@ void cShopModule::onCreating()
 
 void cShopModule::discardUnions()
 {
-    Engine::guard("void cShopModule::discardUnions()", [&] {
-        if (m_backdrop != nullptr)
-            discard(m_backdrop);
-        m_backdrop = nullptr;
-        cModule::discardUnions();
-    });
+    cModule::discardUnions();
 }
 
 void cShopModule::onPrepared()
@@ -41,5 +98,29 @@ void cShopModule::onPrepared()
     Engine::guard("void cShopModule::onPrepared()", [&] {
         cModule::onPrepared();
         isPrepared = true;
+        if (cShop* shop = cShop::getInstance())
+        {
+            shop->resetShop();
+            shop->attachHeartsButton();
+            shop->disable();
+        }
+        if (cGame::isSaveGameExist())
+            cGame::deleteSaveGame();
+        if (!ClearUnused)
+            ShowPreload = false;
     });
+}
+
+void cShopModule::startRunning()
+{
+    Engine::guard("void cShopModule::startRunning()", [&] {
+        cModule::startRunning();
+        if (cShop* shop = cShop::getInstance())
+            shop->enable();
+    });
+}
+
+void cShopModule::onRunFinish()
+{
+    disable();
 }

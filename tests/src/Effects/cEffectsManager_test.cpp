@@ -11,6 +11,7 @@
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
+#include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +271,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 15u);
+        EXPECT_EQ(count, 21u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -286,6 +287,8 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<cMaskedFlareEffect>(id);
             else if (id.rfind("MatchDust", 0) == 0)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
+            else if (id.rfind("Medal", 0) == 0)
+                made = effects.createEffect<cShop::cMedal>(id);
             else
                 ADD_FAILURE() << "no class known for the id";
             EXPECT_NE(made, nullptr);

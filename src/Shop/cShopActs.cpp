@@ -1,0 +1,179 @@
+// The story on the shop screen: each landed stage answered, the next paid stage raised, a finished pyramid struck
+// and the act completed with the next colour revealed, the finished calendar ending the story with the comics.
+#include "engine/core/Guard.h"
+#include "engine/core/cScavenger.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
+#include "src/Comics/cComics.h"
+#include "src/Comics/cComicsModule.h"
+#include "src/Common/cApplication.h"
+#include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
+#include "src/Common/cPlayer.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Shop/cEnemy.h"
+#include "src/Shop/cShop.h"
+#include "src/Shop/iPyramid.h"
+
+namespace
+{
+
+// The enemy's reaction to a finished pyramid.
+constexpr UInt reactionAnimation = 1;
+
+void completeAct()
+{
+    if (cBalance* balance = cBalance::getInstance())
+        balance->completeAct();
+    if (cPlayer* player = cPlayer::getInstance())
+    {
+        player->setLastEarnedStars(0);
+        player->setLastPyramidStage(0);
+        player->save();
+    }
+}
+
+} // namespace
+
+void cShop::continueBuilding(UInt builtStages)
+{
+    cPlayer* player = cPlayer::getInstance();
+    cGameSounds* sounds = cGameSounds::getInstance();
+    const UInt paid = player != nullptr ? player->getCurrentStage() : 0;
+    if (builtStages < paid && currentBuilding != nullptr)
+    {
+        if (player != nullptr)
+            player->setLastPyramidStage(builtStages + 1);
+        report("PiramDown");
+        if (sounds != nullptr)
+            sounds->playPiramDown();
+        currentBuilding->buildStagesTo(builtStages + 1);
+    }
+    else
+    {
+        unlockAllButtons();
+        report("PiramDown");
+        if (sounds != nullptr)
+            sounds->playPiramDown();
+    }
+}
+
+void cShop::onBuildPyramidStage(iPyramid* self, UInt builtStages)
+{
+    Engine::guard("void cShop::onBuildPyramidStage(cPyramid* self, UInt builtStages)", [&] {
+        cShop* shop = getInstance();
+        if (shop == nullptr || self == nullptr)
+            return;
+        if (builtStages != self->getStagesCount())
+        {
+            shop->continueBuilding(builtStages);
+            return;
+        }
+        shop->lockAllButtons();
+        report("PiramDownFinal");
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->playPiramDownFinal();
+        if (!self->getEffectName().empty())
+            shop->playEffect(self->getEffectName(), shop, nullptr, nullptr);
+        Engine::cNovaEffect* hit = shop->playEffect("PyramidLightningHit", shop, nullptr, nullptr);
+        const Float delay = hit != nullptr ? hit->getStartDelay() : 0.0f;
+        cEnemy* enemy = cEnemy::getInstance();
+        const Bool canReact = enemy != nullptr && reactionAnimation < enemy->getAnimations().size() &&
+                              enemy->getAnimations()[reactionAnimation].present;
+        if (canReact)
+            enemy->addToPlaylist(reactionAnimation, delay, &cShop::onEnemyAnimEnd, nullptr);
+        else
+            // Without the reaction the reveal would never come and the shop would stay locked.
+            shop->m_reactionDelay = delay;
+        report("completeAct");
+        completeAct();
+    });
+}
+
+void cShop::onBuildCalendarStage(iPyramid* self, UInt builtStages)
+{
+    Engine::guard("void cShop::onBuildCalendarStage(void* self, UInt builtStages)", [&] {
+        cShop* shop = getInstance();
+        if (shop == nullptr || self == nullptr)
+            return;
+        if (builtStages != self->getStagesCount())
+        {
+            shop->continueBuilding(builtStages);
+            return;
+        }
+        report("PiramDownFinal");
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->playPiramDownFinal();
+        cEnemy* enemy = cEnemy::getInstance();
+        if (enemy != nullptr)
+            enemy->show();
+        Engine::cNovaEffect* leaves = shop->playEffect("EnemyLeaves", shop, &cShop::onEnemyLeaves, nullptr);
+        if (enemy != nullptr)
+            enemy->hide();
+        shop->unbrokenCalendar->show();
+        report("completeAct");
+        completeAct();
+        // Without the effect the ending goes on at once.
+        if (leaves == nullptr)
+            onEnemyLeaves(nullptr);
+    });
+}
+
+void cShop::onEnemyAnimEnd(void*)
+{
+    Engine::guard("void cShop::onEnemyAnimEnd(void* data)", [&] {
+        cShop* shop = getInstance();
+        if (shop == nullptr)
+            return;
+        cEnemy* enemy = cEnemy::getInstance();
+        if (enemy != nullptr)
+            enemy->playNormal(false);
+        shop->lockAllButtons();
+        if (enemy != nullptr)
+            enemy->disable();
+        const cBalance* balance = cBalance::getInstance();
+        const UInt act = balance != nullptr ? balance->getCurrentAct() : 0;
+        Engine::cNovaEffect* appear =
+            shop->playEffect("IdolApearEffect" + std::to_string(act), shop, &cShop::onMedalApearShow, shop);
+        report("ShopElementAppears");
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->playSound("ShopElementAppears");
+        if (appear == nullptr)
+            onMedalApearShow(shop);
+    });
+}
+
+void cShop::onMedalApearShow(void*)
+{
+    Engine::guard("void cShop::onMedalApearShow(void* data)", [&] {
+        cShop* shop = getInstance();
+        if (shop == nullptr)
+            return;
+        report("resetShop");
+        shop->resetShop();
+        const cBalance* balance = cBalance::getInstance();
+        report("UnlockElementPanel");
+        shop->showUnlockElementPanel(balance != nullptr ? balance->getCurrentAct() : 0);
+    });
+}
+
+void cShop::onEnemyLeaves(void*)
+{
+    Engine::guard("void cShop::onEnemyLeaves(void* data)", [&] {
+        constexpr Int ending = 1;
+        cComics* comics = cComics::getInstance();
+        // A comics left from another telling would replay the wrong story: it goes first.
+        if (comics != nullptr && comics->getNumber() != ending)
+        {
+            delete comics;
+            comics = nullptr;
+        }
+        if (comics == nullptr)
+            comics = new cComics(ending);
+        report("Comics");
+        cApplication* application = cApplication::getInstance();
+        if (comics->isFound() && application != nullptr && cComicsModule::getInstance() != nullptr)
+            application->startModule(cComicsModule::getInstance());
+        else
+            comics->finish();
+    });
+}

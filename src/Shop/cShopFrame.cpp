@@ -1,0 +1,397 @@
+// The shop screen while it shows: the frame step, the tips it offers, its buttons and their lock families, and what
+// it does when hidden.
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cBorder.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/core/Guard.h"
+#include "engine/core/cLogic.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
+#include "engine/text/conversions.h"
+#include "src/Common/cApplication.h"
+#include "src/Common/cBalance.h"
+#include "src/Common/cCompositeButton.h"
+#include "src/Common/cCurrencyText.h"
+#include "src/Common/cHeartsButton.h"
+#include "src/Common/cPlayer.h"
+#include "src/Effects/animationSupport.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/MainMenu/cMenuModule.h"
+#include "src/Shop/cEnemy.h"
+#include "src/Shop/cHouse.h"
+#include "src/Shop/cHousePanel.h"
+#include "src/Shop/cShop.h"
+#include "src/Shop/cShopModule.h"
+#include "src/Shop/iPyramid.h"
+#include "src/Shop/iScroll.h"
+#include "src/Tutorial/cBlockingTip.h"
+#include "src/Tutorial/cTutorials.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+Bool scrollVisible()
+{
+    const iScroll* scroll = iScroll::getInstance();
+    return scroll != nullptr && scroll->isVisible();
+}
+
+Bool modulePrepared()
+{
+    const cShopModule* module = cShopModule::getInstance();
+    return module != nullptr && module->isPrepared;
+}
+
+} // namespace
+
+void cShop::process()
+{
+    Engine::guard("void cShop::process()", [&] {
+        const auto serial = getSerial();
+        cBack::process();
+        if (!isAlive(this, serial))
+            return;
+        const Float dt = Animation::frameTime();
+        if (m_reactionDelay >= 0)
+        {
+            m_reactionDelay -= dt;
+            if (m_reactionDelay <= 0)
+            {
+                m_reactionDelay = -1;
+                onEnemyAnimEnd(nullptr);
+            }
+        }
+        idolTime += dt;
+        for (UInt c = 0; c < colorCount; ++c)
+        {
+            const Float t = idolTime * idolAnimSpeed + idolPhases[c];
+            elementButtons[c]->setPosition(
+                Vector2(elementPositions[c].x, elementPositions[c].y + idolAnimAmplitude * std::sin(t)));
+            elementShadows[c]->setPosition(shadowPositions[c]);
+            const Float factor = 1 + 0.2f * std::sin(std::sin(t));
+            elementShadows[c]->setSize(Vector2(shadowSizes[c].x * factor, shadowSizes[c].y * factor));
+        }
+
+        cEnemy* enemy = cEnemy::getInstance();
+        if (enemy != nullptr && !isLocked() && enemy->isVisible())
+        {
+            Vector2 cursor;
+            if (cLogic* logic = cLogic::getInstance())
+                cursor = logic->getCursorPosition();
+            const Vector2& position = enemy->getPosition();
+            const Vector2 half(enemy->getSize().x / 2, enemy->getSize().y / 2);
+            const Bool inside = position.x - half.x <= cursor.x && cursor.x < position.x + half.x &&
+                                position.y - half.y <= cursor.y && cursor.y < position.y + half.y;
+            const Float rate = inside && !scrollVisible() ? 1.0f : -2.0f;
+            tooltipAlpha = std::clamp(tooltipAlpha + dt * rate, 0.0f, 1.0f);
+            if (tooltipAlpha == 0)
+                enemyTooltip->hide();
+            else
+            {
+                enemyTooltip->show();
+                enemyTooltip->setAlphaTree(tooltipAlpha);
+            }
+        }
+
+        cPlayer* player = cPlayer::getInstance();
+        if (player != nullptr && currentBuilding != nullptr && pendingStages != 0)
+        {
+            const UInt last = player->getLastPyramidStage();
+            if (currentBuilding->getStagesCount() > last)
+            {
+                pendingStages = 0;
+                lockAllButtons();
+                player->setLastPyramidStage(last + 1);
+                report("BuildStage");
+                currentBuilding->buildStagesTo(last + 1);
+                cTutorials* tips = cTutorials::getInstance();
+                if (tips != nullptr && tips->isPossible(Tip_SHOP_FIRST_ENTER) && isEnabled() && !scrollVisible() &&
+                    modulePrepared())
+                {
+                    report("Tip_SHOP_FIRST_ENTER");
+                    tips->tryShowTip(Tip_SHOP_FIRST_ENTER, 1, Vector2(-1, -1), Rect{0, 0, 0, 0}, nullptr, false);
+                }
+            }
+        }
+        updateTutorial();
+    });
+}
+
+void cShop::updateTutorial()
+{
+    Engine::guard("void cShop::updateTutorial()", [&] {
+        cPlayer* player = cPlayer::getInstance();
+        cTutorials* tips = cTutorials::getInstance();
+        const cBalance* balance = cBalance::getInstance();
+        if (player == nullptr || tips == nullptr || balance == nullptr || !tips->isPossible(Tip_SHOP_AVAILABLE) ||
+            pendingStages != 0 || !isEnabled() || scrollVisible())
+            return;
+        Bool anyAffordable = false;
+        UInt last = 0;
+        for (UInt c = 0; c < colorCount; ++c)
+        {
+            if (medalLightings[c] != nullptr)
+                medalLightings[c]->hide();
+            if (!isUpgradeAffordable(c))
+                continue;
+            anyAffordable = true;
+            last = c;
+            if (medalLightings[c] != nullptr)
+            {
+                medalLightings[c]->setPosition(elementButtons[c]->getPosition());
+                medalLightings[c]->show();
+            }
+            else if (auto* effects = cEffectsManager::getInstance())
+                if (auto* lighting = effects->createEffect<Engine::cNovaEffect>("ShopMedalLighting"))
+                {
+                    lighting->setParent(elementButtons[c]);
+                    lighting->setPosition(elementButtons[c]->getPosition());
+                    lighting->enable();
+                    lighting->show();
+                    lighting->play(false, 0, nullptr, nullptr);
+                    medalLightings[c] = lighting;
+                }
+        }
+        if (anyAffordable && tips->isPossible(Tip_SHOP_AVAILABLE) && elementButtons[last]->isEnabled() &&
+            !scrollVisible() && !isLocked())
+        {
+            if (tips->tryShowTip(Tip_SHOP_AVAILABLE, 1, elementButtons[last]->getPosition(), Rect{0, 0, 0, 0}, nullptr,
+                                 false, &cShop::onCloseBuyTips))
+            {
+                lockAllButtons();
+                elementButtons[last]->enable();
+            }
+        }
+    });
+}
+
+Bool cShop::isUpgradeAffordable(UInt color) const
+{
+    const cPlayer* player = cPlayer::getInstance();
+    cBalance* balance = cBalance::getInstance();
+    if (player == nullptr || balance == nullptr || color >= colorCount || !player->getItemAvailable(color, 0) ||
+        !elementButtons[color]->isEnabled())
+        return false;
+    const Float stars = static_cast<Float>(player->getStars());
+    Bool affordable = false;
+    // Level 2, when it is examined, decides over level 1.
+    for (UInt level = 1; level <= 2; ++level)
+    {
+        if (!player->getItemAvailable(color, level - 1))
+            continue;
+        const ULong next = player->getItemAvailable(color, level) ? ULong(player->getItemUpgrade(color, level)) + 1 : 0;
+        // A level with no further upgrade leaves the value as the level before left it.
+        if (next > balance->getMaxUpgrade(color, level))
+            continue;
+        const sUpgradeData& data = balance->getUpgradeData(color, level, static_cast<UInt>(next));
+        if (static_cast<Float>(data.Price) <= stars)
+            affordable = true;
+        if (data.NeedHouseCount != 0 &&
+            data.NeedHouseCount > getBuildedHousesCount(color, level, static_cast<UInt>(next)))
+            affordable = false;
+    }
+    return affordable;
+}
+
+void cShop::onCloseBuyTips(void*)
+{
+    if (cShop* shop = getInstance())
+        shop->unlockAllButtons();
+}
+
+void cShop::playNotEnoughStarsAnimation()
+{
+    starsText->playNotEnoughAnimation();
+}
+
+void cShop::onButtonFotoClick(cButtonPrototype*)
+{
+    if (cShop* shop = getInstance())
+        shop->photoPictureButton->show();
+}
+
+void cShop::onButtonFotoPictureClick(cButtonPrototype*)
+{
+    if (cShop* shop = getInstance())
+        shop->photoPictureButton->hide();
+}
+
+void cShop::onPyramidPlaceClick(cButtonPrototype* sender)
+{
+    Engine::guard("void cShop::onPyramidPlaceClick(cView* sender)", [&] {
+        cShop* shop = getInstance();
+        const cPlayer* player = cPlayer::getInstance();
+        if (shop == nullptr || player == nullptr || sender == nullptr)
+            return;
+        const UInt act = player->getCurrentAct();
+        const UInt count = static_cast<UInt>(shop->buildings.size());
+        if (act >= count)
+        {
+            shop->tryShowPlaceTip(Tip_CLICK_ALL_BUILDED);
+            return;
+        }
+        // A place beyond the buildings has nothing to tell.
+        const UInt index = static_cast<UInt>(sender->getTag());
+        if (sender->getTag() < 0 || index >= count)
+            return;
+        iPyramid* building = shop->buildings[index];
+        if (building->getCurrentStage() >= building->getStagesCount())
+            return;
+        shop->tryShowPlaceTip(Tip_CLICK_PYRAMID);
+    });
+}
+
+void cShop::onCalendarPlaceClick(cButtonPrototype* sender)
+{
+    Engine::guard("void cShop::onCalendarPlaceClick(cView* sender)", [&] {
+        cShop* shop = getInstance();
+        cPlayer* player = cPlayer::getInstance();
+        const cBalance* balance = cBalance::getInstance();
+        if (shop == nullptr || player == nullptr || sender == nullptr || shop->buildings.empty())
+            return;
+        const UInt act = player->getCurrentAct();
+        const UInt count = static_cast<UInt>(shop->buildings.size());
+        if (act >= count)
+        {
+            shop->tryShowPlaceTip(Tip_CLICK_ALL_BUILDED);
+            return;
+        }
+        // The calendar is always the last building, whatever the place's tag says.
+        iPyramid* calendar = shop->buildings[count - 1];
+        const UInt built = calendar->getCurrentStage();
+        const UInt stages = calendar->getStagesCount();
+        if (act != count - 1 || built >= stages || !shop->tryShowPlaceTip(Tip_CLICK_CALENDAR))
+            return;
+        ULong sum = 0;
+        const UInt tableStages = balance != nullptr && act < balance->getActsCount()
+                                     ? static_cast<UInt>(balance->getActData(act).stages.size())
+                                     : 0;
+        // Stages beyond the tuning table cost nothing.
+        for (UInt k = built; k < stages && k < tableStages; ++k)
+            sum += balance->getStageData(act, k).needStars;
+        const ULong earned = player->getEarnedStars();
+        const ULong need = earned >= sum ? 0 : sum - earned;
+        cTutorials* tips = cTutorials::getInstance();
+        if (cBlockingTip* view = tips != nullptr ? tips->getCurrentView() : nullptr)
+        {
+            WString text = view->getText();
+            replaceAll(text, u"%d", toWString(std::to_string(need)));
+            view->setText(text);
+        }
+    });
+}
+
+void cShop::onButtonClick(cButtonPrototype* sender)
+{
+    Engine::guard("void cShop::onButtonClick(cView* sender)", [&] {
+        cShop* shop = getInstance();
+        if (shop == nullptr || sender == nullptr)
+            return;
+        if (sender == shop->menuButton)
+        {
+            report("MenuModule");
+            if (cApplication* application = cApplication::getInstance())
+                application->startModule(cMenuModule::getInstance());
+        }
+        else if (sender == shop->heartsButton)
+        {
+            report("NextLevel");
+            shop->heartsButton->play(0);
+        }
+    });
+}
+
+void cShop::onElementButtonClick(cButtonPrototype* sender)
+{
+    Engine::guard("void cShop::onElementButtonClick(cView* sender)", [&] {
+        cShop* shop = getInstance();
+        if (shop == nullptr || sender == nullptr || sender->getTag() < 0 ||
+            sender->getTag() >= static_cast<Int>(colorCount))
+            return;
+        const UInt color = static_cast<UInt>(sender->getTag());
+        // The scroll may already be open when the flight cannot happen; the buttons then stay as the scroll needs.
+        shop->playMedalOpenEffect(color);
+        if (auto* tips = cTutorials::getInstance())
+            tips->clear();
+        shop->lockElemButtons(false);
+        shop->lockBuildButtons();
+        if (cEnemy* enemy = cEnemy::getInstance())
+            enemy->lock();
+    });
+}
+
+void cShop::lockBuildButtons()
+{
+    if (housePanel != nullptr)
+        housePanel->hide();
+    for (cHouse* house : houses)
+        if (house->getBuildButton() != nullptr)
+            house->getBuildButton()->disable();
+    photoButton->disable();
+}
+
+void cShop::unlockBuildButtons()
+{
+    for (cHouse* house : houses)
+        if (house->getBuildButton() != nullptr)
+            house->getBuildButton()->enable();
+    photoButton->enable();
+}
+
+void cShop::lockElemButtons(const Bool& useLock)
+{
+    for (cCompositeButton* idol : elementButtons)
+    {
+        if (useLock)
+            idol->lock();
+        else
+            idol->disable();
+    }
+}
+
+void cShop::unlockElemButtons(const Bool& useLock)
+{
+    for (cCompositeButton* idol : elementButtons)
+    {
+        if (useLock)
+            idol->unlock();
+        else
+            idol->enable();
+    }
+}
+
+void cShop::lockAllButtons()
+{
+    lockBuildButtons();
+    lockElemButtons(false);
+    menuButton->disable();
+    takeHeartsButton();
+    heartsButton->disable();
+}
+
+void cShop::unlockAllButtons()
+{
+    unlockBuildButtons();
+    unlockElemButtons(false);
+    menuButton->enable();
+    takeHeartsButton();
+    heartsButton->enable();
+}
+
+void cShop::hid()
+{
+    Engine::guard("void cShop::hid()", [&] {
+        cBack::hid();
+        if (auto* tips = cTutorials::getInstance())
+            tips->clear();
+        if (cPlayer* player = cPlayer::getInstance())
+        {
+            player->setLastStars(player->getStars());
+            player->setLastScores(player->getScores());
+            player->setLastCoins(player->getCoins());
+            player->save();
+        }
+    });
+}

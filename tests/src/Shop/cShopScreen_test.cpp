@@ -1,0 +1,448 @@
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cBorder.h"
+#include "engine/text/conversions.h"
+#include "engine/xml/cXML.h"
+#include "src/Comics/cComics.h"
+#include "src/Common/cBalance.h"
+#include "src/Common/cCompositeButton.h"
+#include "src/Common/cCurrencyText.h"
+#include "src/Common/cHeartsButton.h"
+#include "src/Common/cPlayer.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Effects/cRollingMoveTask.h"
+#include "src/Shop/cEnemy.h"
+#include "src/Shop/cScroll.h"
+#include "src/Shop/cShop.h"
+#include "src/Shop/cUnlockUpgradePanel.h"
+#include "src/Shop/iPyramid.h"
+#include "src/Tutorial/cBlockingTip.h"
+#include "src/Tutorial/cTutorials.h"
+#include "tests/src/Common/shellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+namespace
+{
+
+std::vector<String>& events()
+{
+    static std::vector<String> list;
+    return list;
+}
+
+void record(const char* event)
+{
+    events().push_back(event);
+}
+
+String shippedFile(const String& relative)
+{
+    std::ifstream file(String(KAV_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Int count(const String& event)
+{
+    return static_cast<Int>(std::count(events().begin(), events().end(), event));
+}
+
+class ShopScreenTest : public cShellFixture
+{
+protected:
+    void SetUp() override { start(shippedFile("Balance.xml")); }
+
+    void start(const String& balanceText)
+    {
+        world.writeGeneratedData();
+        world.withRenderer().withInput().withFrames(0.125f).withText().start();
+        new cApplication();
+        balance = std::make_unique<cXML>();
+        String error;
+        ASSERT_TRUE(
+            cXML::readFromMemory(error, balance.get(), balanceText.data(), static_cast<UInt>(balanceText.size())))
+            << error;
+        new cBalance(balance.get());
+        new cPlayer(u"Tester");
+        new cTutorials();
+        new cEffectsManager();
+        module = new cShopModule(nullptr);
+        events().clear();
+        cShop::eventListener = &record;
+    }
+
+    void TearDown() override
+    {
+        cShop::eventListener = nullptr;
+        delete cShopModule::getInstance();
+        delete cComics::getInstance();
+        cScavenger::freeAll();
+        delete cTutorials::getInstance();
+        delete cEffectsManager::getInstance();
+        delete cPlayer::getInstance();
+        delete cBalance::getInstance();
+        cShellFixture::TearDown();
+    }
+
+    cPlayer& player() { return *cPlayer::getInstance(); }
+
+    // The screen as the module's preparation and start leave it.
+    cShop* openShop()
+    {
+        auto* shop = new cShop(module);
+        shop->resetShop();
+        shop->attachHeartsButton();
+        module->show();
+        module->enable();
+        shop->enable();
+        module->isPrepared = true;
+        return shop;
+    }
+
+    // Frames until the condition holds, at most the count; whether it held.
+    template <class F> Bool runUntil(F&& done, Int most = 200)
+    {
+        for (Int i = 0; i < most; ++i)
+        {
+            if (done())
+                return true;
+            frames(1);
+        }
+        return done();
+    }
+
+    Bool buttonsLocked(cShop* shop)
+    {
+        return !shop->getMenuButton()->isEnabled() && !shop->getHeartsButton()->isEnabled();
+    }
+
+    std::unique_ptr<cXML> balance;
+    cShopModule* module = nullptr;
+};
+
+TEST_F(ShopScreenTest, ResetShowsTheProgressOfThePlayer)
+{
+    struct sCase
+    {
+        const char* name;
+        UInt act;
+        UInt paid;
+        UInt raised;
+        UInt pending;
+        UInt standing; // stages of the current building shown
+        Bool storyComplete;
+    };
+    const sCase cases[] = {
+        {"act 0, nothing bought", 0, 0, 0, 0, 0, false},
+        {"three stages bought since the last visit", 1, 5, 2, 3, 2, false},
+        {"more raised than paid", 1, 1, 4, 0, 4, false},
+        {"story complete", 4, 0, 0, 0, 0, true},
+    };
+    cShop* shop = openShop();
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player().setCurrentAct(c.act);
+        player().setCurrentStage(c.paid);
+        player().setLastPyramidStage(c.raised);
+        for (UInt colour = 0; colour < 6; ++colour)
+            player().setItemAvailable(colour, 0, colour < 2 + c.act);
+        shop->resetShop();
+        EXPECT_EQ(shop->getPendingStages(), c.pending);
+        const auto& buildings = shop->getBuildings();
+        ASSERT_EQ(buildings.size(), 4u);
+        for (UInt i = 0; i < buildings.size(); ++i)
+        {
+            if (i < c.act)
+            {
+                EXPECT_TRUE(buildings[i]->isOwnVisible()) << i;
+                EXPECT_EQ(buildings[i]->getCurrentStage(), buildings[i]->getStagesCount()) << i;
+            }
+            else if (i > c.act)
+                EXPECT_FALSE(buildings[i]->isOwnVisible()) << i;
+        }
+        if (c.storyComplete)
+        {
+            EXPECT_EQ(shop->getCurrentBuilding(), nullptr);
+            EXPECT_TRUE(shop->getUnbrokenCalendar()->isOwnVisible());
+        }
+        else
+        {
+            EXPECT_EQ(shop->getCurrentBuilding(), buildings[c.act]);
+            EXPECT_EQ(shop->getCurrentBuilding()->getCurrentStage(), c.standing);
+            EXPECT_FALSE(shop->getUnbrokenCalendar()->isOwnVisible());
+        }
+        for (UInt colour = 0; colour < 6; ++colour)
+            EXPECT_EQ(shop->getElementButton(colour)->isOwnVisible(), colour < 2 + c.act) << colour;
+    }
+}
+
+TEST_F(ShopScreenTest, PaidStagesRiseOneAfterAnotherWithTheButtonsLocked)
+{
+    player().setCurrentAct(0);
+    player().setCurrentStage(3);
+    player().setLastPyramidStage(0);
+    cShop* shop = openShop();
+    ASSERT_EQ(shop->getPendingStages(), 3u);
+    std::vector<UInt> raised;
+    for (Int frame = 0; frame < 200 && count("PiramDown") < 3; ++frame)
+    {
+        frames(1);
+        if (raised.empty() || raised.back() != player().getLastPyramidStage())
+            raised.push_back(player().getLastPyramidStage());
+        if (count("PiramDown") < 3)
+            EXPECT_TRUE(buttonsLocked(shop)) << "frame " << frame;
+    }
+    EXPECT_EQ(raised, (std::vector<UInt>{1, 2, 3}));
+    EXPECT_EQ(count("PiramDown"), 3);
+    EXPECT_EQ(count("BuildStage"), 1);
+    EXPECT_EQ(count("Tip_SHOP_FIRST_ENTER"), 1);
+    EXPECT_FALSE(buttonsLocked(shop));
+    EXPECT_EQ(shop->getCurrentBuilding()->getCurrentStage(), 3u);
+    frames(10);
+    EXPECT_EQ(count("PiramDown"), 3);
+}
+
+TEST_F(ShopScreenTest, TheLastStageOfAPyramidCompletesTheActAndRevealsTheNextColour)
+{
+    // No enemy stands on this screen: the reveal still comes and the shop is not left locked.
+    player().setCurrentAct(0);
+    player().setCurrentStage(5);
+    player().setLastPyramidStage(4);
+    cShop* shop = openShop();
+    ASSERT_TRUE(runUntil([] { return count("UnlockElementPanel") == 1; }));
+    const std::vector<String> expected = {"BuildStage",        "Tip_SHOP_FIRST_ENTER", "PiramDownFinal",
+                                          "completeAct",       "ShopElementAppears",   "resetShop",
+                                          "UnlockElementPanel"};
+    EXPECT_EQ(events(), expected);
+    EXPECT_EQ(player().getCurrentAct(), 1u);
+    EXPECT_EQ(player().getLastPyramidStage(), 0u);
+    EXPECT_TRUE(player().getItemAvailable(0, 0));
+    cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getAct(), 1);
+    EXPECT_TRUE(buttonsLocked(shop));
+    // The profile was saved with the act complete before the reveal.
+    cPlayer::getInstance()->save();
+    EXPECT_EQ(shop->getCurrentBuilding(), shop->getBuildings()[1]);
+    cShop::onUnlockElementOk(panel);
+    EXPECT_FALSE(buttonsLocked(shop));
+}
+
+TEST_F(ShopScreenTest, TheLastCalendarSheetEndsTheStoryWithTheEndingComics)
+{
+    player().setCurrentAct(3);
+    player().setCurrentStage(12);
+    player().setLastPyramidStage(11);
+    new cComicsModule();
+    cShop* shop = openShop();
+    ASSERT_TRUE(runUntil([] { return count("Comics") == 1; }));
+    EXPECT_EQ(events(),
+              (std::vector<String>{"BuildStage", "Tip_SHOP_FIRST_ENTER", "PiramDownFinal", "completeAct", "Comics"}));
+    EXPECT_TRUE(player().getStoryComplete());
+    EXPECT_TRUE(shop->getUnbrokenCalendar()->isOwnVisible());
+    ASSERT_NE(cComics::getInstance(), nullptr);
+    EXPECT_EQ(cComics::getInstance()->getNumber(), 1);
+    frames(12);
+    EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cComicsModule::getInstance());
+}
+
+TEST_F(ShopScreenTest, AColourCountsAsAffordableByItsLastExaminedLevel)
+{
+    // Colour 1, level 1, upgrade 1 waits for two houses in the shipped tables.
+    struct sCase
+    {
+        const char* name;
+        Bool level1Open;
+        UInt level1Upgrade;
+        ULong stars;
+        Bool affordable;
+    };
+    const sCase cases[] = {
+        {"level 0 only, stars enough", false, 0, 1000, true},
+        {"level 0 only, no stars", false, 0, 0, false},
+        {"level 1 open, its next upgrade lacks houses and level 2 is too dear", true, 0, 100, false},
+        {"level 1 open, its next upgrade lacks houses and level 2 is affordable", true, 0, 1000, true},
+    };
+    cShop* shop = openShop();
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player().setItemAvailable(1, 0, true);
+        player().setItemAvailable(1, 1, c.level1Open);
+        player().setItemUpgrade(1, 1, c.level1Upgrade);
+        player().setStars(c.stars);
+        shop->unlockAllButtons();
+        EXPECT_EQ(shop->isUpgradeAffordable(1), c.affordable);
+    }
+    player().setItemAvailable(4, 0, false);
+    EXPECT_FALSE(shop->isUpgradeAffordable(4));
+    EXPECT_FALSE(shop->isUpgradeAffordable(9));
+}
+
+TEST_F(ShopScreenTest, HidingSavesTheLastSeenValues)
+{
+    cShop* shop = openShop();
+    player().setStars(42);
+    player().setScores(9000);
+    shop->hide();
+    EXPECT_EQ(player().getLastStars(), 42u);
+    EXPECT_EQ(player().getLastScores(), 9000u);
+    shop->show();
+    shop->resetShop();
+    EXPECT_EQ(shop->getStarsText()->getCurrent(), 42u);
+}
+
+TEST_F(ShopScreenTest, UnlockPanelsAskedForBackToBackReplaceEachOther)
+{
+    cShop* shop = openShop();
+    shop->showUnlockUpgradePanel(1);
+    cShop::onUnlockUpgradeOk(cUnlockUpgradePanel::getInstance());
+    // The answered panel is still fading out.
+    ASSERT_NE(cUnlockUpgradePanel::getInstance(), nullptr);
+    EXPECT_NO_THROW(shop->showUnlockUpgradePanel(2));
+    ASSERT_NE(cUnlockUpgradePanel::getInstance(), nullptr);
+    EXPECT_EQ(cUnlockUpgradePanel::getInstance()->getMedalColor(), 2u);
+    EXPECT_NO_THROW(shop->showUnlockElementPanel(2));
+    EXPECT_EQ(cUnlockUpgradePanel::getInstance()->getAct(), 2);
+    EXPECT_TRUE(buttonsLocked(shop));
+    frames(8);
+    EXPECT_TRUE(cUnlockUpgradePanel::getInstance()->isVisible());
+}
+
+TEST_F(ShopScreenTest, TheMedalFliesToTheRequestedColoursMedalInTwiceItsAnimationLength)
+{
+    cShop* shop = openShop();
+    auto* scroll = new cScroll(shop);
+    scroll->hide();
+    for (const UInt colour : {3u, 0u})
+    {
+        SCOPED_TRACE(colour);
+        shop->unlockAllButtons();
+        cShop::onElementButtonClick(shop->getElementButton(colour));
+        EXPECT_FALSE(shop->getElementButton(colour)->isOwnVisible());
+        EXPECT_FALSE(scroll->isOwnVisible());
+        // Medal strips last 0.4 s: the flight takes 0.8 s, seven frames of 0.125 s.
+        frames(6);
+        EXPECT_FALSE(scroll->isOwnVisible());
+        frames(2);
+        EXPECT_TRUE(scroll->isOwnVisible());
+        EXPECT_EQ(scroll->getShownColor(), colour);
+        // The scroll has faded out: the medal flies back, and the idol shows when it lands.
+        scroll->closeImmediately();
+        scroll->hide();
+        shop->playMedalCloseEffect(colour);
+        EXPECT_TRUE(shop->getElementButton(colour)->isEnabled());
+        frames(6);
+        EXPECT_FALSE(shop->getElementButton(colour)->isOwnVisible());
+        frames(2);
+        EXPECT_TRUE(shop->getElementButton(colour)->isOwnVisible());
+    }
+}
+
+TEST_F(ShopScreenTest, TheFinishedCalendarRollsByTheDistanceOverItsCircumference)
+{
+    struct sCase
+    {
+        Vector2 from;
+        Vector2 to;
+        Float radius;
+        Float angle;
+    };
+    const sCase cases[] = {
+        {{500, 300}, {100, 300}, 50, -458.36f},
+        {{100, 300}, {500, 300}, 50, 458.36f},
+        {{0, 0}, {0, 0}, 1, -0.5721f},
+    };
+    for (const sCase& c : cases)
+        EXPECT_NEAR(cShop::cUnbrokenCalendar::rollAngle(c.from, c.to, c.radius), c.angle, 0.01f);
+    cShop* shop = openShop();
+    const cRollingMoveTask* roll = shop->getUnbrokenCalendar()->getRollTask();
+    EXPECT_NEAR(roll->getFromAngle(),
+                cShop::cUnbrokenCalendar::rollAngle(roll->getMoveFrom(), roll->getMoveTo(), roll->getRadius()), 0.01f);
+}
+
+class ShopLayoutTest : public ShopScreenTest
+{
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(ShopLayoutTest, AMissingPyramidNamesItselfAndLeavesNoScreen)
+{
+    String layout = shippedFile("Shop/Shop.xml");
+    layout = std::regex_replace(layout, std::regex("<Pyramid3 [^]*?</Pyramid3>"), "");
+    world.writeData("Shop/Shop.xml", layout);
+    start(shippedFile("Balance.xml"));
+    try
+    {
+        new cShop(module);
+        FAIL() << "no error";
+    }
+    catch (const String& error)
+    {
+        EXPECT_NE(error.find("Pyramid3 not found!"), String::npos) << error;
+    }
+    EXPECT_EQ(cShop::getInstance(), nullptr);
+    EXPECT_EQ(iShopScreen::getInstance(), nullptr);
+}
+
+TEST_F(ShopLayoutTest, TheCalendarTipTellsTheStarsStillNeeded)
+{
+    String text = shippedFile("Balance.xml");
+    text = std::regex_replace(text, std::regex("<Stage9 needStars=\"16\""), "<Stage9 needStars=\"10\"");
+    text = std::regex_replace(text, std::regex("<Stage10 needStars=\"16\""), "<Stage10 needStars=\"20\"");
+    text = std::regex_replace(text, std::regex("<Stage11 needStars=\"16\""), "<Stage11 needStars=\"30\"");
+    start(text);
+    player().setCurrentAct(3);
+    player().setCurrentStage(9);
+    player().setLastPyramidStage(9);
+    cShop* shop = openShop();
+    for (const auto& [earned, shown] : {std::pair<ULong, const char16_t*>{15, u"45"}, {70, u"0"}})
+    {
+        SCOPED_TRACE(earned);
+        cTutorials::getInstance()->clear();
+        cTutorials::getInstance()->tipDone[Tip_CLICK_CALENDAR] = false;
+        player().setEarnedStars(earned);
+        cShop::onCalendarPlaceClick(shop->getPlaceButton(3));
+        cBlockingTip* view = cTutorials::getInstance()->getCurrentView();
+        ASSERT_NE(view, nullptr);
+        const WString tip = view->getText();
+        EXPECT_NE(tip.find(shown), WString::npos) << toString(tip);
+        EXPECT_EQ(tip.find(u"%d"), WString::npos);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ShopScreenTest, TheEnemyTooltipFadesInOverASecondAndOutOverHalfASecond)
+{
+    cShop* shop = openShop();
+    auto* enemy = new cEnemy(shop, String());
+    enemy->show();
+    enemy->enable();
+    const Vector2 place = enemy->getPosition();
+    world.moveCursor(static_cast<Int>(place.x), static_cast<Int>(place.y));
+    frames(4);
+    EXPECT_NEAR(shop->getTooltipAlpha(), 0.5f, 0.13f);
+    EXPECT_TRUE(shop->getEnemyTooltip()->isOwnVisible());
+    frames(6);
+    EXPECT_FLOAT_EQ(shop->getTooltipAlpha(), 1);
+    world.moveCursor(5, 5);
+    frames(2);
+    EXPECT_NEAR(shop->getTooltipAlpha(), 0.5f, 0.26f);
+    frames(3);
+    EXPECT_FLOAT_EQ(shop->getTooltipAlpha(), 0);
+    EXPECT_FALSE(shop->getEnemyTooltip()->isOwnVisible());
+}
+
+} // namespace
