@@ -12,6 +12,7 @@
 #include "src/Common/cPreloader.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/cGameModule.h"
+#include "src/Game/iLevelScreen.h"
 #include "src/Logo/cLogoModule.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
@@ -66,7 +67,9 @@ Bool initializeAll(void*)
 Bool releaseAll(void*)
 {
     return Engine::guard("bool releaseAll(void* _data)", [&]() -> Bool {
-        // A level in play is saved first here once the level screen exists (shown cGame: saveGame).
+        // A level in play is saved first.
+        if (iLevelScreen* level = iLevelScreen::get())
+            level->saveGame();
 
         // The player is saved before anything is deleted.
         if (cPlayer* player = cPlayer::getInstance())
