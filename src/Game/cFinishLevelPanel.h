@@ -3,15 +3,15 @@
 // counts the time bonus while the progress bar drains, and drains the time bar zone by zone, lighting a sun for each
 // medal zone used up. Escape or a click outside skips to the end; the level start button, locked until then, leads
 // back to the shop.
+#include "engine/Ui/cBorder.h"
 #include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/core/cPersonage.h"
 #include "src/Common/cDialog.h"
 
-class cBorder;
 class cCurrencyText;
 class cHeartsButton;
 class cMaskedFlareEffect;
-class cPicture;
 class cSound;
 class cTimeBar;
 namespace Engine
