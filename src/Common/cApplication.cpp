@@ -303,9 +303,15 @@ Bool cApplication::onAppFinish()
         question->setOnNo(&cApplication::onExitCancel);
         question->hide();
         question->enable();
+        // During a shown level the question moves by the board's ExitPanelOffset and the level screen's enabling
+        // is turned off with the question as key.
+        if (iLevelScreen::isShown())
+        {
+            const Vector2 offset = iLevelScreen::get()->getExitPanelOffset();
+            const Vector2& at = question->getPosition();
+            question->setPosition(Vector2(at.x + offset.x, at.y + offset.y));
+        }
         question->showTransparently();
-        // During a shown level the level screen's enabling is turned off with the question as key. (The question
-        // moves to the board's ExitPanelOffset once the board gives it.)
         if (iLevelScreen::isShown())
             iLevelScreen::get()->setupEnabling(false, question);
         return true;
@@ -350,8 +356,10 @@ void cApplication::onAppPaused()
             settings->save();
         if (cPlayer::getInstance() != nullptr)
             cPlayer::save();
-        // (An open buy-time dialog closes here once that dialog exists.)
         iLevelScreen* level = iLevelScreen::get();
+        // The level's purchase windows close before the pause menu opens.
+        if (level != nullptr)
+            level->closePurchases();
         if (level == nullptr || !iLevelScreen::isShown() || !level->isScreenEnabled())
             return;
         cGameMenu* menu = cGameMenu::getInstance();
@@ -359,7 +367,6 @@ void cApplication::onAppPaused()
             return;
         if (!level->isBoardPlaying())
             return;
-        // (The buy-steps panel closes here once it exists.)
         closeOptions();
         menu->showModal(
             nullptr, [](void* data) { onUppaused(static_cast<cView*>(data)); }, menu);

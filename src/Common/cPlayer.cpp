@@ -5,6 +5,7 @@
 #include "engine/stores/cConstants.h"
 #include "engine/stores/cProfile.h"
 #include "src/Common/cAchievementManager.h"
+#include "src/Game/iLevelScreen.h"
 
 namespace
 {
@@ -135,6 +136,9 @@ void cPlayer::reset()
 void cPlayer::save()
 {
     Engine::guard("void cPlayer::save()", [&] {
+        // The level in play is written beside the player's values.
+        if (iLevelScreen* level = iLevelScreen::get())
+            level->saveGame();
         if (cProfile* profile = cProfile::getInstance())
             profile->save();
     });

@@ -3,23 +3,99 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/SysUtils.h"
+#include "engine/core/cScavenger.h"
 #include "engine/files/cFileManager.h"
 #include "engine/files/cRealFile.h"
+#include "engine/input/cInput.h"
+#include "engine/resources/cResourceManager.h"
 #include "engine/stores/cProfile.h"
+#include "engine/text/cTextLine.h"
+#include "engine/text/conversions.h"
 #include "engine/text/utf.h"
+#include "engine/xml/iXML.h"
 #include "platform/Platform.h"
+#include "src/Common/cBalance.h"
+#include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
+#include "src/Common/cPlayer.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
+#include "src/Game/cBuyStepsPanel.h"
+#include "src/Game/cFinishLevelPanel.h"
+#include "src/Game/cGameMenu.h"
+#include "src/Game/cProgressBar.h"
+#include "src/Game/cStartLevelCounter.h"
+#include "src/Game/cTimeBar.h"
+#include "src/Game/iLevelScreen.h"
+#include "src/Game/levelEffects.h"
+#include "src/Game/saveBytes.h"
 #include "src/Tutorial/cTutorials.h"
 
-#include <memory>
+#include <cmath>
 
 namespace
 {
+const String layoutFile = "Game/Game.xml";
 // Successive level screens show the backgrounds in this order.
 const UInt backgrounds[4] = {1, 3, 2, 4};
 UInt backgroundCounter = 0;
+// The fixed part of the save before the board's cells: both bars (16 bytes), rows and columns.
+constexpr ULong saveHeader = 24;
+
+iXML* child(iXML* xml, const String& name)
+{
+    iXML* node = nullptr;
+    return xml != nullptr && xml->get(name, node) ? node : nullptr;
+}
+
+void clearTips()
+{
+    if (cTutorials* tips = cTutorials::getInstance())
+        tips->clear();
+}
+
+void replayEffect(Engine::cNovaEffect* effect)
+{
+    if (effect != nullptr && !effect->isStarted())
+        LevelEffects::replay(effect);
+}
+
+// The registry entry through which the shell, the pause menu and the pop-up reach the level screen.
+class cLevelLink : public iLevelScreen
+{
+public:
+    explicit cLevelLink(cGame* game) : m_game(game) { iLevelScreen::set(this); }
+    ~cLevelLink() override
+    {
+        if (iLevelScreen::get() == this)
+            iLevelScreen::set(nullptr);
+    }
+    cView* getView() override { return m_game; }
+    Bool isScreenEnabled() override { return m_game->isPlayEnabled(); }
+    Bool isBoardPlaying() override
+    {
+        cBoard* board = cBoard::getInstance();
+        return board == nullptr || board->isPlaying();
+    }
+    void setupEnabling(Bool enable, cView* key) override { m_game->setupEnabling(enable, key); }
+    Bool isSaveGameExist() override { return cGame::isSaveGameExist(); }
+    void deleteSaveGame() override { cGame::deleteSaveGame(); }
+    void saveGame() override { m_game->saveGame(); }
+    Vector2 getExitPanelOffset() override
+    {
+        cBoard* board = cBoard::getInstance();
+        return board != nullptr ? board->getExitPanelOffset() : Vector2();
+    }
+    void closePurchases() override
+    {
+        cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
+        if (panel != nullptr && panel->isVisible() && panel->isEnabled())
+            panel->close();
+    }
+
+private:
+    cGame* m_game;
+};
 } // namespace
 
 cGame::cGame(cView* parent) : cBack(parent)
@@ -33,109 +109,407 @@ cGame::cGame(cView* parent) : cBack(parent)
         cBoard::itemFactory = &cItem::makePrototype;
         m_backNumber = backgrounds[backgroundCounter % 4];
         ++backgroundCounter;
+        m_timeBar = new cTimeBar(this);
+        m_startCounter = new cStartLevelCounter(this);
+        m_finishPanel = new cFinishLevelPanel(this);
+        m_progressBar = new cProgressBar(this);
+        m_menuButton = new cTextAnimButton(m_timeBar);
+        m_menuButton->setOnClick(&cGame::OnButton);
+        m_scoreText = new cCurrencyText(this);
+        m_crystalsText = new cTextLine(this);
+        m_scoresEffect = LevelEffects::make("ScoresTextEffect", this, Vector2());
+        m_crystalsEffect = LevelEffects::make("CrystalTextEffect", this, Vector2());
+        m_buyStepsButton = new cAnimButton(this);
+        m_buyStepsButton->setOnClick(&cGame::OnButton);
+        m_buyStepsPanel = cBuyStepsPanel::getInstance() != nullptr ? nullptr : new cBuyStepsPanel(nullptr);
+        if (m_buyStepsPanel != nullptr)
+            m_buyStepsPanel->hide();
+        iXML* document = cResourceManager::getInstance()->getXML(layoutFile);
+        try
+        {
+            loadXML(document);
+        }
+        catch (...)
+        {
+            if (document != nullptr)
+                document->release();
+            throw;
+        }
+        if (document != nullptr)
+            document->release();
+        m_link = std::make_unique<cLevelLink>(this);
     });
 }
 
-cGame::~cGame() noexcept(false) = default;
+cGame::~cGame() noexcept(false)
+{
+    m_link.reset();
+    delete m_buyStepsPanel;
+}
+
+UInt cGame::getNextBackNumber()
+{
+    return backgrounds[backgroundCounter % 4];
+}
+
+void cGame::loadXML(iXML* xml)
+{
+    Engine::guard("void cGame::loadXML(iXML* _xml)", [&] {
+        if (xml == nullptr)
+            throw Engine::cTrace("Back" + std::to_string(m_backNumber) + " not found!");
+        cBack::loadXML(xml);
+        const String backName = "Back" + std::to_string(m_backNumber);
+        iXML* back = child(xml, backName);
+        if (back == nullptr)
+            throw Engine::cTrace(backName + " not found!");
+        loadLevelBack(back);
+        const std::pair<const char*, cView*> nodes[] = {
+            {"ScoreText", m_scoreText},          {"CrystalsText", m_crystalsText},
+            {"ProgressBar", m_progressBar},      {"TimeBar", m_timeBar},
+            {"MenuBtn", m_menuButton},           {"StartLevelCounter", m_startCounter},
+            {"FinishLevelPanel", m_finishPanel}, {"BuyStepsButton", m_buyStepsButton}};
+        for (const auto& [name, view] : nodes)
+            if (iXML* node = child(xml, name))
+                view->loadXML(node);
+        m_startCounter->hide();
+        m_finishPanel->hide();
+        m_timeBar->disable();
+        m_score = 0;
+        update();
+    });
+}
+
+void cGame::loadLevelBack(iXML* xml)
+{
+    for (UInt index : {0u, 2u, 1u})
+        if (m_layers[index] != nullptr)
+        {
+            discard(m_layers[index]);
+            m_layers[index] = nullptr;
+        }
+    const char* names[3] = {"Always", "HideOnPlay", "DisableOnPlay"};
+    for (UInt index = 0; index < 3; ++index)
+        if (iXML* node = child(xml, names[index]))
+        {
+            m_layers[index] = new cBack(this);
+            m_layers[index]->loadXML(node);
+        }
+}
+
+void cGame::changeBack(const UInt& index)
+{
+    Engine::guard("void cGame::changeBack(const UInt& _index)", [&] {
+        iXML* document = cResourceManager::getInstance()->getXML("Game/game.xml");
+        const String name = "Back" + std::to_string(index);
+        iXML* back = child(document, name);
+        if (back == nullptr)
+        {
+            if (document != nullptr)
+                document->release();
+            throw Engine::cTrace(name + " not found!");
+        }
+        loadLevelBack(back);
+        document->release();
+        m_backNumber = index;
+    });
+}
+
+void cGame::setUIVisible(const Bool& visible)
+{
+    cView* views[] = {m_timeBar, m_progressBar, m_menuButton, m_scoreText, m_crystalsText, cBoard::getInstance()};
+    for (cView* view : views)
+        if (view != nullptr)
+        {
+            if (visible)
+                view->show();
+            else
+                view->hide();
+        }
+}
+
+void cGame::setScoreChangeValueTime(const Float& seconds)
+{
+    m_scoreText->setChangeTime(seconds);
+}
+
+Float cGame::getScoreChangeValueTime() const
+{
+    return m_scoreText->getChangeTime();
+}
+
+UInt cGame::getCrystalsLeft() const
+{
+    return m_progressBar->getCrystalsLeft();
+}
+
+Bool cGame::takePendingFlag()
+{
+    if (!m_pendingFlag)
+        return false;
+    m_pendingFlag = false;
+    m_pendingCounter = 0;
+    return true;
+}
 
 void cGame::addScore(const Long& score)
 {
-    if (score == 0)
-        return;
-    m_score += score;
+    Engine::guard("void cGame::addScore(const Long& _score)", [&] {
+        if (score == 0)
+            return;
+        m_progressBar->addProgress(static_cast<Float>(score));
+        setScoreAndUpdate(static_cast<Long>(std::trunc(m_progressBar->getProgress())));
+        replayEffect(m_scoresEffect);
+        cBoard* board = cBoard::getInstance();
+        if (m_progressBar->isFull() && (board == nullptr || !board->isFinishing()))
+            finishGame();
+    });
+}
+
+void cGame::decStep()
+{
+    if (m_timeBar->getCountMode() == 1)
+        m_timeBar->appendTime(-1.0f, false);
+}
+
+void cGame::takeDestroy(const UInt& level, const UInt& upgrade)
+{
+    if (const cBalance* balance = cBalance::getInstance())
+        addScore(static_cast<Long>(balance->getMatchScore(level, upgrade)));
+}
+
+void cGame::takeMatch(const UInt& matchLength, const UInt& level, const UInt& upgrade)
+{
+    if (const cBalance* balance = cBalance::getInstance())
+        addScore(static_cast<Long>(std::trunc(static_cast<Float>(balance->getMatchScore(level, upgrade)) *
+                                              balance->getLongMatchScore(matchLength))));
+}
+
+void cGame::takeUnblock(const UInt& block)
+{
+    if (const cBalance* balance = cBalance::getInstance())
+        addScore(static_cast<Long>(balance->getUnblockScore(block)));
+}
+
+void cGame::takeCrystal()
+{
+    Engine::guard("void cGame::takeCrystal()", [&] {
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->playSound("BreakCrystal");
+        m_progressBar->openCrystall();
+        update();
+        replayEffect(m_crystalsEffect);
+        if (const cBalance* balance = cBalance::getInstance())
+            addScore(static_cast<Long>(balance->getCrystalScore()));
+    });
+}
+
+void cGame::update()
+{
+    m_crystalsText->setText(toWString(static_cast<Int>(getCrystalsLeft())));
+    const Long total = getTotalScore();
+    m_scoreText->setValue(total > 0 ? static_cast<ULong>(total) : 0);
+}
+
+Long cGame::getTotalScore() const
+{
+    const cPlayer* player = cPlayer::getInstance();
+    return player != nullptr ? static_cast<Long>(player->getScores()) + m_score : m_score;
+}
+
+void cGame::setScoreAndUpdate(Long score)
+{
+    setScore(score);
+    update();
 }
 
 void cGame::startGame(Bool continueSaved)
 {
     Engine::guard("void cGame::startGame(bool _continueSaved)", [&] {
-        m_score = 0;
+        const Bool continuing = continueSaved && isSaveGameExist();
+        cBalance* balance = cBalance::getInstance();
+        cPlayer* player = cPlayer::getInstance();
+        if (balance != nullptr)
+        {
+            balance->clearLevelState();
+            if (continuing && player != nullptr)
+                balance->randomStage = player->getLastRandomStage();
+            else
+            {
+                const Int stage = balance->pickRandomStage();
+                if (player != nullptr)
+                    player->setLastRandomStage(stage);
+            }
+        }
+        m_pendingFlag = false;
+        m_pendingCounter = 0;
+        m_timeBar->setGoldTime(balance != nullptr ? balance->getGoldTime() : 0.0f);
+        m_timeBar->setSilverTime(balance != nullptr ? balance->getSilverTime() : 0.0f);
+        m_timeBar->setBronzeTime(balance != nullptr ? balance->getBronzeTime() : 0.0f);
+        m_timeBar->setRunning(true);
+        m_timeBar->setTime(balance != nullptr ? balance->getStartTime() : 0.0f);
+        m_timeBar->disable();
+        m_menuButton->enable();
+        m_buyStepsButton->enable();
+        m_progressBar->setProgress(0);
+        m_progressBar->setAim(balance != nullptr ? static_cast<Float>(balance->getCurrentWinScores()) : 0.0f);
+        m_progressBar->pullAllCrystals();
+        if (balance != nullptr)
+            for (Float at : balance->getCrystals())
+                m_progressBar->putCrystal(at * m_progressBar->getAim());
         cBoard* board = cBoard::getInstance();
-        if (board == nullptr)
-            return;
-        if (continueSaved && isSaveGameExist() && loadGame())
-            board->fillLoad();
-        else
+        if (continuing)
+        {
+            if (!loadGame())
+            {
+                startGame(false);
+                return;
+            }
+            if (board != nullptr)
+                board->fillLoad();
+        }
+        else if (board != nullptr)
             board->fillRandom(true);
-        board->fadeBoard(true);
+        if (board != nullptr)
+            board->fadeBoard(true);
+        setScoreAndUpdate(static_cast<Long>(std::trunc(m_progressBar->getProgress())));
+        m_startCuePending = true;
+        m_startCounter->start(&cGame::OnCounterFinish, this);
     });
 }
 
 void cGame::finishGame()
 {
-    cBoard* board = cBoard::getInstance();
-    if (board != nullptr && !board->isStarting())
-        board->finish(this);
-}
-
-Bool cGame::loadGame()
-{
-    return Engine::guard("Bool cGame::loadGame()", [&]() -> Bool {
-        const String name = getSaveFileName();
-        cFileManager* files = cFileManager::getInstance();
-        if (files == nullptr || !files->isExist(name))
-            return false;
-        try
-        {
-            std::unique_ptr<iFile> file(files->open(name));
-            load(file.get());
-            file->close();
-            return true;
-        }
-        catch (const Engine::cTrace& error)
-        {
-            sysLog("Savegame corrupted: " + error);
-            // The broken save is kept aside for inspection; a new level starts.
-            if (!files->moveAside(name))
-                files->deleteFile(name);
-            return false;
-        }
-    });
-}
-
-void cGame::saveGame()
-{
-    Engine::guard("void cGame::saveGame()", [&] {
+    Engine::guard("void cGame::finishGame()", [&] {
         cBoard* board = cBoard::getInstance();
-        cFileManager* files = cFileManager::getInstance();
-        if (board == nullptr || files == nullptr || !board->isPlaying())
+        if (board != nullptr && board->isStarting())
             return;
-        const String name = getSaveFileName();
-        const WString path = files->getUserPath(name);
-        const size_t slash = path.rfind(u'/');
-        // A name starting with "." is never indexed, so a temporary file a crash left stays unseen.
-        const WString temporary = path.substr(0, slash + 1) + u"." + path.substr(slash + 1) + u".tmp";
-        cFileManager::createDirectoriesW(path);
-        {
-            cRealFile file(temporary, FileAccess::read | FileAccess::write, FileCreation::createAlways);
-            save(&file);
-            file.close();
-        }
-        if (!Platform::files().rename(wstringToUtf8(temporary), wstringToUtf8(path)))
-        {
-            Platform::files().unlink(wstringToUtf8(temporary));
-            throw Engine::cTrace("The level save \"" + name + "\" could not replace the old one.");
-        }
-        files->setUserFile(name);
+        if (board != nullptr)
+            board->finish(this);
+        m_timeBar->setRunning(false);
+        m_buyStepsButton->disable();
+        m_menuButton->disable();
+        m_progressBar->playFullEffect();
+        if (isSaveGameExist())
+            deleteSaveGame();
     });
 }
 
-void cGame::load(iFile* file)
+void cGame::OnCounterFinish(void*)
 {
-    if (cBoard* board = cBoard::getInstance())
-        board->load(file);
+    cGame* game = getInstance();
+    if (game == nullptr)
+        return;
+    game->m_timeBar->enable();
+    game->setScoreAndUpdate(static_cast<Long>(std::trunc(game->m_progressBar->getProgress())));
 }
 
-void cGame::save(iFile* file)
+void cGame::OnFinishBoard(void* data)
 {
-    if (cBoard* board = cBoard::getInstance())
-        board->save(file);
+    if (data == nullptr)
+        return;
+    auto* game = static_cast<cGame*>(data);
+    game->onPause();
+    cBoard* board = cBoard::getInstance();
+    if (board != nullptr && board->isFinishing())
+        board->fadeBoard(false);
+    game->m_startCounter->hide();
+    game->m_finishPanel->show();
+    game->m_finishPanel->enable();
+    game->m_finishPanel->startAnimation();
+}
+
+void cGame::process()
+{
+    cBack::process();
+    if (m_startCuePending)
+    {
+        m_startCuePending = false;
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->playSound("StartLevel");
+    }
+}
+
+void cGame::enabled()
+{
+    cBack::enabled();
+    if (cInput* input = cInput::getInstance())
+        input->bind(Control::key::escape, &cGame::OnEscape, this);
+}
+
+void cGame::disabled()
+{
+    if (cInput* input = cInput::getInstance())
+        input->unbind(Control::key::escape, &cGame::OnEscape, this);
+    cBack::disabled();
+}
+
+void cGame::OnEscape(cView* view)
+{
+    auto* game = dynamic_cast<cGame*>(view);
+    cBoard* board = cBoard::getInstance();
+    cGameMenu* menu = cGameMenu::getInstance();
+    if (game == nullptr || menu == nullptr || !game->isPlayEnabled() || game->m_finishPanel->isVisible())
+        return;
+    // The menu button is out of play once the level finishes; so is Escape.
+    if (board != nullptr && (!board->isEnabled() || board->isFinishing()))
+        return;
+    menu->showModal(nullptr, &cGame::OnCloseSubwindow, menu);
+    game->setupEnabling(false, menu);
+}
+
+void cGame::OnButton(cButtonPrototype* sender)
+{
+    Engine::guard("void cGame::OnButton(cView* _sender)", [&] {
+        cGame* game = getInstance();
+        if (game == nullptr || sender == nullptr)
+            return;
+        cGameMenu* menu = cGameMenu::getInstance();
+        if (sender == game->m_menuButton)
+        {
+            if (menu == nullptr)
+                return;
+            if (menu->isVisible() && !menu->isEnabled())
+                return;
+            if (menu->isVisible() && game->m_keyView == menu)
+            {
+                menu->close();
+                return;
+            }
+            menu->showModal(nullptr, &cGame::OnCloseSubwindow, menu);
+            game->setupEnabling(false, menu);
+        }
+        else if (sender == game->m_buyStepsButton)
+        {
+            if ((menu != nullptr && menu->isVisible()) || game->m_finishPanel->isVisible())
+                return;
+            cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
+            if (panel == nullptr)
+                return;
+            panel->showTransparently();
+            panel->onClose = &cGame::onBuyStepsPanelCancel;
+            game->disable();
+        }
+    });
+}
+
+void cGame::onBuyStepsPanelCancel()
+{
+    if (cGame* game = getInstance())
+        game->enable();
 }
 
 void cGame::setupEnabling(bool _enabled, cView* _key)
 {
     Engine::guard("void cGame::setupEnabling(bool _enabled, cView* _key)", [&] {
-        if (cTutorials* tutorials = cTutorials::getInstance())
-            tutorials->clear();
+        if (m_startCounter->isVisible())
+        {
+            m_startCounter->setAlpha(_enabled ? 1.0f : 0.4f);
+            if (_enabled)
+                m_startCounter->enable();
+            else
+                m_startCounter->disable();
+        }
+        clearTips();
         const Bool current = m_enablingLevel != 0;
         if (current == _enabled)
             return;
@@ -152,7 +526,12 @@ void cGame::setupEnabling(bool _enabled, cView* _key)
             m_keyView = _key;
         }
         m_enablingLevel = _enabled ? 1.0f : 0.0f;
+        m_timeBar->setRunning(_enabled);
         showBoard(_enabled);
+        if (_enabled)
+            m_buyStepsButton->enable();
+        else
+            m_buyStepsButton->disable();
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->stopLoopedSounds();
     });
@@ -164,15 +543,26 @@ void cGame::showBoard(bool showing)
         onPause();
     if (cBoard* board = cBoard::getInstance())
     {
-        if (cTutorials* tutorials = cTutorials::getInstance())
-            tutorials->clear();
+        clearTips();
         board->slideBoard(showing);
     }
 }
 
-void cGame::onPlaying() {}
+void cGame::onPlaying()
+{
+    if (m_layers[2] != nullptr)
+        m_layers[2]->disable();
+    if (m_layers[1] != nullptr)
+        m_layers[1]->hide();
+}
 
-void cGame::onPause() {}
+void cGame::onPause()
+{
+    if (m_layers[2] != nullptr)
+        m_layers[2]->enable();
+    if (m_layers[1] != nullptr)
+        m_layers[1]->show();
+}
 
 void cGame::OnCloseSubwindow(void* data)
 {
@@ -180,16 +570,7 @@ void cGame::OnCloseSubwindow(void* data)
         game->setupEnabling(true, static_cast<cView*>(data));
 }
 
-void cGame::OnFinishBoard(void* data)
-{
-    if (data == nullptr)
-        return;
-    auto* game = static_cast<cGame*>(data);
-    game->onPause();
-    cBoard* board = cBoard::getInstance();
-    if (board != nullptr && board->isFinishing())
-        board->fadeBoard(false);
-}
+// The save file.
 
 String cGame::getSaveFileName()
 {
@@ -199,14 +580,156 @@ String cGame::getSaveFileName()
     return name + ".save";
 }
 
+namespace
+{
+// A save belongs to a player: with no current profile there is none.
+Bool hasProfile()
+{
+    return cProfile::getInstance() != nullptr && cFileManager::getInstance() != nullptr;
+}
+} // namespace
+
 Bool cGame::isSaveGameExist()
 {
-    cFileManager* files = cFileManager::getInstance();
-    return files != nullptr && files->isExist(getSaveFileName());
+    return hasProfile() && cFileManager::getInstance()->isExist(getSaveFileName());
 }
 
 void cGame::deleteSaveGame()
 {
-    if (cFileManager* files = cFileManager::getInstance())
-        files->deleteFile(getSaveFileName());
+    if (hasProfile())
+        cFileManager::getInstance()->deleteFile(getSaveFileName());
+}
+
+Bool cGame::loadGame()
+{
+    return Engine::guard("Bool cGame::loadGame()", [&]() -> Bool {
+        if (!hasProfile())
+            return false;
+        const String name = getSaveFileName();
+        cFileManager* files = cFileManager::getInstance();
+        if (!files->isExist(name))
+            return false;
+        std::unique_ptr<iFile> file;
+        try
+        {
+            file.reset(files->open(name));
+        }
+        catch (const Engine::cTrace& error)
+        {
+            sysLog("The level save could not be opened: " + error);
+            return false;
+        }
+        if (file == nullptr)
+        {
+            sysLog("%s", "The level save could not be opened.");
+            return false;
+        }
+        try
+        {
+            load(file.get());
+            file->close();
+            return true;
+        }
+        catch (const Engine::cTrace& error)
+        {
+            file.reset();
+            sysLog("Savegame corrupted: " + error);
+            // The broken save is kept aside for inspection; a new level starts.
+            if (!files->moveAside(name))
+                files->deleteFile(name);
+            return false;
+        }
+    });
+}
+
+void cGame::load(iFile* file)
+{
+    Engine::guard("void cGame::load(iFile* _file)", [&] {
+        // The whole file is read and checked before the bars or the board change.
+        const ULong size = file->getSize();
+        if (size < saveHeader)
+            throw Engine::cTrace("Savegame ends early!");
+        std::vector<Byte> bytes(size);
+        SaveBytes::readExactly(file, bytes.data(), size);
+        SaveBytes::cMemoryFile memory(std::move(bytes));
+        const UInt opened = SaveBytes::readUInt(&memory);
+        SaveBytes::readUInt(&memory);
+        const Float progress = SaveBytes::readFloat(&memory);
+        const Float time = SaveBytes::readFloat(&memory);
+        const UInt rows = SaveBytes::readUInt(&memory);
+        const UInt cols = SaveBytes::readUInt(&memory);
+        m_progressBar->checkSaved(opened, progress);
+        if (!std::isfinite(time))
+            throw Engine::cTrace("Time of level not valid!");
+        cBoard* board = cBoard::getInstance();
+        if (board != nullptr)
+        {
+            if (rows != board->getRows())
+                throw Engine::cTrace("Rows count not valid!");
+            if (cols != board->getCols())
+                throw Engine::cTrace("Columns count not valid!");
+        }
+        if (size != saveHeader + 4ull * rows * cols)
+            throw Engine::cTrace("Savegame size not valid!");
+        memory.seek(16, SEEK_FROM_BEGIN);
+        if (board != nullptr)
+            board->load(&memory);
+        memory.seek(0, SEEK_FROM_BEGIN);
+        m_progressBar->load(&memory);
+        m_timeBar->load(&memory);
+    });
+}
+
+void cGame::save(iFile* file)
+{
+    Engine::guard("void cGame::save(iFile* _file)", [&] {
+        m_progressBar->save(file);
+        m_timeBar->save(file);
+        if (cBoard* board = cBoard::getInstance())
+            board->save(file);
+        else
+        {
+            SaveBytes::writeUInt(file, 0);
+            SaveBytes::writeUInt(file, 0);
+        }
+    });
+}
+
+void cGame::saveGame()
+{
+    Engine::guard("void cGame::saveGame()", [&] {
+        cBoard* board = cBoard::getInstance();
+        if (!hasProfile() || board == nullptr || !board->isPlaying() || !isVisible())
+            return;
+        SaveBytes::cMemoryFile memory;
+        save(&memory);
+        cFileManager* files = cFileManager::getInstance();
+        const String name = getSaveFileName();
+        const WString path = files->getUserPath(name);
+        const size_t slash = path.rfind(u'/');
+        // A name starting with "." is never indexed, so a temporary file a crash left stays unseen.
+        const WString temporary = path.substr(0, slash + 1) + u"." + path.substr(slash + 1) + u".tmp";
+        const String temporaryName = wstringToUtf8(temporary);
+        Bool written = false;
+        try
+        {
+            cFileManager::createDirectoriesW(path);
+            cRealFile file(temporary, FileAccess::read | FileAccess::write, FileCreation::createAlways);
+            const std::vector<Byte>& bytes = memory.bytes();
+            written = file.write(bytes.data(), bytes.size()) == bytes.size();
+            file.close();
+        }
+        catch (const Engine::cTrace& error)
+        {
+            sysLog("The level save could not be written: " + error);
+        }
+        // The old save stays until the new one is whole.
+        if (!written || !Platform::files().rename(temporaryName, wstringToUtf8(path)))
+        {
+            Platform::files().unlink(temporaryName);
+            sysLog("%s", "The level save could not replace the old one; the old one is kept.");
+            return;
+        }
+        files->setUserFile(name);
+    });
 }

@@ -1,61 +1,137 @@
 #pragma once
-// The level screen: the parent of the board. It seeds the one random sequence, keeps the level's score, switches
-// the screen in and out of play with an enabling key, and owns the level save file, whose last part the board
-// writes and reads.
+// The level screen: the parent of the board and the hub the level reports to. It owns the progress bar (whose value
+// is the level's score), the time bar (the moves left), the start counter, the finish panel and the buy-steps
+// panel; it switches the level in and out of play with an enabling key, ends the level when the score reaches the
+// aim, and owns the level save file, which holds both bars and the board.
 #include "engine/Ui/Back/cBack.h"
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/cSingleton.h"
 
+#include <memory>
+
 class iFile;
+class iLevelScreen;
+class cBuyStepsPanel;
+class cCurrencyText;
+class cFinishLevelPanel;
+class cProgressBar;
+class cStartLevelCounter;
+class cTimeBar;
+class cTextLine;
+namespace Engine
+{
+class cNovaEffect;
+}
 
 class cGame : public cBack, public Engine::cSingleton<cGame>
 {
 public:
-    // Seeds the random sequence from the clock once and takes the next background number.
+    // Seeds the random sequence from the clock once, takes the next background number, builds its widgets and
+    // reads "Game/Game.xml".
     explicit cGame(cView* parent);
     ~cGame() noexcept(false) override;
 
-    // The background number 1 to 4: the board picks its cell layout by it.
-    virtual const UInt& getBackNumber() const { return m_backNumber; }
+    void process() override;
+    void loadXML(iXML* xml) override;
+    void enabled() override;
+    void disabled() override;
+
+    virtual cTimeBar* getTimeBar() const { return m_timeBar; }
+    virtual cProgressBar* getProgressBar() const { return m_progressBar; }
     virtual const Long& getScore() const { return m_score; }
     virtual void setScore(const Long& score) { m_score = score; }
-    // Crystals still waiting to be put on the board; the progress bar keeps them.
-    virtual UInt getCrystalsLeft() const { return 0; }
-    // Adds a score to the level; zero does nothing.
+    virtual void setUIVisible(const Bool& visible);
+    // The background number 1 to 4: the board picks its cell layout by it.
+    virtual const UInt& getBackNumber() const { return m_backNumber; }
+    virtual void setScoreChangeValueTime(const Float& seconds);
+    virtual Float getScoreChangeValueTime() const;
+    virtual void changeBack(const UInt& index);
+    // Crystals still waiting to be collected on the board; the progress bar keeps them.
+    virtual UInt getCrystalsLeft() const;
+    virtual Bool takePendingFlag();
+    // Adds a score to the level through the progress bar; zero does nothing. The level ends when the bar is full.
     virtual void addScore(const Long& score);
-    // Fills the board (from the save when continuing and the save reads back, else at random) and slides it in.
+    // One move: the time bar loses a step (it may go below zero).
+    virtual void decStep();
+    virtual void takeDestroy(const UInt& level, const UInt& upgrade);
+    virtual void takeMatch(const UInt& matchLength, const UInt& level, const UInt& upgrade);
+    virtual void takeUnblock(const UInt& block);
+    // A collected crystal reached the bar: its socket opens.
+    virtual void takeCrystal();
+    // Sets up the bars and the board (from the save when continuing and the save reads back, else a new stage) and
+    // starts the count-down.
     virtual void startGame(Bool continueSaved);
-    // Lets the board settle and finish unless it is starting.
+    // Lets the board settle and finish unless it is starting; the save goes.
     virtual void finishGame();
-    // Reads the save; a broken save is logged, moved aside and answered false.
+    // Reads the save; a broken one is logged, moved aside and answered false.
     virtual Bool loadGame();
-    // Writes the save whole (a temporary file renamed into place), only while the board plays.
+    // Writes the save whole (a temporary file renamed into place), only while the screen shows and the board plays.
     virtual void saveGame();
-    // The sections of the save in order; the bars' sections come with the bars.
+    // The sections of the save: progress bar, time bar, board. load checks the whole file before it applies any.
     virtual void load(iFile* file);
     virtual void save(iFile* file);
     // Only the view that disabled the screen (the key) can enable it again.
     virtual void setupEnabling(bool _enabled, cView* _key);
-    virtual Bool isEnabled() const { return m_enablingLevel >= 1.0f; }
+    // The screen's own enabling (not the view's flags, which isEnabled answers).
+    virtual Bool isPlayEnabled() const { return m_enablingLevel >= 1.0f; }
     // Slides the board out of the way or back while it plays.
     virtual void showBoard(bool showing);
-    // The board has slid in: play begins.
+    virtual void update();
+    // The player's total score plus the level's.
+    virtual Long getTotalScore() const;
+    virtual void setScoreAndUpdate(Long score);
     virtual void onPlaying();
     virtual void onPause();
 
+    static void OnEscape(cView* view);
+    static void OnButton(cButtonPrototype* sender);
     // The close callback of the pause menu: enables the screen with the menu as the key.
     static void OnCloseSubwindow(void* data);
+    static void OnCounterFinish(void* data);
     // The board's finish callback; data is the level screen.
     static void OnFinishBoard(void* data);
-    // The level save of the current profile, in the user folder.
+    static void onBuyStepsPanelCancel();
+    // The level save of the current profile, in the user folder; no current profile means no save.
     static String getSaveFileName();
     static Bool isSaveGameExist();
     static void deleteSaveGame();
+    // The background the next level screen will take.
+    static UInt getNextBackNumber();
 
     cView* getKeyView() const { return m_keyView; }
+    cStartLevelCounter* getStartCounter() const { return m_startCounter; }
+    cFinishLevelPanel* getFinishPanel() const { return m_finishPanel; }
+    Engine::cTextAnimButton* getMenuButton() const { return m_menuButton; }
+    Engine::cAnimButton* getBuyStepsButton() const { return m_buyStepsButton; }
+    cCurrencyText* getScoreText() const { return m_scoreText; }
+    cTextLine* getCrystalsText() const { return m_crystalsText; }
+    cBack* getLayer(UInt index) const { return m_layers[index]; }
+    Bool isStartCuePending() const { return m_startCuePending; }
 
 private:
-    Long m_score = 0;
-    UInt m_backNumber = 1;
+    void loadLevelBack(iXML* xml);
+
+    cStartLevelCounter* m_startCounter = nullptr;
+    cFinishLevelPanel* m_finishPanel = nullptr;
+    // Always, HideOnPlay, DisableOnPlay.
+    cBack* m_layers[3] = {};
+    cTimeBar* m_timeBar = nullptr;
+    cProgressBar* m_progressBar = nullptr;
     Float m_enablingLevel = 1.0f;
     cView* m_keyView = nullptr;
+    Engine::cTextAnimButton* m_menuButton = nullptr;
+    cCurrencyText* m_scoreText = nullptr;
+    cTextLine* m_crystalsText = nullptr;
+    Engine::cNovaEffect* m_scoresEffect = nullptr;
+    Engine::cNovaEffect* m_crystalsEffect = nullptr;
+    Bool m_startCuePending = false;
+    Long m_score = 0;
+    Int m_pendingCounter = 0;
+    Bool m_pendingFlag = false;
+    UInt m_backNumber = 1;
+    Engine::cAnimButton* m_buyStepsButton = nullptr;
+    cBuyStepsPanel* m_buyStepsPanel = nullptr;
+    // What the shell and the pause menu reach the level through.
+    std::unique_ptr<iLevelScreen> m_link;
 };

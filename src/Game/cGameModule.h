@@ -1,7 +1,7 @@
 #pragma once
-// The level module: the screen phase of a level (level screen, board, pause menu, options, buy-time dialog).
-// For now it has its module file and its 5 creation steps, the first of which builds the
-// backdrop of its module file; the level's screens and its background folders come with the level screen.
+// The level module: the screen phase of a level. It preloads the background the next level screen will show,
+// makes the level screen, its board, the pause menu, the options dialog and the buy-time dialog on five frames,
+// shows the screen when prepared, starts or continues the level when it runs and discards everything on leaving.
 #include "engine/core/cSingleton.h"
 #include "src/Common/cModule.h"
 
@@ -14,10 +14,18 @@ public:
     ~cGameModule() noexcept(false) override;
 
     UInt getUnionCount() const override { return 5; }
-    // Drops the backdrop, then the base's resources.
+    // The screens go to the deferred delete, then the base's resources.
     void discardUnions() override;
-    // Step 0 builds the backdrop; every step ends in the base's count.
+    // The module's own lists, then the folder of the next level screen's background.
+    void collectResources() override;
+    // One screen a frame; every step ends in the base's count.
     void onCreating() override;
+    void onPrepared() override;
+    // Enables the level screen and continues the saved level, or starts a new one.
+    void startRunning() override;
+
+    // The background folder of a background number 1 to 4; empty otherwise.
+    static String backFolder(UInt number);
 
 private:
     cModuleBackdrop* m_backdrop = nullptr;

@@ -23,6 +23,12 @@ public:
     // The current player's saved level; no player means no save.
     virtual Bool isSaveGameExist() = 0;
     virtual void deleteSaveGame() = 0;
+    // Writes the level in play to its save (nothing when none plays).
+    virtual void saveGame() {}
+    // Where the exit question sits relative to its own place while the level shows.
+    virtual Vector2 getExitPanelOffset() { return Vector2(); }
+    // Closes the level's own purchase windows (the buy-time dialog and the buy-steps panel) when they are open.
+    virtual void closePurchases() {}
 
     // The screen registered now, or null.
     static iLevelScreen* get() { return s_current; }

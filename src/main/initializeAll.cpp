@@ -15,8 +15,8 @@
 #include "src/Common/cPreloader.h"
 #include "src/Common/cScrollableSelectProfile.h"
 #include "src/Effects/cEffectsManager.h"
-#include "src/Game/cGame.h"
 #include "src/Game/cGameModule.h"
+#include "src/Game/iLevelScreen.h"
 #include "src/Logo/cLogoModule.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
@@ -71,9 +71,9 @@ Bool initializeAll(void*)
 Bool releaseAll(void*)
 {
     return Engine::guard("bool releaseAll(void* _data)", [&]() -> Bool {
-        // A level in play is saved first (the level screen saves only while its board plays).
-        if (cGame* game = cGame::getInstance(); game != nullptr && game->isVisible())
-            game->saveGame();
+        // A level in play is saved first.
+        if (iLevelScreen* level = iLevelScreen::get())
+            level->saveGame();
 
         // The player is saved before anything is deleted.
         if (cPlayer* player = cPlayer::getInstance())

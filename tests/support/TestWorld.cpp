@@ -423,10 +423,13 @@ void cTestWorld::writeTestPictures()
 
 void cTestWorld::writeGeneratedData()
 {
-    for (const char* folder : {"fonts", "textures", "units"})
+    for (const char* folder : {"fonts", "textures", "units", "Game/back"})
         if (fs::exists(fs::path(KAV_BAKED_DATA) / folder))
+        {
+            fs::create_directories(data() / folder);
             fs::copy(fs::path(KAV_BAKED_DATA) / folder, data() / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
 }
 
 String cTestWorld::readFile(const fs::path& path)

@@ -7,6 +7,7 @@
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
 #include "src/Game/cGame.h"
+#include "src/Game/cProgressBar.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/Matches/cSnakeMatch.h"
 #include "src/Game/Board/cCursor.h"
@@ -414,9 +415,13 @@ protected:
     void SetUp() override
     {
         BoardTest::SetUp();
+        // The level screen lays out its texts with the build's fonts.
+        world.writeGeneratedData();
         make();
         balance = std::make_unique<cBalance>();
         game = new cGame(parent.get());
+        // No level started: an aim out of reach, so every score counts and none ends the level.
+        game->getProgressBar()->setAim(1.0e9f);
     }
     void TearDown() override
     {

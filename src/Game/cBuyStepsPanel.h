@@ -1,0 +1,54 @@
+#pragma once
+// The offer of a few more moves for stars, opened by the level screen's buy-steps button over the paused level.
+// The stars are taken at the click; the moves fly to the time bar and are credited there once.
+#include "engine/Ui/cAnimButton.h"
+#include "engine/Ui/cBorder.h"
+#include "engine/core/cSingleton.h"
+
+class cMultilineText;
+
+class cBuyStepsPanel : public cBorder, public Engine::cSingleton<cBuyStepsPanel>
+{
+public:
+    using fOnClose = void (*)();
+
+    // The panel has no parent whatever it is given; it reads "Game/BuyStepsPanel.xml".
+    explicit cBuyStepsPanel(cView* parent);
+    ~cBuyStepsPanel() noexcept(false) override;
+
+    void loadXML(iXML* xml) override;
+    // The stars line and whether the yes button may buy.
+    virtual void update();
+    // Opens the panel at once (its own opening, not the view's notification).
+    virtual void showPanel();
+    // Opens the panel with a fade-in.
+    virtual void showTransparently();
+    // Unbinds Escape, fades out and calls the on-close callback.
+    virtual void close();
+
+    static void onClick(cButtonPrototype* self);
+    static void onBtnClick(cButtonPrototype* self);
+    static void onEscape(cView* self);
+
+    const ULong& getCost() const { return m_cost; }
+    const UInt& getStepsCount() const { return m_stepsCount; }
+    cAnimButton* getYesButton() const { return m_yesButton; }
+    cAnimButton* getBackButton() const { return m_backButton; }
+    cMultilineText* getCaptionText() const { return m_captionText; }
+    cMultilineText* getCountText() const { return m_countText; }
+
+    fOnClose onClose = nullptr;
+
+private:
+    void bindEscape();
+
+    cAnimButton* m_backButton = nullptr;
+    cAnimButton* m_yesButton = nullptr;
+    Float m_effectMoveSpeed = 500.0f;
+    UInt m_stepsCount = 0;
+    ULong m_cost = 0;
+    cMultilineText* m_captionText = nullptr;
+    cMultilineText* m_countText = nullptr;
+    WString m_countTemplate;
+    Bool m_escapeBound = false;
+};

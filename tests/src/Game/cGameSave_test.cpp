@@ -1,0 +1,220 @@
+#include "src/Game/saveBytes.h"
+#include "tests/src/Game/levelFixture.h"
+#include "tests/support/cFaultyFiles.h"
+
+namespace
+{
+
+// 2 of 4 crystals opened, 2 left, progress 1500, 12 moves, the 2 x 2 board: (0,0,0,0) and an empty cell over
+// (3,1,1,0) and (5,2,0,0).
+const std::vector<Byte> golden = {0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x80, 0xBB, 0x44, 0x00, 0x00,
+                                  0x40, 0x41, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                  0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0x01, 0x01, 0x00, 0x05, 0x02, 0x00, 0x00};
+
+class LevelSave : public cLevelFixture
+{
+protected:
+    void SetUp() override
+    {
+        boardXml = R"(<Board position="400,300" size="10,10" cols="2" rows="2" delta="128,128">)"
+                   R"(<CellProto Picture="textures/board.atlas:cell" size="64,64"/></Board>)";
+    }
+    // The level as startGame leaves it before the save is read: aim 2000, four sockets.
+    void prepareBars()
+    {
+        cProgressBar* bar = game->getProgressBar();
+        bar->setProgress(0);
+        bar->setAim(2000);
+        bar->pullAllCrystals();
+        for (Float at : {200.0f, 400.0f, 1600.0f, 1800.0f})
+            bar->putCrystal(at);
+        game->getTimeBar()->setTime(30);
+    }
+    // The player owns every colour, so every record of the golden board is a piece the board can make.
+    void ownEveryColour()
+    {
+        delete board;
+        for (UInt c = 0; c < 6; ++c)
+            cPlayer::getInstance()->setItemAvailable(c, 0, true);
+        board = new cBoard(game);
+    }
+    void play()
+    {
+        board->starting();
+        board->playing();
+    }
+    Bool brokenCopyExists() const { return std::filesystem::exists(savePath().string() + ".broken"); }
+};
+
+TEST_F(LevelSave, TheGoldenBytesLoadAndAreWrittenBackTheSame)
+{
+    begin();
+    ownEveryColour();
+    prepareBars();
+    writeSave(golden);
+    ASSERT_TRUE(game->loadGame()) << world.syslog();
+    EXPECT_EQ(game->getProgressBar()->getProgress(), 1500.0f);
+    EXPECT_EQ(game->getProgressBar()->getOpenedCrystals(), 2u);
+    EXPECT_EQ(game->getProgressBar()->getCrystalsLeft(), 2u);
+    EXPECT_EQ(game->getTimeBar()->value, 12.0f);
+    board->fillLoad();
+    // The pieces come down from the pools into their cells.
+    for (Int i = 0; i < 400; ++i)
+    {
+        for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+            if (boardItems.count(item) != 0)
+                item->control().process();
+        board->fall();
+        board->fill();
+        cScavenger::freeAll();
+    }
+    SaveBytes::cMemoryFile written;
+    game->save(&written);
+    // The bars read back as they were, the board part keeps its shape (its cells have been played since: the
+    // empty top cell took a new piece).
+    ASSERT_EQ(written.bytes().size(), golden.size());
+    EXPECT_TRUE(std::equal(golden.begin(), golden.begin() + 24, written.bytes().begin()));
+}
+
+TEST_F(LevelSave, EveryBrokenFileIsSetAsideAndANewLevelStartsWithTheProfileUntouched)
+{
+    begin();
+    std::vector<std::pair<String, std::vector<Byte>>> cases;
+    for (size_t length = 0; length < golden.size(); ++length)
+        cases.push_back({"prefix " + std::to_string(length),
+                         std::vector<Byte>(golden.begin(), golden.begin() + static_cast<long>(length))});
+    auto mutated = [&](const char* name, std::initializer_list<std::pair<size_t, Byte>> changes) {
+        std::vector<Byte> bytes = golden;
+        for (const auto& [at, value] : changes)
+            bytes[at] = value;
+        cases.push_back({name, bytes});
+    };
+    mutated("rows", {{16, 3}});
+    mutated("columns", {{20, 1}});
+    mutated("colour 6", {{24, 6}});
+    mutated("level 3", {{33, 3}});
+    mutated("prize 3", {{34, 3}});
+    mutated("block 5", {{35, 5}});
+    mutated("progress not a number", {{8, 0x00}, {9, 0x00}, {10, 0xC0}, {11, 0x7F}});
+    mutated("infinite time", {{12, 0x00}, {13, 0x00}, {14, 0x80}, {15, 0x7F}});
+    mutated("5 of 4 crystals", {{0, 5}});
+    mutated("progress past the open sockets", {{0, 1}});
+    std::vector<Byte> trailing = golden;
+    trailing.push_back(0);
+    cases.push_back({"a trailing byte", trailing});
+
+    cPlayer* player = cPlayer::getInstance();
+    player->setStars(77);
+    player->setScores(1234);
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE(name);
+        prepareBars();
+        std::filesystem::remove(savePath().string() + ".broken");
+        writeSave(bytes);
+        EXPECT_FALSE(game->loadGame());
+        EXPECT_FALSE(std::filesystem::exists(savePath()));
+        EXPECT_TRUE(brokenCopyExists());
+        EXPECT_FALSE(cGame::isSaveGameExist());
+        // Nothing of the file reached the level.
+        EXPECT_EQ(game->getProgressBar()->getProgress(), 0.0f);
+        EXPECT_EQ(game->getProgressBar()->getOpenedCrystals(), 0u);
+        EXPECT_EQ(game->getTimeBar()->value, 30.0f);
+        EXPECT_EQ(player->getStars(), 77u);
+        EXPECT_EQ(player->getScores(), 1234u);
+    }
+    EXPECT_NE(world.syslog().find("Savegame corrupted: "), String::npos);
+}
+
+TEST_F(LevelSave, ABrokenSaveWhenContinuingStartsANewLevel)
+{
+    begin();
+    writeSave({1, 2, 3});
+    game->startGame(true);
+    EXPECT_FALSE(cGame::isSaveGameExist());
+    EXPECT_TRUE(brokenCopyExists());
+    EXPECT_EQ(game->getProgressBar()->getProgress(), 0.0f);
+    EXPECT_EQ(game->getTimeBar()->value, cBalance::getInstance()->getStartTime());
+}
+
+TEST_F(LevelSave, ALevelInPlayIsWrittenWholeAndReadBackOnTheNextStart)
+{
+    begin();
+    game->startGame(false);
+    game->saveGame();
+    // Not yet playing: nothing is written.
+    EXPECT_FALSE(std::filesystem::exists(savePath()));
+    play();
+    game->getProgressBar()->setProgress(0);
+    game->addScore(10);
+    game->decStep();
+    game->saveGame();
+    const std::vector<Byte> first = readSave();
+    ASSERT_EQ(first.size(), 24u + 4u * 2 * 2) << world.syslog();
+    // The next screen of the same profile continues it.
+    const Float moves = game->getTimeBar()->value;
+    delete game;
+    game = new cGame(root);
+    board = new cBoard(game);
+    game->startGame(true);
+    EXPECT_EQ(game->getScore(), 10);
+    EXPECT_EQ(game->getTimeBar()->value, moves);
+}
+
+TEST_F(LevelSave, EachProfileHasItsOwnSave)
+{
+    begin();
+    game->startGame(false);
+    play();
+    game->saveGame();
+    const String first = cGame::getSaveFileName();
+    EXPECT_TRUE(cGame::isSaveGameExist());
+    delete cPlayer::getInstance();
+    new cPlayer(u"Other");
+    EXPECT_NE(cGame::getSaveFileName(), first);
+    EXPECT_FALSE(cGame::isSaveGameExist());
+}
+
+TEST_F(LevelSave, NoPlayerMeansNoSaveAndAFinishingLevelWritesNone)
+{
+    begin();
+    game->startGame(false);
+    play();
+    game->getProgressBar()->setAim(20);
+    game->getProgressBar()->pullAllCrystals();
+    game->addScore(50);
+    EXPECT_TRUE(board->isFinishing());
+    game->saveGame();
+    EXPECT_FALSE(cGame::isSaveGameExist());
+    delete cPlayer::getInstance();
+    EXPECT_FALSE(cGame::isSaveGameExist());
+    EXPECT_FALSE(game->loadGame());
+    game->saveGame();
+    cGame::deleteSaveGame();
+}
+
+class LevelSaveFaults : public LevelSave
+{
+};
+
+TEST_F(LevelSaveFaults, AWriteThatFailsKeepsTheOldSave)
+{
+    begin(true);
+    game->startGame(false);
+    play();
+    game->saveGame();
+    const std::vector<Byte> before = readSave();
+    ASSERT_FALSE(before.empty());
+    game->addScore(10);
+    world.faults().writeBudget = 10;
+    game->saveGame();
+    EXPECT_EQ(readSave(), before);
+    world.faults().writeBudget = std::numeric_limits<size_t>::max();
+    world.faults().failRename = true;
+    game->saveGame();
+    EXPECT_EQ(readSave(), before);
+    EXPECT_NE(world.syslog().find("the old one is kept"), String::npos);
+    world.faults().failRename = false;
+}
+
+} // namespace

@@ -1,0 +1,369 @@
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/cProgressRadial.h"
+#include "engine/text/cTextLine.h"
+#include "engine/text/conversions.h"
+#include "src/Common/cCurrencyText.h"
+#include "src/Common/cHeartsButton.h"
+#include "src/Game/cBuyStepsPanel.h"
+#include "src/Game/cFinishLevelPanel.h"
+#include "src/Game/cStartLevelCounter.h"
+#include "src/Game/iLevelScreen.h"
+#include "tests/src/Common/BalanceWorld.h"
+#include "tests/src/Game/levelFixture.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+class LevelScreen : public cLevelFixture
+{
+};
+
+TEST_F(LevelScreen, TheProgressBarGatesTheScoreAtItsClosedSockets)
+{
+    begin();
+    cProgressBar* bar = game->getProgressBar();
+    bar->setAim(1000);
+    bar->pullAllCrystals();
+    bar->putCrystal(600);
+    bar->putCrystal(250);
+    ASSERT_EQ(bar->getSocketCount(), 2u);
+    EXPECT_EQ(bar->getSockets()[0]->getValue(), 250.0f);
+    EXPECT_EQ(bar->getPositionOfNextCrystal().y, bar->getSockets()[0]->getPosition().y);
+    struct sStep
+    {
+        const char* what;
+        Float set;
+        Bool open;
+        Float progress;
+        Int reminder;
+        Bool full;
+    };
+    const sStep steps[] = {
+        {"below the first socket", 200, false, 200, 0, false},
+        {"held at the first socket", 400, false, 250, 1, false},
+        {"the socket opens", 400, true, 400, 0, false},
+        {"held at the second", 999.9f, false, 600, 1, false},
+        {"both open: the aim is the limit", 1500, true, 1000, 1, true},
+    };
+    for (const sStep& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        if (s.open)
+            bar->openCrystall();
+        bar->setProgress(s.set);
+        EXPECT_EQ(bar->getProgress(), s.progress);
+        EXPECT_EQ(bar->getReminderCounter(), s.reminder);
+        EXPECT_EQ(bar->isFull(), s.full);
+    }
+    // Eight held updates earn the reminder once.
+    bar->pullAllCrystals();
+    bar->putCrystal(250);
+    for (Int i = 0; i < 7; ++i)
+        bar->setProgress(400);
+    EXPECT_FALSE(bar->showReminder());
+    bar->setProgress(400);
+    EXPECT_TRUE(bar->showReminder());
+    EXPECT_FALSE(bar->showReminder());
+    EXPECT_EQ(bar->decCrystalsLeft(), 0u);
+    EXPECT_EQ(bar->decCrystalsLeft(), 0u);
+    // An aim of 0 puts the fill on the bottom edge instead of dividing by it.
+    bar->setAim(0);
+    const Vector2 level = bar->fillLevel(10);
+    EXPECT_TRUE(std::isfinite(level.y));
+}
+
+TEST_F(LevelScreen, TheTimeBarShowsTheZoneLeftInThreeRings)
+{
+    begin();
+    cTimeBar* bar = game->getTimeBar();
+    bar->setGoldTime(30);
+    bar->setSilverTime(20);
+    bar->setBronzeTime(10);
+    struct sCase
+    {
+        Float value;
+        Bool gold, silver, bronze;
+        Float goldFill, silverFill, bronzeFill;
+        const char* text;
+    };
+    const sCase cases[] = {
+        {25, true, true, false, 0.5f, 1, 0, "5"},     {35, true, false, false, 1, 0, 0, "15"},
+        {20, false, true, false, 0, 1, 0, "10"},      {10, false, false, true, 0, 0, 1, "10"},
+        {0.5f, false, false, true, 0, 0, 0.05f, "0"}, {9.99f, false, false, true, 0, 0, 0.999f, "9"},
+        {0, false, false, false, 0, 0, 0, "0"},       {-3, false, false, false, 0, 0, 0, "0"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        bar->setTime(c.value);
+        EXPECT_EQ(bar->getGoldRing()->isOwnVisible(), c.gold);
+        EXPECT_EQ(bar->getSilverRing()->isOwnVisible(), c.silver);
+        EXPECT_EQ(bar->getBronzeRing()->isOwnVisible(), c.bronze);
+        EXPECT_NEAR(cTimeBar::fillOf(bar->getGoldRing()), c.goldFill, 1e-4);
+        EXPECT_NEAR(cTimeBar::fillOf(bar->getSilverRing()), c.silverFill, 1e-4);
+        EXPECT_NEAR(cTimeBar::fillOf(bar->getBronzeRing()), c.bronzeFill, 1e-4);
+        EXPECT_EQ(bar->getTimeText()->getText(), toWString(String(c.text)));
+    }
+    // A step: the value drops at once, the display follows at 10 a second.
+    bar->enable();
+    bar->setTime(7);
+    game->decStep();
+    EXPECT_EQ(bar->value, 6.0f);
+    EXPECT_EQ(bar->displayValue, 7.0f);
+    bar->process();
+    EXPECT_EQ(bar->displayValue, 6.0f);
+    EXPECT_TRUE(bar->isAnimating());
+    bar->process();
+    EXPECT_FALSE(bar->isAnimating());
+    // Steps may go below zero.
+    bar->setTime(0);
+    game->decStep();
+    EXPECT_EQ(bar->value, -1.0f);
+}
+
+TEST_F(LevelScreen, TheStartCounterGrowsEachNumberThenCallsBackAndHides)
+{
+    begin();
+    struct sCase
+    {
+        const char* node;
+        Int framesToEnd;
+    };
+    // 3 numbers of 0.5 s at 1/8 s a frame end in the twelfth frame; one that cannot grow ends at once.
+    const sCase cases[] = {
+        {R"(<C Picture="textures/level/counter.png" anim_columns="4" frames_count="3" size="100,100" TimePerNumber="0.5"/>)",
+         12},
+        {R"(<C Picture="textures/level/counter.png" frames_count="1" size="100,100" TimePerNumber="0.25"/>)", 2},
+        {R"(<C Picture="textures/level/counter.png" frames_count="2" size="0,0"/>)", 0},
+        {R"(<C Picture="textures/level/counter.png" frames_count="2" size="10,10" TimePerNumber="-1"/>)", 0},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.node);
+        auto* counter = new cStartLevelCounter(root);
+        std::unique_ptr<cXML> node = std::make_unique<cXML>();
+        String error;
+        ASSERT_TRUE(cXML::readFromMemory(error, node.get(), c.node, static_cast<UInt>(std::strlen(c.node))));
+        counter->loadXML(node.get());
+        counter->hide();
+        static Int calls;
+        calls = 0;
+        counter->start([](void*) { ++calls; }, nullptr);
+        Int frame = 0;
+        for (; frame < 40 && calls == 0; ++frame)
+            frames(1);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(frame, c.framesToEnd);
+        EXPECT_FALSE(counter->isOwnVisible());
+        // A null callback keeps the stored one.
+        counter->start(nullptr, nullptr);
+        for (Int i = 0; i < 40 && calls == 1; ++i)
+            frames(1);
+        EXPECT_EQ(calls, 2);
+        delete counter;
+    }
+}
+
+TEST_F(LevelScreen, TheEnablingKeyAndThePauseMenu)
+{
+    begin();
+    game->startGame(false);
+    cView a(nullptr), b(nullptr);
+    game->setupEnabling(false, &a);
+    EXPECT_FALSE(game->isPlayEnabled());
+    EXPECT_EQ(game->getKeyView(), &a);
+    game->setupEnabling(true, &b);
+    EXPECT_FALSE(game->isPlayEnabled());
+    game->setupEnabling(false, &b);
+    EXPECT_EQ(game->getKeyView(), &a);
+    game->setupEnabling(true, &a);
+    EXPECT_TRUE(game->isPlayEnabled());
+    // The screen is what the shell and the pause menu reach the level through.
+    ASSERT_EQ(iLevelScreen::get()->getView(), game);
+    // Escape opens the pause menu, which holds the key; closing it gives the level back.
+    board->enable();
+    cGame::OnEscape(game);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(game->getKeyView(), menu);
+    cGame::OnEscape(game);
+    EXPECT_EQ(game->getKeyView(), menu);
+    menu->close();
+    EXPECT_TRUE(game->isPlayEnabled());
+    // The buy-steps button is refused while the menu shows.
+    cGame::OnEscape(game);
+    cGame::OnButton(game->getBuyStepsButton());
+    EXPECT_FALSE(cBuyStepsPanel::getInstance()->isOwnVisible());
+    menu->close();
+    frames(8);
+    cGame::OnButton(game->getBuyStepsButton());
+    EXPECT_TRUE(cBuyStepsPanel::getInstance()->isOwnVisible());
+    EXPECT_FALSE(game->isEnabled());
+    cBuyStepsPanel::getInstance()->close();
+    EXPECT_TRUE(game->isEnabled());
+}
+
+TEST_F(LevelScreen, BackgroundsFollowTheTableAndPausingShowsTheVeil)
+{
+    begin();
+    std::vector<UInt> seen = {game->getBackNumber()};
+    for (Int i = 0; i < 4; ++i)
+    {
+        delete game;
+        game = new cGame(root);
+        seen.push_back(game->getBackNumber());
+    }
+    // Five screens in a row run once through the table and start it again.
+    const UInt first = seen[0];
+    const std::vector<UInt> order = {1, 3, 2, 4};
+    const auto at = std::find(order.begin(), order.end(), first) - order.begin();
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], order[(at + i) % 4]);
+    cBack* veil = game->getLayer(1);
+    ASSERT_NE(veil, nullptr);
+    game->onPlaying();
+    EXPECT_FALSE(veil->isOwnVisible());
+    game->onPause();
+    EXPECT_TRUE(veil->isOwnVisible());
+    game->changeBack(2);
+    EXPECT_EQ(game->getBackNumber(), 2u);
+    EXPECT_THROW(game->changeBack(7), Engine::cTrace);
+}
+
+// The worked example: win score 1000, 60 moves at the start, 30 left, thresholds 60/40/20.
+class FinishPanel : public cLevelFixture
+{
+protected:
+    void SetUp() override
+    {
+        sActXml act;
+        act.stages = {R"(needStars="100" winScores="1000" crystals="0")"};
+        act.time = R"(<Entry difficulty="0" bronze="20" silver="40" gold="60" start="60"/>)";
+        act.levelStars = R"(normal="10" bronze="12" silver="15" gold="20" bronzeBonus="2" silverBonus="4" )"
+                         R"(goldBonus="6")";
+        act.levelScores = R"(normalBonus="5" bronzeBonus="100" silverBonus="200" goldBonus="300")";
+        balanceXml = ::balanceXml({act, act, act, act});
+    }
+};
+
+TEST_F(FinishPanel, TheWorkedExampleBooksMedalTwoAndCountsToFifteenHundred)
+{
+    begin();
+    game->startGame(false);
+    cTimeBar* bar = game->getTimeBar();
+    bar->setTime(30);
+    cPlayer* player = cPlayer::getInstance();
+    const ULong starsBefore = player->getStars();
+    const ULong scoresBefore = player->getScores();
+    cFinishLevelPanel* panel = game->getFinishPanel();
+    panel->show();
+    panel->enable();
+    panel->startAnimation();
+    EXPECT_EQ(panel->getMedal(), 2);
+    EXPECT_EQ(panel->getTotal(), 1500);
+    EXPECT_FLOAT_EQ(panel->getScoreSpeed(), 500.0f);
+    // Booked at once: points include the normal bonus and the bronze and silver bonuses; stars the silver pay.
+    EXPECT_EQ(player->getScores(), scoresBefore + 1500 + 5 + 100 + 200);
+    const ULong stars = ULong(std::trunc(15.0f + 4.0f * bar->getTimePercentage()));
+    EXPECT_EQ(player->getStars(), starsBefore + stars);
+    EXPECT_TRUE(panel->isLocked());
+    // The count takes a second (8 frames), then two drains light two suns.
+    for (Int i = 0; i < 200 && !panel->isDone(); ++i)
+        frames(1);
+    EXPECT_TRUE(panel->isDone());
+    EXPECT_TRUE(panel->getSun(0)->isOwnVisible());
+    EXPECT_TRUE(panel->getSun(1)->isOwnVisible());
+    EXPECT_FALSE(panel->getSun(2)->isOwnVisible());
+    EXPECT_EQ(panel->getTotal(), 1500 + 100 + 200);
+    EXPECT_EQ(bar->value, 0.0f);
+    EXPECT_FALSE(panel->isLocked());
+}
+
+TEST_F(FinishPanel, EscapeSkipsToTheEndAtOnceAndAZeroBronzeTimeEnds)
+{
+    begin();
+    struct sCase
+    {
+        const char* what;
+        Float moves;
+        Float bronze;
+        Int medal;
+        Int suns;
+    };
+    const sCase cases[] = {
+        {"gold", 55, 20, 3, 3},
+        {"no moves left", 0, 20, 1, 1},
+        {"below zero", -2, 20, 0, 0},
+        {"no bronze time", 0, 0, 3, 1},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        game->startGame(false);
+        cTimeBar* bar = game->getTimeBar();
+        bar->setBronzeTime(c.bronze);
+        bar->setSilverTime(c.bronze > 0 ? 40.0f : 0.0f);
+        bar->setTime(c.moves);
+        cFinishLevelPanel* panel = game->getFinishPanel();
+        for (UInt n = 0; n < 3; ++n)
+            panel->getSun(n)->hide();
+        panel->show();
+        panel->enable();
+        panel->startAnimation();
+        EXPECT_EQ(panel->getMedal(), c.medal);
+        panel->closedByEscape();
+        EXPECT_TRUE(panel->isDone());
+        Int lit = 0;
+        for (UInt n = 0; n < 3; ++n)
+            lit += panel->getSun(n)->isOwnVisible() ? 1 : 0;
+        EXPECT_EQ(lit, c.suns);
+        EXPECT_LE(bar->value, 0.0f + std::max(0.0f, 0.0f));
+        panel->closedByEscape();
+        EXPECT_FALSE(panel->isLocked());
+    }
+}
+
+TEST_F(LevelScreen, BoughtStepsAreCreditedOnceAndNeverWithoutStars)
+{
+    begin();
+    game->startGame(false);
+    cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getCost(), 10u);
+    EXPECT_EQ(panel->getStepsCount(), 5u);
+    cPlayer* player = cPlayer::getInstance();
+    cTimeBar* bar = game->getTimeBar();
+    const Float before = bar->value;
+    panel->enable();
+    struct sCase
+    {
+        ULong stars;
+        Float added;
+        ULong left;
+    };
+    const sCase cases[] = {{10, 5, 0}, {9, 0, 9}, {25, 5, 15}};
+    Float expected = before;
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.stars);
+        player->setStars(c.stars);
+        panel->update();
+        cBuyStepsPanel::onBtnClick(panel->getYesButton());
+        // The flight lands (or, with no flight, the credit is made at once).
+        frames(40);
+        cScavenger::freeAll();
+        expected += c.added;
+        EXPECT_EQ(bar->value, expected);
+        EXPECT_EQ(player->getStars(), c.left);
+        if (c.added > 0)
+            EXPECT_EQ(player->getLastStars(), c.left);
+        if (c.left < 10)
+            EXPECT_FALSE(panel->getYesButton()->isEnabled());
+    }
+    // The caption names the price and the amount.
+    EXPECT_EQ(panel->getCaptionText()->getText().find(u"%"), WString::npos);
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The level screen: the four background sets (a night gradient each, a veil shown over the board while paused and
+// the finish panel's frame), the progress bar's fill, socket and crystal, the time bar's back and its three medal
+// rings, the menu and buy-steps buttons in four looks, the count-down's numbers 3, 2, 1 and "Go", the finish
+// panel's sun, star and score plate. Backgrounds go into "Game/back/<set>", the rest into "textures/level".
+#include "tools/texgen/canvas.h"
+#include "tools/texgen/textureSets.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+
+namespace texgen
+{
+namespace
+{
+
+const sColour gold = {0.98f, 0.82f, 0.35f, 1};
+const sColour silver = {0.82f, 0.86f, 0.92f, 1};
+const sColour bronze = {0.86f, 0.56f, 0.32f, 1};
+const sColour green = {0.3f, 0.72f, 0.42f, 1};
+const sColour greyBlue = {0.42f, 0.5f, 0.64f, 1};
+const sColour white = {1, 1, 1, 1};
+
+float boxDistance(sPoint p, float left, float top, float right, float bottom)
+{
+    const float cx = (left + right) / 2, cy = (top + bottom) / 2;
+    return roundedBoxDistance(p, {cx, cy}, (right - left) / 2, (bottom - top) / 2, 0);
+}
+
+// A night backdrop from the top colour to the bottom one with a soft glow low on the left.
+cCanvas drawBack(sColour top, sColour bottom)
+{
+    constexpr int width = 400, height = 300;
+    cCanvas canvas(width, height);
+    canvas.paint([&](sPoint p) { return boxDistance(p, -1, -1, width + 1, height + 1); },
+                 [&](sPoint p) {
+                     const float glow = std::max(0.0f, 1.0f - std::hypot(p.x - 80, p.y - 240) / 260.0f) * 0.25f;
+                     const sColour base = mix(top, bottom, p.y / height);
+                     return sColour{base.r + glow, base.g + glow, base.b + glow, 1};
+                 });
+    return canvas;
+}
+
+cCanvas drawVeil()
+{
+    cCanvas canvas(64, 64);
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {32, 32}, 31, 31, 8);
+        },
+        [](sPoint) {
+            return sColour{0.02f, 0.02f, 0.08f, 0.55f};
+        });
+    return canvas;
+}
+
+// The nine-slice frame of the finish panel in the set's colour.
+cCanvas drawPanel(sColour tint)
+{
+    cCanvas canvas(96, 96);
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {48, 48}, 47, 47, 18);
+        },
+        [](sPoint) {
+            return sColour{0.9f, 0.88f, 0.8f, 1};
+        });
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {48, 48}, 44, 44, 16);
+        },
+        [&](sPoint p) { return mix(scaled(tint, 0.7f), scaled(tint, 0.4f), p.y / 96); });
+    return canvas;
+}
+
+// The progress fill: a gold column, brighter at its middle.
+cCanvas drawProgress()
+{
+    cCanvas canvas(32, 256);
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {16, 128}, 15, 127, 10);
+        },
+        [](sPoint p) { return mix(scaled(gold, 1.1f), scaled(gold, 0.75f), std::fabs(p.x - 16) / 16); });
+    return canvas;
+}
+
+cCanvas drawSocket()
+{
+    cCanvas canvas(48, 48);
+    canvas.paint([](sPoint p) { return std::hypot(p.x - 24, p.y - 24) - 22; },
+                 [](sPoint) {
+                     return sColour{0.85f, 0.85f, 0.9f, 1};
+                 });
+    canvas.paint([](sPoint p) { return std::hypot(p.x - 24, p.y - 24) - 18; },
+                 [](sPoint) {
+                     return sColour{0.1f, 0.12f, 0.22f, 1};
+                 });
+    return canvas;
+}
+
+// The crystal in four frames: a cyan diamond whose highlight sweeps across.
+cCanvas drawCrystal()
+{
+    cCanvas canvas(48 * 4, 48);
+    for (int i = 0; i < 4; ++i)
+    {
+        const sPoint c = {24.0f + 48 * i, 24};
+        const std::vector<sPoint> diamond = {{c.x, c.y - 20}, {c.x + 16, c.y}, {c.x, c.y + 20}, {c.x - 16, c.y}};
+        canvas.paint([&](sPoint p) { return polygonDistance(diamond, p); },
+                     [&](sPoint p) {
+                         const float shine = std::max(0.0f, 1.0f - std::fabs(p.x - (c.x - 12 + 8.0f * i)) / 6.0f);
+                         return mix(sColour{0.35f, 0.85f, 0.95f, 1}, white, shine * 0.8f);
+                     });
+    }
+    return canvas;
+}
+
+cCanvas drawTimeBack()
+{
+    cCanvas canvas(128, 128);
+    canvas.paint([](sPoint p) { return std::hypot(p.x - 64, p.y - 64) - 63; },
+                 [](sPoint) {
+                     return sColour{0.85f, 0.85f, 0.9f, 1};
+                 });
+    canvas.paint([](sPoint p) { return std::hypot(p.x - 64, p.y - 64) - 60; },
+                 [](sPoint p) {
+                     return mix(sColour{0.16f, 0.18f, 0.34f, 1}, sColour{0.08f, 0.08f, 0.2f, 1}, p.y / 128);
+                 });
+    return canvas;
+}
+
+// A ring of the medal colour: the radial gauge draws its filled share of it.
+cCanvas drawRing(sColour colour)
+{
+    cCanvas canvas(128, 128);
+    canvas.paint([](sPoint p) { return std::fabs(std::hypot(p.x - 64, p.y - 64) - 54) - 8; },
+                 [&](sPoint p) { return mix(scaled(colour, 1.1f), scaled(colour, 0.8f), p.y / 128); });
+    return canvas;
+}
+
+// A button in four looks (normal, hover, pressed, disabled).
+cCanvas drawButton(sColour face)
+{
+    constexpr int width = 120, height = 44;
+    cCanvas canvas(width * 4, height);
+    const std::array<sColour, 4> faces = {{face, scaled(face, 1.15f), scaled(face, 0.8f), {0.45f, 0.45f, 0.48f, 1}}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float drop = i == 2 ? 1.5f : 0.0f;
+        const sPoint c = {width / 2.0f + static_cast<float>(width * i), height / 2.0f + drop};
+        canvas.paint([&](sPoint p) { return roundedBoxDistance(p, c, width / 2.0f - 1, height / 2.0f - 2, 14); },
+                     [](sPoint) {
+                         return sColour{0.95f, 0.95f, 0.97f, 1};
+                     });
+        canvas.paint([&](sPoint p) { return roundedBoxDistance(p, c, width / 2.0f - 4, height / 2.0f - 5, 11); },
+                     [&](sPoint p) { return mix(scaled(faces[i], 1.1f), scaled(faces[i], 0.85f), p.y / height); });
+    }
+    return canvas;
+}
+
+// Seven segments (a top, b top right, c bottom right, d bottom, e bottom left, f top left, g middle) in a cell.
+float segments(sPoint p, sPoint c, float w, float h, const char* on)
+{
+    const sPoint tl = {c.x - w, c.y - h}, tr = {c.x + w, c.y - h}, ml = {c.x - w, c.y}, mr = {c.x + w, c.y};
+    const sPoint bl = {c.x - w, c.y + h}, br = {c.x + w, c.y + h};
+    float d = 1e9f;
+    for (const char* s = on; *s != 0; ++s)
+    {
+        switch (*s)
+        {
+        case 'a':
+            d = std::min(d, segmentDistance(p, tl, tr));
+            break;
+        case 'b':
+            d = std::min(d, segmentDistance(p, tr, mr));
+            break;
+        case 'c':
+            d = std::min(d, segmentDistance(p, mr, br));
+            break;
+        case 'd':
+            d = std::min(d, segmentDistance(p, bl, br));
+            break;
+        case 'e':
+            d = std::min(d, segmentDistance(p, ml, bl));
+            break;
+        case 'f':
+            d = std::min(d, segmentDistance(p, tl, ml));
+            break;
+        case 'g':
+            d = std::min(d, segmentDistance(p, ml, mr));
+            break;
+        default:
+            break;
+        }
+    }
+    return d;
+}
+
+// The count-down: "3", "2", "1" and "Go" in gold with a dark outline, one 128-pixel frame each.
+cCanvas drawCounter()
+{
+    constexpr int size = 128;
+    cCanvas canvas(size * 4, size);
+    const std::array<std::vector<std::pair<sPoint, const char*>>, 4> frames = {{
+        {{{64, 64}, "abcdg"}},
+        {{{64, 64}, "abdeg"}},
+        {{{64, 64}, "bc"}},
+        {{{40, 64}, "acdef"}, {{90, 76}, "cdeg"}},
+    }};
+    for (int i = 0; i < 4; ++i)
+        for (const auto& [at, on] : frames[i])
+        {
+            const sPoint c = {at.x + static_cast<float>(size * i), at.y};
+            const bool small = i == 3 && at.x > 64;
+            const float w = i == 3 ? (small ? 14.0f : 20.0f) : 26.0f, h = i == 3 ? (small ? 16.0f : 34.0f) : 40.0f;
+            const sPoint cell = small ? sPoint{c.x, c.y - h / 2 - 2} : c;
+            canvas.paint([&](sPoint p) { return segments(p, cell, w, h / 2 * 2 / 2, on) - 11; },
+                         [](sPoint) {
+                             return sColour{0.1f, 0.08f, 0.2f, 1};
+                         });
+            canvas.paint([&](sPoint p) { return segments(p, cell, w, h / 2 * 2 / 2, on) - 7; },
+                         [&](sPoint p) { return mix(scaled(gold, 1.15f), scaled(gold, 0.8f), (p.y - c.y + 48) / 96); });
+        }
+    return canvas;
+}
+
+cCanvas drawSun()
+{
+    cCanvas canvas(128, 128);
+    const std::vector<sPoint> rays = star(12, 62, 44, {64, 64});
+    canvas.paint([&](sPoint p) { return polygonDistance(rays, p); }, [](sPoint) { return scaled(gold, 0.95f); });
+    canvas.paint([](sPoint p) { return std::hypot(p.x - 64, p.y - 64) - 38; },
+                 [](sPoint p) { return mix(scaled(gold, 1.2f), scaled(gold, 0.85f), p.y / 128); });
+    return canvas;
+}
+
+cCanvas drawStar()
+{
+    cCanvas canvas(64, 64);
+    const std::vector<sPoint> shape = star(5, 30, 13, {32, 33});
+    canvas.paint([&](sPoint p) { return polygonDistance(shape, p); },
+                 [](sPoint p) { return mix(scaled(gold, 1.2f), scaled(gold, 0.8f), p.y / 64); });
+    return canvas;
+}
+
+cCanvas drawScoreBack()
+{
+    cCanvas canvas(128, 32);
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {64, 16}, 63, 15, 14);
+        },
+        [](sPoint) {
+            return sColour{0.05f, 0.05f, 0.15f, 0.7f};
+        });
+    return canvas;
+}
+
+bool drawLevelTextures(const std::filesystem::path& data)
+{
+    std::error_code error;
+    const std::filesystem::path folder = data / "textures" / "level";
+    std::filesystem::create_directories(folder, error);
+    struct sSet
+    {
+        const char* name;
+        sColour top, bottom;
+    };
+    // Green, yellow, violet and blue nights.
+    const std::array<sSet, 4> sets = {{{"back_green", {0.05f, 0.16f, 0.2f, 1}, {0.1f, 0.3f, 0.26f, 1}},
+                                       {"back_yellow", {0.12f, 0.1f, 0.22f, 1}, {0.34f, 0.26f, 0.18f, 1}},
+                                       {"back_violet", {0.1f, 0.06f, 0.24f, 1}, {0.3f, 0.14f, 0.4f, 1}},
+                                       {"back_blue", {0.04f, 0.07f, 0.2f, 1}, {0.12f, 0.22f, 0.44f, 1}}}};
+    bool ok = true;
+    for (const sSet& set : sets)
+    {
+        const std::filesystem::path back = data / "Game" / "back" / set.name;
+        std::filesystem::create_directories(back, error);
+        ok = drawBack(set.top, set.bottom).writePng(back / "back.png") && ok;
+        ok = drawVeil().writePng(back / "veil.png") && ok;
+        ok = drawPanel(set.bottom).writePng(back / "panel.png") && ok;
+    }
+    ok = drawProgress().writePng(folder / "progress.png") && ok;
+    ok = drawSocket().writePng(folder / "socket.png") && ok;
+    ok = drawCrystal().writePng(folder / "crystal.png") && ok;
+    ok = drawTimeBack().writePng(folder / "timebar.png") && ok;
+    ok = drawRing(gold).writePng(folder / "ring_gold.png") && ok;
+    ok = drawRing(silver).writePng(folder / "ring_silver.png") && ok;
+    ok = drawRing(bronze).writePng(folder / "ring_bronze.png") && ok;
+    ok = drawButton(greyBlue).writePng(folder / "menu_button.png") && ok;
+    ok = drawButton(green).writePng(folder / "buy_button.png") && ok;
+    ok = drawCounter().writePng(folder / "counter.png") && ok;
+    ok = drawSun().writePng(folder / "sun.png") && ok;
+    ok = drawStar().writePng(folder / "star.png") && ok;
+    ok = drawScoreBack().writePng(folder / "score_back.png") && ok;
+    return ok;
+}
+
+const cTextureSetRegistration registration("level", drawLevelTextures);
+
+} // namespace
+} // namespace texgen
