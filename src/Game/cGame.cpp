@@ -45,6 +45,8 @@ void cGame::addScore(const Long& score)
     m_score += score;
 }
 
+void cGame::decStep() {}
+
 void cGame::startGame(Bool continueSaved)
 {
     Engine::guard("void cGame::startGame(bool _continueSaved)", [&] {

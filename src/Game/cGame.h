@@ -22,6 +22,7 @@ public:
     virtual UInt getCrystalsLeft() const { return 0; }
     // Adds a score to the level; zero does nothing.
     virtual void addScore(const Long& score);
+    virtual void decStep();
     // Fills the board (from the save when continuing and the save reads back, else at random) and slides it in.
     virtual void startGame(Bool continueSaved);
     // Lets the board settle and finish unless it is starting.
