@@ -61,6 +61,12 @@ void cRollingItem::loadXML(iXML* xml)
     });
 }
 
+void cRollingItem::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cItem::getXMLKeys(keys);
+    keys.insert(keys.end(), {u"diameter", u"RestoreFrontTime", u"Vertical", u"Horizontal"});
+}
+
 void cRollingItem::setAnimPos(const Float& value)
 {
     if (value != getAnimPos())

@@ -18,6 +18,7 @@ public:
     // The item's keys, then "diameter", "RestoreFrontTime", "Vertical" and "Horizontal"; both roll looks loop and
     // last one circumference.
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // The item's frame, then the turn back to the front.
     void process() override;
     // The position, and the prize shows the item's frame.
