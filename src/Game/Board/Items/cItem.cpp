@@ -397,21 +397,23 @@ Bool cItem::isValid() const
 
 Bool cItem::isIdle() const
 {
+    // The fall test walks down the column: it comes last.
     return m_ownEnabled && !isAnimated() && !m_busy && !m_destroyPending && !m_moving && !m_shaking && !isMatching() &&
-           !m_inertionMoving && !m_replacePending && !canFall() && !isInterchanging() && !isIncorrectMoving();
+           !m_inertionMoving && !m_replacePending && !isInterchanging() && !isIncorrectMoving() && !canFall();
 }
 
 Bool cItem::isInterchangeable() const
 {
-    return cBasicItem::isInterchangeable() && isIdle() && !canFall() && m_interchangeState == 0;
+    // Idle already means not able to fall.
+    return cBasicItem::isInterchangeable() && m_interchangeState == 0 && isIdle();
 }
 
 Bool cItem::isMatchable() const
 {
     if (!cBasicItem::isMatchable())
         return false;
-    if (m_destroyPending || m_busy || m_shaking || m_inertionMoving || canFall() || isInterchanging() ||
-        isIncorrectMoving() || isAnimated() || m_interchangeState != 0 || m_replacePending)
+    if (m_destroyPending || m_busy || m_shaking || m_inertionMoving || isInterchanging() || isIncorrectMoving() ||
+        isAnimated() || m_interchangeState != 0 || m_replacePending || canFall())
         return false;
     return !(getPrize() == Prize_Key && tipOn(this) != nullptr);
 }
