@@ -555,17 +555,20 @@ TEST_F(BoardPlayTest, TypicalMatchRipplesWaveByWave)
         UInt main;
         std::vector<Float> delays; // in MatchTime / waves steps, per item left to right
     };
+    // Longest first from the bottom row up, so every row rests on the one below and none can fall; one colour per
+    // row, so no row runs on into the next.
     const sCase cases[] = {
-        {3, 0, {0, 1, 2}},
         {5, 2, {2, 1, 0, 1, 2}},
         {4, 0, {0, 1, 2, 3}},
+        {3, 0, {0, 1, 2}},
     };
-    UInt rowIndex = 0;
+    UInt rowIndex = board->getRows() - 1;
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.length);
-        std::vector<cItem*> items = row(0, rowIndex++, c.length, 0);
-        auto* match = cMatcher::getInstance()->createMatch<cTypicalMatch>("TypicalMatch0");
+        const Int colour = Int(board->getRows() - 1 - rowIndex);
+        std::vector<cItem*> items = row(0, rowIndex--, c.length, colour);
+        auto* match = cMatcher::getInstance()->createMatch<cTypicalMatch>("TypicalMatch" + std::to_string(colour));
         ASSERT_NE(match, nullptr);
         ASSERT_TRUE(items[c.main]->checkMatch(match));
         match->setMainNode(items[c.main]);
@@ -578,9 +581,9 @@ TEST_F(BoardPlayTest, TypicalMatchRipplesWaveByWave)
         for (UInt i = 0; i < c.length; ++i)
         {
             EXPECT_TRUE(items[i]->isMatched());
-            EXPECT_TRUE(items[i]->isDestroyPending());
-            EXPECT_NEAR(items[i]->getDestroyDelay(), c.delays[i] * time / waves, 1e-5f) << i;
-            EXPECT_EQ(items[i]->getMatchLength(), c.length);
+            EXPECT_TRUE(items[i]->isMatchDeferred());
+            EXPECT_NEAR(items[i]->getMatchDelay(), c.delays[i] * time / waves, 1e-5f) << i;
+            EXPECT_EQ(items[i]->getLastMatchSize(), c.length);
         }
     }
 }
