@@ -442,6 +442,16 @@ protected:
         return items;
     }
 
+    // Fills every empty cell with a piece of the colour, so no piece on the board can fall (a piece that can fall is
+    // not idle).
+    void fillRest(Int colour)
+    {
+        for (UInt r = 0; r < board->getRows(); ++r)
+            for (UInt c = 0; c < board->getCols(); ++c)
+                if (board->getCell(c, r) != nullptr && board->getCell(c, r)->getItem() == nullptr)
+                    row(c, r, 1, colour);
+    }
+
     // A match of a row's items, analysed as the collector does.
     cBasicMatch* matchOf(const std::vector<cItem*>& items, Bool move, Bool automatic)
     {
@@ -738,6 +748,7 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
                 else if (letter >= 'a' && letter <= 'z')
                     named[letter] = item;
             }
+        fillRest(5);
         cSnakeMatch* match = nullptr;
         if (c.electro)
             match = cMatcher::getInstance()->createMatch<cElectroSnakeMatch>("ElectroSnakeMatch");
@@ -766,15 +777,15 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
         for (const auto& [letter, delay] : c.delays)
         {
             cItem* item = named[letter];
-            EXPECT_TRUE(item->isDestroyPending()) << letter;
-            EXPECT_NEAR(item->getDestroyDelay(), delay, 1e-5f) << letter;
+            EXPECT_TRUE(item->isMatchDeferred()) << letter;
+            EXPECT_NEAR(item->getMatchDelay(), delay, 1e-5f) << letter;
         }
         for (const auto& [at, delay] : c.struck)
         {
             auto* item = dynamic_cast<cItem*>(board->getCell(at.first, at.second)->getItem());
             ASSERT_NE(item, nullptr);
-            EXPECT_TRUE(item->isDestroyPending()) << at.first << "," << at.second;
-            EXPECT_NEAR(item->getDestroyDelay(), delay, 1e-5f) << at.first << "," << at.second;
+            EXPECT_TRUE(item->isMatchDeferred()) << at.first << "," << at.second;
+            EXPECT_NEAR(item->getMatchDelay(), delay, 1e-5f) << at.first << "," << at.second;
         }
         if (snake != nullptr)
         {
@@ -782,8 +793,8 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
             EXPECT_EQ(snake->getCell(), chain.back()->getCell());
             EXPECT_EQ(chain.back()->getCell()->getItem(), snake);
             EXPECT_EQ(board->getCell(0, 0)->getItem(), nullptr);
-            EXPECT_TRUE(snake->isDestroyPending());
-            EXPECT_NEAR(snake->getDestroyDelay(), c.delays.back().second, 1e-5f);
+            EXPECT_TRUE(snake->isMatchDeferred());
+            EXPECT_NEAR(snake->getMatchDelay(), c.delays.back().second, 1e-5f);
         }
         for (cBasicCell* cell : board->getCells())
             EXPECT_EQ(cell->getVisited(), 0);
@@ -798,6 +809,7 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
 TEST_F(BoardPlayTest, NearestItemSearchFindsNothingWithoutAnIdleItemOfTheColour)
 {
     std::vector<cItem*> items = row(0, 0, 3, 2);
+    fillRest(5);
     auto* match = cMatcher::getInstance()->createMatch<cElectroSnakeMatch>("ElectroSnakeMatch");
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->findNearItem(*items[0], eItemColor(4)), nullptr);

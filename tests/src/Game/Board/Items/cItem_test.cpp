@@ -8,6 +8,7 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
+#include "src/Game/cProgressBar.h"
 #include "tests/engine/Ui/uiFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,14 @@ protected:
         cUiFixture::SetUp();
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
+        // The level screen lays out its texts with the build's fonts.
+        world.writeGeneratedData();
         start(false);
         parent = std::make_unique<cView>(nullptr);
         board = new cBoard(parent.get());
         game = new cCountingGame(parent.get());
+        // No level started: an aim out of reach, so every score counts and none ends the level.
+        game->getProgressBar()->setAim(1.0e9f);
     }
     void TearDown() override
     {
@@ -202,13 +207,14 @@ TEST_F(ItemTest, AFreePieceNoMatchTookScoresTimesItsMultiplier)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(column);
-        game->setScore(0);
+        // The level's score is its progress bar's, which only grows: the piece's part is the rise.
+        const Long before = game->getScore();
         cItem* item = put(column++, bottom(), 1);
         item->setScoreMultiplier(c.multiplier);
         item->setMatched(c.matched);
         item->setBlock(c.block);
         item->destroy();
-        EXPECT_EQ(game->getScore(), c.score);
+        EXPECT_EQ(game->getScore() - before, c.score);
     }
 }
 
