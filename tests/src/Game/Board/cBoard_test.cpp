@@ -798,7 +798,10 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
         }
         for (cBasicCell* cell : board->getCells())
             EXPECT_EQ(cell->getVisited(), 0);
-        // The next case starts on an empty board.
+        // The next case starts on an empty board; the last chain item left its cell to the dragon.
+        for (auto& [letter, item] : named)
+            if (cView::isValid(item) && item->getCell() != nullptr)
+                item->release();
         for (cBasicCell* cell : board->getCells())
             if (auto* item = dynamic_cast<cItem*>(cell->getItem()))
                 item->release();
