@@ -153,6 +153,43 @@ TEST_F(NovaBridgeTest, ThePlacementIsSentOnlyWhenNeeded)
     EXPECT_TRUE(emitter->IsLocalMatrixIdentity() == false);
 }
 
+TEST_F(NovaBridgeTest, GoingFullScreenPlacesTheEffectAgainOnTheScaledArea)
+{
+    sNovaData data;
+    data.effect = emitter.get();
+    data.position[0] = 100;
+    data.position[1] = 50;
+    data.offset[0] = 10;
+    draw(data);
+    float x = 0, y = 0, z = 0;
+    emitter->GetPosition(x, y, z);
+    EXPECT_EQ(x, 10.0f);
+
+    // The 1920 x 1080 display: the logical screen scaled by 1.8 from (240, 0). Nothing of the record changed; the
+    // switch alone sends the placement again.
+    settings->setPropertyT("graphics", "fullscreen", true);
+    graphics->setNeedReset(true);
+    draw(data);
+    ASSERT_TRUE(graphics->isFullscreen());
+    ASSERT_FLOAT_EQ(graphics->getScaleX(), 1.8f);
+    EXPECT_FLOAT_EQ(emitter->GetScale(), 1.8f);
+    emitter->GetPosition(x, y, z);
+    EXPECT_FLOAT_EQ(x, 258.0f);
+    EXPECT_NEAR(y, 0.0f, 1e-4f);
+    EXPECT_TRUE(data.placed_fullscreen);
+
+    // Turned a quarter on the local matrix: the rotation in the upper rows, the placement in the last column.
+    data.use_local_matrix = true;
+    data.angle = 1.5707964f;
+    data.dirty = true;
+    draw(data);
+    EXPECT_NEAR(data.matrix.m[0][0], 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(data.matrix.m[0][1], -1.0f);
+    EXPECT_FLOAT_EQ(data.matrix.m[1][0], 1.0f);
+    EXPECT_FLOAT_EQ(data.matrix.m[0][3], 100 * 1.8f + 240 + 10 * 1.8f);
+    EXPECT_FLOAT_EQ(data.matrix.m[1][3], 50 * 1.8f);
+}
+
 TEST_F(NovaBridgeTest, AnEffectBetweenTwoSpritesIsAChunkOfItsOwnInsideAStateBlock)
 {
     sNovaData data;

@@ -4,6 +4,7 @@
 #include "engine/particles/CEffectFile.h"
 #include "engine/particles/CEmitter.h"
 #include "engine/particles/CLayerTemplate.h"
+#include "engine/particles/CShape.h"
 #include "engine/particles/CParticleLibrary.h"
 #include "engine/particles/novaEnabled.h"
 #include "tests/engine/Ui/uiFixture.h"
@@ -34,6 +35,31 @@ std::vector<Byte> glowFile()
     return std::vector<Byte>(bytes.begin(), bytes.end());
 }
 
+// An effect file like glowFile whose one shape holds bytes no image reader takes, so its texture cannot be made.
+std::vector<Byte> brokenTextureFile()
+{
+    NovaParticles::CParticleLibrary library;
+    NovaParticles::CEffectFile effect(&library);
+    NovaParticles::CShape& shape = effect.AddShape();
+    shape.AddFrame().bytes = {1, 2, 3};
+    auto& glow = effect.AddEmitterTemplate();
+    glow.name = "Glow";
+    auto& layer = glow.AddLayer();
+    layer.shape = &shape;
+    layer.l[NovaParticles::LayerCurve::Rate].SetConstant(10.0f);
+    const NovaFixtures::Bytes bytes = NovaFixtures::Written(effect);
+    return std::vector<Byte>(bytes.begin(), bytes.end());
+}
+
+// How often a text occurs in another.
+std::size_t occurrences(const String& text, const String& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != String::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 class NovaEffectTest : public cUiFixture
 {
 protected:
@@ -42,6 +68,7 @@ protected:
         cUiFixture::SetUp();
         world.writeData("fx/glow.nova", glowFile());
         world.writeData("fx/GLOW.nova", glowFile());
+        world.writeData("fx/broken.nova", brokenTextureFile());
         world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova extra" LiveTime="2" )"
                                        R"(NovaScale="2" Visible="1" Enable="1"/>)");
         start();
@@ -133,6 +160,54 @@ TEST_F(NovaEffectTest, LifeDelayLoopAndRecreateFollowTheFrameClock)
         else
             delete effect;
     }
+}
+
+TEST_F(NovaEffectTest, ARecreatedEffectIsReplacedByAStartedCopyAndCallsBackOnlyOnce)
+{
+    cView parent(nullptr);
+    auto* effect = new Engine::cNovaEffect(&parent, "fx/glow.xml");
+    effect->loadXML(node(R"(<Effect LiveTime="1" Recreate="1"/>)"));
+    effect->play(true, 0, &onFinish, nullptr);
+    // Two cycles of one second in half-second frames: each ends on the frame that takes the life below zero.
+    Engine::cNovaEffect* current = effect;
+    for (int cycle = 0; cycle < 2; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        for (int i = 0; i < 3; ++i)
+            step(*current, 0.5f);
+        EXPECT_FALSE(current->isStarted());
+        ASSERT_EQ(parent.getChildren().size(), 2u);
+        timer->step = 0;
+        frame(0, 0);
+        ASSERT_EQ(parent.getChildren().size(), 1u);
+        auto* copy = dynamic_cast<Engine::cNovaEffect*>(*parent.getChildren().begin());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->isStarted());
+        ASSERT_NE(copy->getEmitter(), nullptr);
+        EXPECT_EQ(copy->getDrawRecord().effect, copy->getEmitter());
+        EXPECT_FLOAT_EQ(copy->getRemainingLife(), 1.0f);
+        EXPECT_EQ(copy->getNovaScale(), 2.0f);
+        current = copy;
+    }
+    // The copy keeps no callback: only the first cycle called back.
+    EXPECT_EQ(finished, 1);
+    delete current;
+}
+
+TEST_F(NovaEffectTest, ATextureFailureIsLoggedOnceAndTheEffectStillRuns)
+{
+    const String before = syslog();
+    Engine::cNovaEffect first(nullptr, String());
+    first.loadXML(node(R"(<Effect nova_file="fx/broken.nova"/>)"));
+    Engine::cNovaEffect second(nullptr, String());
+    second.loadXML(node(R"(<Effect nova_file="fx/broken.nova"/>)"));
+    const String log = syslog().substr(before.size());
+    EXPECT_EQ(occurrences(log, "fx/broken.nova - crashed: "), 1u) << log;
+    ASSERT_NE(second.getEmitter(), nullptr);
+    second.play(false, 0, nullptr, nullptr);
+    for (int i = 0; i < 5; ++i)
+        step(second, 0.1f);
+    EXPECT_GT(second.getEmitter()->GetNumParticles(), 0);
 }
 
 TEST_F(NovaEffectTest, ASelfDeletingEffectEndsOnTheFrameAfterAnExactZero)
