@@ -40,6 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     write(data / "Game" / "BuyStepsPanel.xml", R"(<BuyStepsPanel Cost="10" StepsCount="5"/>)");
     write(data / "Shop" / "HeartsButton.xml", "<HeartsButton/>");
     write(data / "Game" / "Board" / "Board.xml", R"(<Board cols="2" rows="2" delta="128,128"><CellProto/></Board>)");
+    write(data / "Game" / "Board" / "Matches.xml", "<Matches/>");
+    for (const char* prize : {"prize1.xml", "prize2.xml"})
+        write(data / "Game" / "Board" / "Items" / "Prizes" / prize, "<Prize/>");
     write(data / "sys" / "constants.xml", R"(<constants><game app_directory="user"/></constants>)");
     auto system = std::make_unique<Platform::cNullSystem>();
     system->appData = utf8ToWString((folder / "appdata").string());

@@ -210,8 +210,11 @@ cCanvas drawCounter()
         {{{40, 64}, "acdef"}, {{90, 76}, "cdeg"}},
     }};
     for (int i = 0; i < 4; ++i)
-        for (const auto& [at, on] : frames[i])
+        for (const auto& frame : frames[i])
         {
+            // Plain copies: the painters below capture them, which clang does not allow for structured bindings.
+            const sPoint at = frame.first;
+            const char* on = frame.second;
             const sPoint c = {at.x + static_cast<float>(size * i), at.y};
             const bool small = i == 3 && at.x > 64;
             const float w = i == 3 ? (small ? 14.0f : 20.0f) : 26.0f, h = i == 3 ? (small ? 16.0f : 34.0f) : 40.0f;
