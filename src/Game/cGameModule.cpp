@@ -83,7 +83,13 @@ void cGameModule::onPrepared()
 {
     cModule::onPrepared();
     if (cGame* game = cGame::getInstance())
+    {
         game->show();
+        // The board's slides run in the views' absolute step, which goes on while the screen is paused: the
+        // module and the screen take part in it, so the board can slide in.
+        absoluteEnable();
+        game->absoluteEnable();
+    }
 }
 
 void cGameModule::startRunning()

@@ -52,9 +52,9 @@ public:
     // The slides.
     void absoluteProcess() override;
 
-    const Bool isStarting() const { return m_state == 0; }
-    const Bool isFinishing() const { return m_state == 2; }
-    const Bool isPlaying() const { return m_state == 1; }
+    Bool isStarting() const { return m_state == 0; }
+    Bool isFinishing() const { return m_state == 2; }
+    Bool isPlaying() const { return m_state == 1; }
     const Int& getState() const { return m_state; }
     const Bool& getMatchingEnable() const { return m_matchingEnable; }
     void setMatchingEnable(const Bool& value) { m_matchingEnable = value; }

@@ -47,6 +47,7 @@ Int g_frame = 0;
 Float g_seconds = 0;
 Int g_restFrames = 0;
 Int g_rests = 0;
+Int g_rechecks = 0;
 std::string g_firstGrid;
 Long g_firstScore = 0;
 
@@ -121,8 +122,9 @@ std::string grid(cBoard* board)
     return text;
 }
 
-// Every cell's centre read back from the presented frame shows its item's colour.
-void checkPixels(cBoard* board)
+// Every cell's centre read back from the presented frame shows its item's colour. Quiet, it only counts the cells
+// that do not.
+Int checkPixels(cBoard* board, Bool quiet = false)
 {
     auto* graphics = cGraphics::getInstance();
     const Int width = graphics->getWidth(), height = graphics->getHeight();
@@ -131,9 +133,9 @@ void checkPixels(cBoard* board)
         pixels.size() < static_cast<std::size_t>(width) * height * 4)
     {
         fail("no frame read back");
-        return;
+        return 1;
     }
-    if (g_rests == 1)
+    if (g_rests == 1 && !quiet)
         saveFramePng("BOARD_PROBE_FRAME", pixels, width, height);
     Int wrong = 0;
     for (UInt r = 0; r < board->getRows(); ++r)
@@ -146,6 +148,9 @@ void checkPixels(cBoard* board)
                 continue;
             if (item == nullptr || x < 0 || y < 0 || x >= width || y >= height)
             {
+                ++wrong;
+                if (quiet)
+                    continue;
                 fail("cell " + std::to_string(c) + "," + std::to_string(r) + " is off the screen or empty");
                 continue;
             }
@@ -154,12 +159,16 @@ void checkPixels(cBoard* board)
             if (colourOf(seen) != item->getColor())
             {
                 ++wrong;
+                if (quiet)
+                    continue;
                 fail("cell " + std::to_string(c) + "," + std::to_string(r) + " shows " + std::to_string(seen.r) + " " +
                      std::to_string(seen.g) + " " + std::to_string(seen.b) + " for colour " +
                      std::to_string(item->getColor()));
             }
         }
-    std::printf("pixels %d %d wrong\n", g_rests, wrong);
+    if (!quiet)
+        std::printf("pixels %d %d wrong\n", g_rests, wrong);
+    return wrong;
 }
 
 void finish()
@@ -239,6 +248,15 @@ void everyFrame()
     }
     if (++g_restFrames != framesAtRest)
         return;
+    // A resting piece may still show a passing touch (a glint, a blink, a hover glow): a frame that does not match
+    // is read again a little later, a few times, before it counts.
+    if (g_rechecks < 3 && checkPixels(board, true) > 0)
+    {
+        ++g_rechecks;
+        g_restFrames = 0;
+        return;
+    }
+    g_rechecks = 0;
     report(board);
 }
 

@@ -67,6 +67,11 @@ TEST_F(GameModuleTest, AnEntryPreloadsTheBackgroundMakesTheScreensAndStartsTheLe
     EXPECT_FALSE(game->getStartCounter()->isOwnVisible());
     EXPECT_TRUE(game->getTimeBar()->isEnabled());
     EXPECT_EQ(game->getTimeBar()->value, cBalance::getInstance()->getStartTime());
+    // The board slides in and plays.
+    cBoard* board = cBoard::getInstance();
+    for (Int i = 0; i < 400 && !board->isPlaying(); ++i)
+        frames(1);
+    EXPECT_TRUE(board->isPlaying());
     EXPECT_EQ(cGameModule::backFolder(7), String());
 }
 

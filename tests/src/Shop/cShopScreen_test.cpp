@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -61,6 +62,11 @@ protected:
     void start(const String& balanceText)
     {
         world.writeGeneratedData();
+        // The ending comics' scenes name the generated effect files.
+        std::filesystem::create_directories(world.install / "Data" / "Effects");
+        std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.install / "Data" / "Effects",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
         world.withRenderer().withInput().withFrames(0.125f).withText().start();
         new cApplication();
         balance = std::make_unique<cXML>();
