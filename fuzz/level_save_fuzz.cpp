@@ -6,6 +6,7 @@
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/text/utf.h"
+#include "fuzz/support/fuzzData.h"
 #include "fuzz/support/fuzzLog.h"
 #include "platform/null/cNullPlatform.h"
 #include "src/Game/Board/cBoard.h"
@@ -24,31 +25,21 @@ namespace
 {
 cView* root = nullptr;
 cGame* game = nullptr;
-
-void write(const std::filesystem::path& file, const char* text)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::filesystem::path folder = openFuzzLog("kav_level_save_fuzz", "level save fuzzing");
     const std::filesystem::path data = folder / "Data";
-    write(data / "Game" / "Game.xml", "<Game><Back1/><Back2/><Back3/><Back4/></Game>");
-    write(data / "Game" / "BuyStepsPanel.xml", R"(<BuyStepsPanel Cost="10" StepsCount="5"/>)");
-    write(data / "Shop" / "HeartsButton.xml", "<HeartsButton/>");
-    write(data / "Game" / "Board" / "Board.xml", R"(<Board cols="2" rows="2" delta="128,128"><CellProto/></Board>)");
-    write(data / "Game" / "Board" / "Matches.xml", "<Matches/>");
+    writeFuzzText(data / "Game" / "Game.xml", "<Game><Back1/><Back2/><Back3/><Back4/></Game>");
+    writeFuzzText(data / "Game" / "BuyStepsPanel.xml", R"(<BuyStepsPanel Cost="10" StepsCount="5"/>)");
+    writeFuzzText(data / "Shop" / "HeartsButton.xml", "<HeartsButton/>");
+    writeFuzzText(data / "Game" / "Board" / "Board.xml",
+                  R"(<Board cols="2" rows="2" delta="128,128"><CellProto/></Board>)");
+    writeFuzzText(data / "Game" / "Board" / "Matches.xml", "<Matches/>");
     for (const char* prize : {"prize1.xml", "prize2.xml"})
-        write(data / "Game" / "Board" / "Items" / "Prizes" / prize, "<Prize/>");
-    write(data / "sys" / "constants.xml", R"(<constants><game app_directory="user"/></constants>)");
-    auto system = std::make_unique<Platform::cNullSystem>();
-    system->appData = utf8ToWString((folder / "appdata").string());
-    Platform::installSystem(std::move(system));
-    new cFileManager("pack", nullptr, utf8ToWString(data.string()));
-    new cResourceManager();
+        writeFuzzText(data / "Game" / "Board" / "Items" / "Prizes" / prize, "<Prize/>");
+    openFuzzData(folder, data);
     root = new cView(nullptr);
     game = new cGame(root);
     // No piece can be made: only empty cells read back, which keeps the pools empty between runs.

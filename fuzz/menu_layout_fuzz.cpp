@@ -13,6 +13,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
+#include "fuzz/support/fuzzData.h"
 #include "fuzz/support/fuzzLog.h"
 #include "platform/null/cNullPlatform.h"
 #include "src/Common/cScrollableSelectProfile.h"
@@ -101,17 +102,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::filesystem::path folder = openFuzzLog("kav_menu_layout_fuzz", "menu layout fuzzing");
     const std::filesystem::path data = folder / "Data";
     for (const char* name : screenLayouts)
-    {
-        std::filesystem::create_directories((data / name).parent_path());
-        std::ofstream(data / name) << "<Screen/>";
-    }
-    std::filesystem::create_directories(data / "sys");
-    std::ofstream(data / "sys" / "constants.xml") << R"(<constants><game app_directory="user"/></constants>)";
-    auto system = std::make_unique<Platform::cNullSystem>();
-    system->appData = utf8ToWString((folder / "appdata").string());
-    Platform::installSystem(std::move(system));
-    new cFileManager("pack", nullptr, utf8ToWString(data.string()));
-    new cResourceManager();
+        writeFuzzText(data / name, "<Screen/>");
+    openFuzzData(folder, data);
     return 0;
 }
 

@@ -9,8 +9,9 @@
 #include "engine/text/cTextLine.h"
 #include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "platform/null/cNullPlatform.h"
+#include "fuzz/support/fuzzData.h"
 #include "fuzz/support/fuzzLog.h"
+#include "platform/null/cNullPlatform.h"
 #include "tools/support/encodePng.h"
 
 #include <cstddef>
@@ -75,15 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const fs::path folder = openFuzzLog("kav_text_layout_fuzz", "text layout fuzzing");
     writeFile(folder / "Data" / "fonts" / "fuzz.fnt", makeFont());
     writeFile(folder / "Data" / "fonts" / "fuzz.png", makeImage());
-    const String constants = R"(<constants><game app_directory="user"/></constants>)";
-    writeFile(folder / "Data" / "sys" / "constants.xml", std::vector<Byte>(constants.begin(), constants.end()));
-    // The user folder goes into the fuzzing folder too.
-    auto system = std::make_unique<Platform::cNullSystem>();
-    system->appData = utf8ToWString((folder / "appdata").string());
-    Platform::installSystem(std::move(system));
-    // The file index and the cache live for the whole run.
-    new cFileManager("pack", nullptr, utf8ToWString((folder / "Data").string()));
-    new cResourceManager();
+    // The user folder goes into the fuzzing folder too; the file index and the cache live for the whole run.
+    openFuzzData(folder, folder / "Data");
     return 0;
 }
 

@@ -163,6 +163,8 @@ public:
     static fItemFactory itemFactory;
 
 private:
+    // Takes the home position on the first call and stops a running slide; false when the board already is as asked.
+    Bool beginShowChange(const Bool& showing);
     void startSlide(Bool showing, fCallback finished);
     void prepareColorEffects(Int color);
     // One attempt of the random fill on the settled copy; whether it has no ready match and a possible move.

@@ -169,22 +169,27 @@ void cBoard::startSlide(Bool showing, fCallback finished)
     startAnimation(slide);
 }
 
+Bool cBoard::beginShowChange(const Bool& showing)
+{
+    if (m_homePosition == Vector2(-1, -1))
+        m_homePosition = getPosition();
+    if (showing == m_shown)
+        return false;
+    m_shown = showing;
+    if (isAnimated())
+    {
+        stopAllAnimations();
+        // A hiding slide cut short would leave the loading flag set for good.
+        clearLoadingFlag();
+    }
+    return true;
+}
+
 void cBoard::slideBoard(const Bool& showing)
 {
     Engine::guard("void cBoard::slideBoard(const bool& _showing)", [&] {
-        if (isStarting() || isFinishing())
+        if (isStarting() || isFinishing() || !beginShowChange(showing))
             return;
-        if (m_homePosition == Vector2(-1, -1))
-            m_homePosition = getPosition();
-        if (showing == m_shown)
-            return;
-        m_shown = showing;
-        if (isAnimated())
-        {
-            stopAllAnimations();
-            // A hiding slide cut short would leave the loading flag set for good.
-            clearLoadingFlag();
-        }
         disable();
         startSlide(showing, showing ? &onSlidedDown : &onSlidedUp);
         setAlphaTree(1);
@@ -202,18 +207,8 @@ void cBoard::slideBoard(const Bool& showing)
 void cBoard::fadeBoard(const Bool& showing)
 {
     Engine::guard("void cBoard::fadeBoard(const bool& _showing)", [&] {
-        if (isStarting() || isPlaying())
+        if (isStarting() || isPlaying() || !beginShowChange(showing))
             return;
-        if (m_homePosition == Vector2(-1, -1))
-            m_homePosition = getPosition();
-        if (showing == m_shown)
-            return;
-        m_shown = showing;
-        if (isAnimated())
-        {
-            stopAllAnimations();
-            clearLoadingFlag();
-        }
         startSlide(showing, showing ? &onFadedOn : &onFadedOff);
         disable();
         show();
