@@ -18,6 +18,7 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Game/Board/Items/Specials/specialPrototypes.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyStepsPanel.h"
@@ -106,7 +107,7 @@ cGame::cGame(cView* parent) : cBack(parent)
         if (ticks > 0)
             Engine::srand(static_cast<UInt>(ticks));
         // The board makes its pieces through the items.
-        cBoard::itemFactory = &cItem::makePrototype;
+        cBoard::itemFactory = &SpecialItems::makePrototype;
         m_backNumber = backgrounds[backgroundCounter % 4];
         ++backgroundCounter;
         m_timeBar = new cTimeBar(this);
