@@ -19,6 +19,7 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Game/Board/Items/Specials/specialPrototypes.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyStepsPanel.h"
@@ -107,7 +108,7 @@ cGame::cGame(cView* parent) : cBack(parent)
         if (ticks > 0)
             Engine::srand(static_cast<UInt>(ticks));
         // The board makes its pieces through the items.
-        cBoard::itemFactory = &cItem::makePrototype;
+        cBoard::itemFactory = &SpecialItems::makePrototype;
         cBoard::prizeFactory = &makePrize;
         m_backNumber = backgrounds[backgroundCounter % 4];
         ++backgroundCounter;

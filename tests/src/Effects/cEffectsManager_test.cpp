@@ -8,6 +8,7 @@
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
+#include "src/Effects/cAnimatedControl.h"
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
@@ -275,7 +276,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 38u);
+        EXPECT_EQ(count, 40u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -301,7 +302,9 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<cFlyTextEffect>(id);
             else if (id == "BombEffect")
                 made = effects.createEffect<cBombEffect>(id);
-            else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0)
+            else if (id == "ExtinguisherWater")
+                made = effects.createEffect<cAnimatedControl<Engine::cNovaEffect>>(id);
+            else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0 || id == "ExtinguisherSteam")
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else
                 ADD_FAILURE() << "no class known for the id";

@@ -1,5 +1,6 @@
 #include "src/Game/Board/Items/Specials/cExtinguisherItem.h"
 
+#include "tests/src/Game/Board/Items/Specials/specialBoardFixture.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,10 @@ using TextGrid::normalize;
 using TextGrid::toText;
 
 class ExtinguisherItemTest : public cBoardLogicFixture
+{
+};
+
+class ExtinguisherBoardTest : public cSpecialBoardFixture
 {
 };
 
@@ -52,4 +57,92 @@ TEST_F(ExtinguisherItemTest, PlainColourFourItemsOfThePatternTurnColourZero)
     itemAt(*table, 2, 0)->setMatching(false);
 
     cExtinguisherItem::silentExtingushe(matcher->getExtinguisherPattern(0), nullptr);
+}
+
+TEST_F(ExtinguisherItemTest, TheJetPointsFromTheExtinguisherToItsTarget)
+{
+    struct sCase
+    {
+        Vector2 delta;
+        Float angle;
+    };
+    const sCase cases[] = {{Vector2(64, 0), 0},    {Vector2(-64, 0), 180}, {Vector2(0, 64), 90},
+                           {Vector2(0, -64), -90}, {Vector2(0, 0), 0},     {Vector2(64, -64), -45}};
+    for (const sCase& c : cases)
+        EXPECT_NEAR(cExtinguisherItem::waterAngle(c.delta), c.angle, 1e-3f) << c.delta.x << "," << c.delta.y;
+}
+
+TEST_F(ExtinguisherBoardTest, ASecondClickFiresItAloneAndItsTargetsTurnColourZero)
+{
+    make(3, 3);
+    lay("1 2 1 / 4 3^2 4 / 2 4 5");
+    auto* extinguisher = special<cExtinguisherItem>(1, 1);
+    ASSERT_NE(extinguisher, nullptr);
+    cursor(extinguisher->getPosition().x, extinguisher->getPosition().y);
+    // The first click only selects it.
+    extinguisher->clicked();
+    extinguisher->unclicked();
+    EXPECT_TRUE(extinguisher->isSelected());
+    EXPECT_FALSE(extinguisher->isArmed());
+    EXPECT_EQ(game->steps, 0);
+    extinguisher->clicked();
+    EXPECT_TRUE(extinguisher->isArmed());
+    extinguisher->unclicked();
+    EXPECT_EQ(game->steps, 1);
+    EXPECT_TRUE(extinguisher->isMatched());
+    settle();
+    EXPECT_EQ(grid(), normalize("1 . 1 / 0 2 0 / 2 0 5"));
+    EXPECT_EQ(game->steps, 1);
+}
+
+TEST_F(ExtinguisherBoardTest, TargetsTurnAfterTheReplaceTimeAndTheFirstHitWins)
+{
+    make(5, 1);
+    lay("4 3^2 4 3^2 4");
+    auto* first = special<cExtinguisherItem>(1, 0);
+    auto* second = special<cExtinguisherItem>(3, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FLOAT_EQ(first->getReplaceTime(), 1.5f);
+    first->destroy();
+    EXPECT_TRUE(at(0, 0)->isReplaceDeferred());
+    EXPECT_TRUE(at(2, 0)->isReplaceDeferred());
+    frames(10, 0.05f); // 0.5 s
+    second->destroy();
+    // Its target on the shared cell is already waiting: only its own far target is hit.
+    EXPECT_TRUE(at(4, 0)->isReplaceDeferred());
+    frames(19, 0.05f); // 1.45 s after the first hit
+    EXPECT_EQ(grid(), normalize("4 . 4 . 4"));
+    frames(2, 0.05f); // 1.55 s: the first's targets, on its timing
+    EXPECT_EQ(grid(), normalize("0 . 0 . 4"));
+    frames(10, 0.05f); // 1.55 s after the second hit
+    EXPECT_EQ(grid(), normalize("0 . 0 . 0"));
+}
+
+TEST_F(ExtinguisherBoardTest, OnlyValidIdlePlainItemsOfColourFourAreHitAndOnlyOnce)
+{
+    make(5, 1);
+    lay("4^1 4 3^2 4 5");
+    auto* extinguisher = special<cExtinguisherItem>(2, 0);
+    ASSERT_NE(extinguisher, nullptr);
+    at(3, 0)->setBusy(true);
+    EXPECT_FALSE(extinguisher->canRecolor(*at(3, 0)));
+    EXPECT_FALSE(extinguisher->canRecolor(*at(0, 0)));
+    EXPECT_FALSE(extinguisher->canRecolor(*at(4, 0)));
+    EXPECT_TRUE(extinguisher->canRecolor(*at(1, 0)));
+    at(3, 0)->setBusy(false);
+
+    // The second pattern reaches two cells on each side; the special of colour 4 is left.
+    extinguisher->setUpgrade(2);
+    extinguisher->extinguish(cMatcher::getInstance()->getExtinguisherPattern(2));
+    EXPECT_TRUE(at(1, 0)->isReplaceDeferred());
+    EXPECT_TRUE(at(3, 0)->isReplaceDeferred());
+    EXPECT_FALSE(at(0, 0)->isReplaceDeferred());
+    frames(31, 0.05f);
+    EXPECT_EQ(grid(), normalize("4^1 0 3^2u2 0 5"));
+    // A second destruction of the same extinguisher recolours nothing again: the first ran the hits.
+    lay("4 3^2 4 1 5");
+    auto* again = special<cExtinguisherItem>(1, 0);
+    again->destroy();
+    EXPECT_TRUE(again->isExtinguished());
 }
