@@ -9,6 +9,7 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
 #include "src/Effects/cComboHighlightEffect.h"
+#include "src/Effects/cDynamicControl.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
 #include "src/Shop/cShop.h"
@@ -271,7 +272,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 21u);
+        EXPECT_EQ(count, 28u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -289,6 +290,10 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
+            else if (id == "ElectroSnakeCursor")
+                made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
+            else if (id.rfind("ElectroSnake", 0) == 0 || id.rfind("Dragon", 0) == 0)
+                made = effects.createEffect<Engine::cNovaEffect>(id);
             else
                 ADD_FAILURE() << "no class known for the id";
             EXPECT_NE(made, nullptr);

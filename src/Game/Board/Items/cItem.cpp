@@ -14,6 +14,7 @@
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cResizeSinusTask.h"
+#include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
@@ -158,10 +159,12 @@ cItem* cItem::clone() const
     return new cItem(*this);
 }
 
-iBoardItem* cItem::makePrototype(cView* parent, Int, Int, Int block)
+iBoardItem* cItem::makePrototype(cView* parent, Int color, Int level, Int block)
 {
     if (block != Block_Free)
         return new cRollingItem(parent);
+    if (level == 1 && color == 5)
+        return new cElectroSnakeItem(parent);
     return new cDraggingItem(parent);
 }
 
