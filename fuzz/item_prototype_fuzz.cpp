@@ -6,6 +6,7 @@
 #include "engine/xml/cXML.h"
 #include "fuzz/support/fuzzLog.h"
 #include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
 
@@ -69,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(electro.getCursorSpeed() > 0))
             std::abort();
         exercise(electro);
+        cFireSnakeItem dragon(&parent);
+        dragon.loadXML(&document);
+        // The dragon faces one of the four ways.
+        if (dragon.getEatDirection() < 0 || dragon.getEatDirection() > 3)
+            std::abort();
+        dragon.setUpgrade(1);
+        exercise(dragon);
     }
     cScavenger::freeAll();
     return 0;

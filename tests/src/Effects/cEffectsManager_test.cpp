@@ -12,6 +12,10 @@
 #include "src/Effects/cDynamicControl.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
+#include "src/Game/Board/Effects/cBombEffect.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
+#include "src/Game/Board/Effects/cScaleEffect.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
 
@@ -261,7 +265,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
 {
     namespace fs = std::filesystem;
     cTestWorld world;
-    for (const char* folder : {"textures", "Effects"})
+    for (const char* folder : {"textures", "Effects", "fonts"})
         fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     sContext context;
@@ -272,7 +276,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 28u);
+        EXPECT_EQ(count, 45u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -293,6 +297,16 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
             else if (id == "ElectroSnakeCursor")
                 made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
             else if (id.rfind("ElectroSnake", 0) == 0 || id.rfind("Dragon", 0) == 0)
+                made = effects.createEffect<Engine::cNovaEffect>(id);
+            else if (id.rfind("SimpleMatch", 0) == 0)
+                made = effects.createEffect<cSimpleMatchEffect>(id);
+            else if (id.rfind("MatchWaveCore", 0) == 0)
+                made = effects.createEffect<cScaleEffect>(id);
+            else if (id == "FlyTextEffect")
+                made = effects.createEffect<cFlyTextEffect>(id);
+            else if (id == "BombEffect")
+                made = effects.createEffect<cBombEffect>(id);
+            else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else
                 ADD_FAILURE() << "no class known for the id";

@@ -378,7 +378,8 @@ void cElectroSnakeItem::matchSelected()
                 match->setMainNode(item);
             else
             {
-                const Vector2 from = previous->getPosition(), to = item->getPosition();
+                // Read from the cells, where the pieces belong whatever their views show.
+                const Vector2 from = cellPosition(*previous), to = cellPosition(*item);
                 match->addArc(previous, item, cCell::getDirection(Vector2(to.x - from.x, to.y - from.y)));
             }
             previous = item;
