@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes, read as an XML document, to the board pieces as an item file: a plain piece, a rolling
-// piece and a pressable piece each load it, are copied as the board copies them, and the copies step a few frames
-// while they move, turn back their faces, blink and shake. Nothing may crash, hang or leave a copy's depth or
+// piece, a pressable piece and the snakes each load it, are copied as the board copies them, and the copies step a few
+// frames while they move, turn back their faces, blink and shake. Nothing may crash, hang or leave a copy's depth or
 // timings unusable.
 #include "engine/core/cScavenger.h"
 #include "engine/xml/cXML.h"
 #include "fuzz/support/fuzzLog.h"
+#include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
 
@@ -62,6 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cDraggingItem dragging(&parent);
         dragging.loadXML(&document);
         exercise(dragging);
+        cElectroSnakeItem electro(&parent);
+        electro.loadXML(&document);
+        // The bolt head must arrive: its speed stays above 0.
+        if (!(electro.getCursorSpeed() > 0))
+            std::abort();
+        exercise(electro);
+        cFireSnakeItem dragon(&parent);
+        dragon.loadXML(&document);
+        // The dragon faces one of the four ways.
+        if (dragon.getEatDirection() < 0 || dragon.getEatDirection() > 3)
+            std::abort();
+        dragon.setUpgrade(1);
+        exercise(dragon);
     }
     cScavenger::freeAll();
     return 0;

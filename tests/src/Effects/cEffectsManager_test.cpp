@@ -10,6 +10,7 @@
 #include "engine/xml/cXML.h"
 #include "src/Effects/cAnimatedControl.h"
 #include "src/Effects/cComboHighlightEffect.h"
+#include "src/Effects/cDynamicControl.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
 #include "src/Game/Board/Effects/cBombEffect.h"
@@ -276,7 +277,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 40u);
+        EXPECT_EQ(count, 47u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -294,6 +295,10 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
+            else if (id == "ElectroSnakeCursor")
+                made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
+            else if (id.rfind("ElectroSnake", 0) == 0 || id.rfind("Dragon", 0) == 0)
+                made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("SimpleMatch", 0) == 0)
                 made = effects.createEffect<cSimpleMatchEffect>(id);
             else if (id.rfind("MatchWaveCore", 0) == 0)

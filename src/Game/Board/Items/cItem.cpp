@@ -15,6 +15,8 @@
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cResizeSinusTask.h"
 #include "src/Game/Board/Items/Prizes/cPrize.h"
+#include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cHelpCloud.h"
 #include "src/Game/Board/Items/cCagedItem.h"
@@ -171,7 +173,7 @@ cItem* cItem::clone() const
     return new cItem(*this);
 }
 
-iBoardItem* cItem::makePrototype(cView* parent, Int, Int, Int block)
+iBoardItem* cItem::makePrototype(cView* parent, Int color, Int level, Int block)
 {
     // The blocker classes.
     if (block == Block_Locked)
@@ -182,6 +184,10 @@ iBoardItem* cItem::makePrototype(cView* parent, Int, Int, Int block)
         return new cInformalItem(parent);
     if (block != Block_Free)
         return new cRollingItem(parent);
+    if (level == 1 && color == 5)
+        return new cElectroSnakeItem(parent);
+    if (level == 1 && color == 4)
+        return new cFireSnakeItem(parent);
     return new cDraggingItem(parent);
 }
 
