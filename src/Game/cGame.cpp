@@ -18,7 +18,7 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
-#include "src/Game/Board/Items/cItem.h"
+#include "src/Game/Board/Items/Specials/specialFactory.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyStepsPanel.h"
 #include "src/Game/cFinishLevelPanel.h"
@@ -105,8 +105,8 @@ cGame::cGame(cView* parent) : cBack(parent)
         const Float ticks = static_cast<Float>(Platform::clock().milliseconds());
         if (ticks > 0)
             Engine::srand(static_cast<UInt>(ticks));
-        // The board makes its pieces through the items.
-        cBoard::itemFactory = &cItem::makePrototype;
+        // The board makes its pieces through the items and the special items.
+        cBoard::itemFactory = &makeSpecialPrototype;
         m_backNumber = backgrounds[backgroundCounter % 4];
         ++backgroundCounter;
         m_timeBar = new cTimeBar(this);
