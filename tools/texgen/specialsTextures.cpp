@@ -1,7 +1,6 @@
-// The pictures of the lightning, sort and ultra items' effects: the lightning's bolt, laid over a whole board line
-// (a jagged white-violet core in a soft purple glow, faint at both ends so it never stops hard at the board's edge),
-// and the head of the ultra item's comet, a warm gold glow with a white middle. Written beside the other effect
-// textures.
+// The pictures of the special items' effects: the lightning's bolt, laid over a whole board line (a jagged
+// white-violet core in a soft purple glow, faint at both ends so it never stops hard at the board's edge). The ultra
+// item's comet is a particle effect whose shapes the effect tool draws. Written beside the other effect textures.
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -63,21 +62,6 @@ cCanvas drawBolt()
     return canvas;
 }
 
-// A round glow, gold at its rim and white in the middle.
-cCanvas drawCometHead()
-{
-    cCanvas canvas(64, 64);
-    const sColour gold = {1.0f, 0.8f, 0.3f, 1};
-    const sColour white = {1.0f, 1.0f, 0.95f, 1};
-    canvas.paint(everywhere, [&](sPoint p) {
-        const float r = std::hypot(p.x - 32.0f, p.y - 32.0f) / 30.0f;
-        sColour colour = mix(white, gold, clamp01(r * 1.6f));
-        colour.a = clamp01(1.0f - r) * clamp01(1.0f - r);
-        return colour;
-    });
-    return canvas;
-}
-
 bool drawSpecialsTextures(const std::filesystem::path& data)
 {
     const std::filesystem::path folder = data / "textures" / "effects";
@@ -88,9 +72,7 @@ bool drawSpecialsTextures(const std::filesystem::path& data)
         std::fprintf(stderr, "texgen: cannot make %s: %s\n", folder.string().c_str(), error.message().c_str());
         return false;
     }
-    bool ok = drawBolt().writePng(folder / "lightning_bolt.png");
-    ok = drawCometHead().writePng(folder / "comet_head.png") && ok;
-    return ok;
+    return drawBolt().writePng(folder / "lightning_bolt.png");
 }
 
 const cTextureSetRegistration registration("specials", drawSpecialsTextures);
