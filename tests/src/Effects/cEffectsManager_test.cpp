@@ -9,8 +9,10 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
 #include "src/Effects/cComboHighlightEffect.h"
+#include "src/Effects/cDynamicControl.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
 
@@ -271,7 +273,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 21u);
+        EXPECT_EQ(count, 23u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -289,6 +291,10 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
+            else if (id == "Lightning")
+                made = effects.createEffect<cLightningItem::cLightningEffect>(id);
+            else if (id == "UltraComete")
+                made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
             else
                 ADD_FAILURE() << "no class known for the id";
             EXPECT_NE(made, nullptr);

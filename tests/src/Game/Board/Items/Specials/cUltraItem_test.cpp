@@ -36,6 +36,9 @@ TEST_F(UltraItemTest, MatchesAndSwapsSendCometsToEveryUsableItemOfTheRecordedCol
          "0 2 . 4 . / 2 4 . 0 0 / 4 0 . 2 2", 0, 1},
         {"the colour bomb swapped onto a neighbour", "0 4 2 3 0 / 2 3 4 0 4 / 3 0 1^2u1 4 2", 2, 2, 3, 2,
          "0 . . . . / 2 3 . 3 0 / 3 0 2 0 2", 1, 4},
+        // Swapped by a piece whose own line the swap makes: its one-item match follows at the next match pass.
+        {"the colour bomb as the passive side", "0 2 4 3 0 / 2 3 4 0 4 / 3 0 1^2u1 4 2", 3, 2, 2, 2,
+         "0 2 . . . / 2 3 . 3 0 / 3 0 . 0 2", 1, 1},
         {"the colour bomb refused by a locked neighbour", "0 4 2 3 0 / 2 3 4 0 4 / 3 0 1^2u1 4L 2", 2, 2, 3, 2,
          "0 4 2 3 0 / 2 3 4 0 4 / 3 0 1^2u1 4L 2", 0, 0},
     };
@@ -45,11 +48,15 @@ TEST_F(UltraItemTest, MatchesAndSwapsSendCometsToEveryUsableItemOfTheRecordedCol
         lay(c.grid);
         if (c.fromColumn >= 0)
         {
-            auto* ultra = special<cUltraItem>(UInt(c.fromColumn), UInt(c.fromRow));
+            cItem* active = at(UInt(c.fromColumn), UInt(c.fromRow));
+            cItem* passive = at(UInt(c.toColumn), UInt(c.toRow));
+            auto* ultra = dynamic_cast<cUltraItem*>(active) != nullptr ? dynamic_cast<cUltraItem*>(active)
+                                                                       : dynamic_cast<cUltraItem*>(passive);
             ASSERT_NE(ultra, nullptr);
-            const Bool done = ultra->interchange(*at(UInt(c.toColumn), UInt(c.toRow)));
+            const Int other = (ultra == active ? passive : active)->getColor();
+            const Bool done = active->interchange(*passive);
             EXPECT_EQ(done, c.steps > 0);
-            EXPECT_EQ(ultra->getChosenColor(), done ? at(UInt(c.fromColumn), UInt(c.fromRow))->getColor() : 7);
+            EXPECT_EQ(ultra->getChosenColor(), done ? other : 7);
         }
         settle();
         EXPECT_EQ(text(), normalize(c.after));
