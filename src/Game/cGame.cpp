@@ -107,7 +107,7 @@ cGame::cGame(cView* parent) : cBack(parent)
         const Float ticks = static_cast<Float>(Platform::clock().milliseconds());
         if (ticks > 0)
             Engine::srand(static_cast<UInt>(ticks));
-        // The board makes its pieces through the items.
+        // The board makes its pieces through the items and the special items.
         cBoard::itemFactory = &SpecialItems::makePrototype;
         cBoard::prizeFactory = &makePrize;
         m_backNumber = backgrounds[backgroundCounter % 4];

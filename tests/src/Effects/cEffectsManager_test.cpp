@@ -17,6 +17,7 @@
 #include "src/Game/Board/Effects/cFlyTextEffect.h"
 #include "src/Game/Board/Effects/cScaleEffect.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
 
@@ -277,7 +278,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 47u);
+        EXPECT_EQ(count, 49u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -311,6 +312,10 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<cAnimatedControl<Engine::cNovaEffect>>(id);
             else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0 || id == "ExtinguisherSteam")
                 made = effects.createEffect<Engine::cNovaEffect>(id);
+            else if (id == "Lightning")
+                made = effects.createEffect<cLightningItem::cLightningEffect>(id);
+            else if (id == "UltraComete")
+                made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
             else
                 ADD_FAILURE() << "no class known for the id";
             EXPECT_NE(made, nullptr);
