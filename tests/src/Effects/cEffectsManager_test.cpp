@@ -11,6 +11,7 @@
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
+#include "src/Game/cStepsFlight.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
 
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -258,6 +260,21 @@ INSTANTIATE_TEST_SUITE_P(Documents, EffectsDocumentTest,
 // textures, naming no picture that is missing and no key its class does not read.
 TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
 {
+    // The level screen's particle effects.
+    const std::set<String> levelEffects = {"ScoresTextEffect",
+                                           "CrystalTextEffect",
+                                           "ProgressBarBurbles",
+                                           "ProgressBarCrystal",
+                                           "ProgressBarCrystalTip",
+                                           "ProgressReached",
+                                           "BarCrystalFlareEffect",
+                                           "TimeBarFlare",
+                                           "TimeBarCircleFlare",
+                                           "SunGlow1",
+                                           "SunGlow2",
+                                           "SunGlow3",
+                                           "SunSparcles",
+                                           "SunAppearing"};
     namespace fs = std::filesystem;
     cTestWorld world;
     for (const char* folder : {"textures", "Effects"})
@@ -271,7 +288,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 21u);
+        EXPECT_EQ(count, 36u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -289,6 +306,10 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
+            else if (id == "AppendStepsEffect")
+                made = effects.createEffect<cStepsFlight>(id);
+            else if (levelEffects.count(id) != 0)
+                made = effects.createEffect<Engine::cNovaEffect>(id);
             else
                 ADD_FAILURE() << "no class known for the id";
             EXPECT_NE(made, nullptr);
