@@ -23,6 +23,7 @@
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyStepsPanel.h"
+#include "src/Game/cBuyTimeDialog.h"
 #include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGameMenu.h"
 #include "src/Game/cProgressBar.h"
@@ -90,6 +91,9 @@ public:
     }
     void closePurchases() override
     {
+        cBuyTimeDialog* dialog = cBuyTimeDialog::getInstance();
+        if (dialog != nullptr && dialog->isVisible() && dialog->isEnabled())
+            dialog->close();
         cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
         if (panel != nullptr && panel->isVisible() && panel->isEnabled())
             panel->close();

@@ -18,6 +18,7 @@
 #include "src/Game/Board/Effects/cScaleEffect.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 #include "src/Game/Board/Items/Specials/cLightningItem.h"
+#include "src/Game/cStepsFlight.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
 
@@ -25,6 +26,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -265,6 +267,21 @@ INSTANTIATE_TEST_SUITE_P(Documents, EffectsDocumentTest,
 // textures, naming no picture that is missing and no key its class does not read.
 TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
 {
+    // The level screen's particle effects.
+    const std::set<String> levelEffects = {"ScoresTextEffect",
+                                           "CrystalTextEffect",
+                                           "ProgressBarBurbles",
+                                           "ProgressBarCrystal",
+                                           "ProgressBarCrystalTip",
+                                           "ProgressReached",
+                                           "BarCrystalFlareEffect",
+                                           "TimeBarFlare",
+                                           "TimeBarCircleFlare",
+                                           "SunGlow1",
+                                           "SunGlow2",
+                                           "SunGlow3",
+                                           "SunSparcles",
+                                           "SunAppearing"};
     namespace fs = std::filesystem;
     cTestWorld world;
     for (const char* folder : {"textures", "Effects", "fonts"})
@@ -278,7 +295,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 49u);
+        EXPECT_EQ(count, 64u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -316,6 +333,10 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<cLightningItem::cLightningEffect>(id);
             else if (id == "UltraComete")
                 made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
+            else if (id == "AppendStepsEffect")
+                made = effects.createEffect<cStepsFlight>(id);
+            else if (levelEffects.count(id) != 0)
+                made = effects.createEffect<Engine::cNovaEffect>(id);
             else
                 ADD_FAILURE() << "no class known for the id";
             EXPECT_NE(made, nullptr);
