@@ -295,7 +295,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 64u);
+        EXPECT_EQ(count, 98u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -309,7 +309,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<cMoveZoomEffect>(id);
             else if (id == "GleamFlare" || id == "GlintFlare")
                 made = effects.createEffect<cMaskedFlareEffect>(id);
-            else if (id.rfind("MatchDust", 0) == 0)
+            else if (!(*node)[u"nova_file"].empty())
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
