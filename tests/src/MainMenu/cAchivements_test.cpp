@@ -8,6 +8,7 @@
 #include "src/MainMenu/cCredits.h"
 #include "src/MainMenu/cMainMenu.h"
 #include "src/MainMenu/cMoreGames.h"
+#include "src/Tutorial/cTutorials.h"
 #include "tests/src/Common/AchievementWorld.h"
 
 #include <gtest/gtest.h>
@@ -254,7 +255,7 @@ protected:
     }
 };
 
-TEST_F(AchivementsOverTheGameTest, TheCreditsAndMoreGamesHoldAnnouncementsBackAndTheGamesEndWaitsForTheMainMenu)
+TEST_F(AchivementsOverTheGameTest, TheCreditsMoreGamesAndTipsHoldAnnouncementsBackAndTheGamesEndWaitsForTheMainMenu)
 {
     build();
     cPlayer& tester = player();
@@ -271,6 +272,13 @@ TEST_F(AchivementsOverTheGameTest, TheCreditsAndMoreGamesHoldAnnouncementsBackAn
         EXPECT_FALSE(popup().isVisible());
         holder->hide();
     }
+    // So does a tip on show.
+    auto* tips = new cTutorials();
+    ASSERT_TRUE(tips->tryShowTip(Tip_TIME_BAR, 0, Vector2(400, 300), Rect(), nullptr, true));
+    achievements.openAchievement(ACHIEVE_X_COMBO_MATCH);
+    EXPECT_FALSE(achievements.isAchievementOpened(ACHIEVE_X_COMBO_MATCH));
+    tips->clear();
+    delete tips;
 
     // The whole story told: announced only once the main menu shows.
     tester.setActComplete(3, true);
