@@ -222,6 +222,8 @@ cBasicCell* cBoard::cellConstructor()
         return cCellTable::cellConstructor();
     auto* cell = new cCell(*m_cellProto);
     cell->show();
+    // Enabled, a cell takes its step in the frame's walk, which fades its overlay in and out.
+    cell->enable();
     return cell;
 }
 

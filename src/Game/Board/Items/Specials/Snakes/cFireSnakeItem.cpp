@@ -46,6 +46,8 @@ Vector2 cellPosition(const cItem& item)
 cFireSnakeItem::cFireSnakeItem(cView* parent) : cSnakeItem(parent)
 {
     Engine::guard("cFireSnakeItem::cFireSnakeItem(cView* parent)", [&] {
+        m_eatenEffect = new cEatenItemEffect(parent);
+        m_eatenEffect->hide();
         m_leftSmoke = new cSmoke(this);
         m_rightSmoke = new cSmoke(this);
         if (cEffectsManager* effects = cEffectsManager::getInstance())
@@ -145,6 +147,11 @@ void cFireSnakeItem::loadXML(iXML* xml)
             m_rotateOnState.loadXML(child);
         if (xml->get("RotateOff", child) && child != nullptr)
             m_rotateOffState.loadXML(child);
+        if (m_eatenEffect != nullptr && xml->get("EatenEffect", child) && child != nullptr)
+        {
+            m_eatenEffect->loadXML(child);
+            m_eatenEffect->hide();
+        }
         placeSmokes();
     });
 }

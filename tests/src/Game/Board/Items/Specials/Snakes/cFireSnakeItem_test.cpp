@@ -1,6 +1,7 @@
 #include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 
 #include "engine/particles/NovaEffect/cNovaEffect.h"
+#include "src/Game/Board/Effects/cEatenItemEffect.h"
 #include "src/Game/Board/Matches/cSnakeMatch.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/src/Game/Board/Items/Specials/Snakes/snakeFixture.h"
@@ -215,6 +216,9 @@ TEST_F(FireSnakeItemTest, OnlyAnUpgradedDragonSmokesAndItsSmokesFollowEveryPose)
     EXPECT_EQ(plain->getRightSmoke(), nullptr);
     plain->makeVertical();
     plain->makeEating();
+    // Every dragon carries its own copy of the eaten-piece effect, hidden until something starts it.
+    ASSERT_NE(plain->getEatenEffect(), nullptr);
+    EXPECT_FALSE(plain->getEatenEffect()->isOwnVisible());
 
     auto* smoking = snakeAt<cFireSnakeItem>(1, 0);
     ASSERT_NE(smoking->getLeftSmoke(), nullptr);
