@@ -7,7 +7,14 @@
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Common/cAchievementManager.h"
+#include "src/Game/Board/cBoard.h"
+#include "src/Game/cGame.h"
+#include "src/Tutorial/cTutorials.h"
+#include "engine/core/Guard.h"
 #include "src/Common/cPreloader.h"
 #include "src/Game/cGameModule.h"
 #include "src/Logo/cLogoModule.h"
@@ -20,6 +27,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -71,6 +79,39 @@ protected:
         return cTestWorld::readFile(toString(cLogManager::get().getLog(u"syslog", false)->getPath()));
     }
 
+    // The game-wide objects alive now, by their initials in the order the start makes them: A application,
+    // S sounds, E effects, C achievements, B tuning table, T tips, then the modules L, M, H (shop), G, K (comics),
+    // and P when a player exists.
+    static String alive()
+    {
+        String text;
+        const std::pair<char, bool> objects[] = {
+            {'A', cApplication::getInstance() != nullptr},    {'S', cGameSounds::getInstance() != nullptr},
+            {'E', cEffectsManager::getInstance() != nullptr}, {'C', cAchievementManager::getInstance() != nullptr},
+            {'B', cBalance::getInstance() != nullptr},        {'T', cTutorials::getInstance() != nullptr},
+            {'L', cLogoModule::getInstance() != nullptr},     {'M', cMenuModule::getInstance() != nullptr},
+            {'H', cShopModule::getInstance() != nullptr},     {'G', cGameModule::getInstance() != nullptr},
+            {'K', cComicsModule::getInstance() != nullptr},   {'P', cPlayer::getInstance() != nullptr}};
+        for (const auto& [initial, exists] : objects)
+            if (exists)
+                text += initial;
+        return text;
+    }
+
+    // Each step the start and the release report, with what is alive right after it.
+    static void record(const char* step)
+    {
+        String line = String(step) + " | " + alive();
+        // A level save on disk at that moment is written "+save".
+        if (saveToWatch != nullptr && fs::exists(*saveToWatch))
+            line += " +save";
+        steps.push_back(line);
+    }
+    void TearDown() override { setLifeStepObserver(nullptr); }
+
+    static inline std::vector<String> steps;
+    static inline const fs::path* saveToWatch = nullptr;
+
     cTestWorld world;
     sContext context;
     std::unique_ptr<cEngine> engine;
@@ -116,4 +157,90 @@ TEST_F(StartAndReleaseTest, ClosingOnTheLogoReleasesWithoutAPlayer)
     ASSERT_TRUE(releaseAll(nullptr));
     expectNothingLeft();
     EXPECT_FALSE(fs::exists(world.appData / "ColourCascade" / "profiles"));
+}
+
+TEST_F(StartAndReleaseTest, TheStartMakesAndTheReleaseDeletesInTheirOrder)
+{
+    steps.clear();
+    setLifeStepObserver(&record);
+    ASSERT_TRUE(initializeAll(nullptr));
+    const std::vector<String> start = {
+        "made cApplication | A",
+        "set the post-process | A",
+        "made cGameSounds and started the music | AS",
+        "made cEffectsManager | ASE",
+        "made cAchievementManager | ASEC",
+        "made cBalance | ASECB",
+        "made cTutorials | ASECBT",
+        "made cLogoModule | ASECBTL",
+        "made cMenuModule | ASECBTLM",
+        "made cShopModule | ASECBTLMH",
+        "made cGameModule | ASECBTLMHG",
+        "made cComicsModule | ASECBTLMHGK",
+        "started cLogoModule | ASECBTLMHGK",
+    };
+    EXPECT_EQ(steps, start);
+
+    // A player in a level: the release saves the level before the player, then deletes everything in order.
+    ASSERT_TRUE(runUntil([] { return cMenuModule::getInstance()->getStatus() == eModuleStatus::Running; }));
+    if (cPlayer::getInstance() == nullptr)
+        new cPlayer(u"Tester");
+    cApplication::getInstance()->startModule(cGameModule::getInstance());
+    ASSERT_TRUE(runUntil([] { return cBoard::getInstance() != nullptr && cBoard::getInstance()->isPlaying(); }));
+    const fs::path save = world.user() / cGame::getSaveFileName();
+    fs::remove(save);
+    saveToWatch = &save;
+    steps.clear();
+    ASSERT_TRUE(releaseAll(nullptr));
+    saveToWatch = nullptr;
+    const std::vector<String> release = {
+        "saved the level | ASECBTLMHGKP +save",
+        "saved the player | ASECBTLMHGKP +save",
+        "deleted cPlayer | ASECBTLMHGK +save",
+        // The first run's name dialog is still up: the player here was made without it.
+        "deleted cNewProfile | ASECBTLMHGK +save",
+        "deleted cLogoModule | ASECBTMHGK +save",
+        "deleted cMenuModule | ASECBTHGK +save",
+        "deleted cShopModule | ASECBTGK +save",
+        "deleted cGameModule | ASECBTK +save",
+        "deleted cComicsModule | ASECBT +save",
+        "stopped the music | ASECBT +save",
+        "deleted cGameSounds | AECBT +save",
+        "deleted cEffectsManager | ACBT +save",
+        "deleted cAchievementManager | ABT +save",
+        "deleted cBalance | AT +save",
+        "deleted cTutorials | A +save",
+        "deleted cPreloader | A +save",
+        "deleted cApplication |  +save",
+    };
+    EXPECT_EQ(steps, release);
+    expectNothingLeft();
+}
+
+TEST_F(StartAndReleaseTest, AFailingStartReachesTheReportAndTheReleaseTakesWhatWasMade)
+{
+    // A tuning table without its acts: the start stops at the table, with the reason and the start in the trace.
+    world.writeData("Balance.xml", "<Balance/>");
+    steps.clear();
+    setLifeStepObserver(&record);
+    EXPECT_THROW(initializeAll(nullptr), Engine::cTrace);
+    const String trace = Engine::getCallStack();
+    EXPECT_NE(trace.find("not found!"), String::npos) << trace;
+    EXPECT_NE(trace.find("bool initializeAll(void* _data)"), String::npos) << trace;
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "made cAchievementManager | ASEC");
+
+    // The release deletes what the start made and passes over the rest.
+    steps.clear();
+    ASSERT_TRUE(releaseAll(nullptr));
+    const std::vector<String> release = {
+        "stopped the music | ASEC",        "deleted cGameSounds | AEC", "deleted cEffectsManager | AC",
+        "deleted cAchievementManager | A", "deleted cApplication | ",
+    };
+    EXPECT_EQ(steps, release);
+    expectNothingLeft();
+    // A release with nothing made at all does nothing and succeeds.
+    steps.clear();
+    EXPECT_TRUE(releaseAll(nullptr));
+    EXPECT_TRUE(steps.empty());
 }
