@@ -15,8 +15,11 @@
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cResizeSinusTask.h"
 #include "src/Game/Board/Items/Prizes/cPrize.h"
+#include "src/Game/Board/Items/cCagedItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cHelpCloud.h"
+#include "src/Game/Board/Items/cInformalItem.h"
+#include "src/Game/Board/Items/cLockedItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
@@ -170,6 +173,13 @@ cItem* cItem::clone() const
 
 iBoardItem* cItem::makePrototype(cView* parent, Int, Int, Int block)
 {
+    // The blocker classes.
+    if (block == Block_Locked)
+        return new cLockedItem(parent);
+    if (block == Block_Binded1 || block == Block_Binded2)
+        return new cCagedItem(parent);
+    if (block == Block_Blocked)
+        return new cInformalItem(parent);
     if (block != Block_Free)
         return new cRollingItem(parent);
     return new cDraggingItem(parent);
