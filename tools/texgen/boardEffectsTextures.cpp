@@ -64,17 +64,19 @@ cCanvas drawKey(int width, int height)
     return canvas;
 }
 
-// A beam strip: a soft band across the height that grows brighter towards its right end, the head of the beam.
+// A beam strip: a bright band across the height, white in its core and tinted with the item colour at its edges,
+// growing stronger towards its right end, the head of the beam.
 cCanvas drawBand(sColour colour)
 {
     cCanvas canvas(128, 32);
-    const sColour light = mix(colour, sColour{1, 1, 1, 1}, 0.45f);
+    const sColour tint = mix(colour, sColour{1, 1, 1, 1}, 0.35f);
     canvas.paint(everywhere, [&](sPoint p) {
         const float across = (p.y - 16.0f) / 7.0f;
         const float along = p.x / 128.0f;
         const float head = std::exp(-(128.0f - p.x) / 10.0f);
-        const float alpha = std::exp(-across * across) * (0.25f + 0.6f * along + 0.4f * head);
-        const sColour c = mix(light, sColour{1, 1, 1, 1}, clamp01(head + (1.0f - std::abs(across)) * 0.3f));
+        const float core = std::exp(-across * across * 2.5f);
+        const float alpha = std::exp(-across * across) * (0.55f + 0.35f * along + 0.3f * head);
+        const sColour c = mix(tint, sColour{1, 1, 1, 1}, clamp01(core * 0.85f + head));
         return sColour{c.r, c.g, c.b, clamp01(alpha)};
     });
     return canvas;

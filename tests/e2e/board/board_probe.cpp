@@ -268,11 +268,16 @@ void checkEffects(cBoard* board)
         bursts += differsAround(pixels, width, height, each->getPosition()) ? 1 : 0;
     for (cScaleEffect* each : now.bands)
     {
-        // The middle of the drawn part of the beam, along its angle (degrees, counter-clockwise, y down).
-        const Float along = (each->getGrowth() + each->getDeath()) * 0.5f * each->getXSize();
+        // Points of the drawn part of the beam, along its angle (degrees, counter-clockwise, y down).
         const Float a = each->getAngle() * 0.0174533f;
-        const Vector2 mid(each->getPosition().x + along * std::cos(a), each->getPosition().y - along * std::sin(a));
-        bands += each->getGrowth() > each->getDeath() && differsAround(pixels, width, height, mid) ? 1 : 0;
+        Bool seen = false;
+        for (Float share : {0.25f, 0.5f, 0.75f})
+        {
+            const Float along = (each->getDeath() + (each->getGrowth() - each->getDeath()) * share) * each->getXSize();
+            const Vector2 at(each->getPosition().x + along * std::cos(a), each->getPosition().y - along * std::sin(a));
+            seen = seen || differsAround(pixels, width, height, at);
+        }
+        bands += each->getGrowth() > each->getDeath() && seen ? 1 : 0;
     }
     for (cFlyTextEffect* each : now.texts)
         texts += differsAround(pixels, width, height, each->getPosition()) ? 1 : 0;

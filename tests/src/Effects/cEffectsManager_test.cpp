@@ -15,6 +15,7 @@
 #include "src/Effects/cMoveZoomEffect.h"
 #include "src/Game/Board/Effects/cBombEffect.h"
 #include "src/Game/Board/Effects/cFlyTextEffect.h"
+#include "src/Game/Board/Effects/cKeyEffect.h"
 #include "src/Game/Board/Effects/cScaleEffect.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 #include "src/Game/Board/Items/Specials/cLightningItem.h"
@@ -295,7 +296,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 98u);
+        EXPECT_EQ(count, 99u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -325,6 +326,8 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<cFlyTextEffect>(id);
             else if (id == "BombEffect")
                 made = effects.createEffect<cBombEffect>(id);
+            else if (id == "FlyKey")
+                made = effects.createEffect<cKeyEffect>(id);
             else if (id == "ExtinguisherWater")
                 made = effects.createEffect<cAnimatedControl<Engine::cNovaEffect>>(id);
             else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0 || id == "ExtinguisherSteam")

@@ -1,6 +1,7 @@
 #include "src/Game/Board/Items/Prizes/makePrize.h"
 
 #include "src/Game/Board/Items/Prizes/cCrystalPrize.h"
+#include "src/Game/Board/Items/Prizes/cKeyPrize.h"
 
 cPicture* makePrize(cView* parent, UInt kind, const cPicture* source)
 {
@@ -16,5 +17,7 @@ cPicture* makePrize(cView* parent, UInt kind, const cPicture* source)
     }
     if (kind == 1)
         return new cCrystalPrize(parent);
+    if (kind == 2)
+        return new cKeyPrize(parent);
     return new cPrize(parent);
 }

@@ -6,8 +6,11 @@
 #include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
+#include "src/Game/Board/cCell.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
+#include "src/Tutorial/cBlockingTip.h"
+#include "src/Tutorial/cTutorials.h"
 #include "tests/src/Game/Board/Effects/boardEffectsFixture.h"
 
 #include <gtest/gtest.h>
@@ -184,4 +187,42 @@ TEST_F(PrizeTest, ACrystalItemLeapsItsPrizeWhenTheBarShowsItsHint)
     std::unique_ptr<cItem> copy(item->clone());
     EXPECT_NE(dynamic_cast<cCrystalPrize*>(copy->getPrizeView()), nullptr);
     EXPECT_NE(copy->getPrizeView(), prize);
+}
+
+TEST_F(PrizeTest, AKeyPiecePointsTheCageTipAtTheNearestUnclaimedLock)
+{
+    begin("");
+    auto* tips = new cTutorials();
+    // The tips reach a piece's rules and cell through the hook the board's side gives them.
+    cTutorials::hooks.itemLogic = [](cItem* item) -> cBasicItem* { return item; };
+    auto place = [&](UInt column, UInt row, eItemPrize prize, eItemBlock block) {
+        iBoardItem* made = board->createItem(eItemColor(1), eItemLevel(0), prize, block);
+        board->fillCell(dynamic_cast<cCell*>(board->getCell(column, row)), made);
+        return dynamic_cast<cItem*>(made);
+    };
+    cItem* key = place(0, 0, Prize_Key, Block_Free);
+    ASSERT_NE(key, nullptr);
+    // No lock on the board: no tip.
+    key->checkTutorialShow();
+    EXPECT_EQ(tips->getCurrentView(), nullptr);
+    cItem* far = place(6, 6, Prize_None, Block_Locked);
+    cItem* near = place(2, 1, Prize_None, Block_Locked);
+    near->setKeyClaimed(true);
+    key->checkTutorialShow();
+    ASSERT_NE(tips->getCurrentView(), nullptr);
+    EXPECT_EQ(tips->getCurrentTip(), Tip_CAGE_ELEMENT);
+    // Aimed from the piece carrying the key.
+    EXPECT_EQ(tips->getCurrentView()->getTargetPosition(), key->getPosition());
+    (void)far;
+
+    // While a tip shows, a crystal piece asks for no hint and does not leap.
+    game->getProgressBar()->putCrystal(100);
+    for (Int i = 0; i < 8; ++i)
+        game->getProgressBar()->setProgress(500);
+    cItem* crystal = place(4, 4, Prize_Crystal, Block_Free);
+    crystal->checkTutorialShow();
+    EXPECT_FALSE(dynamic_cast<cPrize*>(crystal->getPrizeView())->isAnimated());
+    EXPECT_EQ(game->getProgressBar()->getReminderCounter(), 8);
+    cTutorials::hooks.itemLogic = nullptr;
+    delete tips;
 }
