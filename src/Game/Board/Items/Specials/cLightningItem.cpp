@@ -5,6 +5,7 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Items/Specials/itemTips.h"
 #include "src/Game/Board/Items/Specials/specialSupport.h"
 #include "src/Game/Board/Items/cBasicItem.h"
 #include "src/Game/Board/cBoard.h"
@@ -159,13 +160,13 @@ void cLightningItem::explosion()
 
 void cLightningItem::checkTutorialShow()
 {
-    SpecialSupport::offerTip(Tip_LIGHTING_ELEMENT, this, false);
+    ItemTips::offer(Tip_LIGHTING_ELEMENT, this);
 }
 
 void cLightningItem::reshowTutorial()
 {
-    hideHelp();
-    SpecialSupport::offerTip(Tip_LIGHTING_ELEMENT, this, true);
+    cDraggingItem::reshowTutorial();
+    ItemTips::reshow(Tip_LIGHTING_ELEMENT, this);
 }
 
 void cLightningItem::lightningBoltWithEffect(cCell* from, const eCellDirection& direction, UInt multiplier)

@@ -58,7 +58,7 @@ public:
     // The lightning's tip, offered while the tips may show one; no prize tip.
     void checkTutorialShow() override;
     // Hides the piece's help and shows the lightning's tip again.
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
 
     const Bool& isExploded() const { return m_exploded; }
     const Bool& isPerpendicularBolt() const { return m_perpendicularBolt; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
+#include "src/Game/Board/Items/Specials/itemTips.h"
 #include "src/Game/Board/Items/Specials/specialSupport.h"
 #include "src/Game/Board/cCell.h"
 
@@ -157,11 +158,11 @@ bool cSortItem::CompareItemColors(cItem* a, cItem* b)
 void cSortItem::checkTutorialShow()
 {
     cDraggingItem::checkTutorialShow();
-    SpecialSupport::offerTip(Tip_SORT_ELEMENT, this, false);
+    ItemTips::offer(Tip_SORT_ELEMENT, this);
 }
 
 void cSortItem::reshowTutorial()
 {
-    hideHelp();
-    SpecialSupport::offerTip(Tip_SORT_ELEMENT, this, true);
+    cDraggingItem::reshowTutorial();
+    ItemTips::reshow(Tip_SORT_ELEMENT, this);
 }

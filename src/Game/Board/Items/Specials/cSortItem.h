@@ -29,7 +29,7 @@ public:
     void destroy() override;
     // The prize tips, then the sort item's own tip.
     void checkTutorialShow() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
 
     // Collects the lines, orders them by colour and sends every item to its new cell.
     void sortItems();

@@ -6,6 +6,7 @@
 #include "engine/xml/iXML.h"
 #include "src/Effects/cDynamicControl.h"
 #include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Items/Specials/itemTips.h"
 #include "src/Game/Board/Items/Specials/specialSupport.h"
 #include "src/Game/Board/Matches/cBasicMatch.h"
 #include "src/Game/Board/cBoard.h"
@@ -199,16 +200,16 @@ void cUltraItem::destroyOthers()
 void cUltraItem::checkTutorialShow()
 {
     if (getUpgrade() == 0)
-        SpecialSupport::offerTip(Tip_ULTRA_ELEMENT, this, false);
+        ItemTips::offer(Tip_ULTRA_ELEMENT, this);
     else if (getUpgrade() == 1)
-        SpecialSupport::offerTip(Tip_ULTRA2_ELEMENT, this, false);
+        ItemTips::offer(Tip_ULTRA2_ELEMENT, this);
 }
 
 void cUltraItem::reshowTutorial()
 {
-    hideHelp();
+    cDraggingItem::reshowTutorial();
     if (getUpgrade() == 0)
-        SpecialSupport::offerTip(Tip_ULTRA_ELEMENT, this, true);
+        ItemTips::reshow(Tip_ULTRA_ELEMENT, this);
     else if (getUpgrade() == 1)
-        SpecialSupport::offerTip(Tip_ULTRA2_ELEMENT, this, true);
+        ItemTips::reshow(Tip_ULTRA2_ELEMENT, this);
 }

@@ -24,7 +24,7 @@ public:
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     void checkTutorialShow() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
 
     // The wildcard tries every side with the colour of the neighbour there; the colour bomb answers for its chosen
     // colour alone (and for any swap when there is no match to fill).

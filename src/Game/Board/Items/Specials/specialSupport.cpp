@@ -1,21 +1,13 @@
 #include "src/Game/Board/Items/Specials/specialSupport.h"
 
 #include "src/Common/cGameSounds.h"
-#include "src/Game/Board/Items/cItem.h"
-#include "src/Tutorial/cTutorials.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+
+#include <string>
 
 namespace SpecialSupport
 {
-
-void offerTip(eTip tip, cItem* item, Bool force)
-{
-    cTutorials* tips = cTutorials::getInstance();
-    if (tips == nullptr || item == nullptr)
-        return;
-    if (!force && !tips->isPossible(tip))
-        return;
-    tips->tryShowTip(tip, item, Vector2(-1, -1), force);
-}
 
 void playCue(const String& name)
 {
@@ -29,6 +21,23 @@ void playCueDelayed(const String& name, Float delay)
         sounds->playDelayed(name, delay, cGameSounds::PLAY_KEPT);
 }
 
-void matchBurst(Int, const Vector2&, Float, cView*) {}
+void matchBurst(Int colour, const Vector2& position, Float delay, cView* parent)
+{
+    cEffectsManager* effects = cEffectsManager::getInstance();
+    cSimpleMatchEffect* burst = effects != nullptr
+                                    ? effects->createEffect<cSimpleMatchEffect>("SimpleMatch" + std::to_string(colour))
+                                    : nullptr;
+    if (burst == nullptr)
+        return;
+    // A burst given a parent is placed and run there; one without stays under the effect cache's root.
+    if (parent != nullptr)
+        burst->setParent(parent);
+    burst->setStartDelay(delay);
+    burst->setPosition(position);
+    burst->show();
+    if (parent != nullptr)
+        burst->enable();
+    burst->startEffect();
+}
 
 } // namespace SpecialSupport

@@ -1,5 +1,7 @@
 #include "src/Game/Board/Items/Specials/cLightningItem.h"
 
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+
 #include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
 
@@ -135,6 +137,12 @@ TEST_F(LightningBoardTest, OneBoltGivesEveryHitTheSameDelayAndPassesOverUnusable
         EXPECT_FLOAT_EQ(hit->getDestroyDelay(), own + 0.3f);
         EXPECT_EQ(hit->getScoreMultiplier(), 3);
     }
+    // Each hit bursts in the lightning's colour under the board.
+    Int bursts = 0;
+    for (cView* child : board->getChildren())
+        if (dynamic_cast<cSimpleMatchEffect*>(child) != nullptr)
+            ++bursts;
+    EXPECT_EQ(bursts, 2);
     EXPECT_FALSE(busy->isDestroyDeferred());
     EXPECT_FALSE(matched->isDestroyDeferred());
     EXPECT_FALSE(at(2, 2)->isDestroyDeferred());

@@ -1,5 +1,9 @@
 #include "src/Game/Board/Items/Specials/cUltraItem.h"
 
+#include "engine/particles/NovaEffect/cNovaEffect.h"
+#include "src/Effects/cDynamicControl.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+
 #include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +87,22 @@ TEST_F(UltraItemTest, TheWildcardBorrowsColoursOnlyWhileItTests)
     EXPECT_TRUE(target->isDestroyDeferred());
     EXPECT_FLOAT_EQ(target->getDestroyDelay(), own + cUltraItem::cometTime);
     EXPECT_EQ(target->getScoreMultiplier(), 2);
+    // One comet flies from the ultra item to the target, and the target's burst waits for it (the prototypes under the
+    // same root stay hidden).
+    Int comets = 0, bursts = 0;
+    for (cView* child : effects->getRoot()->getChildren())
+    {
+        if (auto* comet = dynamic_cast<cDynamicControl<Engine::cNovaEffect>*>(child);
+            comet != nullptr && comet->isMoving())
+        {
+            ++comets;
+            EXPECT_EQ(comet->getPosition(), ultra->getPosition());
+        }
+        if (dynamic_cast<cSimpleMatchEffect*>(child) != nullptr && child->isOwnVisible())
+            ++bursts;
+    }
+    EXPECT_EQ(comets, 1);
+    EXPECT_EQ(bursts, 1);
     // A second call finds the target doomed already: only the ready cue again.
     ultra->destroyOthers();
     EXPECT_EQ(cueCount("BonusGoldExpReady"), 2);

@@ -1,5 +1,3 @@
-#include "src/Game/Board/Items/Specials/specialSupport.h"
-
 #include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Game/Board/Items/Specials/cSortItem.h"
 #include "src/Game/Board/Items/Specials/cUltraItem.h"
@@ -7,8 +5,6 @@
 #include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace
 {
