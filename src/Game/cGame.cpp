@@ -1,3 +1,4 @@
+#include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/cGame.h"
 
 #include "engine/core/Guard.h"
@@ -107,6 +108,7 @@ cGame::cGame(cView* parent) : cBack(parent)
             Engine::srand(static_cast<UInt>(ticks));
         // The board makes its pieces through the items.
         cBoard::itemFactory = &cItem::makePrototype;
+        cBoard::prizeFactory = &makePrize;
         m_backNumber = backgrounds[backgroundCounter % 4];
         ++backgroundCounter;
         m_timeBar = new cTimeBar(this);

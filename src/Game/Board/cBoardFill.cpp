@@ -47,7 +47,8 @@ iBoardItem* cBoard::createItem(eItemColor color, eItemLevel level, eItemPrize pr
         cControl& view = item->control();
         if (cPicture* prizeProto = getPrizeProto(UInt(prize)); prizeProto != nullptr && prize != Prize_None)
         {
-            auto* prizeView = new cPicture(*prizeProto);
+            cPicture* prizeView =
+                prizeFactory != nullptr ? prizeFactory(&view, UInt(prize), prizeProto) : new cPicture(*prizeProto);
             prizeView->setParent(&view);
             prizeView->show();
             prizeView->setDeep(view.getDeep());

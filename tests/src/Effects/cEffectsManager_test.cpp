@@ -11,6 +11,10 @@
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
+#include "src/Game/Board/Effects/cBombEffect.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
+#include "src/Game/Board/Effects/cScaleEffect.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
 
@@ -260,7 +264,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
 {
     namespace fs = std::filesystem;
     cTestWorld world;
-    for (const char* folder : {"textures", "Effects"})
+    for (const char* folder : {"textures", "Effects", "fonts"})
         fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     sContext context;
@@ -271,7 +275,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 21u);
+        EXPECT_EQ(count, 40u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -289,6 +293,16 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
+            else if (id.rfind("SimpleMatch", 0) == 0)
+                made = effects.createEffect<cSimpleMatchEffect>(id);
+            else if (id.rfind("MatchWaveCore", 0) == 0)
+                made = effects.createEffect<cScaleEffect>(id);
+            else if (id == "FlyTextEffect")
+                made = effects.createEffect<cFlyTextEffect>(id);
+            else if (id == "BombEffect")
+                made = effects.createEffect<cBombEffect>(id);
+            else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0 || id == "MatchCage" || id == "MatchLiana")
+                made = effects.createEffect<Engine::cNovaEffect>(id);
             else
                 ADD_FAILURE() << "no class known for the id";
             EXPECT_NE(made, nullptr);

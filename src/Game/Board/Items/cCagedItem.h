@@ -42,7 +42,7 @@ public:
     // takes its cell ("LianaDestroy"); "MatchLiana" plays over it.
     void match() override;
     using cRollingItem::match;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
 
     const UInt& getLife() const { return m_life; }
     cLiana* getFront() const { return m_front; }

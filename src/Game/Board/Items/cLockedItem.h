@@ -38,7 +38,7 @@ public:
     void leap() override;
     // Scores the unblock score times (multiplier + 1), then the ordinary destruction.
     void destroy() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
 
     const Bool& isClosed() const { return m_closed; }
     void setClosed(Bool value) { m_closed = value; }

@@ -1,3 +1,4 @@
+#include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/Items/cItem.h"
 
 #include "engine/core/Random.h"
@@ -39,6 +40,7 @@ protected:
         cUiFixture::SetUp();
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
+        cBoard::prizeFactory = &makePrize;
         // The level screen lays out its texts with the build's fonts.
         world.writeGeneratedData();
         start(false);
