@@ -296,7 +296,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 99u);
+        EXPECT_EQ(count, 101u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -330,7 +330,8 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<cKeyEffect>(id);
             else if (id == "ExtinguisherWater")
                 made = effects.createEffect<cAnimatedControl<Engine::cNovaEffect>>(id);
-            else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0 || id == "ExtinguisherSteam")
+            else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0 || id == "ExtinguisherSteam" ||
+                     id == "MatchCage" || id == "MatchLiana")
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id == "Lightning")
                 made = effects.createEffect<cLightningItem::cLightningEffect>(id);

@@ -157,7 +157,7 @@ void cCagedItem::checkTutorialShow()
 
 void cCagedItem::reshowTutorial()
 {
-    hideHelp();
+    cRollingItem::reshowTutorial();
     if (cTutorials* tips = cTutorials::getInstance())
         tips->tryShowTip(Tip_LIANS_ELEMENT, this, Vector2(-1, -1), true);
 }

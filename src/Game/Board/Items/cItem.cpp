@@ -17,6 +17,7 @@
 #include "src/Game/Board/Items/Prizes/cPrize.h"
 #include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
 #include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
+#include "src/Game/Board/Items/Specials/cBombItem.h"
 #include "src/Game/Board/Items/cCagedItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cHelpCloud.h"
@@ -175,6 +176,9 @@ cItem* cItem::clone() const
 
 iBoardItem* cItem::makePrototype(cView* parent, Int color, Int level, Int block)
 {
+    // The special item classes by colour and level.
+    if (block == Block_Free && color == 4 && level == 2)
+        return new cBombItem(parent);
     // The blocker classes.
     if (block == Block_Locked)
         return new cLockedItem(parent);

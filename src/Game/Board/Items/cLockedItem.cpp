@@ -136,7 +136,7 @@ void cLockedItem::checkTutorialShow()
 void cLockedItem::reshowTutorial()
 {
     Engine::guard("void cLockedItem::reshowTutorial()", [&] {
-        hideHelp();
+        cRollingItem::reshowTutorial();
         cTutorials* tips = cTutorials::getInstance();
         if (tips == nullptr)
             return;

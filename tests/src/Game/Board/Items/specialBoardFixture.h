@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cPlayer.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
@@ -53,6 +54,7 @@ protected:
         parent.reset();
         cScavenger::freeAll();
         boardItems.clear();
+        player.reset();
         balance.reset();
         cUiFixture::TearDown();
     }
@@ -85,14 +87,41 @@ protected:
         const String balanceText = cTestWorld::readFile(world.install / "Data/Balance.xml");
         ASSERT_TRUE(cXML::readFromMemory(error, &document, balanceText.data(), UInt(balanceText.size()))) << error;
         balance = std::make_unique<cBalance>(&document);
+        // A player owning the special items asked for, whose records the pieces keep.
+        if (!specials.empty())
+        {
+            player = std::make_unique<cPlayer>(u"Tester");
+            for (UInt colour = 0; colour < 6; ++colour)
+                player->setItemAvailable(colour, 0, true);
+            for (const auto& [colour, level] : specials)
+                player->setItemAvailable(colour, level, true);
+        }
         parent = std::make_unique<cView>(nullptr);
         board = new cBoard(parent.get());
         game = new cScoringGame(parent.get());
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
-        for (UInt r = 0; r < rows.size(); ++r)
-            for (UInt c = 0; c < cols; ++c)
-                place(c, r, rows[r][c]);
+        refill(text);
+    }
+
+    // The board emptied (the collector's matches dropped) and filled with the grid, of the board's size.
+    void refill(const String& grid)
+    {
+        if (cMatcher* matcher = cMatcher::getInstance())
+            matcher->cancel();
+        for (cBasicCell* each : board->getCells())
+            if (auto* item = dynamic_cast<cItem*>(each->getItem()))
+                item->release();
+        cScavenger::freeAll();
+        std::istringstream lines(TextGrid::normalize(grid));
+        UInt r = 0;
+        for (String line; std::getline(lines, line); ++r)
+        {
+            std::istringstream words(line);
+            UInt c = 0;
+            for (String token; words >> token; ++c)
+                place(c, r, token);
+        }
     }
 
     // A piece of the token in the cell (a "#" blocks the cell, a "." leaves it empty).
@@ -157,4 +186,7 @@ protected:
     cBoard* board = nullptr;
     cScoringGame* game = nullptr;
     std::unique_ptr<cBalance> balance;
+    std::unique_ptr<cPlayer> player;
+    // The (colour, level) special items the next board owns.
+    std::vector<std::pair<UInt, UInt>> specials;
 };

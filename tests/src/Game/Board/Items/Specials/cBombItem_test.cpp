@@ -2,6 +2,7 @@
 
 #include "engine/xml/cXML.h"
 #include "src/Game/Board/cBoardPattern.h"
+#include "tests/src/Game/Board/Items/specialBoardFixture.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
 
 #include <gtest/gtest.h>
@@ -58,4 +59,124 @@ TEST_F(BombItemTest, TheSilentExplosionDestroysTheValidItemsOfItsPattern)
     itemAt(*table, 0, 1)->setMatching(false);
 
     cBombItem::silentBombExplosion(square, nullptr);
+}
+
+namespace
+{
+
+class BombBoardTest : public cSpecialBoardFixture
+{
+protected:
+    void SetUp() override
+    {
+        cSpecialBoardFixture::SetUp();
+        cBombItem::waveDivisor = 250000.0f;
+        specials = {{4, 2}};
+    }
+};
+
+} // namespace
+
+TEST_F(BombBoardTest, TheSecondPressArmsItAndTheReleaseFiresItForOneMove)
+{
+    make("0 1 2 3 / 1 4^2 3 0 / 2 3 0 1 / 3 0 1 2");
+    auto* bomb = at<cBombItem>(1, 1);
+    ASSERT_NE(bomb, nullptr);
+    // The first press only selects.
+    bomb->clicked();
+    bomb->unclicked();
+    EXPECT_TRUE(bomb->isSelected());
+    EXPECT_FALSE(bomb->isArmed());
+    EXPECT_EQ(game->steps, 0);
+    // The second press arms it; the release uses one move and hands its lone match to the collector.
+    bomb->clicked();
+    EXPECT_TRUE(bomb->isArmed());
+    bomb->unclicked();
+    EXPECT_EQ(game->steps, 1);
+    EXPECT_TRUE(bomb->isMatched());
+    ASSERT_EQ(cMatcher::getInstance()->getMatches().size(), 1u);
+    EXPECT_TRUE((*cMatcher::getInstance()->getMatches().begin())->isMoveMatch());
+    settle();
+    // Its first pattern (the square around it) is cleared; the pieces above fall in.
+    EXPECT_EQ(text(), TextGrid::normalize(". . . 3 / . . . 0 / . . . 1 / 3 0 1 2"));
+    EXPECT_EQ(game->steps, 1);
+}
+
+TEST_F(BombBoardTest, TheExplosionSkipsBusyAndPendingPiecesAndDelaysByTheSquaredDistance)
+{
+    make("0 1 2 3 / 1 4^2 3 0 / 2 3 0 1 / 3 0 1 2");
+    auto* bomb = at<cBombItem>(1, 1);
+    cItem* busy = at(0, 0);
+    cItem* pending = at(2, 2);
+    cItem* corner = at(2, 0);
+    cItem* side = at(1, 0);
+    busy->setBusy(true);
+    pending->deferredDestroy(5);
+    const Float pendingDelay = pending->getDestroyDelay();
+    const Float baseDelay = side->getDestroyDelay();
+    bomb->setScoreMultiplier(2);
+    bomb->destroy();
+    EXPECT_TRUE(bomb->isExploded());
+    // One cell away (the cells lie 64 pixels apart) and one diagonal away, over the first divisor.
+    EXPECT_NEAR(side->getDestroyDelay() - baseDelay, 64.0f * 64.0f / 250000.0f, 1e-5f);
+    EXPECT_NEAR(corner->getDestroyDelay() - baseDelay, 2 * 64.0f * 64.0f / 250000.0f, 1e-5f);
+    EXPECT_EQ(side->getScoreMultiplier(), 2);
+    EXPECT_FALSE(busy->isDestroyDeferred());
+    EXPECT_EQ(pending->getDestroyDelay(), pendingDelay);
+    EXPECT_EQ(pending->getScoreMultiplier(), 0);
+    busy->setBusy(false);
+    frames(40);
+    EXPECT_EQ(at(0, 0) == busy || at(0, 1) == busy || at(0, 2) == busy, true);
+}
+
+TEST_F(BombBoardTest, PatternsByUpgradeChainedBombsAndInformalBlockers)
+{
+    struct sCase
+    {
+        const char* name;
+        const char* before;
+        const char* after;
+        UInt record;
+    };
+    const sCase cases[] = {
+        {"the square", "0 1 2 3 0 / 1 4^2 3 0 1 / 2 3 0 1 2", ". . . 3 0 / . . . 0 1 / . . . 1 2", 0},
+        {"an upgrade past the list takes the last pattern", "0 1 2 3 0 / 1 4^2u9 3 0 1 / 2 3 0 1 2",
+         ". . . . 0 / . . . . 1 / . . . . 2", 0},
+        {"a bomb hit explodes in turn", "0 1 2 3 0 / 1 4^2 4^2 0 1 / 2 3 0 1 2", ". . . . 0 / . . . . 1 / . . . . 2",
+         0},
+        {"informal blockers go and are counted", "0 4I 2 3 0 / 4I 4^2 4I 0 1 / 2 3 0 1 2",
+         ". . . 3 0 / . . . 0 1 / . . . 1 2", 3},
+    };
+    make("0 1 2 3 0 / 1 4^2 3 0 1 / 2 3 0 1 2");
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        refill(c.before);
+        player->setMaxUnformalsDestroyedByOneBomb(2);
+        cItem* bomb = at(1, 1);
+        ASSERT_NE(dynamic_cast<cBombItem*>(bomb), nullptr);
+        bomb->destroy();
+        settle();
+        EXPECT_EQ(text(), TextGrid::normalize(c.after));
+        EXPECT_EQ(player->getMaxUnformalsDestroyedByOneBomb(), std::max<UInt>(2, c.record));
+    }
+}
+
+TEST_F(BombBoardTest, AForAllPatternHitsEveryPieceAndASecondDestroyDoesNotExplodeAgain)
+{
+    String matches = cTestWorld::readFile(std::filesystem::path(KAV_SOURCE_DIR) / "data/Game/Board/Matches.xml");
+    const String from = "<BombPatterns>";
+    matches.replace(matches.find(from), from.size(), from + "<Pattern ForAll=\"1\"/>");
+    make("0 1 2 3 0 / 1 4^2 3 0 1 / 2 3 0 1 2", {{"Game/Board/Matches.xml", matches}});
+    auto* bomb = at<cBombItem>(1, 1);
+    bomb->destroy();
+    // The bomb has left the board; every other piece waits for its delay.
+    for (cBasicCell* each : board->getCells())
+        if (auto* item = dynamic_cast<cItem*>(each->getItem()))
+            EXPECT_TRUE(item->isDestroyDeferred());
+    const Float delay = at(0, 0)->getDestroyDelay();
+    bomb->destroy();
+    EXPECT_EQ(at(0, 0)->getDestroyDelay(), delay);
+    settle();
+    EXPECT_EQ(text(), TextGrid::normalize(". . . . . / . . . . . / . . . . ."));
 }

@@ -1,0 +1,88 @@
+#include "src/Game/Board/Items/cDraggingItem.h"
+
+#include "tests/src/Game/Board/Items/specialBoardFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+class DraggingItemTest : public cSpecialBoardFixture
+{
+protected:
+    // Presses the piece with the cursor on it, moves the cursor by the offset and runs one frame.
+    void drag(cDraggingItem* item, Float dx, Float dy)
+    {
+        const Vector2 at = item->getPosition();
+        cursor(at.x, at.y);
+        item->clicked();
+        cursor(at.x + dx, at.y + dy);
+        frames(1, 0.01f);
+    }
+};
+
+} // namespace
+
+TEST_F(DraggingItemTest, ADragExactlyAtTheThresholdWaitsAndOnePastItDecides)
+{
+    make("0 1 2 / 1 2 0 / 2 0 1");
+    auto* item = at<cDraggingItem>(1, 1);
+    cItem* below = at(1, 2);
+    ASSERT_NE(item, nullptr);
+    ASSERT_GT(item->getDragThresholdSq(), 0);
+    Float reach = std::sqrt(item->getDragThresholdSq());
+    while (reach * reach > item->getDragThresholdSq())
+        reach = std::nextafter(reach, 0.0f);
+    drag(item, 0, reach);
+    EXPECT_TRUE(item->isDragging());
+    EXPECT_TRUE(item->isSelected());
+    EXPECT_EQ(item->getDeep(), 100 + 6 * 2);
+    EXPECT_FALSE(item->isInterchanging());
+    cursor(item->getPosition().x, item->getPosition().y + reach * 1.01f);
+    frames(1, 0.01f);
+    EXPECT_FALSE(item->isDragging());
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_TRUE(item->isInterchanging());
+    EXPECT_EQ(item->getPartner(), below);
+}
+
+TEST_F(DraggingItemTest, TheNeighbourWithinFortyFiveDegreesTakesTheEarlierDirectionOnTies)
+{
+    struct sCase
+    {
+        const char* name;
+        Float dx, dy;
+        UInt column, row;
+    };
+    const sCase cases[] = {
+        {"down", 0, 1, 1, 2},       {"left", -1, 0, 0, 1},     {"up", 0, -1, 1, 0},       {"right", 1, 0, 2, 1},
+        {"down-left", -1, 1, 1, 2}, {"left-up", -1, -1, 0, 1}, {"up-right", 1, -1, 1, 0}, {"right-down", 1, 1, 1, 2},
+    };
+    make("0 1 2 / 1 2 0 / 2 0 1");
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        refill("0 1 2 / 1 2 0 / 2 0 1");
+        auto* item = at<cDraggingItem>(1, 1);
+        cItem* expected = at(c.column, c.row);
+        drag(item, c.dx * 60, c.dy * 60);
+        EXPECT_FALSE(item->isDragging());
+        EXPECT_EQ(item->getPartner(), expected);
+    }
+}
+
+TEST_F(DraggingItemTest, ADragOffTheEdgeLeavesThePieceInItsCellDeselected)
+{
+    make("0 1 2 / 1 2 0 / 2 0 1");
+    auto* item = at<cDraggingItem>(0, 0);
+    drag(item, -60, 0);
+    EXPECT_FALSE(item->isDragging());
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_EQ(item->getPartner(), nullptr);
+    settle();
+    EXPECT_EQ(at(0, 0), item);
+    EXPECT_EQ(item->getDeep(), 45);
+    EXPECT_EQ(game->steps, 0);
+}
