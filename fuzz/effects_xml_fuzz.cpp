@@ -23,6 +23,7 @@
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Shop/cShop.h"
 
 #include <cmath>
@@ -103,6 +104,8 @@ template <class T> void start(T& made)
     }
     else if constexpr (std::is_same_v<T, cMoveZoomEffect>)
         made.startEffect(Vector2(600, 40), &discardOnEnd);
+    else if constexpr (std::is_same_v<T, cLightningItem::cLightningEffect>)
+        made.start(true);
     else if constexpr (std::is_same_v<T, cMaskedFlareEffect>)
     {
         made.startEffect();
@@ -215,7 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         round(request<cNova>, refuse<cAnimatedControl<cNova>>);
         round(request<cAnimatedControl<cNova>>, refuse<cDynamicControl<cNova>>);
         round(request<cDynamicControl<cNova>>, refuse<cDynamicControl<cShop::cMirrorAnimPicture>>);
-        round(request<cDynamicControl<cShop::cMirrorAnimPicture>>, refuse<cComboHighlightEffect>);
+        round(request<cDynamicControl<cShop::cMirrorAnimPicture>>, refuse<cLightningItem::cLightningEffect>);
+        round(request<cLightningItem::cLightningEffect>, refuse<cComboHighlightEffect>);
 
         // An arc move carries a copy of each live control, with a particle copy riding on it.
         cNova particles(nullptr, String());

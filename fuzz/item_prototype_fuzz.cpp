@@ -1,10 +1,15 @@
 // Feeds arbitrary bytes, read as an XML document, to the board pieces as an item file: a plain piece, a rolling
-// piece and a pressable piece each load it, are copied as the board copies them, and the copies step a few frames
-// while they move, turn back their faces, blink and shake. Nothing may crash, hang or leave a copy's depth or
-// timings unusable.
+// piece, a pressable piece, the snakes and the lightning, sort and ultra items each load it, are copied as the board
+// copies them, and the copies step a few frames while they move, turn back their faces, blink and shake. Nothing may
+// crash, hang or leave a copy's depth or timings unusable.
 #include "engine/core/cScavenger.h"
 #include "engine/xml/cXML.h"
 #include "fuzz/support/fuzzLog.h"
+#include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
+#include "src/Game/Board/Items/Specials/cSortItem.h"
+#include "src/Game/Board/Items/Specials/cUltraItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
 
@@ -62,6 +67,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cDraggingItem dragging(&parent);
         dragging.loadXML(&document);
         exercise(dragging);
+        cElectroSnakeItem electro(&parent);
+        electro.loadXML(&document);
+        // The bolt head must arrive: its speed stays above 0.
+        if (!(electro.getCursorSpeed() > 0))
+            std::abort();
+        exercise(electro);
+        cFireSnakeItem dragon(&parent);
+        dragon.loadXML(&document);
+        // The dragon faces one of the four ways.
+        if (dragon.getEatDirection() < 0 || dragon.getEatDirection() > 3)
+            std::abort();
+        dragon.setUpgrade(1);
+        exercise(dragon);
+        cLightningItem lightning(&parent);
+        lightning.loadXML(&document);
+        exercise(lightning);
+        cSortItem sort(&parent);
+        sort.loadXML(&document);
+        exercise(sort);
+        cUltraItem ultra(&parent);
+        ultra.loadXML(&document);
+        exercise(ultra);
     }
     cScavenger::freeAll();
     return 0;

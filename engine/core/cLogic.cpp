@@ -16,6 +16,7 @@
 #include "engine/sound/cSoundManager.h"
 #include "platform/Platform.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -236,6 +237,8 @@ void cLogic::process()
         auto* timer = cTimer::getInstance();
         if (timer != nullptr)
             timer->tick();
+        const auto workStart = std::chrono::steady_clock::now();
+        lastFrameDrawn = false;
 
         if (!m_paused || loading)
         {
@@ -274,6 +277,7 @@ void cLogic::process()
             if (auto* cache = cResourceManager::getInstance())
                 cache->freeReleasedResources();
         });
+        lastWorkTime = std::chrono::duration<Float>(std::chrono::steady_clock::now() - workStart).count();
     });
 }
 
@@ -290,6 +294,7 @@ void cLogic::drawProcess()
         if (graphics != nullptr)
             graphics->endRender();
         redrawPending = false;
+        lastFrameDrawn = true;
     });
 }
 

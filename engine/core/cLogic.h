@@ -37,6 +37,10 @@ public:
     Float processRate = 0;
     // Set when the window is deactivated in windowed mode; cleared after the next drawn frame.
     Bool redrawPending = false;
+    // The last frame's work in seconds, from the end of the clock's tick (and its wait) to the frame's end, and
+    // whether that frame drew.
+    Float lastWorkTime = 0;
+    Bool lastFrameDrawn = false;
 
 private:
     void walkAbsolute();

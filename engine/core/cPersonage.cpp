@@ -3,7 +3,7 @@
 namespace Engine
 {
 
-cPersonage::~cPersonage()
+cPersonage::~cPersonage() noexcept(false)
 {
     delete m_task;
 }

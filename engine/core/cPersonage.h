@@ -11,7 +11,7 @@ class cPersonage
 public:
     cPersonage() = default;
     // Deletes the current task, whatever its keep flag, without its end callback.
-    virtual ~cPersonage();
+    virtual ~cPersonage() noexcept(false);
 
     // Steps the current task; when the step reports done, the runner becomes idle and then the end callback
     // runs, so an end callback may set the next task.

@@ -70,7 +70,27 @@ void UpdateFrameGeometry(CLayerState& state, int frame)
     state.framePivot[1] = layer.pivot[1];
 }
 
+SQuadSetting MakeQuadSetting(const CLayerState& state)
+{
+    const CEmitter& emitter = *state.emitter;
+    SQuadSetting setting{};
+    emitter.GetColorMultiplier(setting.multiplier[0], setting.multiplier[1], setting.multiplier[2],
+                               setting.multiplier[3]);
+    setting.abgr = emitter.GetLibrary() != nullptr && emitter.GetLibrary()->GetDevice() &&
+                   emitter.GetLibrary()->GetDevice()->IsColorABGR();
+    setting.scale = emitter.GetScale();
+    emitter.GetRoot()->GetPositionVector(setting.rootPosition);
+    setting.is3D = emitter.Is3D();
+    return setting;
+}
+
 void BuildParticleQuad(const CParticle& p, const CLayerState& state, unsigned char* out, bool untransformed)
+{
+    BuildParticleQuad(p, state, MakeQuadSetting(state), out, untransformed);
+}
+
+void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuadSetting& setting, unsigned char* out,
+                       bool untransformed)
 {
     const CLayerTemplate& layer = *state.layer;
     const CEmitter& emitter = *state.emitter;
@@ -78,10 +98,8 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, unsigned ch
     const float k = p.tintBlend;
     for (int i = 0; i < 4; ++i)
         colour[i] = k == 0.0f ? p.color[i] : (k == 1.0f ? p.tint[i] : (1.0f - k) * p.color[i] + k * p.tint[i]);
-    float multiplier[4];
-    emitter.GetColorMultiplier(multiplier[0], multiplier[1], multiplier[2], multiplier[3]);
     for (int i = 0; i < 4; ++i)
-        colour[i] *= multiplier[i];
+        colour[i] *= setting.multiplier[i];
 
     const float hx = state.sizeUnits[0] * p.sizeX;
     const float hy = state.sizeUnits[1] * p.sizeY;
@@ -98,18 +116,13 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, unsigned ch
 
     const std::uint32_t r = Byte(colour[0]), g = Byte(colour[1]), bl = Byte(colour[2]);
     const std::uint32_t a = Byte(Unit(p.visibility) * colour[3]);
-    const std::uint32_t packed = (a << 24) | (emitter.GetLibrary() != nullptr && emitter.GetLibrary()->GetDevice() &&
-                                                      emitter.GetLibrary()->GetDevice()->IsColorABGR()
-                                                  ? (bl << 16) | (g << 8) | r
-                                                  : (r << 16) | (g << 8) | bl);
+    const std::uint32_t packed = (a << 24) | (setting.abgr ? (bl << 16) | (g << 8) | r : (r << 16) | (g << 8) | bl);
 
-    const float K = emitter.GetScale();
-    const CEmitter& root = *emitter.GetRoot();
-    float R[3];
-    root.GetPositionVector(R);
+    const float K = setting.scale;
+    const float* R = setting.rootPosition;
 
     float corners[4][3];
-    const bool is3D = emitter.Is3D();
+    const bool is3D = setting.is3D;
     if (is3D && (layer.orientation == 1 || layer.orientation == 2 || state.rotated))
     {
         const float(*o)[3] = state.orientation;
@@ -186,6 +199,7 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, unsigned ch
             corners[v][1] = R[1] + K * flat[v][1];
             corners[v][2] = R[2] + K * b[2];
         }
+        const CEmitter& root = *emitter.GetRoot();
         if (!root.IsLocalMatrixIdentity())
         {
             const Matrix34& m = root.GetLocalMatrix();
@@ -286,6 +300,7 @@ int RenderLayerParticles(CLayerState& state, int budget, bool randomSubset)
     int quadsUsed = batch.d / 4;
     int currentFrame = -1;
     CLayerState* current = nullptr;
+    SQuadSetting setting{};
 
     const bool forward = !layer.additive && layer.reverseDrawOrder;
     CParticle* p = nullptr;
@@ -323,6 +338,7 @@ int RenderLayerParticles(CLayerState& state, int budget, bool randomSubset)
         {
             current = p->layer;
             UpdateFrameGeometry(*current, p->frame);
+            setting = MakeQuadSetting(*current);
         }
         if (p->frame != currentFrame)
         {
@@ -334,7 +350,7 @@ int RenderLayerParticles(CLayerState& state, int budget, bool randomSubset)
             UpdateFrameGeometry(*current, p->frame);
             currentFrame = p->frame;
         }
-        BuildParticleQuad(*p, *current,
+        BuildParticleQuad(*p, *current, setting,
                           library->GetStaging().data() + static_cast<std::size_t>(batch.staged) * quadBytes,
                           untransformed);
         ++batch.staged;

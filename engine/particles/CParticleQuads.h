@@ -17,6 +17,22 @@ void UpdateFrameGeometry(CLayerState& state, int frame);
 // held to 0..1 before they are packed.
 void BuildParticleQuad(const CParticle& particle, const CLayerState& state, unsigned char* out, bool untransformed);
 
+// What every quad of one layer state shares (the emitter's colour multiplier, the device's colour order, the
+// emitter's scale, the root's position, 2-D or 3-D), read once per layer state rather than once per particle.
+struct SQuadSetting
+{
+    float multiplier[4];
+    bool abgr;
+    float scale;
+    float rootPosition[3];
+    bool is3D;
+};
+SQuadSetting MakeQuadSetting(const CLayerState& state);
+
+// As above, with the shared values already read.
+void BuildParticleQuad(const CParticle& particle, const CLayerState& state, const SQuadSetting& setting,
+                       unsigned char* out, bool untransformed);
+
 // Draws the live particles of one layer state (those of the particles' child emitters first) and answers how many
 // were drawn. A negative budget draws all of them; otherwise at most budget particles, the first ones or, with
 // randomSubset, a random share. Throws CNovaGraphicsException "Can't copy data to particles vertex buffer" when

@@ -51,6 +51,10 @@ public:
     // in this pass. A pass that found the queue non-empty ends by clearing the once-a-pass list.
     virtual void process();
 
+    // When set, every cue asked to start (a one-shot, a started instance, a kept instance) is appended by name,
+    // whether a device is open or not: what the game asked for, for the tests to read.
+    static std::vector<String>* cueRecord;
+
     // A one-shot of the cue.
     void playSound(const String& name);
     // With variants above 1 a variant "name<k>" (k drawn from 1 to variants) replaces the kept instance. Mode 1

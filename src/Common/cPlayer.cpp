@@ -6,6 +6,7 @@
 #include "engine/stores/cProfile.h"
 #include "src/Common/cAchievementManager.h"
 #include "src/Game/iLevelScreen.h"
+#include "src/Tutorial/cTutorials.h"
 
 namespace
 {
@@ -44,6 +45,9 @@ cPlayer::cPlayer(const WString& name)
         // The achievements follow the player now current.
         if (cAchievementManager* achievements = cAchievementManager::getInstance())
             achievements->updateAchivementsState();
+        // So do the tips' done flags.
+        if (cTutorials* tutorials = cTutorials::getInstance())
+            tutorials->updateTutorial();
     });
 }
 

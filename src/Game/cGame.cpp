@@ -1,3 +1,4 @@
+#include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/cGame.h"
 
 #include "engine/core/Guard.h"
@@ -22,6 +23,7 @@
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyStepsPanel.h"
+#include "src/Game/cBuyTimeDialog.h"
 #include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGameMenu.h"
 #include "src/Game/cProgressBar.h"
@@ -89,6 +91,9 @@ public:
     }
     void closePurchases() override
     {
+        cBuyTimeDialog* dialog = cBuyTimeDialog::getInstance();
+        if (dialog != nullptr && dialog->isVisible() && dialog->isEnabled())
+            dialog->close();
         cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
         if (panel != nullptr && panel->isVisible() && panel->isEnabled())
             panel->close();
@@ -106,8 +111,9 @@ cGame::cGame(cView* parent) : cBack(parent)
         const Float ticks = static_cast<Float>(Platform::clock().milliseconds());
         if (ticks > 0)
             Engine::srand(static_cast<UInt>(ticks));
-        // The board makes its pieces through the items.
+        // The board makes its pieces through the items and the special items.
         cBoard::itemFactory = &SpecialItems::makePrototype;
+        cBoard::prizeFactory = &makePrize;
         m_backNumber = backgrounds[backgroundCounter % 4];
         ++backgroundCounter;
         m_timeBar = new cTimeBar(this);

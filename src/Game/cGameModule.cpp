@@ -4,6 +4,7 @@
 #include "engine/core/cScavenger.h"
 #include "src/Common/cModuleBackdrop.h"
 #include "src/Game/Board/cBoard.h"
+#include "src/Game/cBuyTimeDialog.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cGameMenu.h"
 #include "src/MainMenu/cOptions.h"
@@ -72,6 +73,11 @@ void cGameModule::onCreating()
                 new cOptions(this, "Game/Options.xml");
             cOptions::getInstance()->hide();
             break;
+        case 4:
+            if (cBuyTimeDialog::getInstance() == nullptr)
+                new cBuyTimeDialog(this);
+            cBuyTimeDialog::getInstance()->hide();
+            break;
         default:
             break;
         }
@@ -116,6 +122,8 @@ void cGameModule::discardUnions()
             discard(menu);
         if (cOptions* options = cOptions::getInstance())
             discard(options);
+        if (cBuyTimeDialog* dialog = cBuyTimeDialog::getInstance())
+            discard(dialog);
         if (m_backdrop != nullptr)
             discard(m_backdrop);
         m_backdrop = nullptr;

@@ -1,11 +1,9 @@
 #include "src/Shop/cCalendar.h"
 
 #include "engine/core/Guard.h"
-#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Effects/cAccelerationMoveTask.h"
-#include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cRollingMoveTask.h"
 #include "src/Effects/cUpDownTask.h"
 #include "src/Shop/cShop.h"
@@ -65,22 +63,8 @@ void cCalendar::cBuildStage::fall()
 
 void cCalendar::cBuildStage::onBuild(void* data)
 {
-    Engine::guard("void cCalendar::cBuildStage::onBuild(void* data)", [&] {
-        auto* stage = static_cast<cBuildStage*>(data);
-        if (stage == nullptr)
-            return;
-        if (auto* effects = cEffectsManager::getInstance())
-            if (auto* dust =
-                    effects->createEffect<Engine::cNovaEffect>("CalendarDust" + std::to_string(stage->getIndex())))
-            {
-                dust->show();
-                dust->enable();
-                dust->setPosition(stage->getPosition());
-                dust->play(true, 0, nullptr, nullptr);
-            }
-        if (auto* building = dynamic_cast<iPyramid*>(stage->getParent()))
-            building->onBuildStage(stage->getIndex() + 1);
-    });
+    Engine::guard("void cCalendar::cBuildStage::onBuild(void* data)",
+                  [&] { landStage(static_cast<cBuildStage*>(data), "CalendarDust"); });
 }
 
 void cCalendar::cBuildStage::onFall(void* data)
@@ -107,20 +91,12 @@ void cCalendar::loadXML(iXML* xml)
 {
     Engine::guard("void cCalendar::loadXML(iXML* xml_doc)", [&] {
         cControl::loadXML(xml);
-        iXML* list = nullptr;
-        if (xml == nullptr || !xml->get("Stages", list))
-            return;
-        for (UInt i = 0; i < list->getChildCount(); ++i)
-        {
-            iXML* child = nullptr;
-            if (!list->get(i, child, nullptr))
-                continue;
+        loadStages(xml, [this](iXML* node, UInt index) -> iBuildStage* {
             auto* stage = new cBuildStage(this);
-            stage->setIndex(i);
-            stage->loadXML(child);
-            stage->hide();
-            stages.push_back(stage);
-        }
+            stage->setIndex(index);
+            stage->loadXML(node);
+            return stage;
+        });
     });
 }
 

@@ -1,10 +1,8 @@
 #include "src/Shop/cPyramid.h"
 
 #include "engine/core/Guard.h"
-#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cPlayer.h"
-#include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cUpDownTask.h"
 #include "src/Shop/cShop.h"
 
@@ -67,45 +65,24 @@ void cPyramid::loadXML(iXML* xml)
 {
     Engine::guard("void cPyramid::loadXML(iXML* xml_doc)", [&] {
         cControl::loadXML(xml);
-        iXML* list = nullptr;
-        if (xml == nullptr || !xml->get("Stages", list))
-            return;
-        for (UInt i = 0; i < list->getChildCount(); ++i)
-        {
-            iXML* child = nullptr;
-            if (!list->get(i, child, nullptr))
-                continue;
+        loadStages(xml, [this](iXML* node, UInt index) -> iBuildStage* {
             auto* stage = new cBuildStage(this);
-            stage->setIndex(i);
-            stage->loadXML(child);
+            stage->setIndex(index);
+            stage->loadXML(node);
+            // Stages are placed from the pyramid's own position.
             const Vector2& own = stage->getPosition();
             const Vector2& base = getPosition();
             stage->setPosition(Vector2(own.x + base.x, own.y + base.y));
-            stage->hide();
             stage->setOnClick(&cPyramid::onStageClick);
-            stages.push_back(stage);
-        }
+            return stage;
+        });
     });
 }
 
 void cPyramid::onBuild(void* data)
 {
-    Engine::guard("void cPyramid::onBuild(void* data)", [&] {
-        auto* stage = static_cast<cBuildStage*>(data);
-        if (stage == nullptr)
-            return;
-        if (auto* effects = cEffectsManager::getInstance())
-            if (auto* dust =
-                    effects->createEffect<Engine::cNovaEffect>("PyramidDust" + std::to_string(stage->getIndex())))
-            {
-                dust->show();
-                dust->enable();
-                dust->setPosition(stage->getPosition());
-                dust->play(true, 0, nullptr, nullptr);
-            }
-        if (auto* building = dynamic_cast<iPyramid*>(stage->getParent()))
-            building->onBuildStage(stage->getIndex() + 1);
-    });
+    Engine::guard("void cPyramid::onBuild(void* data)",
+                  [&] { landStage(static_cast<cBuildStage*>(data), "PyramidDust"); });
 }
 
 void cPyramid::onStageClick(cButtonPrototype* sender)

@@ -1,6 +1,11 @@
 #include "src/Shop/iPyramid.h"
 
+#include "engine/particles/NovaEffect/cNovaEffect.h"
+#include "engine/xml/iXML.h"
+#include "src/Effects/cEffectsManager.h"
+
 #include <algorithm>
+#include <string>
 
 cView* iPyramid::stageView(iBuildStage* stage)
 {
@@ -58,4 +63,41 @@ void iPyramid::crashShared()
     currentStage = 0;
     for (UInt i = 0; i < counted; ++i)
         stages[i]->fall();
+}
+
+void iPyramid::loadStages(iXML* xml, const std::function<iBuildStage*(iXML* node, UInt index)>& makeStage)
+{
+    iXML* list = nullptr;
+    if (xml == nullptr || !xml->get("Stages", list) || list == nullptr)
+        return;
+    for (UInt i = 0; i < list->getChildCount(); ++i)
+    {
+        iXML* child = nullptr;
+        if (!list->get(i, child, nullptr))
+            continue;
+        iBuildStage* stage = makeStage(child, i);
+        if (stage == nullptr)
+            continue;
+        if (cView* view = stageView(stage))
+            view->hide();
+        stages.push_back(stage);
+    }
+}
+
+void iPyramid::landStage(iBuildStage* stage, const char* dustPrefix)
+{
+    cView* view = stageView(stage);
+    if (view == nullptr)
+        return;
+    if (auto* effects = cEffectsManager::getInstance())
+        if (auto* dust = effects->createEffect<Engine::cNovaEffect>(dustPrefix + std::to_string(stage->getIndex())))
+        {
+            dust->show();
+            dust->enable();
+            if (auto* control = dynamic_cast<cControl*>(view))
+                dust->setPosition(control->getPosition());
+            dust->play(true, 0, nullptr, nullptr);
+        }
+    if (auto* building = dynamic_cast<iPyramid*>(view->getParent()))
+        building->onBuildStage(stage->getIndex() + 1);
 }

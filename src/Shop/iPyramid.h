@@ -4,7 +4,10 @@
 // of the story has one: a pyramid, the last act the calendar.
 #include "engine/Ui/cControl.h"
 
+#include <functional>
 #include <vector>
+
+class iXML;
 
 class iPyramid : public cControl
 {
@@ -63,6 +66,12 @@ protected:
     void buildNextStageShared();
     void buildStagesToShared(UInt stage);
     void crashShared();
+    // Reads "Stages": each child in order becomes the stage `makeStage` makes for it (given the node and the
+    // stage's index); the stage is then hidden and kept. Nothing without the node.
+    void loadStages(iXML* xml, const std::function<iBuildStage*(iXML* node, UInt index)>& makeStage);
+    // A landed stage: the dust named by the prefix and the stage's index rises where the stage stands (nothing when
+    // the effect cannot be made), then the stage's building hears that the stages below the next one stand.
+    static void landStage(iBuildStage* stage, const char* dustPrefix);
 
     fBuildStageCallback buildStageCallback = nullptr;
     // Child views of the building, deleted with it; the vector only refers to them.

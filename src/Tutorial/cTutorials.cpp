@@ -13,6 +13,9 @@
 #include "src/Common/cAchievementPopup.h"
 #include "src/Common/cPlayer.h"
 #include "src/Game/Board/Items/cBasicItem.h"
+#include "src/Game/Board/Items/cItem.h"
+#include "src/Game/Board/cBoard.h"
+#include "src/Game/cBuyStepsPanel.h"
 #include "src/Tutorial/cBlockingTip.h"
 
 #include <algorithm>
@@ -51,6 +54,22 @@ WString translated(const WString& key)
 }
 
 } // namespace
+
+cBasicItem* boardItemLogic(cItem* item)
+{
+    return item;
+}
+
+Bool isBoardDarkCells()
+{
+    const cBoard* board = cBoard::getInstance();
+    return board != nullptr && board->isDarkCells();
+}
+
+cView* buyStepsPanelView()
+{
+    return cBuyStepsPanel::getInstance();
+}
 
 cBasicItem* cTutorials::itemLogic(cItem* item)
 {

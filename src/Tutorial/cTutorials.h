@@ -56,14 +56,20 @@ struct sTipArrow
     Float angle = 0;
 };
 
+// The game's own answers to what the tips need of the level: a board item's logic half, whether the board is in
+// its dark-cells mode (no board: no), and the buy-steps panel (null while none exists).
+cBasicItem* boardItemLogic(cItem* item);
+Bool isBoardDarkCells();
+cView* buyStepsPanelView();
+
 // What the tips need of objects other areas build: the board item's logic half (for its cell, validity and
 // idleness; its control is the same object), the board's dark-cells mode and the buy-steps panel. Each is a plain
-// function that the owning side sets while its object can exist; an unset one stands for "none".
+// function, the game's own by default; a test may put its own in, and an unset one stands for "none".
 struct sTipHooks
 {
-    cBasicItem* (*itemLogic)(cItem* item) = nullptr;
-    Bool (*isDarkCells)() = nullptr;
-    cView* (*buyStepsPanel)() = nullptr;
+    cBasicItem* (*itemLogic)(cItem* item) = &boardItemLogic;
+    Bool (*isDarkCells)() = &isBoardDarkCells;
+    cView* (*buyStepsPanel)() = &buyStepsPanelView;
 };
 
 class cTutorials : public Engine::cSingleton<cTutorials>

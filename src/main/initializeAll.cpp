@@ -25,45 +25,76 @@
 namespace
 {
 
-template <class T> void deleteInstance()
+fLifeStepObserver lifeStepObserver = nullptr;
+
+void step(const char* what)
 {
-    delete T::getInstance();
+    if (lifeStepObserver != nullptr)
+        lifeStepObserver(what);
+}
+
+// Deletes the object when it exists, and tells the observer so.
+template <class T> void deleteInstance(const char* what)
+{
+    if (T* instance = T::getInstance())
+    {
+        delete instance;
+        step(what);
+    }
 }
 
 } // namespace
+
+void setLifeStepObserver(fLifeStepObserver observer)
+{
+    lifeStepObserver = observer;
+}
 
 Bool initializeAll(void*)
 {
     return Engine::guard("bool initializeAll(void* _data)", [&]() -> Bool {
         // The application first: it reads "Application.xml" and takes the pause and exit callbacks.
         new cApplication();
+        step("made cApplication");
         // From now on the application's services run after every frame.
         if (auto* engine = cEngineBase::getInstance())
         {
             engine->postProcess = &cApplication::postProcess;
             engine->postProcessData = nullptr;
+            step("set the post-process");
         }
 
         // The named sounds; the main theme starts at once.
         (new cGameSounds())->playMusic();
+        step("made cGameSounds and started the music");
         // The effect prototypes.
         new cEffectsManager();
+        step("made cEffectsManager");
         // The achievements, with their pop-up.
         new cAchievementManager();
+        step("made cAchievementManager");
         // The tuning table.
         new cBalance();
+        step("made cBalance");
 
         // The tips manager, with its catalogue and its two views.
         new cTutorials();
+        step("made cTutorials");
 
         // The five modules, each reading its module file; all start hibernating.
         new cLogoModule();
+        step("made cLogoModule");
         new cMenuModule(nullptr);
+        step("made cMenuModule");
         new cShopModule(nullptr);
+        step("made cShopModule");
         new cGameModule();
+        step("made cGameModule");
         new cComicsModule();
+        step("made cComicsModule");
 
         cApplication::getInstance()->startModule(cLogoModule::getInstance());
+        step("started cLogoModule");
         return true;
     });
 }
@@ -73,44 +104,51 @@ Bool releaseAll(void*)
     return Engine::guard("bool releaseAll(void* _data)", [&]() -> Bool {
         // A level in play is saved first.
         if (iLevelScreen* level = iLevelScreen::get())
+        {
             level->saveGame();
+            step("saved the level");
+        }
 
         // The player is saved before anything is deleted.
         if (cPlayer* player = cPlayer::getInstance())
         {
             cPlayer::save();
+            step("saved the player");
             delete player;
+            step("deleted cPlayer");
         }
-        deleteInstance<cProfile>();
+        deleteInstance<cProfile>("deleted cProfile");
         // The windows that live outside the modules: the player dialogs and a comics not yet handed to its module.
-        deleteInstance<cNewProfile>();
-        deleteInstance<cScrollableSelectProfile>();
-        deleteInstance<cComics>();
+        deleteInstance<cNewProfile>("deleted cNewProfile");
+        deleteInstance<cScrollableSelectProfile>("deleted cScrollableSelectProfile");
+        deleteInstance<cComics>("deleted cComics");
 
         // The modules, before the managers.
-        deleteInstance<cLogoModule>();
-        deleteInstance<cMenuModule>();
-        deleteInstance<cShopModule>();
-        deleteInstance<cGameModule>();
-        deleteInstance<cComicsModule>();
+        deleteInstance<cLogoModule>("deleted cLogoModule");
+        deleteInstance<cMenuModule>("deleted cMenuModule");
+        deleteInstance<cShopModule>("deleted cShopModule");
+        deleteInstance<cGameModule>("deleted cGameModule");
+        deleteInstance<cComicsModule>("deleted cComicsModule");
 
         // The music stops before the named sounds go.
         if (cGameSounds* sounds = cGameSounds::getInstance())
         {
             sounds->stopMusic();
+            step("stopped the music");
             delete sounds;
+            step("deleted cGameSounds");
         }
-        deleteInstance<cEffectsManager>();
-        deleteInstance<cAchievementManager>();
+        deleteInstance<cEffectsManager>("deleted cEffectsManager");
+        deleteInstance<cAchievementManager>("deleted cAchievementManager");
         // The tuning table.
-        deleteInstance<cBalance>();
+        deleteInstance<cBalance>("deleted cBalance");
 
         // The tips manager, in its place after the tuning table.
-        deleteInstance<cTutorials>();
+        deleteInstance<cTutorials>("deleted cTutorials");
 
-        deleteInstance<cPreloader>();
+        deleteInstance<cPreloader>("deleted cPreloader");
         // The application last.
-        deleteInstance<cApplication>();
+        deleteInstance<cApplication>("deleted cApplication");
 
         // No frame follows to run the deferred deletions made during the release (the application's fade and
         // backdrop, the achievement pop-up): they run now, while the resources they hold still exist.

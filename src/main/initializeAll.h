@@ -6,3 +6,8 @@
 Bool initializeAll(void* userData);
 // Saves and deletes what the game created; the result becomes the engine loop's result.
 Bool releaseAll(void* userData);
+
+// Told each step of the start and of the release as it is done ("made cApplication", "saved the player",
+// "deleted cLogoModule" ...), for whoever follows the game's life from outside; none by default.
+using fLifeStepObserver = void (*)(const char* step);
+void setLifeStepObserver(fLifeStepObserver observer);

@@ -10,38 +10,7 @@ source "$(dirname "$0")/xsession.sh"
 [ -f "$E2E_DATA/textures/shop/block.png" ] || { echo "no generated shop screen textures in $E2E_DATA"; exit 1; }
 OUT="$E2E_DIR/probe.out"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
-    exit 1
-}
-wait_line() {
-    for _ in $(seq 1 300); do
-        grep -qx -- "$1" "$OUT" && return 0
-        sleep 0.1
-    done
-    fail "no line \"$1\""
-}
-# colour STAGE POINT: the colour read at the point in that stage as "r g b".
-colour() {
-    local hex
-    hex=$(grep "^sample $1 $2 " "$OUT" | tail -n 1 | awk '{print $4}' || true)
-    [ -n "$hex" ] || fail "no sample of $2 in stage $1"
-    echo "$((16#${hex:0:2})) $((16#${hex:2:2})) $((16#${hex:4:2}))"
-}
-differs() {
-    local a b
-    a=($(colour "$1" "$3"))
-    b=($(colour "$2" "$3"))
-    local d=$(((a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2 + (a[2] - b[2]) ** 2))
-    [ "$d" -gt 900 ] || fail "$3 did not change from $1 (${a[*]}) to $2 (${b[*]})"
-}
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-}
+source "$(dirname "$0")/support/probeSteps.sh"
 
 cd "$E2E_DIR/cwd"
 SHOP_PROBE_FRAME="$BUILD/shop_e2e_last.png" "$PROBE" >"$OUT" 2>&1 &
@@ -68,10 +37,4 @@ differs scroll idol parchment
 click 76 556
 wait_line "done"
 
-wmctrl -c "Colour Cascade"
-code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-grep -q "Error" "$OUT" && fail "the program reported an error"
-echo "shop e2e: passed"
+close_probe shop

@@ -66,9 +66,11 @@ void fullFrame(benchmark::State& state)
         field.emitter->MoveParticles(time, dt);
         field.emitter->Prepare(time, dt, 400, 300, 0, true);
         int slot = 0;
+        // As the vertex fill does: the layer's shared values once, then every particle's quad.
+        const SQuadSetting setting = MakeQuadSetting(layer);
         for (const CParticle* p = layer.tail; p != nullptr; p = p->prev)
         {
-            BuildParticleQuad(*p, layer, staging.data() + static_cast<std::size_t>(slot) * 4 * 28, false);
+            BuildParticleQuad(*p, layer, setting, staging.data() + static_cast<std::size_t>(slot) * 4 * 28, false);
             slot = (slot + 1) & 511;
         }
         benchmark::DoNotOptimize(staging.data());

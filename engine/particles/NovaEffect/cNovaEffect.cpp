@@ -255,6 +255,12 @@ void cNovaEffect::play(Bool setCallback, Float liveTime, fFinishCallback callbac
     }
 }
 
+void cNovaEffect::resetEmitter()
+{
+    if (m_emitter != nullptr)
+        m_emitter->Reset();
+}
+
 void cNovaEffect::processNovaEffect(Float dt, Bool)
 {
     m_data.time += dt;

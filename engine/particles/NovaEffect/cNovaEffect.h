@@ -61,6 +61,10 @@ public:
     void processNovaEffect(Float dt, Bool force = false);
     // Deletes the emitter; nothing when there is none.
     void destroy();
+    // Removes every live particle of every layer, so a copy or a replay starts clean; nothing without an emitter.
+    void resetEmitter();
+    // Clears the playing flag: the per-frame step does nothing, and no callback comes, until the next play.
+    void stopPlaying() { m_started = false; }
     // Gives the control its emitter from the file cache (nothing with the particles switched off or without the
     // particle library). A file the file index does not hold, or that the library refuses, is an error passed on.
     void createFromFile();

@@ -20,6 +20,7 @@
 
 ITEM_SET boardItems;
 fItemFactory cBoard::itemFactory = nullptr;
+cBoard::fPrizeFactory cBoard::prizeFactory = nullptr;
 Bool matchingAllowed = false;
 
 namespace
@@ -185,6 +186,8 @@ void cBoard::loadXML(iXML* xml_doc)
         }
         for (UInt n = 1; n <= 2; ++n)
         {
+            if (m_prizeProtos[n] == nullptr && prizeFactory != nullptr)
+                m_prizeProtos[n] = prizeFactory(this, n, nullptr);
             if (m_prizeProtos[n] == nullptr)
                 m_prizeProtos[n] = new cPicture(this);
             withDocument("Game/Board/Items/Prizes/prize" + std::to_string(n) + ".xml",

@@ -161,6 +161,10 @@ public:
     static constexpr const char* fileName = "Game/Board/Board.xml";
     // The maker of the item and blocker prototypes; without one the board owns no piece.
     static fItemFactory itemFactory;
+    // Makes the prize prototype of a kind (1 crystal, 2 key) under the parent, or with a source a copy of that
+    // prize under the parent; the prizes register it. Without one the prizes are plain pictures.
+    using fPrizeFactory = cPicture* (*)(cView* parent, UInt kind, const cPicture* source);
+    static fPrizeFactory prizeFactory;
 
 private:
     // Takes the home position on the first call and stops a running slide; false when the board already is as asked.

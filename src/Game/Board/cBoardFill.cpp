@@ -32,7 +32,8 @@ iBoardItem* cBoard::createItem(eItemColor color, eItemLevel level, eItemPrize pr
         // A blocker is made from its own prototype; without one the piece is a plain one and free.
         if (block >= Block_Locked && block <= Block_Blocked && getBlockerProto(block) != nullptr)
         {
-            item = getBlockerProto(block)->cloneItem();
+            item = block != Block_Blocked ? getBlockerProto(block)->cloneAround(*base)
+                                          : getBlockerProto(block)->cloneItem();
             if (block != Block_Blocked)
                 item->basic().setColor(color);
             item->basic().setLevel(eItemLevel(0));
@@ -46,7 +47,8 @@ iBoardItem* cBoard::createItem(eItemColor color, eItemLevel level, eItemPrize pr
         cControl& view = item->control();
         if (cPicture* prizeProto = getPrizeProto(UInt(prize)); prizeProto != nullptr && prize != Prize_None)
         {
-            auto* prizeView = new cPicture(*prizeProto);
+            cPicture* prizeView =
+                prizeFactory != nullptr ? prizeFactory(&view, UInt(prize), prizeProto) : new cPicture(*prizeProto);
             prizeView->setParent(&view);
             prizeView->show();
             prizeView->setDeep(view.getDeep());

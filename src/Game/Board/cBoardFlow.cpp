@@ -354,6 +354,7 @@ void cBoard::checkTips()
 Bool cBoard::getPossibleMove(sPossibleMove& possibleMove)
 {
     return Engine::guard("bool cBoard::getPossibleMove(sPossibleMove& _move)", [&]() -> Bool {
+        const cSearchScope search(*this);
         for (iBoardItem* item : shuffledItems())
         {
             // Each item starts from a clean record; the colour asked for stays.

@@ -34,6 +34,20 @@ Bool cCellTable::checkMatches()
     });
 }
 
+cCellTable::cSearchScope::cSearchScope(cCellTable& table) : m_table(table), m_saved(table.m_filledForSearch)
+{
+    // Trades keep every cell filled, so a full table stays full through the search.
+    Bool filled = true;
+    for (const cBasicCell* cell : table.m_cells)
+        filled = filled && cell->getItem() != nullptr;
+    table.m_filledForSearch = filled;
+}
+
+cCellTable::cSearchScope::~cSearchScope()
+{
+    m_table.m_filledForSearch = m_saved;
+}
+
 Bool cCellTable::findPossibleMove(cBasicItem::sPossibleMove& move, const Bool& shuffle)
 {
     return Engine::guard("const bool cCellTable::findPossibleMove(cBasicItem::sPossibleMove& _move, const bool& "
@@ -44,6 +58,7 @@ Bool cCellTable::findPossibleMove(cBasicItem::sPossibleMove& move, const Bool& s
                              for (cBasicCell* cell : m_cells)
                                  if (cBasicItem* item = cell->getItem())
                                      items.push_back(item);
+                             const cSearchScope search(*this);
                              if (shuffle)
                              {
                                  // Entry k trades places with entry R mod (k + 1), R joining as many 15-bit draws

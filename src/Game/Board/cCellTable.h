@@ -65,6 +65,23 @@ public:
 
     const UInt& getColumns() const { return m_columns; }
     const UInt& getRows() const { return m_rows; }
+    // True only while a possible-move search runs over a table whose every cell holds an item: nothing can fall
+    // then, and the items' fall tests answer at once instead of walking their columns for every trade tried.
+    Bool isFilledForSearch() const { return m_filledForSearch; }
+
+    // Marks a possible-move search over the table for as long as it lives (see isFilledForSearch).
+    class cSearchScope
+    {
+    public:
+        explicit cSearchScope(cCellTable& table);
+        ~cSearchScope();
+        cSearchScope(const cSearchScope&) = delete;
+        cSearchScope& operator=(const cSearchScope&) = delete;
+
+    private:
+        cCellTable& m_table;
+        Bool m_saved;
+    };
 
 private:
     std::vector<cBasicCell*> m_cells;
@@ -75,4 +92,5 @@ private:
     UInt m_columns = 0;
     UInt m_rows = 0;
     std::vector<POOL> m_pools;
+    Bool m_filledForSearch = false;
 };

@@ -19,6 +19,13 @@ public:
     virtual cControl& control() = 0;
     // A new copy of this prototype, owned by the caller.
     virtual iBoardItem* cloneItem() const = 0;
+    // A blocker prototype's piece built around a copy of the target (the colour's ordinary piece); a prototype
+    // that wraps nothing makes a plain copy of itself.
+    virtual iBoardItem* cloneAround(const iBoardItem& target) const
+    {
+        static_cast<void>(target);
+        return cloneItem();
+    }
 
     virtual void select() = 0;
     virtual void deselect() = 0;

@@ -7,18 +7,29 @@
 //   "grid N" and eight rows of colour digits ('*' for a blocker or a piece with a prize),
 //   "score N S",
 //   "move N X1 Y1 X2 Y2": the window points of the two items of a possible move (first the one to click first),
+//   "effects N" (the board effects still under the board: none at rest),
+//   "hover N X Y": the window point of a plain piece that is not part of the move,
 //   "idle N".
 // The script clicks the two items; the swap makes a match, the items fall and the board refills. At the second rest
 // the probe checks that the score rose and the grid changed, prints the same lines and "result passed" or "result
 // failed" (one "FAIL ..." line per fault) once the script, done reading the screen, left a file "done" in the
 // current folder.
+// Between the two rests, when the pointer has rested on a piece long enough for its help cloud to open, the probe
+// prints "cloud X Y": the window point of the middle of the open cloud. After the move, at the first frame that
+// shows bursts, beams and score texts together, it reads the frame back, compares it with the frame of the first
+// rest around each of them and prints "shown B W T" (how many of each differ there) and "shownkinds K".
 #include "engine/core/Random.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cGraphics.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Common/cBalance.h"
 #include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
+#include "src/Game/Board/Effects/cScaleEffect.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+#include "src/Game/Board/Items/cHelpCloud.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
@@ -50,6 +61,11 @@ Int g_rests = 0;
 Int g_rechecks = 0;
 std::string g_firstGrid;
 Long g_firstScore = 0;
+// The frame of the first rest, the piece to hover and whether the cloud and the effects were seen.
+std::vector<Byte> g_restFrame;
+const cItem* g_hovered = nullptr;
+Bool g_cloudSeen = false;
+Bool g_effectsSeen = false;
 
 // The item colours as the cells' centres show them (the gems' lit faces), by colour number.
 struct sColour
@@ -136,7 +152,10 @@ Int checkPixels(cBoard* board, Bool quiet = false)
         return 1;
     }
     if (g_rests == 1 && !quiet)
+    {
         saveFramePng("BOARD_PROBE_FRAME", pixels, width, height);
+        g_restFrame = pixels;
+    }
     Int wrong = 0;
     for (UInt r = 0; r < board->getRows(); ++r)
         for (UInt c = 0; c < board->getCols(); ++c)
@@ -169,6 +188,114 @@ Int checkPixels(cBoard* board, Bool quiet = false)
     if (!quiet)
         std::printf("pixels %d %d wrong\n", g_rests, wrong);
     return wrong;
+}
+
+// The board effects under the board, by kind: bursts, beams, score texts, and every effect of any kind.
+struct sEffects
+{
+    std::vector<cSimpleMatchEffect*> bursts;
+    std::vector<cScaleEffect*> bands;
+    std::vector<cFlyTextEffect*> texts;
+    Int all = 0;
+};
+
+sEffects effectsUnder(cBoard* board)
+{
+    sEffects found;
+    for (cView* child : board->getChildren())
+    {
+        if (auto* burst = dynamic_cast<cSimpleMatchEffect*>(child))
+            found.bursts.push_back(burst);
+        else if (auto* band = dynamic_cast<cScaleEffect*>(child))
+            found.bands.push_back(band);
+        else if (auto* text = dynamic_cast<cFlyTextEffect*>(child))
+            found.texts.push_back(text);
+        else
+            continue;
+        ++found.all;
+    }
+    return found;
+}
+
+// Whether the frame differs from the first rest's around the point: some pixel of the 9 x 9 square around it
+// changed by more than 90 over its three channels.
+Bool differsAround(const std::vector<Byte>& pixels, Int width, Int height, const Vector2& at)
+{
+    if (g_restFrame.size() != pixels.size())
+        return false;
+    for (Int dy = -4; dy <= 4; ++dy)
+        for (Int dx = -4; dx <= 4; ++dx)
+        {
+            const Int x = Int(at.x) + dx, y = Int(at.y) + dy;
+            if (x < 0 || y < 0 || x >= width || y >= height)
+                continue;
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+            const Int change = std::abs(Int(pixels[i]) - Int(g_restFrame[i])) +
+                               std::abs(Int(pixels[i + 1]) - Int(g_restFrame[i + 1])) +
+                               std::abs(Int(pixels[i + 2]) - Int(g_restFrame[i + 2]));
+            if (change > 90)
+                return true;
+        }
+    return false;
+}
+
+// After the move: the first frame with bursts, a beam half grown and score texts is read back and compared.
+void checkEffects(cBoard* board)
+{
+    const sEffects now = effectsUnder(board);
+    cScaleEffect* band = nullptr;
+    for (cScaleEffect* each : now.bands)
+        if (each->getGrowth() > 0.5f && each->getDeath() < 0.2f)
+            band = each;
+    Bool burning = false;
+    for (cSimpleMatchEffect* each : now.bursts)
+        burning = burning || (each->getNova() != nullptr && each->getNova()->isStarted() &&
+                              each->getNova()->getRemainingDelay() <= 0);
+    if (band == nullptr || !burning || now.texts.empty())
+        return;
+    g_effectsSeen = true;
+    auto* graphics = cGraphics::getInstance();
+    const Int width = graphics->getWidth(), height = graphics->getHeight();
+    std::vector<Byte> pixels;
+    if (graphics->getDevice()->readPresentedPixels(0, 0, width, height, pixels) != Platform::eResult::ok)
+    {
+        fail("no effects frame read back");
+        return;
+    }
+    saveFramePng("BOARD_PROBE_EFFECTS_FRAME", pixels, width, height);
+    Int bursts = 0, bands = 0, texts = 0;
+    for (cSimpleMatchEffect* each : now.bursts)
+        bursts += differsAround(pixels, width, height, each->getPosition()) ? 1 : 0;
+    for (cScaleEffect* each : now.bands)
+    {
+        // The middle of the drawn part of the beam, along its angle (degrees, counter-clockwise, y down).
+        const Float along = (each->getGrowth() + each->getDeath()) * 0.5f * each->getXSize();
+        const Float a = each->getAngle() * 0.0174533f;
+        const Vector2 mid(each->getPosition().x + along * std::cos(a), each->getPosition().y - along * std::sin(a));
+        bands += each->getGrowth() > each->getDeath() && differsAround(pixels, width, height, mid) ? 1 : 0;
+    }
+    for (cFlyTextEffect* each : now.texts)
+        texts += differsAround(pixels, width, height, each->getPosition()) ? 1 : 0;
+    std::printf("shown %d %d %d\n", bursts, bands, texts);
+    std::printf("shownkinds %d\n", Int(bursts > 0) + Int(bands > 0) + Int(texts > 0));
+    std::fflush(stdout);
+}
+
+// While the pointer rests on a piece: its cloud, once open, is read at its middle.
+void checkCloud(cBoard* board)
+{
+    for (cBasicCell* cell : board->getCells())
+    {
+        auto* item = dynamic_cast<cItem*>(cell->getItem());
+        if (item == nullptr || !item->isHelpActive())
+            continue;
+        g_cloudSeen = true;
+        const Vector2 at = item->getHelpCloud()->getPosition();
+        std::printf("cloud %d %d\n", Int(at.x), Int(at.y));
+        std::fflush(stdout);
+        savePresentedFrame("BOARD_PROBE_CLOUD_FRAME");
+        return;
+    }
 }
 
 void finish()
@@ -214,6 +341,25 @@ void report(cBoard* board)
         if (now == g_firstGrid)
             fail("the grid did not change");
     }
+    std::printf("effects %d %d\n", g_rests, effectsUnder(board).all);
+    // A plain piece away from the move, for the pointer to rest on: the first in the middle rows.
+    for (UInt r = 3; r < board->getRows() && g_rests == 1; ++r)
+        for (UInt c = 0; c < board->getCols(); ++c)
+        {
+            cItem* item = itemAt(board, c, r);
+            if (item == nullptr || !plain(item) || item->getHelpCloud() == nullptr ||
+                item == dynamic_cast<cItem*>(move.first) || item == dynamic_cast<cItem*>(move.second))
+                continue;
+            if (move.first != nullptr && std::abs(Int(c) - Int(move.first->getCell()->getColumn())) < 2)
+                continue;
+            if (move.second != nullptr && std::abs(Int(c) - Int(move.second->getCell()->getColumn())) < 2)
+                continue;
+            g_hovered = item;
+            const Vector2 at = item->getPosition();
+            std::printf("hover %d %d %d\n", g_rests, Int(at.x), Int(at.y));
+            r = board->getRows();
+            break;
+        }
     std::printf("idle %d\n", g_rests);
     std::fflush(stdout);
 }
@@ -234,11 +380,23 @@ void everyFrame()
     }
     if (g_rests == 2)
     {
+        // The effects of the move end by themselves: once none is left the board holds its pieces only.
+        static Bool gone = false;
+        if (!gone && effectsUnder(board).all == 0)
+        {
+            gone = true;
+            std::printf("effectsgone\n");
+            std::fflush(stdout);
+        }
         // The script reads the screen, then leaves a file "done" in the current folder.
         if (std::filesystem::exists("done"))
             finish();
         return;
     }
+    if (g_rests == 1 && !g_cloudSeen)
+        checkCloud(board);
+    if (g_rests == 1 && g_cloudSeen && !g_effectsSeen && g_game->getScore() != g_firstScore)
+        checkEffects(board);
     const Bool rest = atRest(board);
     // The second rest counts only once the player's move has changed the score.
     if (!rest || (g_rests == 1 && g_game->getScore() == g_firstScore))

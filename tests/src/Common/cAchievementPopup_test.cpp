@@ -1,7 +1,10 @@
 #include "src/Common/cAchievementPopup.h"
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "src/Game/iLevelScreen.h"
 #include "tests/src/Common/AchievementWorld.h"
+
+#include <memory>
 
 namespace
 {
@@ -17,7 +20,40 @@ protected:
     }
 };
 
+// A level screen that only shows or hides its view; registered while it lives.
+class cShownLevel : public iLevelScreen
+{
+public:
+    cShownLevel() { iLevelScreen::set(this); }
+    ~cShownLevel() override { iLevelScreen::set(nullptr); }
+    cView* getView() override { return view.get(); }
+    Bool isScreenEnabled() override { return true; }
+    Bool isBoardPlaying() override { return true; }
+    void setupEnabling(Bool, cView*) override {}
+    Bool isSaveGameExist() override { return false; }
+    void deleteSaveGame() override {}
+
+    std::unique_ptr<cView> view = std::make_unique<cView>(nullptr);
+};
+
 } // namespace
+
+TEST_F(AchievementPopup, OverAShownLevelItRestsByItsGameOffset)
+{
+    manager(achievementsXml(defaultThresholds()), popupXml(R"(game_offset="-150,40")"));
+    cAchievementPopup& shown = popup();
+    cShownLevel level;
+    level.view->show();
+    shown.show(ACHIEVE_X_COMBO_MATCH);
+    advance(0.0f);
+    EXPECT_EQ(shown.getPosition(), Vector2(250, 98 - 100)) << "coming in from above its place over the level";
+    advance(1.0f);
+    EXPECT_EQ(shown.getPosition(), Vector2(250, 98));
+    // The level hidden (another screen over it): the pop-up rests at its own place.
+    level.view->hide();
+    advance(0.5f);
+    EXPECT_EQ(shown.getPosition(), Vector2(400, 58));
+}
 
 TEST_F(AchievementPopup, ItSlidesInRestsAndSlidesOutAlongItsHeight)
 {

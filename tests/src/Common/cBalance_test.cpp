@@ -54,7 +54,7 @@ TEST(Balance, TheShippedTableLoadsThroughTheFileIndex)
             EXPECT_LE(std::max({stage.locked, stage.binded1, stage.binded2, stage.blocked}), 1.0f);
         }
     }
-    EXPECT_GT(balance.getActData(1).stages[0].crystals, 0u);
+    EXPECT_GT(balance.getActData(1).stages[1].crystals, 0u);
 
     for (UInt c = 0; c < 6; ++c)
         for (UInt l = 0; l < 3; ++l)

@@ -460,6 +460,32 @@ TEST_F(GameSounds, UnknownCuesAndAMissingDeviceAreSilent)
     }
 }
 
+TEST_F(GameSounds, TheCueRecordHearsWhatTheGameAskedForWithOrWithoutADevice)
+{
+    for (const Bool soundLayer : {true, false})
+    {
+        SCOPED_TRACE(soundLayer);
+        std::vector<String> heard;
+        cGameSounds::cueRecord = &heard;
+        start(testTable(), soundLayer, soundLayer);
+        game().playSound("Click");
+        game().playMatching(2);
+        game().playMatching(2); // once a pass
+        game().playDelayed("LianaDamage", 0.2f, cGameSounds::PLAY_ONE_SHOT);
+        pass(0.1f);
+        pass(0.1f);
+        // A started instance is heard; one made paused is not.
+        if (cSound* sound = game().createSound("PiramDown", false, true))
+            releaseSound(sound);
+        if (cSound* sound = game().createSound("UpgradeOn", false, false))
+            releaseSound(sound);
+        cGameSounds::cueRecord = nullptr;
+        game().playSound("Click");
+        EXPECT_EQ(heard, (std::vector<String>{"Click", "Matching2", "LianaDamage", "PiramDown"}));
+        finish();
+    }
+}
+
 TEST_F(GameSounds, AMissingOrBrokenTableEndsTheStart)
 {
     writeSoundSettings(world, R"(<Sound Sound="1"/>)");

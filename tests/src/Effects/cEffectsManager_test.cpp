@@ -10,8 +10,15 @@
 #include "engine/xml/cXML.h"
 #include "src/Effects/cAnimatedControl.h"
 #include "src/Effects/cComboHighlightEffect.h"
+#include "src/Effects/cDynamicControl.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cMoveZoomEffect.h"
+#include "src/Game/Board/Effects/cBombEffect.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
+#include "src/Game/Board/Effects/cScaleEffect.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
+#include "src/Game/cStepsFlight.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
 
@@ -19,6 +26,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -259,9 +267,24 @@ INSTANTIATE_TEST_SUITE_P(Documents, EffectsDocumentTest,
 // textures, naming no picture that is missing and no key its class does not read.
 TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
 {
+    // The level screen's particle effects.
+    const std::set<String> levelEffects = {"ScoresTextEffect",
+                                           "CrystalTextEffect",
+                                           "ProgressBarBurbles",
+                                           "ProgressBarCrystal",
+                                           "ProgressBarCrystalTip",
+                                           "ProgressReached",
+                                           "BarCrystalFlareEffect",
+                                           "TimeBarFlare",
+                                           "TimeBarCircleFlare",
+                                           "SunGlow1",
+                                           "SunGlow2",
+                                           "SunGlow3",
+                                           "SunSparcles",
+                                           "SunAppearing"};
     namespace fs = std::filesystem;
     cTestWorld world;
-    for (const char* folder : {"textures", "Effects"})
+    for (const char* folder : {"textures", "Effects", "fonts"})
         fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     sContext context;
@@ -272,7 +295,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 23u);
+        EXPECT_EQ(count, 98u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -286,13 +309,33 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<cMoveZoomEffect>(id);
             else if (id == "GleamFlare" || id == "GlintFlare")
                 made = effects.createEffect<cMaskedFlareEffect>(id);
-            else if (id.rfind("MatchDust", 0) == 0)
+            else if (!(*node)[u"nova_file"].empty())
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
+            else if (id == "ElectroSnakeCursor")
+                made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
+            else if (id.rfind("ElectroSnake", 0) == 0 || id.rfind("Dragon", 0) == 0)
+                made = effects.createEffect<Engine::cNovaEffect>(id);
+            else if (id.rfind("SimpleMatch", 0) == 0)
+                made = effects.createEffect<cSimpleMatchEffect>(id);
+            else if (id.rfind("MatchWaveCore", 0) == 0)
+                made = effects.createEffect<cScaleEffect>(id);
+            else if (id == "FlyTextEffect")
+                made = effects.createEffect<cFlyTextEffect>(id);
+            else if (id == "BombEffect")
+                made = effects.createEffect<cBombEffect>(id);
             else if (id == "ExtinguisherWater")
                 made = effects.createEffect<cAnimatedControl<Engine::cNovaEffect>>(id);
-            else if (id == "ExtinguisherSteam")
+            else if (id == "MatchKey" || id.rfind("Crystal", 0) == 0 || id == "ExtinguisherSteam")
+                made = effects.createEffect<Engine::cNovaEffect>(id);
+            else if (id == "Lightning")
+                made = effects.createEffect<cLightningItem::cLightningEffect>(id);
+            else if (id == "UltraComete")
+                made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
+            else if (id == "AppendStepsEffect")
+                made = effects.createEffect<cStepsFlight>(id);
+            else if (levelEffects.count(id) != 0)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else
                 ADD_FAILURE() << "no class known for the id";

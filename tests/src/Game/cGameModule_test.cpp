@@ -4,6 +4,7 @@
 #include "src/Common/cBalance.h"
 #include "src/Common/cPlayer.h"
 #include "src/Game/Board/cBoard.h"
+#include "src/Game/cBuyTimeDialog.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cGameMenu.h"
 #include "src/Game/cStartLevelCounter.h"
@@ -58,6 +59,8 @@ TEST_F(GameModuleTest, AnEntryPreloadsTheBackgroundMakesTheScreensAndStartsTheLe
     EXPECT_NE(cGameMenu::getInstance(), nullptr);
     EXPECT_FALSE(cGameMenu::getInstance()->isOwnVisible());
     EXPECT_NE(cOptions::getInstance(), nullptr);
+    ASSERT_NE(cBuyTimeDialog::getInstance(), nullptr);
+    EXPECT_FALSE(cBuyTimeDialog::getInstance()->isOwnVisible());
     EXPECT_TRUE(game->isVisible());
     EXPECT_TRUE(game->isEnabled());
     // The count-down runs; when it ends the time bar counts the moves of the stage.

@@ -5,7 +5,10 @@
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "src/Common/cScrollableList.h"
+#include "src/MainMenu/cCredits.h"
 #include "src/MainMenu/cMainMenu.h"
+#include "src/MainMenu/cMoreGames.h"
+#include "src/Tutorial/cTutorials.h"
 #include "tests/src/Common/AchievementWorld.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +242,52 @@ TEST_F(AchivementsTest, ThePopupStaysHiddenWhileTheScreenShows)
     cAchivements::onEscape(&screen);
     achievements.openAchievement(ACHIEVE_UPGRADE_ALL);
     EXPECT_TRUE(achievements.isAchievementOpened(ACHIEVE_UPGRADE_ALL));
+}
+
+// With the build's fonts and pictures, for the shipped credits and more-games screens.
+class AchivementsOverTheGameTest : public AchivementsTest
+{
+protected:
+    void SetUp() override
+    {
+        world.writeGeneratedData();
+        AchivementsTest::SetUp();
+    }
+};
+
+TEST_F(AchivementsOverTheGameTest, TheCreditsMoreGamesAndTipsHoldAnnouncementsBackAndTheGamesEndWaitsForTheMainMenu)
+{
+    build();
+    cPlayer& tester = player();
+    cAchievementManager& achievements = *cAchievementManager::getInstance();
+    auto* credits = new cCredits(root.get());
+    auto* moreGames = new cMoreGames(root.get());
+    credits->hide();
+    moreGames->hide();
+    for (cView* holder : std::initializer_list<cView*>{credits, moreGames})
+    {
+        holder->show();
+        achievements.openAchievement(ACHIEVE_X_COMBO_MATCH);
+        EXPECT_FALSE(achievements.isAchievementOpened(ACHIEVE_X_COMBO_MATCH));
+        EXPECT_FALSE(popup().isVisible());
+        holder->hide();
+    }
+    // So does a tip on show.
+    auto* tips = new cTutorials();
+    ASSERT_TRUE(tips->tryShowTip(Tip_TIME_BAR, 0, Vector2(400, 300), Rect(), nullptr, true));
+    achievements.openAchievement(ACHIEVE_X_COMBO_MATCH);
+    EXPECT_FALSE(achievements.isAchievementOpened(ACHIEVE_X_COMBO_MATCH));
+    tips->clear();
+    delete tips;
+
+    // The whole story told: announced only once the main menu shows.
+    tester.setActComplete(3, true);
+    achievements.checkAchievements();
+    EXPECT_FALSE(achievements.isAchievementOpened(ACHIEVE_COMPLETE_GAME));
+    menu->show();
+    achievements.checkAchievements();
+    EXPECT_TRUE(achievements.isAchievementOpened(ACHIEVE_COMPLETE_GAME));
+    EXPECT_TRUE(popup().isVisible());
 }
 
 } // namespace

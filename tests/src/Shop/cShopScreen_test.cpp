@@ -1,5 +1,6 @@
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
+#include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
 #include "src/Comics/cComics.h"
@@ -223,9 +224,9 @@ TEST_F(ShopScreenTest, TheLastStageOfAPyramidCompletesTheActAndRevealsTheNextCol
     player().setLastPyramidStage(4);
     cShop* shop = openShop();
     ASSERT_TRUE(runUntil([] { return count("UnlockElementPanel") == 1; }));
-    const std::vector<String> expected = {"BuildStage",        "Tip_SHOP_FIRST_ENTER", "PiramDownFinal",
-                                          "completeAct",       "ShopElementAppears",   "resetShop",
-                                          "UnlockElementPanel"};
+    const std::vector<String> expected = {
+        "BuildStage",  "Tip_SHOP_FIRST_ENTER", "PiramDownFinal",     "PyramidLightning0", "PyramidLightningHit",
+        "completeAct", "IdolApearEffect1",     "ShopElementAppears", "resetShop",         "UnlockElementPanel"};
     EXPECT_EQ(events(), expected);
     EXPECT_EQ(player().getCurrentAct(), 1u);
     EXPECT_EQ(player().getLastPyramidStage(), 0u);
@@ -249,8 +250,8 @@ TEST_F(ShopScreenTest, TheLastCalendarSheetEndsTheStoryWithTheEndingComics)
     new cComicsModule();
     cShop* shop = openShop();
     ASSERT_TRUE(runUntil([] { return count("Comics") == 1; }));
-    EXPECT_EQ(events(),
-              (std::vector<String>{"BuildStage", "Tip_SHOP_FIRST_ENTER", "PiramDownFinal", "completeAct", "Comics"}));
+    EXPECT_EQ(events(), (std::vector<String>{"BuildStage", "Tip_SHOP_FIRST_ENTER", "PiramDownFinal", "EnemyLeaves",
+                                             "completeAct", "Comics"}));
     EXPECT_TRUE(player().getStoryComplete());
     EXPECT_TRUE(shop->getUnbrokenCalendar()->isOwnVisible());
     ASSERT_NE(cComics::getInstance(), nullptr);
@@ -372,6 +373,70 @@ TEST_F(ShopScreenTest, TheFinishedCalendarRollsByTheDistanceOverItsCircumference
     const cRollingMoveTask* roll = shop->getUnbrokenCalendar()->getRollTask();
     EXPECT_NEAR(roll->getFromAngle(),
                 cShop::cUnbrokenCalendar::rollAngle(roll->getMoveFrom(), roll->getMoveTo(), roll->getRadius()), 0.01f);
+}
+
+TEST_F(ShopScreenTest, EveryEffectTheShopAsksForIsAuthored)
+{
+    cShop* shop = openShop();
+    const std::vector<iPyramid*>& buildings = shop->getBuildings();
+    ASSERT_EQ(buildings.size(), 4u);
+    // Each id with whether the story waits for its end (then it must have a life of its own).
+    std::vector<std::pair<String, Bool>> ids = {
+        {"ShopMedalLighting", false}, {"PyramidLightningHit", false}, {"EnemyLeaves", true}};
+    for (UInt c = 0; c < 6; ++c)
+        ids.push_back({"ElementSoul" + std::to_string(c), false});
+    for (UInt i = 0; i < buildings.size(); ++i)
+    {
+        const Bool calendar = i + 1 == buildings.size();
+        if (!calendar)
+        {
+            ids.push_back({buildings[i]->getEffectName(), false});
+            ids.push_back({"IdolApearEffect" + std::to_string(i + 1), true});
+        }
+        for (UInt k = 0; k < buildings[i]->getStagesCount(); ++k)
+            ids.push_back({(calendar ? "CalendarDust" : "PyramidDust") + std::to_string(k), false});
+    }
+    cEffectsManager* effects = cEffectsManager::getInstance();
+    for (const auto& [id, awaited] : ids)
+    {
+        SCOPED_TRACE(id);
+        auto* effect = effects->createEffect<Engine::cNovaEffect>(id);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_NE(effect->getEmitter(), nullptr) << "its file was not read";
+        if (awaited)
+            EXPECT_GT(effect->getLiveTime(), 0) << "an endless effect would never let the story go on";
+        discard(effect);
+    }
+    // The souls stand on their idols' places.
+    for (UInt c = 0; c < 6; ++c)
+    {
+        auto* soul = effects->createEffect<Engine::cNovaEffect>("ElementSoul" + std::to_string(c));
+        ASSERT_NE(soul, nullptr);
+        // The idols bob a few pixels about their places.
+        const Vector2 idol = shop->getElementButton(c)->getPosition();
+        EXPECT_EQ(soul->getPosition().x, idol.x) << c;
+        EXPECT_NEAR(soul->getPosition().y, idol.y, 8) << c;
+        discard(soul);
+    }
+}
+
+TEST_F(ShopScreenTest, TheMenuButtonReadsMenu)
+{
+    cShop* shop = openShop();
+    const Vector2 button = shop->getMenuButton()->getPosition();
+    Int captions = 0;
+    for (cView* child : shop->getChildren())
+        if (auto* line = dynamic_cast<cTextLine*>(child); line != nullptr && line->getPosition() == button)
+        {
+            ++captions;
+            EXPECT_EQ(line->getText(), u"Menu");
+            EXPECT_TRUE(line->isVisible());
+        }
+    EXPECT_EQ(captions, 1);
+    // Nothing else drawn from the font sheet over the button.
+    for (cView* child : shop->getChildren())
+        if (auto* picture = dynamic_cast<Engine::cPicture*>(child); picture != nullptr)
+            EXPECT_NE(picture->getPosition(), button) << "a picture lies over the menu button";
 }
 
 class ShopLayoutTest : public ShopScreenTest

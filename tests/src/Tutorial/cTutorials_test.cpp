@@ -1,6 +1,7 @@
 #include "src/Tutorial/cTutorials.h"
 
 #include "engine/core/cString.h"
+#include "src/Game/cBuyStepsPanel.h"
 #include "tests/src/Tutorial/tipsFixture.h"
 
 #include <functional>
@@ -185,6 +186,33 @@ TEST_F(TutorialsTest, TheShowDelayRunsOutFrameByFrameAndIsPossibleNeverLooksAtIt
     panel.reset();
 }
 
+// With the build's fonts and pictures, for the level's own windows.
+class TutorialsOverTheGameTest : public cTipsFixture
+{
+protected:
+    void SetUp() override
+    {
+        world.writeGeneratedData();
+        cTipsFixture::SetUp();
+    }
+};
+
+TEST_F(TutorialsOverTheGameTest, TheGamesOwnHooksSeeTheLevelsBuyStepsPanelAndNoBoard)
+{
+    // Without a test's own hooks the manager asks the level's real objects.
+    cTutorials& m = tutorials();
+    EXPECT_TRUE(m.tryShowTip(Tip_TIME_BAR, 0, Vector2(100, 100), noRect, nullptr, true)) << "no board: no dark cells";
+    m.clear();
+    EXPECT_TRUE(m.isPossible(Tip_GAME_COMBO));
+    auto* panel = new cBuyStepsPanel(nullptr);
+    panel->showPanel();
+    EXPECT_FALSE(m.isPossible(Tip_GAME_COMBO));
+    panel->hide();
+    EXPECT_TRUE(m.isPossible(Tip_GAME_COMBO));
+    delete panel;
+    EXPECT_TRUE(m.isPossible(Tip_GAME_COMBO));
+}
+
 TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
 {
     player(u"First");
@@ -251,14 +279,12 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     EXPECT_TRUE(m.tryShowTip(Tip_ROUND_START, 0, Vector2(100, 100), noRect, nullptr, false));
     m.clear();
 
-    // Another player brings his own flags; the off tip stays off.
+    // Another player brings his own flags as he is made; the off tip stays off.
     player(u"Second");
-    m.updateTutorial();
     EXPECT_FALSE(m.isCompleted(Tip_TIME_BAR));
     EXPECT_FALSE(m.isCompleted(Tip_PROGRESS_BAR));
     EXPECT_TRUE(m.isCompleted(Tip_SHOP));
     player(u"First");
-    m.updateTutorial();
     EXPECT_TRUE(m.isCompleted(Tip_TIME_BAR));
     EXPECT_TRUE(m.isCompleted(Tip_GAME_COMBO));
 }

@@ -14,6 +14,7 @@
 #include "engine/text/utf.h"
 #include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
+#include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 
@@ -64,6 +65,7 @@ struct sBenchWorld
         static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
         screen = std::make_unique<cView>(nullptr);
         cBoard::itemFactory = &cItem::makePrototype;
+        cBoard::prizeFactory = &makePrize;
         board = new cBoard(screen.get());
     }
     ~sBenchWorld()

@@ -104,7 +104,7 @@ Bool cBasicItem::canMove(cBasicCell* cell) const
 Bool cBasicItem::canFall() const
 {
     cBasicCell* own = getCell();
-    if (own == nullptr || own->getTable() == nullptr)
+    if (own == nullptr || own->getTable() == nullptr || own->getTable()->isFilledForSearch())
         return false;
     cBasicCell* next = own->getNeighborCell(own->getTable()->getFallDirection());
     if (next == nullptr)
@@ -202,9 +202,11 @@ Bool cBasicItem::checkMatch(cMatchGraph* match)
             return false;
         const UInt length = getMatchLength();
         Bool result = false;
+        // One graph serves both axes, so its storage is made once per test.
+        cMatchGraph run;
         for (Int axis = 0; axis < 2; ++axis)
         {
-            cMatchGraph run;
+            run.clear();
             setMatching(true);
             run.addNode(this);
             const eCellDirection ways[2] = {static_cast<eCellDirection>(axis),

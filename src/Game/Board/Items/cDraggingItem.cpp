@@ -3,9 +3,16 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cLogic.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
 #include "src/Game/Board/cBoard.h"
+#include "src/Game/Board/cCell.h"
 
 #include <cmath>
+
+namespace
+{
+constexpr Float quarterTurn = 0.78539816f;
+} // namespace
 
 Float clampedAcos(Float c)
 {
@@ -36,6 +43,61 @@ cDraggingItem::cDraggingItem(const cDraggingItem& source)
 cDraggingItem* cDraggingItem::clone() const
 {
     return new cDraggingItem(*this);
+}
+
+void cDraggingItem::process()
+{
+    Engine::guard("void cDraggingItem::process()", [&] {
+        cRollingItem::process();
+        if (!m_dragging)
+            return;
+        if (cLogic* logic = cLogic::getInstance())
+        {
+            const Vector2& cursor = logic->getCursorPosition();
+            m_dragVector = Vector2(cursor.x - m_pressPosition.x, cursor.y - m_pressPosition.y);
+        }
+        const Float travelSq = m_dragVector.x * m_dragVector.x + m_dragVector.y * m_dragVector.y;
+        if (travelSq <= m_dragThresholdSq)
+            return;
+        m_targetCell = nullptr;
+        if (cCell* own = getBoardCell())
+        {
+            const Float travel = std::sqrt(travelSq);
+            for (Int direction = 0; direction < 4 && m_targetCell == nullptr; ++direction)
+            {
+                auto* neighbour = dynamic_cast<cCell*>(own->getNeighborCell(eCellDirection(direction)));
+                if (neighbour == nullptr)
+                    continue;
+                const Vector2 offset(neighbour->getPosition().x - getPosition().x,
+                                     neighbour->getPosition().y - getPosition().y);
+                const Float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+                if (length <= 0)
+                    continue;
+                const Float angle =
+                    clampedAcos((m_dragVector.x * offset.x + m_dragVector.y * offset.y) / (travel * length));
+                // A drag of exactly 45 degrees belongs to the earlier direction, whatever the rounding.
+                if (angle <= quarterTurn + 1e-5f)
+                    m_targetCell = neighbour;
+            }
+        }
+        m_dragging = false;
+        if (isSelected())
+            deselect();
+        cButtonPrototype::unclicked();
+        setHeld(false);
+        if (m_targetCell != nullptr)
+        {
+            auto* other = dynamic_cast<cItem*>(m_targetCell->getItem());
+            m_targetCell = nullptr;
+            // An empty cell or a busy neighbour ends the drag where it is, back among the neighbours' depths.
+            if (other == nullptr || !other->isIdle() || !interchange(*other))
+                setDeep(45);
+            return;
+        }
+        if (cGameSounds* sounds = cGameSounds::getInstance())
+            sounds->playSound("ItemCantMove");
+        cancelMove();
+    });
 }
 
 void cDraggingItem::clicked()

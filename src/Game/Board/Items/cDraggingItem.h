@@ -16,6 +16,9 @@ public:
     ~cDraggingItem() noexcept(false) override = default;
 
     cDraggingItem* clone() const override;
+    // The rolling piece's step, then the drag test: past the threshold the neighbour within 45 degrees of the
+    // cursor's travel (down, left, up, right first) is taken for an interchange; none plays "ItemCantMove".
+    void process() override;
     void clicked() override;
     void unclicked() override;
     void forceFree() override;
@@ -26,6 +29,7 @@ public:
     const Bool& isDragging() const { return m_dragging; }
     const Vector2& getPressPosition() const { return m_pressPosition; }
     const Float& getDragThresholdSq() const { return m_dragThresholdSq; }
+    const Vector2& getDragVector() const { return m_dragVector; }
 
 private:
     Bool m_dragging = false;

@@ -14,13 +14,21 @@
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cResizeSinusTask.h"
+#include "src/Game/Board/Items/Prizes/cPrize.h"
+#include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
+#include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
+#include "src/Game/Board/Items/cHelpCloud.h"
+#include "src/Game/Board/Items/cCagedItem.h"
+#include "src/Game/Board/Items/cInformalItem.h"
+#include "src/Game/Board/Items/cLockedItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
 #include "src/Game/cGame.h"
+#include "src/Game/cProgressBar.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 
@@ -124,8 +132,15 @@ cItem::cItem(const cItem& source)
         m_shadow = new cPicture(this);
     if (source.m_prizeView != nullptr)
     {
-        m_prizeView = new cPicture(*source.m_prizeView);
+        auto* prize = dynamic_cast<const cPrize*>(source.m_prizeView);
+        m_prizeView = prize != nullptr ? prize->clone() : new cPicture(*source.m_prizeView);
         m_prizeView->setParent(this);
+    }
+    if (source.m_helpCloud != nullptr)
+    {
+        m_helpCloud = new cHelpCloud(*source.m_helpCloud);
+        m_helpCloud->setParent(this);
+        m_helpCloud->setOnActivate(&cItem::onHelpActive, this);
     }
     if (source.m_leapTask != nullptr)
     {
@@ -158,10 +173,21 @@ cItem* cItem::clone() const
     return new cItem(*this);
 }
 
-iBoardItem* cItem::makePrototype(cView* parent, Int, Int, Int block)
+iBoardItem* cItem::makePrototype(cView* parent, Int color, Int level, Int block)
 {
+    // The blocker classes.
+    if (block == Block_Locked)
+        return new cLockedItem(parent);
+    if (block == Block_Binded1 || block == Block_Binded2)
+        return new cCagedItem(parent);
+    if (block == Block_Blocked)
+        return new cInformalItem(parent);
     if (block != Block_Free)
         return new cRollingItem(parent);
+    if (level == 1 && color == 5)
+        return new cElectroSnakeItem(parent);
+    if (level == 1 && color == 4)
+        return new cFireSnakeItem(parent);
     return new cDraggingItem(parent);
 }
 
@@ -226,6 +252,13 @@ void cItem::loadXML(iXML* xml)
             delete m_leapTask;
             m_leapTask = new cResizeSinusTask(this);
             m_leapTask->loadXML(child);
+        }
+        if (xml->get("HelpCloud", child))
+        {
+            delete m_helpCloud;
+            m_helpCloud = new cHelpCloud(this);
+            m_helpCloud->loadXML(child);
+            m_helpCloud->setOnActivate(&cItem::onHelpActive, this);
         }
         if (xml->get("OverlayEffect", child))
         {
@@ -386,6 +419,8 @@ Bool cItem::setState(const cStoredState& state)
 void cItem::makeFace()
 {
     setState(m_faceState);
+    if (auto* prize = dynamic_cast<cPrize*>(m_prizeView))
+        prize->makeFace();
 }
 
 // ---- Flag tests ----
@@ -691,6 +726,8 @@ void cItem::hovered()
     m_eyesOpenedByHover = getState() == Engine::BS_HOVER;
     if (!m_eyesOpened && !m_eyesOpenTarget)
         openEyes();
+    if (m_helpCloud != nullptr)
+        m_helpCloud->wait();
 }
 
 void cItem::unhovered()
@@ -1055,6 +1092,8 @@ void cItem::destroy()
 {
     Engine::guard("void cItem::destroy()", [&] {
         cBoard* board = cBoard::getInstance();
+        if (auto* prize = dynamic_cast<cPrize*>(m_prizeView))
+            prize->destroy();
         if (m_prizeView != nullptr)
             m_prizeView->hide();
         // A free item that no match took scores on its own; matched items were scored by the collector.
@@ -1244,4 +1283,57 @@ void cItem::shakeEnd()
     setPositionBase(cell != nullptr ? cell->getPosition() : m_shakeBase);
     m_shaking = false;
     afterInertionMove();
+}
+
+// ---- Tips and the help cloud ----
+
+void cItem::leapPrize()
+{
+    if (auto* prize = dynamic_cast<cPrize*>(m_prizeView))
+        prize->leap();
+}
+
+void cItem::checkTutorialShow()
+{
+    Engine::guard("void cItem::checkTutorialShow()", [&] {
+        cTutorials* tips = cTutorials::getInstance();
+        if (getPrize() == Prize_Crystal)
+        {
+            if (tips != nullptr && tips->getCurrentView() != nullptr)
+                return;
+            cGame* game = cGame::getInstance();
+            if (game != nullptr && game->getProgressBar()->showReminder())
+                leapPrize();
+        }
+        else if (getPrize() == Prize_Key)
+        {
+            if (tips == nullptr || !tips->isPossible(Tip_CAGE_ELEMENT))
+                return;
+            auto* lock = dynamic_cast<cItem*>(cBoard::getNeerLockedItem(getPosition()));
+            if (lock != nullptr)
+                tips->tryShowTip(Tip_CAGE_ELEMENT, lock, getPosition(), false);
+        }
+    });
+}
+
+Bool cItem::isHelpActive() const
+{
+    return m_helpCloud != nullptr && m_helpCloud->isActive();
+}
+
+void cItem::hideHelp()
+{
+    if (m_helpCloud != nullptr)
+        m_helpCloud->deactive();
+}
+
+void cItem::reshowTutorial()
+{
+    hideHelp();
+}
+
+void cItem::onHelpActive(void* data)
+{
+    if (data != nullptr)
+        static_cast<cItem*>(data)->reshowTutorial();
 }

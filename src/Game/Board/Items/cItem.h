@@ -14,6 +14,7 @@
 
 class cCell;
 class cComboHighlightEffect;
+class cHelpCloud;
 class cResizeSinusTask;
 namespace Engine
 {
@@ -120,7 +121,9 @@ public:
     Bool isInterchanging() const { return m_interchangeProgress < 1; }
     Bool isIncorrectMoving() const { return m_incorrectProgress < 1; }
     Bool canShowTutorial() const override { return isIdle(); }
-    void checkTutorialShow() override {}
+    // A crystal asks the progress bar for its crystal hint and leaps when it is shown; a key points the cage tip
+    // at the nearest unclaimed lock.
+    void checkTutorialShow() override;
     // Ends the running motions by their flags; the running task sees them.
     virtual void setStopMoving();
     const Int& getLevelUp() const { return m_levelUp; }
@@ -184,9 +187,15 @@ public:
     // The item a key last freed from its lock: matched before the player's next press, it earns a record.
     static void setFreedItem(cItem* item) { freedItem = item; }
     static cItem* getFreedItem() { return freedItem; }
-    virtual void leapPrize() {}
-    virtual Bool isHelpActive() const { return false; }
-    virtual void hideHelp() {}
+    // The prize riding on the item leaps.
+    virtual void leapPrize();
+    // The help cloud: whether it is open, closing it, and what a click on the open cloud does (closing it here).
+    virtual Bool isHelpActive() const;
+    virtual void hideHelp();
+    virtual void reshowTutorial();
+    // The cloud's call back: the item given as data shows its tip again.
+    static void onHelpActive(void* data);
+    cHelpCloud* getHelpCloud() const { return m_helpCloud; }
 
     // Task callbacks; data is the item.
     static void taskMovingStart(void* data);
@@ -296,6 +305,7 @@ protected:
     Bool m_selected = false;
     cStoredState m_faceState;
     cPicture* m_prizeView = nullptr;
+    cHelpCloud* m_helpCloud = nullptr;
     cComboHighlightEffect* m_highlight = nullptr;
     cPicture* m_shadow = nullptr;
     Bool m_falling = false;

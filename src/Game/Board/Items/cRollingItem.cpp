@@ -4,6 +4,7 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cBalance.h"
+#include "src/Game/Board/Items/Prizes/cPrize.h"
 
 #include <cmath>
 
@@ -137,6 +138,8 @@ void cRollingItem::makeHorizontal()
         setAnimPos(0);
         setEyesState(true);
     }
+    if (auto* prize = dynamic_cast<cPrize*>(getPrizeView()))
+        prize->makeHorizontal();
 }
 
 void cRollingItem::makeVertical()
@@ -146,6 +149,8 @@ void cRollingItem::makeVertical()
         setAnimPos(0);
         setEyesState(true);
     }
+    if (auto* prize = dynamic_cast<cPrize*>(getPrizeView()))
+        prize->makeVertical();
 }
 
 Bool cRollingItem::isFront() const

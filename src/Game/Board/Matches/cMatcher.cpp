@@ -9,9 +9,8 @@
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
-#include "engine/text/cTextLine.h"
-#include "src/Effects/cDynamicControl.h"
 #include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
 #include "src/Tutorial/cTutorials.h"
@@ -221,15 +220,6 @@ const cMatcher::sScoreText* cMatcher::findText(const std::vector<sScoreText>& te
 
 namespace
 {
-using cFlyText = cDynamicControl<cTextLine>;
-
-// The fly text has flown and faded: it goes.
-void onFlown(cFlyText* self)
-{
-    if (cView::isValid(self))
-        discard(self);
-}
-
 void showText(const cMatcher::sScoreText* entry, Long score, const Vector2& position)
 {
     if (entry == nullptr)
@@ -238,21 +228,15 @@ void showText(const cMatcher::sScoreText* entry, Long score, const Vector2& posi
     cBoard* board = cBoard::getInstance();
     if (effects == nullptr || board == nullptr)
         return;
-    auto* effect = effects->createEffect<cFlyText>("FlyTextEffect");
+    auto* effect = effects->createEffect<cFlyTextEffect>("FlyTextEffect");
     if (effect == nullptr)
         return;
     // A literal replacement: the score text is never a format.
     WString text = entry->text;
     replaceAll(text, u"XXX", toWString(static_cast<Int>(score)));
+    effect->setMultiplier(entry->size * effect->getMultiplier());
     effect->setParent(board);
-    effect->setPosition(position);
-    effect->setText(text);
-    effect->show();
-    effect->enable();
-    // It rises and fades in one second, then discards itself.
-    effect->setAlpha(1);
-    effect->move_t(Vector2(0, -60), 1.0f, 0, nullptr);
-    effect->realphaTo(0, 1.0f, &onFlown);
+    effect->startEffect(position, text);
 }
 } // namespace
 

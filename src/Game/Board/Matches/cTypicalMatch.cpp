@@ -8,10 +8,118 @@
 #include "src/Game/Board/iBoardItem.h"
 #include "engine/Ui/cControl.h"
 #include "src/Game/Board/Matches/cMatcher.h"
+#include "engine/core/Random.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Effects/cScaleEffect.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+#include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
 
+#include <cmath>
 #include <set>
 #include <vector>
+
+namespace
+{
+// The effect of the item's colour and level, else of its colour; null when the cache has neither.
+template <class T> T* colourEffect(const String& word, cBasicItem* node)
+{
+    cEffectsManager* effects = cEffectsManager::getInstance();
+    if (effects == nullptr)
+        return nullptr;
+    const String colour = std::to_string(Int(node->getColor()));
+    T* effect = effects->createEffect<T>(word + colour + std::to_string(Int(node->getLevel())));
+    return effect != nullptr ? effect : effects->createEffect<T>(word + colour);
+}
+
+// The burst over a matched item, after the delay of its wave.
+void showBurst(cBasicItem* node, const cControl& view, Float delay)
+{
+    cBoard* board = cBoard::getInstance();
+    auto* effect = board != nullptr ? colourEffect<cSimpleMatchEffect>("SimpleMatch", node) : nullptr;
+    if (effect == nullptr)
+        return;
+    effect->setParent(board);
+    effect->setStartDelay(delay);
+    effect->show();
+    effect->enable();
+    effect->setPosition(view.getPosition());
+    effect->startEffect();
+}
+
+Vector2 positionOf(cBasicItem* node)
+{
+    auto* item = dynamic_cast<iBoardItem*>(node);
+    return item != nullptr ? item->control().getPosition() : Vector2();
+}
+
+// The beams of the straight runs that leave the item: each neighbour not yet on a run starts one, which goes on
+// through every next item in the same direction. Every run is drawn once, from its item nearest the main one.
+void showBands(const cBasicMatch& match, cBasicItem* from, std::set<cBasicItem*>& onRun, Float delay, UInt count,
+               Bool jitter)
+{
+    cBoard* board = cBoard::getInstance();
+    auto* fromItem = dynamic_cast<iBoardItem*>(from);
+    if (board == nullptr || fromItem == nullptr)
+        return;
+    const Vector2 start = positionOf(from);
+    // An item on a drawn run is never the far end of another beam.
+    onRun.insert(from);
+    for (cBasicItem* next : match.getNearestNodes(from))
+    {
+        if (onRun.count(next) != 0)
+            continue;
+        const Vector2 first = positionOf(next);
+        const Vector2 step(first.x - start.x, first.y - start.y);
+        const Float length = std::sqrt(step.x * step.x + step.y * step.y);
+        if (!(length > 0))
+            continue;
+        UInt run = 2;
+        onRun.insert(next);
+        cBasicItem* current = next;
+        for (Bool found = true; found;)
+        {
+            found = false;
+            const Vector2 at = positionOf(current);
+            for (cBasicItem* candidate : match.getNearestNodes(current))
+            {
+                const Vector2 p = positionOf(candidate);
+                const Vector2 d(p.x - at.x, p.y - at.y);
+                if (candidate != from && onRun.count(candidate) == 0 && std::fabs(d.x - step.x) < 1 &&
+                    std::fabs(d.y - step.y) < 1)
+                {
+                    onRun.insert(candidate);
+                    current = candidate;
+                    ++run;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        const Float angle = std::atan2(-step.y, step.x) * 57.2957795f;
+        const Float width = fromItem->control().getSize().x;
+        for (UInt core = 0; core < count; ++core)
+        {
+            auto* band = colourEffect<cScaleEffect>("MatchWaveCore", from);
+            if (band == nullptr)
+                continue;
+            band->setParent(board);
+            Vector2 point = start;
+            if (jitter)
+            {
+                point.x = randomRange(point.x - 20, point.x + 20, 0);
+                point.y = randomRange(point.y - 20, point.y + 20, 0);
+            }
+            band->setInverceY(Engine::rand() >= 16384);
+            band->setDelay(delay);
+            band->setPosition(point);
+            band->setAngle(angle);
+            band->setXSize(Float(run - 1) * width + width * 0.5f);
+            band->startEffect(nullptr, nullptr);
+        }
+    }
+}
+} // namespace
 
 cTypicalMatch::cTypicalMatch(const cTypicalMatch& source)
     : cBasicMatch(source), m_matchTime(source.m_matchTime), m_coreCount(source.m_coreCount),
@@ -111,8 +219,11 @@ void cTypicalMatch::match()
                 multiplier = matcher->getComboCount();
         cGameSounds* sounds = cGameSounds::getInstance();
         Float delay = 0;
+        std::set<NODE_TYPE*> onRun;
         for (const std::vector<NODE_TYPE*>& wave : waves)
         {
+            for (NODE_TYPE* node : wave)
+                showBands(*this, node, onRun, delay, m_coreCount, m_coreRandom);
             for (NODE_TYPE* node : wave)
             {
                 auto* item = dynamic_cast<iBoardItem*>(node);
@@ -122,6 +233,7 @@ void cTypicalMatch::match()
                     continue;
                 }
                 item->setMatchLength(n);
+                showBurst(node, item->control(), delay);
                 item->setScoreMultiplier(multiplier);
                 item->matchAfter(delay);
                 if (sounds != nullptr)

@@ -1,3 +1,4 @@
+#include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/cBoard.h"
 
 #include "engine/core/Random.h"
@@ -66,6 +67,7 @@ protected:
         cUiFixture::SetUp();
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
+        cBoard::prizeFactory = &makePrize;
     }
     void TearDown() override
     {

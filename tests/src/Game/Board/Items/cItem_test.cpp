@@ -1,8 +1,11 @@
+#include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/Items/cItem.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
+#include "src/Common/cPlayer.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
@@ -39,19 +42,34 @@ protected:
         cUiFixture::SetUp();
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
+        cBoard::prizeFactory = &makePrize;
         // The level screen lays out its texts with the build's fonts.
         world.writeGeneratedData();
         start(false);
         parent = std::make_unique<cView>(nullptr);
+        if (everyLevelOwned)
+        {
+            // A player owning every colour at every level: the board makes all eighteen prototypes.
+            auto* player = new cPlayer(u"Tester");
+            for (UInt c = 0; c < 6; ++c)
+                for (UInt l = 0; l < 3; ++l)
+                    player->setItemAvailable(c, l, true);
+        }
         board = new cBoard(parent.get());
         game = new cCountingGame(parent.get());
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
+        // The shipped cue table, no sound layer: the record hears what the pieces ask for.
+        cGameSounds::cueRecord = &cues;
+        new cGameSounds();
     }
     void TearDown() override
     {
+        cGameSounds::cueRecord = nullptr;
+        delete cGameSounds::getInstance();
         board = nullptr;
         parent.reset();
+        delete cPlayer::getInstance();
         cScavenger::freeAll();
         boardItems.clear();
         balance.reset();
@@ -97,6 +115,17 @@ protected:
     cBoard* board = nullptr;
     cCountingGame* game = nullptr;
     std::unique_ptr<cBalance> balance;
+    std::vector<String> cues;
+    Bool everyLevelOwned = false;
+
+    // How many cues heard so far start with the name (variants carry a number after it).
+    Int heard(const String& name) const
+    {
+        Int count = 0;
+        for (const String& cue : cues)
+            count += cue.rfind(name, 0) == 0 ? 1 : 0;
+        return count;
+    }
 };
 
 TEST_F(ItemTest, ClonesTakeTheirDepthTermAndAttachedViewsOfTheirOwn)
@@ -218,6 +247,50 @@ TEST_F(ItemTest, AFreePieceNoMatchTookScoresTimesItsMultiplier)
     }
 }
 
+class ItemLevelsTest : public ItemTest
+{
+protected:
+    void SetUp() override
+    {
+        everyLevelOwned = true;
+        ItemTest::SetUp();
+    }
+};
+
+TEST_F(ItemLevelsTest, LevelUpWithAPrototypeReplacesThePieceByTheNextLevelOfItsColour)
+{
+    struct sCase
+    {
+        Int level;
+        Int levelUp;
+        Int expected; // the level in the cell afterwards, -1 for an empty cell
+    };
+    // Level 2 is the top: a third level up finds no prototype and the piece goes.
+    const sCase cases[] = {{0, 1, 1}, {0, 2, 2}, {1, 1, 2}, {2, 1, -1}};
+    for (UInt column = 0; column < std::size(cases); ++column)
+    {
+        const sCase& c = cases[column];
+        SCOPED_TRACE(column);
+        ASSERT_TRUE(board->isItemAvailable(eItemColor(3), eItemLevel(c.expected < 0 ? 0 : c.expected)));
+        iBoardItem* made = board->createItem(eItemColor(3), eItemLevel(c.level), Prize_None, Block_Free);
+        board->fillCell(cell(column, bottom()), made);
+        auto* item = dynamic_cast<cItem*>(made);
+        item->setLevelUp(c.levelUp);
+        item->destroy();
+        frames(1, 1.0f / 60);
+        cItem* now = at(column, bottom());
+        if (c.expected < 0)
+        {
+            EXPECT_EQ(now, nullptr);
+            continue;
+        }
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now, item);
+        EXPECT_EQ(now->getColor(), 3);
+        EXPECT_EQ(Int(now->getLevel()), c.expected);
+    }
+}
+
 TEST_F(ItemTest, LevelUpWithoutAPrototypeReleasesThePiece)
 {
     cItem* item = put(2, bottom(), 3);
@@ -262,6 +335,8 @@ TEST_F(ItemTest, AFallThroughThreeCellsChainsWithoutOvershootAndOvershootsOnceAt
     EXPECT_EQ(item->getPosition().y, landing);
     // The overshoot runs down along the arrival, about 15 units at its top.
     EXPECT_NEAR(furthest, 15.15f, 0.3f);
+    // One landing, one landing sound, however many cells the fall chained through.
+    EXPECT_EQ(heard("ElementFalldown"), 1);
 }
 
 TEST_F(ItemTest, TheOvershootPeaksAtAboutASixthOfASecondAndEndsOnTheCell)

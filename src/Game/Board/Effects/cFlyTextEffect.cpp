@@ -1,0 +1,86 @@
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/Random.h"
+#include "engine/core/cScavenger.h"
+#include "src/Effects/animationSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+cFlyTextEffect::cFlyTextEffect(cView* parent) : cTextLine(parent) {}
+
+cFlyTextEffect::cFlyTextEffect(const cFlyTextEffect& from)
+    : cTextLine(from), delay(from.delay), range(from.range), baseMultiplier(from.baseMultiplier),
+      sizeblerDelay(from.sizeblerDelay), fadeDelay(from.fadeDelay), sizebler(from.sizebler)
+{
+}
+
+void cFlyTextEffect::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cTextLine::getXMLKeys(keys);
+    keys.insert(keys.end(), {u"Delay", u"Range", u"SizeblerDelay", u"FadeDelay", u"Sizebler"});
+}
+
+void cFlyTextEffect::loadXML(iXML* xml)
+{
+    Engine::guard("void cFlyTextEffect::loadXML(iXML* xml_doc)", [&] {
+        cTextLine::loadXML(xml);
+        if (xml != nullptr)
+        {
+            Animation::readKey(xml, u"Delay", delay);
+            Animation::readKey(xml, u"Range", range);
+            Animation::readKey(xml, u"SizeblerDelay", sizeblerDelay);
+            Animation::readKey(xml, u"FadeDelay", fadeDelay);
+            Animation::readKey(xml, u"Sizebler", sizebler);
+        }
+        baseMultiplier = getMultiplier();
+    });
+}
+
+void cFlyTextEffect::startEffect(Vector2 position, WString text)
+{
+    Engine::guard("void cFlyTextEffect::startEffect(Vector2 _position, WString _text)", [&] {
+        setText(text);
+        position.x += -20.0f + Float(Engine::rand()) * 40.0f / 32767.0f;
+        position.y += -20.0f + Float(Engine::rand()) * 40.0f / 32767.0f;
+        setPosition(position);
+        startPosition = position;
+        baseMultiplier = getMultiplier();
+        elapsed = 0;
+        show();
+        enable();
+    });
+}
+
+void cFlyTextEffect::finishEffect()
+{
+    Engine::guard("void cFlyTextEffect::finishEffect()", [&] {
+        disable();
+        hide();
+        discard(this);
+    });
+}
+
+void cFlyTextEffect::process()
+{
+    Engine::guard("void cFlyTextEffect::process()", [&] {
+        cTextLine::process();
+        elapsed += Animation::frameTime();
+        // Never drawn at the end: the last frame finishes the effect instead.
+        if (elapsed >= delay)
+        {
+            finishEffect();
+            return;
+        }
+        const Float t = elapsed / delay;
+        setPosition(Vector2(startPosition.x, startPosition.y - range * t));
+        if (sizeblerDelay != 0)
+        {
+            const Float s = std::min(1.0f, std::pow(std::max(0.0f, t / sizeblerDelay), 0.4f));
+            setMultiplier((sizebler * s + 1) * baseMultiplier);
+        }
+        const Float fade = std::max(0.0f, t * t - fadeDelay);
+        setAlpha(1 - fade);
+    });
+}

@@ -1,0 +1,130 @@
+#include "src/Game/Board/Items/cHelpCloud.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/cLogic.h"
+#include "src/Effects/animationSupport.h"
+
+cHelpCloud::cHelpCloud(cView* parent) : cButtonPrototype(parent) {}
+
+cHelpCloud::cHelpCloud(const cHelpCloud& from)
+    : cButtonPrototype(from), onActivate(from.onActivate), onActivateData(from.onActivateData),
+      showDelay(from.showDelay), showTimer(from.showTimer)
+{
+}
+
+void cHelpCloud::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cButtonPrototype::getXMLKeys(keys);
+    keys.push_back(u"ShowDelay");
+}
+
+void cHelpCloud::loadXML(iXML* xml)
+{
+    Engine::guard("void cHelpCloud::loadXML(iXML* xml_doc)", [&] {
+        cButtonPrototype::loadXML(xml);
+        if (xml != nullptr)
+            Animation::readKey(xml, u"ShowDelay", showDelay);
+    });
+}
+
+void cHelpCloud::setOnActivate(fActivate callback, void* data)
+{
+    onActivate = callback;
+    onActivateData = data;
+}
+
+Bool cHelpCloud::isActive() const
+{
+    return isVisible() && isEnabled() && getAnimPos() == anim_length;
+}
+
+void cHelpCloud::wait()
+{
+    Engine::guard("void cHelpCloud::wait()", [&] {
+        showTimer = showDelay;
+        absoluteEnable();
+        // Counted even under a parent that left the absolute set.
+        if (!isAbsoluteEnabled())
+            cView::absoluteEnabled();
+    });
+}
+
+void cHelpCloud::absoluteProcess()
+{
+    Engine::guard("void cHelpCloud::absoluteProcess()", [&] {
+        if (!(showTimer > 0))
+            return;
+        showTimer -= Animation::frameTime();
+        if (showTimer <= 0)
+            active();
+    });
+}
+
+void cHelpCloud::leaveAbsoluteSet()
+{
+    showTimer = 0;
+    if (!cView::isValid(this))
+        return;
+    absoluteDisable();
+    cView::absoluteDisabled();
+}
+
+void cHelpCloud::active()
+{
+    Engine::guard("void cHelpCloud::active()", [&] {
+        leaveAbsoluteSet();
+        show();
+        PlayAnimation = true;
+        anim_inverce = false;
+    });
+}
+
+void cHelpCloud::deactive()
+{
+    Engine::guard("void cHelpCloud::deactive()", [&] {
+        leaveAbsoluteSet();
+        if (getState() == BS_HOVER)
+            return;
+        PlayAnimation = true;
+        anim_inverce = true;
+    });
+}
+
+void cHelpCloud::onAnimationEnd()
+{
+    // The frame animation runs past its ends; the cloud rests exactly at them, so that an open cloud is active.
+    PlayAnimation = false;
+    if (getAnimPos() <= 0)
+    {
+        setAnimPos(0);
+        hide();
+    }
+    else
+        setAnimPos(anim_length);
+}
+
+void cHelpCloud::clicked()
+{
+    Engine::guard("void cHelpCloud::clicked()", [&] {
+        const auto serial = getSerial();
+        cButtonPrototype::clicked();
+        if (!cView::isAlive(this, serial))
+            return;
+        if (isActive() && onActivate != nullptr)
+            onActivate(onActivateData);
+    });
+}
+
+void cHelpCloud::unhovered()
+{
+    Engine::guard("void cHelpCloud::unhovered()", [&] {
+        const auto serial = getSerial();
+        cButtonPrototype::unhovered();
+        if (!cView::isAlive(this, serial))
+            return;
+        auto* parent = dynamic_cast<cControl*>(getParent());
+        cLogic* logic = cLogic::getInstance();
+        if (parent != nullptr && logic != nullptr && !parent->pointInRect(logic->getCursorPosition()))
+            deactive();
+    });
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The bubble a board item opens over itself when the pointer rests on it: a countdown of "ShowDelay" seconds
+// from the pointer's entry, run in the absolute set so it counts whatever the item's state; then the bubble shows
+// and plays its opening forward. Leaving closes it (the animation backwards, hidden at its start) unless the
+// pointer is on the bubble; a click on the fully open bubble calls the item back. A child of its item.
+#include "engine/Ui/cButtonPrototype.h"
+
+class cHelpCloud : public cButtonPrototype
+{
+public:
+    using fActivate = void (*)(void* data);
+
+    explicit cHelpCloud(cView* parent);
+    cHelpCloud(const cHelpCloud& from);
+    ~cHelpCloud() noexcept(false) override = default;
+
+    // The button's keys, then "ShowDelay".
+    void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
+    // The countdown; its end opens the cloud.
+    void absoluteProcess() override;
+    // A closing that has run back to the start hides the cloud.
+    void onAnimationEnd() override;
+    void clicked() override;
+    void unhovered() override;
+
+    virtual void setOnActivate(fActivate callback, void* data);
+    // Shown, enabled and played open to the end.
+    virtual Bool isActive() const;
+    // Starts the countdown anew.
+    virtual void wait();
+    // Drops the countdown, shows the cloud and plays it open.
+    virtual void active();
+    // Drops the countdown and plays the cloud closed, unless the pointer is on it.
+    virtual void deactive();
+
+    const Float& getShowDelay() const { return showDelay; }
+    const Float& getShowTimer() const { return showTimer; }
+
+private:
+    // Out of the absolute set, if the cloud is in it by its own flag.
+    void leaveAbsoluteSet();
+
+    fActivate onActivate = nullptr;
+    void* onActivateData = nullptr;
+    Float showDelay = 1.0f;
+    Float showTimer = 0;
+};

@@ -1,0 +1,232 @@
+#include "src/Game/Board/Items/cLockedItem.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/cScavenger.h"
+#include "engine/xml/fromWString.h"
+#include "engine/xml/iXML.h"
+#include "src/Common/cPlayer.h"
+#include "src/Effects/cMaskedFlareEffect.h"
+#include "src/Effects/cResizeSinusTask.h"
+#include "src/Game/Board/Items/blockerSupport.h"
+#include "src/Game/Board/cBoard.h"
+#include "src/Game/Board/cCell.h"
+#include "src/Tutorial/cTutorials.h"
+
+cLockedItem::cLockedItem(cView* parent) : cRollingItem(parent)
+{
+    m_cage = new cCage(this);
+}
+
+cLockedItem::cLockedItem(const cLockedItem& copy, const cItem& target)
+    : cRollingItem(dynamic_cast<const cRollingItem&>(target)), m_unlockDelay(copy.m_unlockDelay),
+      m_closed(copy.m_closed), m_frontDeepOffset(copy.m_frontDeepOffset)
+{
+    m_cage = new cCage(*copy.m_cage);
+    m_cage->setParent(this);
+    takeExtras(copy);
+    setDeep(45);
+}
+
+cLockedItem::~cLockedItem() noexcept(false)
+{
+    delete m_leapPrototype;
+}
+
+void cLockedItem::takeExtras(const cLockedItem& source)
+{
+    if (source.m_flare != nullptr)
+    {
+        m_flare = new cMaskedFlareEffect(*source.m_flare);
+        m_flare->setParent(this);
+    }
+    if (source.m_leapPrototype != nullptr)
+    {
+        m_leapPrototype = new cResizeSinusTask(*source.m_leapPrototype);
+        m_leapPrototype->setControl(this);
+    }
+}
+
+cLockedItem* cLockedItem::clone() const
+{
+    return new cLockedItem(*this, *this);
+}
+
+iBoardItem* cLockedItem::cloneAround(const iBoardItem& target) const
+{
+    const auto* item = dynamic_cast<const cRollingItem*>(&target);
+    if (item == nullptr)
+        return clone();
+    return new cLockedItem(*this, *item);
+}
+
+void cLockedItem::loadXML(iXML* xml)
+{
+    Engine::guard("void cLockedItem::loadXML(iXML* _xml)", [&] {
+        cRollingItem::loadXML(xml);
+        if (xml == nullptr)
+            return;
+        fromWString((*xml)[u"UnlockDelay"], m_unlockDelay);
+        fromWString((*xml)[u"FrontDeepOffset"], m_frontDeepOffset);
+        iXML* child = nullptr;
+        if (xml->get("Cage", child))
+            m_cage->loadXML(child);
+        child = nullptr;
+        if (xml->get("Flare", child))
+        {
+            if (m_flare == nullptr)
+                m_flare = new cMaskedFlareEffect(this);
+            m_flare->loadXML(child);
+        }
+        child = nullptr;
+        if (xml->get("ItemLeap", child))
+        {
+            if (m_leapPrototype == nullptr)
+                m_leapPrototype = new cResizeSinusTask(this);
+            m_leapPrototype->loadXML(child);
+        }
+        setPosition(getPosition());
+        setDeep(getDeep() - 6.0f * Float(getColor()) - Float(getLevel()));
+    });
+}
+
+void cLockedItem::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cRollingItem::getXMLKeys(keys);
+    keys.insert(keys.end(), {u"UnlockDelay", u"FrontDeepOffset", u"Cage", u"Flare"});
+}
+
+void cLockedItem::setPosition(const Vector2& position)
+{
+    cRollingItem::setPosition(position);
+    if (m_cage != nullptr)
+        m_cage->setPosition(getPosition());
+    if (m_flare != nullptr)
+        m_flare->setPosition(getPosition());
+}
+
+void cLockedItem::setRenderType(const UInt& value)
+{
+    cRollingItem::setRenderType(value);
+    if (m_cage != nullptr)
+        m_cage->setRenderType(value);
+}
+
+void cLockedItem::setDeep(const Float& deep)
+{
+    cRollingItem::setDeep(deep);
+    if (m_cage != nullptr)
+        m_cage->setDeep(getDeep() + m_frontDeepOffset);
+}
+
+void cLockedItem::clicked()
+{
+    Engine::guard("void cLockedItem::clicked()", [&] {
+        cItem::clicked();
+        BlockerSupport::playCue("ItemCantMove");
+        if (cItem* keyItem = getNearestKeyItem())
+            keyItem->leapPrize();
+    });
+}
+
+void cLockedItem::checkTutorialShow()
+{
+    cRollingItem::checkTutorialShow();
+}
+
+void cLockedItem::reshowTutorial()
+{
+    Engine::guard("void cLockedItem::reshowTutorial()", [&] {
+        hideHelp();
+        cTutorials* tips = cTutorials::getInstance();
+        if (tips == nullptr)
+            return;
+        const cItem* keyItem = getNearestKeyItem();
+        tips->tryShowTip(Tip_CAGE_ELEMENT, this, keyItem != nullptr ? keyItem->getPosition() : Vector2(-1, -1), true);
+    });
+}
+
+void cLockedItem::leap()
+{
+    if (m_leapPrototype == nullptr || isAnimated())
+        return;
+    auto* pulse = new cResizeSinusTask(*m_leapPrototype);
+    pulse->setControl(this);
+    startAnimation(pulse);
+    if (m_cage != nullptr)
+    {
+        auto* cagePulse = new cResizeSinusTask(*m_leapPrototype);
+        cagePulse->setControl(m_cage);
+        m_cage->startAnimation(cagePulse);
+    }
+}
+
+void cLockedItem::destroy()
+{
+    Engine::guard("void cLockedItem::destroy()", [&] {
+        BlockerSupport::scoreUnblock(*this, Long(getScoreMultiplier()) + 1);
+        cRollingItem::destroy();
+    });
+}
+
+void cLockedItem::unlock()
+{
+    Engine::guard("void cLockedItem::unlock()", [&] {
+        if (!m_closed)
+            return;
+        m_closed = false;
+        BlockerSupport::scoreUnblock(*this, 1);
+        BlockerSupport::playCue("CageUnlock");
+        const Vector2 position = getPosition();
+        if (cBoard* board = cBoard::getInstance())
+        {
+            iBoardItem* freed = board->createItem(getColor(), getLevel(), getPrize(), Block_Free);
+            cCell* cell = getBoardCell();
+            if (freed != nullptr && cell != nullptr)
+            {
+                board->fillCell(cell, freed);
+                setFreedItem(dynamic_cast<cItem*>(freed));
+            }
+            else if (freed != nullptr)
+            {
+                // Nowhere to put it: the piece does not stay on the board.
+                board->removeItem(freed);
+                discard(&freed->control());
+            }
+        }
+        if (cPlayer* player = cPlayer::getInstance())
+            player->setUnlockedItemsCount(player->getUnlockedItemsCount() + 1);
+        BlockerSupport::fireEffect("MatchCage", position);
+        if (cTutorials* tips = cTutorials::getInstance();
+            tips != nullptr && tips->getCurrentView() != nullptr && tips->currentTip == Tip_CAGE_ELEMENT)
+            tips->clear();
+        release();
+    });
+}
+
+void cLockedItem::tryUnlock()
+{
+    setKeyClaimed(true);
+}
+
+cItem* cLockedItem::getNearestKeyItem() const
+{
+    cItem* nearest = nullptr;
+    Float best = 0;
+    for (iBoardItem* entry : boardItems)
+    {
+        if (entry->basic().getPrize() != Prize_Key)
+            continue;
+        auto* item = dynamic_cast<cItem*>(entry);
+        if (item == nullptr)
+            continue;
+        const Float dx = item->getPosition().x - getPosition().x;
+        const Float dy = item->getPosition().y - getPosition().y;
+        const Float distance = dx * dx + dy * dy;
+        if (nearest == nullptr || distance < best)
+        {
+            nearest = item;
+            best = distance;
+        }
+    }
+    return nearest;
+}

@@ -1,0 +1,345 @@
+// Every stage of the shipped tuning table is playable: a greedy player plays it on the logical board (plain cells
+// and item records, the game's match rules and the collector's test set) at the act's lowest and highest
+// difficulty with five seeds. The player takes the move with the best immediate score over all legal swaps, but a
+// move that collects a crystal comes first while the progress bar waits at a closed socket. The board is refilled
+// as the level's board fills (no ready match, blockers, keys for the locks, one crystal while sockets are closed),
+// the score follows the collector's rules (item scores, long matches, combos) and is gated by the bar's sockets.
+// The player wins within the start moves in four seeds of five, and within three times them in every seed.
+#include "engine/core/Random.h"
+#include "src/Game/Board/Matches/cMatcher.h"
+#include "src/Game/Board/cCellTable.h"
+#include "tests/src/Common/BalanceWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+constexpr UInt side = 8;
+constexpr UInt colours = 6;
+
+UInt randomIndex(UInt n)
+{
+    return UInt(Float(n) * (Float(Engine::rand()) * (1.0f / 32768.0f)));
+}
+
+// The level's progress bar: the score climbs to the aim but never past the next closed socket.
+struct sBar
+{
+    Float aim = 0;
+    std::vector<Float> closed;
+    Float value = 0;
+
+    Float gate() const { return closed.empty() ? aim : std::min(closed.front(), aim); }
+    Bool waits() const { return !closed.empty() && value >= closed.front(); }
+    Bool full() const { return value >= aim; }
+    void add(Float score) { value = std::min(value + score, gate()); }
+};
+
+struct sOutcome
+{
+    Long score = 0;
+    UInt crystals = 0;
+    UInt keys = 0;
+};
+
+class cGreedyLevel
+{
+public:
+    cGreedyLevel(cBalance& balance, cMatcher& matcher) : m_balance(balance), m_matcher(matcher)
+    {
+        m_table.generateTable(side, side);
+    }
+
+    // Plays until the bar is full or the limit of moves is spent; the moves made, or 0 when the limit ran out.
+    UInt play(UInt limit)
+    {
+        m_bar.aim = Float(m_balance.getCurrentWinScores());
+        for (Float at : m_balance.getCrystals())
+            m_bar.closed.push_back(at * m_bar.aim);
+        m_comboColor = Color_Any;
+        m_comboCount = 0;
+        refill(true);
+        UInt moves = 0;
+        while (moves < limit && !m_bar.full())
+        {
+            cBasicItem* first = nullptr;
+            cBasicItem* second = nullptr;
+            if (!bestMove(first, second))
+            {
+                // No move left: the board is dealt anew, which costs no move.
+                m_table.clearAll();
+                m_table.generateTable(side, side);
+                refill(true);
+                continue;
+            }
+            ++moves;
+            first->swap(*second);
+            settle();
+        }
+        return m_bar.full() ? moves : 0;
+    }
+
+private:
+    // The swap with the best immediate outcome; false when no swap makes a match.
+    Bool bestMove(cBasicItem*& first, cBasicItem*& second)
+    {
+        Bool found = false;
+        Bool bestCrystal = false;
+        Long bestScore = -1;
+        const Bool wantCrystal = m_bar.waits();
+        for (UInt c = 0; c < side; ++c)
+            for (UInt r = 0; r < side; ++r)
+            {
+                cBasicItem* a = m_table.getCell(c, r)->getItem();
+                if (a == nullptr || !a->isInterchangeable())
+                    continue;
+                for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
+                {
+                    cBasicCell* other = m_table.getCell(c + dc, r + dr);
+                    cBasicItem* b = other != nullptr ? other->getItem() : nullptr;
+                    if (b == nullptr || !b->isInterchangeable() || a->getColor() == b->getColor())
+                        continue;
+                    a->swap(*b);
+                    const Bool matches = a->checkMatch(nullptr) || b->checkMatch(nullptr);
+                    a->swap(*b);
+                    if (!matches)
+                        continue;
+                    const sOutcome outcome = tryMove(c, r, c + dc, r + dr);
+                    const Bool crystal = wantCrystal && outcome.crystals > 0;
+                    if (!found || (crystal && !bestCrystal) || (crystal == bestCrystal && outcome.score > bestScore))
+                    {
+                        found = true;
+                        bestCrystal = crystal;
+                        bestScore = outcome.score;
+                        first = a;
+                        second = b;
+                    }
+                }
+            }
+        return found;
+    }
+
+    // The first pass of a swap on a copy of the board: its score and what it collects.
+    sOutcome tryMove(UInt c1, UInt r1, UInt c2, UInt r2)
+    {
+        cCellTable copy;
+        copy.generateTable(side, side);
+        for (UInt c = 0; c < side; ++c)
+            for (UInt r = 0; r < side; ++r)
+                if (const cBasicItem* item = m_table.getCell(c, r)->getItem())
+                {
+                    auto* record = new cBasicItem(*item);
+                    record->setCell(copy.getCell(c, r));
+                    copy.getCell(c, r)->setItem(record);
+                }
+        copy.getCell(c1, r1)->getItem()->swap(*copy.getCell(c2, r2)->getItem());
+        const eItemColor comboColor = m_comboColor;
+        const UInt comboCount = m_comboCount;
+        sOutcome outcome;
+        if (copy.processMatches())
+            outcome = scorePass(true);
+        m_matcher.testMatchAll();
+        m_comboColor = comboColor;
+        m_comboCount = comboCount;
+        return outcome;
+    }
+
+    // The score of the matches waiting in the collector's test set, as the collector scores them.
+    sOutcome scorePass(Bool move)
+    {
+        sOutcome outcome;
+        for (cMatch* match : m_matcher.getTestMatches())
+        {
+            Long score = 0;
+            for (cBasicItem* node : match->getNodes())
+            {
+                if (node->getBlock() == Block_Free)
+                    score += Long(m_balance.getMatchScore(UInt(node->getLevel()), node->getUpgrade()));
+                outcome.crystals += node->getPrize() == Prize_Crystal ? 1 : 0;
+                outcome.keys += node->getPrize() == Prize_Key ? 1 : 0;
+            }
+            score = Long(Float(score) * m_balance.getLongMatchScore(match->getSize()));
+            if (move)
+            {
+                if (match->hasColor(m_comboColor))
+                    ++m_comboCount;
+                else
+                {
+                    m_comboCount = 0;
+                    m_comboColor = match->getColor();
+                }
+                score += Long(m_balance.getComboMatchScore(m_comboCount));
+            }
+            else if (match->hasColor(m_comboColor))
+            {
+                if (m_balance.isAutoComboEnable())
+                    ++m_comboCount;
+                score += Long(m_balance.getComboMatchScore(m_comboCount));
+            }
+            outcome.score += score;
+        }
+        return outcome;
+    }
+
+    // The matches of a move and their cascades: scored, run, the keys open locks, the crystals open sockets, then
+    // the board falls and is refilled.
+    void settle()
+    {
+        Bool move = true;
+        for (Int pass = 0; pass < 100 && m_table.processMatches(); ++pass, move = false)
+        {
+            const sOutcome outcome = scorePass(move);
+            m_matcher.testMatchAll();
+            for (UInt k = 0; k < outcome.keys; ++k)
+                openLock();
+            m_bar.add(Float(outcome.score));
+            for (UInt k = 0; k < outcome.crystals && !m_bar.closed.empty(); ++k)
+            {
+                m_bar.closed.erase(m_bar.closed.begin());
+                m_bar.add(Float(m_balance.getCrystalScore()));
+            }
+            m_table.fall();
+            refill(false);
+        }
+    }
+
+    void openLock()
+    {
+        for (cBasicCell* cell : m_table.getCells())
+            if (cBasicItem* item = cell->getItem(); item != nullptr && item->getBlock() == Block_Locked)
+            {
+                item->setBlock(Block_Free);
+                return;
+            }
+    }
+
+    // New records in the empty cells: random colours that make no ready match, blockers up to the act's share (on
+    // the first fill only when the act says so), a key for each lock without one, a crystal while sockets are
+    // closed and none lies on the board.
+    void refill(Bool start)
+    {
+        std::vector<cBasicCell*> empties;
+        Int crystals = 0, keys = 0, locks = 0, blockers = 0;
+        for (cBasicCell* cell : m_table.getCells())
+        {
+            const cBasicItem* item = cell->getItem();
+            if (item == nullptr)
+            {
+                empties.push_back(cell);
+                continue;
+            }
+            crystals += item->getPrize() == Prize_Crystal ? 1 : 0;
+            keys += item->getPrize() == Prize_Key ? 1 : 0;
+            locks += item->getBlock() == Block_Locked ? 1 : 0;
+            blockers += item->getBlock() != Block_Free ? 1 : 0;
+        }
+        if (empties.empty())
+            return;
+        const UInt count = UInt(empties.size());
+        std::vector<eItemBlock> kinds(count, Block_Free);
+        std::vector<eItemPrize> prizes(count, Prize_None);
+        Int left = (start || !m_balance.isBlockersOnlyStart())
+                       ? Int(m_balance.getCurrentBlockers() * Float(side * side)) - blockers
+                       : 0;
+        Int keysLeft = locks - keys;
+        for (Int tries = 10; left > 0 && tries > 0;)
+        {
+            const UInt i = randomIndex(count);
+            if (kinds[i] != Block_Free)
+            {
+                --tries;
+                continue;
+            }
+            const UInt kind = m_balance.getBlocker(Int(count) - keysLeft - left != 0, false);
+            kinds[i] = eItemBlock(kind <= 4 ? kind : 0);
+            --left;
+            keysLeft += kind == 1 ? 1 : 0;
+        }
+        Bool needCrystal = crystals == 0 && !m_bar.closed.empty();
+        for (Int tries = 10; needCrystal && tries > 0; --tries)
+        {
+            const UInt i = randomIndex(count);
+            if (prizes[i] == Prize_None && kinds[i] != Block_Blocked)
+            {
+                prizes[i] = Prize_Crystal;
+                needCrystal = false;
+            }
+        }
+        for (Int tries = 10; keysLeft > 0 && tries > 0;)
+        {
+            const UInt i = randomIndex(count);
+            if (prizes[i] == Prize_None && kinds[i] != Block_Locked && kinds[i] != Block_Blocked)
+            {
+                prizes[i] = Prize_Key;
+                --keysLeft;
+            }
+            else
+                --tries;
+        }
+        for (UInt k = 0; k < count; ++k)
+        {
+            auto* record = new cBasicItem();
+            record->setColor(eItemColor(randomIndex(colours)));
+            record->setPrize(prizes[k]);
+            record->setBlock(kinds[k]);
+            record->setCell(empties[k]);
+            empties[k]->setItem(record);
+            for (Int budget = 20; record->checkMatch(nullptr) && budget > 0; --budget)
+                record->setColor(eItemColor(randomIndex(colours)));
+        }
+    }
+
+    cBalance& m_balance;
+    cMatcher& m_matcher;
+    cCellTable m_table;
+    sBar m_bar;
+    eItemColor m_comboColor = Color_Any;
+    UInt m_comboCount = 0;
+};
+
+TEST(GreedyLevels, EveryStageIsWonByAGreedyPlayerAtBothEndsOfItsDifficulty)
+{
+    cBalanceWorld world;
+    cBalance& balance = world.load(shippedBalance());
+    cPlayer& player = world.player();
+    cMatcher matcher;
+    boardMatchingPass = false;
+    constexpr UInt seeds = 5;
+    for (UInt act = 0; act < balance.getActsCount(); ++act)
+    {
+        const sActData& data = balance.getActData(act);
+        const UInt lowest = UInt(data.minDifficulty);
+        for (const UInt difficulty : {lowest, lowest + UInt(data.rangeDifficulty)})
+            for (UInt stage = 0; stage < data.stages.size(); ++stage)
+            {
+                player.setCurrentAct(act);
+                player.setCurrentStage(stage);
+                player.setDifficulty(difficulty);
+                const UInt start = UInt(std::lround(balance.getStartTime()));
+                ASSERT_GT(start, 0u);
+                std::vector<UInt> moves;
+                UInt withinStart = 0;
+                for (UInt seed = 1; seed <= seeds; ++seed)
+                {
+                    Engine::srand(seed * 7919u + act * 131u + stage);
+                    cGreedyLevel level(balance, matcher);
+                    moves.push_back(level.play(3 * start));
+                    withinStart += moves.back() != 0 && moves.back() <= start ? 1 : 0;
+                }
+                String line = "act " + std::to_string(act) + " stage " + std::to_string(stage) + " difficulty " +
+                              std::to_string(difficulty) + ": win " + std::to_string(balance.getCurrentWinScores()) +
+                              ", start " + std::to_string(start) + ", moves";
+                for (UInt m : moves)
+                    line += " " + (m != 0 ? std::to_string(m) : String("-"));
+                std::printf("%s\n", line.c_str());
+                EXPECT_GE(withinStart, seeds - 1) << line;
+                EXPECT_EQ(std::count(moves.begin(), moves.end(), 0u), 0) << line;
+            }
+    }
+}
+
+} // namespace
