@@ -197,9 +197,12 @@ void cFrogItem::select()
 
 void cFrogItem::deselect()
 {
+    // Only the frog that lit the board lights it again: a frog leaving the board unselected leaves another's
+    // targets shown.
+    if (isSelected() || m_targetsShown)
+        if (cBoard* board = cBoard::getInstance())
+            board->lightAllCells();
     m_targetsShown = false;
-    if (cBoard* board = cBoard::getInstance())
-        board->lightAllCells();
     m_moves.clear();
     cRollingItem::deselect();
 }

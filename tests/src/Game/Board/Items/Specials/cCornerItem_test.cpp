@@ -8,7 +8,7 @@
 namespace
 {
 
-class CornerItemTest : public cSpecialBoardFixture
+class CornerItemTest : public cSpecialItemsFixture
 {
 protected:
     // The match the item in the cell builds, drawn over the board: x for its items, . for the rest; "none" when it

@@ -9,7 +9,7 @@ namespace
 
 using TextGrid::normalize;
 
-class DragLineItemTest : public cSpecialBoardFixture
+class DragLineItemTest : public cSpecialItemsFixture
 {
 protected:
     // Presses the drag-line in the cell, moves the cursor by cells along the row in a few frames and, unless told

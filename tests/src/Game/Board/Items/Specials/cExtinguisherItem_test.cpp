@@ -17,7 +17,7 @@ class ExtinguisherItemTest : public cBoardLogicFixture
 {
 };
 
-class ExtinguisherBoardTest : public cSpecialBoardFixture
+class ExtinguisherBoardTest : public cSpecialItemsFixture
 {
 };
 

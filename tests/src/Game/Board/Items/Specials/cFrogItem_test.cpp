@@ -15,7 +15,7 @@ const char* const frogOnly = "2 2 1 3 4 / 3 4 5 1 2 / 1 5 2^1 4 3 / 4 1 3 5 1 / 
 // The same, and to its right a 5 that lines up below the frog's cell when it comes there.
 const char* const both = "2 2 1 3 4 / 3 4 5 1 2 / 1 5 2^1 4 5 / 4 1 5 5 1 / 5 3 4 2 5";
 
-class FrogItemTest : public cSpecialBoardFixture
+class FrogItemTest : public cSpecialItemsFixture
 {
 protected:
     cFrogItem* frog() const { return special<cFrogItem>(2, 2); }

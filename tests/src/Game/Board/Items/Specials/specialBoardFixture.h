@@ -21,7 +21,7 @@
 #include <vector>
 
 // The level screen, counting the moves the pieces use.
-class cStepCountingGame : public cGame
+class cMoveCountingGame : public cGame
 {
 public:
     using cGame::cGame;
@@ -29,7 +29,7 @@ public:
     Int steps = 0;
 };
 
-class cSpecialBoardFixture : public cUiFixture
+class cSpecialItemsFixture : public cUiFixture
 {
 protected:
     void TearDown() override
@@ -56,7 +56,7 @@ protected:
         balance = std::make_unique<cBalance>();
         parent = std::make_unique<cView>(nullptr);
         board = new cBoard(parent.get());
-        game = new cStepCountingGame(parent.get());
+        game = new cMoveCountingGame(parent.get());
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
         for (Int c = 0; c < 6; ++c)
@@ -172,7 +172,7 @@ protected:
 
     std::unique_ptr<cView> parent;
     cBoard* board = nullptr;
-    cStepCountingGame* game = nullptr;
+    cMoveCountingGame* game = nullptr;
     std::unique_ptr<cBalance> balance;
     iBoardItem* protos[6][3] = {};
 };

@@ -1,0 +1,226 @@
+// A selected frog whose pattern covers the whole board ("ForAll") rescans an 8 x 8 board every frame; the
+// reference is the board's possible-move search over the same board in the same run. Target: the rescan within 2x
+// the search (the counter "x_search"). The allocations of a rescan are counted: "allocs_per_candidate" is what one
+// visited cell costs beyond the match tests themselves (the frog's own bookkeeping), which must be 0;
+// "match_allocs_per_candidate" and the search's "allocs_per_check" show what the shared match test allocates.
+// The engine runs on the null platform over a copy of the game's data; the clock never advances.
+#include "engine/core/Random.h"
+#include "engine/core/cEngine.h"
+#include "engine/core/cScavenger.h"
+#include "engine/core/cTimer.h"
+#include "engine/graphics/cGraphics.h"
+#include "engine/text/utf.h"
+#include "engine/xml/cXML.h"
+#include "platform/null/cNullPlatform.h"
+#include "platform/null/cRecordingDevice.h"
+#include "src/Game/Board/Items/Specials/cFrogItem.h"
+#include "src/Game/Board/Items/Specials/specialPrototypes.h"
+#include "src/Game/Board/Matches/cMatcher.h"
+#include "src/Game/Board/cBoard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::atomic<long long> g_allocations{0};
+}
+
+// The replaced global allocation below pairs malloc with free; the compiler cannot see that the two replacements
+// belong together.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+
+class cBenchClock : public cTimer
+{
+public:
+    Float getFrameTime() const override { return 0; }
+    Float getScaledFrameTime() const override { return 0; }
+};
+
+struct sBenchWorld
+{
+    fs::path root = fs::temp_directory_path() / "kav-bench-frog";
+    cEngine* engine = nullptr;
+    std::unique_ptr<cView> screen;
+    cBoard* board = nullptr;
+    cFrogItem* frog = nullptr;
+
+    sBenchWorld()
+    {
+        fs::remove_all(root);
+        fs::create_directories(root / "install");
+        fs::create_directories(root / "appdata");
+        fs::copy(fs::path(KAV_SOURCE_DIR) / "data", root / "install" / "Data", fs::copy_options::recursive);
+        fs::current_path(root);
+        auto system = std::make_unique<Platform::cNullSystem>();
+        system->program = utf8ToWString((root / "install" / "kavorim").string());
+        system->appData = utf8ToWString((root / "appdata").string());
+        Platform::installSystem(std::move(system));
+        Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
+        Platform::installClock(std::make_unique<Platform::cNullClock>());
+        sContext context;
+        context.singleInstance = false;
+        context.noSound = true;
+        engine = new cEngine(context);
+        delete cTimer::getInstance();
+        new cBenchClock;
+        static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
+        screen = std::make_unique<cView>(nullptr);
+        cBoard::itemFactory = &SpecialItems::makePrototype;
+        board = new cBoard(screen.get());
+        moveless();
+
+        // The frog from its shipped file, in the middle of the board, with the pattern that covers every cell.
+        std::ifstream file(root / "install" / "Data" / "Game/Board/Items/item21.xml", std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        const String bytes = text.str();
+        cXML document;
+        String error;
+        cXML::readFromMemory(error, &document, bytes.data(), static_cast<UInt>(bytes.size()));
+        iBoardItem* proto = SpecialItems::makePrototype(board, 2, 1, 0);
+        proto->control().loadXML(&document);
+        proto->basic().setColor(eItemColor(2));
+        proto->basic().setLevel(eItemLevel(1));
+        frog = dynamic_cast<cFrogItem*>(proto->cloneItem());
+        frog->setUpgrade(2);
+        cCell* middle = dynamic_cast<cCell*>(board->getCell(3, 3));
+        if (auto* old = dynamic_cast<cItem*>(middle->getItem()))
+        {
+            old->release();
+            cScavenger::freeAll();
+        }
+        boardItems.insert(frog);
+        board->fillCell(middle, frog);
+        frog->select();
+    }
+    ~sBenchWorld()
+    {
+        screen.reset();
+        cScavenger::freeAll();
+        boardItems.clear();
+        delete engine;
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(root);
+    }
+
+    // A board without a move: colours in a pattern of period 3 along rows and columns that no trade lines up.
+    void moveless()
+    {
+        static const Int rows[4][4] = {{0, 1, 2, 3}, {2, 3, 4, 5}, {4, 5, 0, 1}, {1, 0, 3, 2}};
+        for (UInt c = 0; c < board->getCols(); ++c)
+            for (UInt r = 0; r < board->getRows(); ++r)
+            {
+                const Int colour = (rows[r % 4][c % 4] + 2 * Int(r / 4) + Int(c / 4) * 3) % 6;
+                board->fillCell(dynamic_cast<cCell*>(board->getCell(c, r)),
+                                board->createItem(eItemColor(colour), eItemLevel(0), Prize_None, Block_Free));
+            }
+    }
+};
+
+sBenchWorld& world()
+{
+    static sBenchWorld made;
+    return made;
+}
+
+double cpuNs()
+{
+    return double(std::clock()) * 1e9 / CLOCKS_PER_SEC;
+}
+
+double g_searchNs = 0;
+
+void BM_PossibleMoveSearch(benchmark::State& state)
+{
+    sBenchWorld& w = world();
+    Engine::srand(7);
+    long long allocations = 0;
+    const double start = cpuNs();
+    for (auto _ : state)
+    {
+        cBasicItem::sPossibleMove search;
+        const long long before = g_allocations;
+        benchmark::DoNotOptimize(w.board->getPossibleMove(search));
+        allocations += g_allocations - before;
+    }
+    g_searchNs = (cpuNs() - start) / double(state.iterations());
+    // Every item tries its four neighbours, each trade testing both sides.
+    const double checks = double(w.board->getCols() * w.board->getRows()) * 4 * 2;
+    state.counters["allocs_per_check"] = double(allocations) / double(state.iterations()) / checks;
+}
+BENCHMARK(BM_PossibleMoveSearch);
+
+void BM_SelectedFrogRescan(benchmark::State& state)
+{
+    sBenchWorld& w = world();
+    cFrogItem& frog = *w.frog;
+    if (!frog.areTargetsShown())
+    {
+        state.SkipWithError("the frog is not selected");
+        return;
+    }
+    const double cells = double(w.board->getCols() * w.board->getRows());
+    long long rescanAllocations = 0;
+    const double start = cpuNs();
+    for (auto _ : state)
+    {
+        const long long before = g_allocations;
+        frog.searchPossibledMoves(true, false);
+        rescanAllocations += g_allocations - before;
+    }
+    const double ns = (cpuNs() - start) / double(state.iterations());
+    // The same match tests alone, as the rescan makes them for every cell, once.
+    const long long before = g_allocations;
+    for (cBasicCell* cell : w.board->getCells())
+        if (auto* item = dynamic_cast<cItem*>(cell->getItem()); item != nullptr && item->isInterchangeable())
+        {
+            frog.swap(*item);
+            benchmark::DoNotOptimize(item->buildMatch(nullptr));
+            benchmark::DoNotOptimize(frog.buildMatch(nullptr));
+            frog.swap(*item);
+        }
+    const long long matchAllocations = g_allocations - before;
+    const double perRescan = double(rescanAllocations) / double(state.iterations());
+    const double perMatchPass = double(matchAllocations);
+    state.counters["x_search"] = g_searchNs > 0 ? ns / g_searchNs : 0;
+    state.counters["allocs_per_candidate"] = (perRescan - perMatchPass) / cells;
+    state.counters["match_allocs_per_candidate"] = perMatchPass / cells;
+    state.counters["targets"] = double(frog.getMoves().size());
+}
+BENCHMARK(BM_SelectedFrogRescan);
+
+} // namespace
