@@ -357,9 +357,10 @@ void cApplication::onAppPaused()
         if (cPlayer::getInstance() != nullptr)
             cPlayer::save();
         iLevelScreen* level = iLevelScreen::get();
-        // The level's purchase windows close before the pause menu opens.
+        // The buy-time dialog closes whatever the level does; the buy-steps panel and the options only when the
+        // pause menu is about to open over a playing level.
         if (level != nullptr)
-            level->closePurchases();
+            level->closeBuyTime();
         if (level == nullptr || !iLevelScreen::isShown() || !level->isScreenEnabled())
             return;
         cGameMenu* menu = cGameMenu::getInstance();
@@ -367,6 +368,7 @@ void cApplication::onAppPaused()
             return;
         if (!level->isBoardPlaying())
             return;
+        level->closeBuySteps();
         closeOptions();
         menu->showModal(
             nullptr, [](void* data) { onUppaused(static_cast<cView*>(data)); }, menu);

@@ -89,11 +89,14 @@ public:
         cBoard* board = cBoard::getInstance();
         return board != nullptr ? board->getExitPanelOffset() : Vector2();
     }
-    void closePurchases() override
+    void closeBuyTime() override
     {
         cBuyTimeDialog* dialog = cBuyTimeDialog::getInstance();
         if (dialog != nullptr && dialog->isVisible() && dialog->isEnabled())
             dialog->close();
+    }
+    void closeBuySteps() override
+    {
         cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
         if (panel != nullptr && panel->isVisible() && panel->isEnabled())
             panel->close();

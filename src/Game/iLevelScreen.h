@@ -27,8 +27,10 @@ public:
     virtual void saveGame() {}
     // Where the exit question sits relative to its own place while the level shows.
     virtual Vector2 getExitPanelOffset() { return Vector2(); }
-    // Closes the level's own purchase windows (the buy-time dialog and the buy-steps panel) when they are open.
-    virtual void closePurchases() {}
+    // Close the level's own purchase windows when they are open and enabled: the buy-time dialog, the buy-steps
+    // panel.
+    virtual void closeBuyTime() {}
+    virtual void closeBuySteps() {}
 
     // The screen registered now, or null.
     static iLevelScreen* get() { return s_current; }

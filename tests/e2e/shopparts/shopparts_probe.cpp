@@ -5,8 +5,9 @@
 // SHOPPARTS_PROBE_MODE "buy": the player gets 100 stars (once); "await build" with the first cottage shown; after
 // the click on its build button "await yes" with the panel up; after Yes "bought" with the stars left; the
 // script then kills the program. "check": "player <stars> <built>" as read from the profile, then the scroll of
-// colour 1 unrolls ("await buy"); after the click on Buy "gem" once the second gem shows. Stages close with the
-// colours read back at fixed points ("sample <stage> <point> RRGGBB") and "sampled <stage>"; "done" at the end.
+// colour 1 unrolls ("await buy"); after the click on Buy "gem" once the second gem shows and its burst has gone.
+// Stages close with the colours read back at fixed points ("sample <stage> <point> RRGGBB") and "sampled <stage>";
+// "done" at the end.
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
@@ -30,6 +31,8 @@ namespace
 
 constexpr Float step = 1.0f / 30;
 constexpr Int framesToSettle = 10;
+// Frames from a purchase until the opening burst over the new gem is gone.
+constexpr Int burstFrames = 40;
 
 class cProbeClock : public cTimer
 {
@@ -205,8 +208,10 @@ void watchFrame()
             g_stage = SETTLE_GEM;
         break;
     case SETTLE_GEM:
-        if (settled())
+        // The gem's opening burst (0.9 s) has faded before the socket is read.
+        if (++g_settled >= burstFrames)
         {
+            g_settled = 0;
             sample("gem");
             g_stage = DONE;
             print("done");

@@ -124,10 +124,10 @@ TEST_F(BuyTimeDialog, ThePauseHandlerClosesAnOpenDialog)
 {
     open(50);
     ASSERT_NE(iLevelScreen::get(), nullptr);
-    iLevelScreen::get()->closePurchases();
+    iLevelScreen::get()->closeBuyTime();
     EXPECT_EQ(closes, 1);
     frames(10);
-    iLevelScreen::get()->closePurchases();
+    iLevelScreen::get()->closeBuyTime();
     EXPECT_EQ(closes, 1);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -35,6 +37,8 @@ public:
         saved = false;
         journal.push_back("save deleted");
     }
+    void closeBuyTime() override { journal.push_back("close buy-time"); }
+    void closeBuySteps() override { journal.push_back("close buy-steps"); }
 
     String name(cView* key) const
     {
@@ -234,6 +238,35 @@ TEST_F(GameMenuTest, ExitThenYesDeletesTheSavedLevelAndStartsTheShop)
     EXPECT_TRUE(level->journal.empty());
 }
 
+TEST_F(GameMenuTest, FocusLossClosesTheBuyTimeDialogAlwaysAndTheBuyStepsPanelOnlyBeforeThePauseMenu)
+{
+    struct sCase
+    {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<String> journal;
+    };
+    const std::vector<sCase> cases = {
+        {"the board does not play", [this] { level->playing = false; }, {"close buy-time"}},
+        {"the screen's enabling is held", [this] { level->keys.insert(root); }, {"close buy-time"}},
+        {"the screen is hidden", [this] { screen->hide(); }, {"close buy-time"}},
+        {"the level plays", [] {}, {"close buy-time", "close buy-steps", "off menu"}},
+    };
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        level->playing = true;
+        level->keys.clear();
+        screen->show();
+        menu->hide();
+        row.arrange();
+        level->journal.clear();
+        logic().setPaused(true);
+        logic().setPaused(false);
+        EXPECT_EQ(level->journal, row.journal);
+    }
+}
+
 TEST_F(GameMenuTest, FocusLossPausesAPlayingLevelWithTheMenuAndClosesTheOptions)
 {
     // Not while the board does not play.
@@ -246,23 +279,26 @@ TEST_F(GameMenuTest, FocusLossPausesAPlayingLevelWithTheMenuAndClosesTheOptions)
     options->showModal(nullptr, nullptr, nullptr);
     frames(4);
     ASSERT_TRUE(isOpen(options));
+    level->journal.clear();
     logic().setPaused(true);
     logic().setPaused(false);
     frames(4);
     EXPECT_FALSE(options->isVisible());
     EXPECT_TRUE(isOpen(menu));
-    EXPECT_EQ(level->journal, (std::vector<String>{"off menu"}));
+    EXPECT_EQ(level->journal, (std::vector<String>{"close buy-time", "close buy-steps", "off menu"}));
     // The menu is now the screen that has the user's attention.
     EXPECT_EQ(cApplication::getCurrentView(), menu);
 
     // A second focus loss leaves the open menu alone.
+    level->journal.clear();
     logic().setPaused(true);
     logic().setPaused(false);
-    EXPECT_EQ(level->journal.size(), 1u);
+    EXPECT_EQ(level->journal, (std::vector<String>{"close buy-time"}));
 
     // Closing it runs the application's resume.
+    level->journal.clear();
     escape();
-    EXPECT_EQ(level->journal, (std::vector<String>{"off menu", "on menu"}));
+    EXPECT_EQ(level->journal, (std::vector<String>{"on menu"}));
     EXPECT_TRUE(level->isScreenEnabled());
 }
 
