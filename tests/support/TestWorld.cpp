@@ -423,7 +423,7 @@ void cTestWorld::writeTestPictures()
 
 void cTestWorld::writeGeneratedData()
 {
-    for (const char* folder : {"fonts", "textures", "units", "Game/back"})
+    for (const char* folder : {"fonts", "textures", "units", "Game/back", "Effects"})
         if (fs::exists(fs::path(KAV_BAKED_DATA) / folder))
         {
             fs::create_directories(data() / folder);
