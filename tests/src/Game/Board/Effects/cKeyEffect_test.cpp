@@ -8,21 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 
-// A lock that counts its openings and leaves the board (discarded) when it opens, as a real one does.
+// A lock that counts its openings in the test's table (the lock itself is freed once it opens) and leaves the
+// board (discarded) when it opens, as a real one does.
 class cCountingLock : public cLockedItem
 {
 public:
     using cLockedItem::cLockedItem;
     void unlock() override
     {
-        ++opened;
+        ++(*openings)[this];
         boardItems.erase(this);
         discard(this);
     }
-    Int opened = 0;
+    std::map<const cCountingLock*, Int>* openings = nullptr;
 };
 
 class KeyEffectTest : public cBoardEffectsFixture
@@ -42,9 +45,14 @@ protected:
         boardItems.clear();
         cBoardEffectsFixture::TearDown();
     }
+    // Openings by lock; read by address only, as an opened lock is freed.
+    std::map<const cCountingLock*, Int> opened;
     cCountingLock* lockAt(const Vector2& at)
     {
         auto* lock = new cCountingLock(screen.get());
+        lock->openings = &opened;
+        // A new lock may reuse a freed one's address.
+        opened[lock] = 0;
         lock->setBlock(Block_Locked);
         lock->setPosition(at);
         lock->show();
@@ -92,11 +100,11 @@ TEST_F(KeyEffectTest, EachKeyClaimsItsOwnLockAndTheLastOneFliesAway)
     // "MoveTime" 0.5: every key arrives after half a second, whatever the distance; each lock opens once although
     // the move and the shrink both end there, and lock and key go in the same frame.
     frames(1, 0.25f);
-    EXPECT_EQ(first->opened, 0);
+    EXPECT_EQ(opened[first], 0);
     EXPECT_NEAR(a->getSize().x, 40, 1e-3);
     frames(1, 0.25f);
-    EXPECT_EQ(first->opened, 1);
-    EXPECT_EQ(second->opened, 1);
+    EXPECT_EQ(opened[first], 1);
+    EXPECT_EQ(opened[second], 1);
     frames(2, 0.25f);
     // Only the third key is left, with its trail.
     EXPECT_EQ(countViews(screen.get()), 1 + countViews(c));
@@ -124,9 +132,9 @@ TEST_F(KeyEffectTest, FlightTimesFromSpeedAndSizes)
         key->unlockNear();
         frames(c.frames / 2, 0.125f);
         EXPECT_NEAR(key->getSize().x, c.half, 1e-3);
-        EXPECT_EQ(lock->opened, 0);
+        EXPECT_EQ(opened[lock], 0);
         frames(c.frames / 2, 0.125f);
-        EXPECT_EQ(lock->opened, 1);
+        EXPECT_EQ(opened[lock], 1);
         frames(1, 0.125f);
         boardItems.clear();
     }
@@ -138,7 +146,7 @@ TEST_F(KeyEffectTest, AKeyThatCannotFlyOpensItsLockAtOnce)
     cKeyEffect* key = keyAt("StuckKey", Vector2(0, 0));
     ASSERT_NE(key, nullptr);
     key->unlockNear();
-    EXPECT_EQ(lock->opened, 1);
+    EXPECT_EQ(opened[lock], 1);
     frames(1);
     EXPECT_EQ(countViews(screen.get()), 1);
 }
@@ -174,10 +182,10 @@ TEST_F(KeyEffectTest, AKeyPrizeWithoutAFlyingKeyOpensTheNearestUnclaimedLockAtOn
     cKeyPrize prize(screen.get());
     prize.setPosition(Vector2(0, 0));
     prize.destroy();
-    EXPECT_EQ(claimed->opened, 0);
-    EXPECT_EQ(free->opened, 1);
+    EXPECT_EQ(opened[claimed], 0);
+    EXPECT_EQ(opened[free], 1);
     // No lock left unclaimed: nothing opens.
     cKeyPrize other(screen.get());
     other.destroy();
-    EXPECT_EQ(claimed->opened, 0);
+    EXPECT_EQ(opened[claimed], 0);
 }
