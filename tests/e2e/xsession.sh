@@ -59,6 +59,15 @@ sleep 0.5
 
 cleanup() {
     for pid in ${GAME_PIDS:-}; do kill "$pid" 2>/dev/null || true; done
+    # A program that does not end within 5 s of the request is ended outright, so a failed run never waits out its
+    # time limit.
+    for _ in $(seq 1 50); do
+        alive=0
+        for pid in ${GAME_PIDS:-}; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        [ "$alive" = 0 ] && break
+        sleep 0.1
+    done
+    for pid in ${GAME_PIDS:-}; do kill -9 "$pid" 2>/dev/null || true; done
     kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$E2E_DIR"

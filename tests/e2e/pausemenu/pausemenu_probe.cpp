@@ -47,7 +47,7 @@ struct sPoint
 const sPoint points[] = {{"row0", 620, 92},        {"row1", 620, 180},        {"row2", 620, 268},
                          {"icon0", 200, 120},      {"icon1", 200, 208},       {"edge_in", 620, 514},
                          {"edge_out", 620, 526},   {"main_button", 575, 450}, {"pause", 310, 220},
-                         {"options_ok", 335, 370}, {"question", 235, 360},    {"corner", 30, 30}};
+                         {"options_ok", 335, 420}, {"question", 235, 360},    {"corner", 30, 30}};
 
 // The level screen: a full-screen picture whose enabling is held by key views.
 class cProbeLevel : public iLevelScreen
