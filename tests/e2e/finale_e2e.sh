@@ -208,6 +208,8 @@ for _ in $(seq 1 30); do
     finish_up && break
     dismiss_tips 1
     finish_up && break
+    xdotool mousemove --window "$window" 30 30
+    sleep 0.4
     read -r c1 r1 c2 r2 x1 y1 x2 y2 < <(python3 "$MOVE" "$SCREEN_SAMPLE" "$E2E_DIR/fb/Xvfb_screen0" "$X" "$Y" 2>/dev/null)
     if [ "$c1" = none ]; then
         sleep 1
@@ -217,6 +219,8 @@ for _ in $(seq 1 30); do
     click_at "$x1" "$y1"
     sleep 0.2
     click_at "$x2" "$y2"
+    # The pointer leaves the board, as a player's hand does, so no help cloud opens over the next move's pieces.
+    xdotool mousemove --window "$window" 30 30
     moves=$((moves + 1))
     if [ -z "$fall_from" ]; then
         fall_from=$(now)
