@@ -20,14 +20,6 @@ namespace
 
 using Engine::cNovaEffect;
 
-// Where the bolt goes for a piece: its cell's position, the piece's own without a cell.
-Vector2 cellPosition(const cItem& item)
-{
-    if (const cCell* cell = item.getBoardCell())
-        return cell->getPosition();
-    return item.getPosition();
-}
-
 void showAndPlay(cNovaEffect& effect)
 {
     effect.show();
@@ -370,20 +362,7 @@ void cElectroSnakeItem::matchSelected()
         }
         if (cGame* game = cGame::getInstance())
             game->decStep();
-        cItem* previous = nullptr;
-        for (cItem* item : m_walkedItems)
-        {
-            match->addNode(item);
-            if (previous == nullptr)
-                match->setMainNode(item);
-            else
-            {
-                // Read from the cells, where the pieces belong whatever their views show.
-                const Vector2 from = cellPosition(*previous), to = cellPosition(*item);
-                match->addArc(previous, item, cCell::getDirection(Vector2(to.x - from.x, to.y - from.y)));
-            }
-            previous = item;
-        }
+        addWalkToMatch(*match);
         match->setColor(getColor());
         match->setDragon(this);
         match->setLevel(getUpgrade());

@@ -33,14 +33,6 @@ Float distanceSq(const Vector2& a, const Vector2& b)
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
-// Where the dragon stands for a piece: its cell's position, the piece's own without a cell.
-Vector2 cellPosition(const cItem& item)
-{
-    if (const cCell* cell = item.getBoardCell())
-        return cell->getPosition();
-    return item.getPosition();
-}
-
 } // namespace
 
 cFireSnakeItem::cFireSnakeItem(cView* parent) : cSnakeItem(parent)
@@ -599,20 +591,8 @@ void cFireSnakeItem::matchSelected()
         }
         if (cGame* game = cGame::getInstance())
             game->decStep();
-        cItem* previous = nullptr;
-        for (cItem* item : m_walkedItems)
-        {
-            match->addNode(item);
-            if (previous == nullptr)
-                match->setMainNode(item);
-            else
-            {
-                // Read from the cells: the dragon stands over the last piece it ate, not in its own cell.
-                const Vector2 from = cellPosition(*previous), to = cellPosition(*item);
-                match->addArc(previous, item, cCell::getDirection(Vector2(to.x - from.x, to.y - from.y)));
-            }
-            previous = item;
-        }
+        // The arcs come from the cells: the dragon stands over the last piece it ate, not in its own cell.
+        addWalkToMatch(*match);
         match->setColor(getColor());
         match->setLevel(getUpgrade());
         match->forEach(&cMatchGraph::eachMatchingDisable);

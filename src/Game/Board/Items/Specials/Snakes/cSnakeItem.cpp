@@ -5,6 +5,7 @@
 #include "engine/sound/cSound.h"
 #include "engine/sound/cSoundManager.h"
 #include "src/Game/Board/cBoard.h"
+#include "src/Game/Board/Matches/cMatchGraph.h"
 #include "src/Game/Board/cCell.h"
 
 #include <algorithm>
@@ -393,4 +394,28 @@ String cSnakeItem::_toString() const
     std::ostringstream text;
     text << cRollingItem::_toString() << ", Snake: " << (isSnakeBusy() ? 1 : 0);
     return text.str();
+}
+
+Vector2 cSnakeItem::cellPosition(const cItem& item)
+{
+    if (const cCell* cell = item.getBoardCell())
+        return cell->getPosition();
+    return item.getPosition();
+}
+
+void cSnakeItem::addWalkToMatch(cMatchGraph& match) const
+{
+    cItem* previous = nullptr;
+    for (cItem* item : m_walkedItems)
+    {
+        match.addNode(item);
+        if (previous == nullptr)
+            match.setMainNode(item);
+        else
+        {
+            const Vector2 from = cellPosition(*previous), to = cellPosition(*item);
+            match.addArc(previous, item, cCell::getDirection(Vector2(to.x - from.x, to.y - from.y)));
+        }
+        previous = item;
+    }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class cCell;
+class cMatchGraph;
 class cSound;
 
 class cSnakeItem : public cRollingItem
@@ -83,6 +84,11 @@ public:
 
 protected:
     static Bool contains(const ITEMS_LIST& list, const cItem* item);
+    // A piece's cell position, its own without a cell: where the pieces belong whatever their views show.
+    static Vector2 cellPosition(const cItem& item);
+    // The walked pieces as the match's path: the first the main node, an arc between each two in walking order with
+    // its direction read from their cells.
+    void addWalkToMatch(cMatchGraph& match) const;
 
     // The snake's cell at the press (the piece's own m_startCell belongs to its interchange).
     cCell* m_pathStartCell = nullptr;
