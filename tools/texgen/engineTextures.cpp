@@ -85,6 +85,25 @@ cCanvas drawButton()
     return canvas;
 }
 
+// The plain button with a white cross in its middle: the answer "no" where a button carries no text.
+cCanvas drawNoButton()
+{
+    cCanvas canvas = drawButton();
+    const auto stroke = [](sPoint p, sPoint a, sPoint b) {
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        const float t = clamp01(((p.x - a.x) * ex + (p.y - a.y) * ey) / (ex * ex + ey * ey));
+        return std::hypot(p.x - a.x - ex * t, p.y - a.y - ey * t) - 3.5f;
+    };
+    canvas.paint(
+        [&](sPoint p) {
+            return std::min(stroke(p, {84, 20}, {108, 44}), stroke(p, {108, 20}, {84, 44}));
+        },
+        [](sPoint) {
+            return sColour{1, 1, 1, 1};
+        });
+    return canvas;
+}
+
 cCanvas drawBackground()
 {
     cCanvas canvas(800, 600);
@@ -294,6 +313,7 @@ bool drawEngineTextures(const std::filesystem::path& data)
     board.push_back({"cursor", &cursor});
     ok = writeAtlas(textures, "board", board) && ok;
     ok = drawButton().writePng(textures / "button.png") && ok;
+    ok = drawNoButton().writePng(textures / "button_no.png") && ok;
     ok = drawBackground().writePng(textures / "background.png") && ok;
     ok = drawLogo().writePng(textures / "logo.png") && ok;
     ok = drawCheckBox().writePng(textures / "check.png") && ok;
