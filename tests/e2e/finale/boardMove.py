@@ -7,7 +7,7 @@ SAMPLER is the screen_sample program, SCREEN the Xvfb screen file, LEFT and TOP 
 client area. The board is the shipped one: 8 x 8 cells of 64 pixels whose first centre is at (256, 76) of the
 client area. Each cell is read at a few points around its centre; the colours that are clearly one of the six
 item colours vote (the face, the rim and the light are left out). Prints the grid (one letter a cell, "." for a
-cell that shows no item) on stderr, and on stdout "C1 R1 C2 R2" with the two cells' client coordinates
+cell that shows no item, "#" for a piece held by a blocker: a cage's grey bars or a liana's green vines) on stderr, and on stdout "C1 R1 C2 R2" with the two cells' client coordinates
 "X1 Y1 X2 Y2", or "none" when no swap lines up three.
 """
 import colorsys
@@ -16,6 +16,8 @@ import sys
 
 COLS, ROWS, FIRST_X, FIRST_Y, PITCH = 8, 8, 256, 76, 64
 OFFSETS = [(dx, dy) for dx in (-12, -6, 0, 6, 12) for dy in (-12, -4, 4, 12)]
+# A finer grid over the cell for the blockers: a cage's bars and a liana's vines cross the whole piece.
+BLOCKER_OFFSETS = [(dx, dy) for dx in range(-18, 19, 6) for dy in range(-18, 19, 6)]
 # The item colours by hue (degrees), as the board draws them: red, orange, yellow, green, blue, purple.
 HUES = {'r': 0, 'o': 27, 'y': 52, 'g': 128, 'b': 224, 'p': 278}
 
@@ -34,11 +36,23 @@ def kind(hexcolour):
     return best if distance < 14 else None
 
 
+def blocker_mark(hexcolour):
+    """'bar' for a cage's grey, 'vine' for a liana's green, else None."""
+    r, g, b = (int(hexcolour[i:i + 2], 16) / 255 for i in (0, 2, 4))
+    h, s, v = colorsys.rgb_to_hsv(r, g, b)
+    if s < 0.25 and v > 0.55:
+        return 'bar'
+    if 80 <= h * 360 <= 150 and s > 0.4 and v > 0.3:
+        return 'vine'
+    return None
+
+
 def read_grid(sampler, screen, left, top):
     points = []
+    per_cell = OFFSETS + BLOCKER_OFFSETS
     for row in range(ROWS):
         for col in range(COLS):
-            for dx, dy in OFFSETS:
+            for dx, dy in per_cell:
                 points.append(f"{left + FIRST_X + col * PITCH + dx},{top + FIRST_Y + row * PITCH + dy}")
     out = subprocess.run([sampler, screen] + points, capture_output=True, text=True, check=True).stdout.split()
     grid = []
@@ -46,21 +60,25 @@ def read_grid(sampler, screen, left, top):
     for row in range(ROWS):
         line = []
         for col in range(COLS):
-            base = (row * COLS + col) * n
+            base = (row * COLS + col) * len(per_cell)
             votes = {}
             for colour in out[base:base + n]:
                 k = kind(colour)
                 if k:
                     votes[k] = votes.get(k, 0) + 1
             top_kind = max(votes, key=votes.get) if votes else None
-            line.append(top_kind if top_kind and votes[top_kind] >= n // 3 else '.')
+            marks = [blocker_mark(colour) for colour in out[base + n:base + len(per_cell)]]
+            bars, vines = marks.count('bar'), marks.count('vine')
+            # A green piece is all vine-coloured: only the other colours show a liana by its green.
+            held = bars >= 8 or (vines >= 4 and top_kind != 'g')
+            line.append('#' if held else (top_kind if top_kind and votes[top_kind] >= n // 3 else '.'))
         grid.append(line)
     return grid
 
 
 def lines_three(grid, col, row):
     k = grid[row][col]
-    if k == '.':
+    if k in '.#':
         return False
     for dc, dr in ((1, 0), (0, 1)):
         count = 1
@@ -83,7 +101,7 @@ def find_swap(grid):
                 if c2 >= COLS or r2 >= ROWS:
                     continue
                 a, b = grid[row][col], grid[r2][c2]
-                if a == '.' or b == '.' or a == b:
+                if a in '.#' or b in '.#' or a == b:
                     continue
                 grid[row][col], grid[r2][c2] = b, a
                 found = lines_three(grid, col, row) or lines_three(grid, c2, r2)
