@@ -4,9 +4,9 @@
 # neighbouring plain pieces whose exchange lines up the pressed one; xdotool presses the first, drags the pointer
 # onto the second in small steps and lets go. The X server showed each piece's colour on its own cell before; the
 # frames the probe reads back show each colour on the other cell. At the second rest the score has risen, one move
-# was used and the X server shows the partner's colour on the pressed piece's cell. The probe then puts a bomb into
-# the board; at the third rest xdotool clicks it twice (the first click selects it, the second press arms it and its
-# release fires it). Once the blast has emptied the cells of the bomb's 3 x 3 pattern, the frame read back shows none
+# was used and the X server shows the partner's colour on the pressed piece's cell (unless a match of the refill took
+# the partner away). The probe then puts a bomb into the board; at the third rest xdotool clicks it twice (the first
+# click selects it, the second press arms it and its release fires it). Once the blast has emptied the cells of the bomb's 3 x 3 pattern, the frame read back shows none
 # of them as they were, while the far edge column still shows its pieces; at the fourth rest the score has risen
 # again, the pieces round the bomb scored one by one and the bomb used exactly one move.
 # The same run reads the board's frame on the X server: its margins round the grid are equal left and right, top and
@@ -140,9 +140,11 @@ xdotool mouseup 1
 xdotool mousemove --window "$window" 0 0
 wait_line "swapped [0-9-]* [0-9-]*"
 wait_line "idle 2"
-after=$(colour_number "$(client_pixel "$x1" "$y1")")
-echo "after the drag the pressed piece's cell shows colour $after"
-[ "$after" = "$c2" ] || fail "the pressed piece's cell shows colour $after after the drag, not the partner's $c2"
+if grep -qx "partner 2 stays" "$OUT"; then
+    after=$(colour_number "$(client_pixel "$x1" "$y1")")
+    echo "after the drag the pressed piece's cell shows colour $after"
+    [ "$after" = "$c2" ] || fail "the pressed piece's cell shows colour $after after the drag, not the partner's $c2"
+fi
 [ "$(value score 2)" -gt "$(value score 1)" ] || fail "the drag did not raise the score"
 
 # The bomb: two clicks, the pointer resting on it only briefly so that its help cloud stays shut.

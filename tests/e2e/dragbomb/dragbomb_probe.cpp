@@ -12,8 +12,9 @@
 // the two pieces took each other's cells on, the probe reads every presented frame back until it has seen the
 // pressed piece's colour on the neighbour's cell and the partner's on the pressed piece's cell (the drawn pieces
 // trail their cells by a frame or two), and prints "swapped A B". At rest 2 the score has risen, one move was used,
-// the partner still stands on its new cell and every plain cell's centre shows its item's colour; the probe puts a
-// bomb into a cell near a side whose eight neighbours are plain pieces and where it lines nothing up.
+// every plain cell's centre shows its item's colour, and "partner N stays" (or "moved", when a match of the refill
+// took it away) tells whether the partner still stands on its new cell; the probe puts a bomb into a cell near a side
+// whose eight neighbours are plain pieces and where it lines nothing up.
 // Rest 3: it keeps the presented frame and prints "grid", "score", "bomb N X Y" (the bomb's window point) and
 // "idle N". The script clicks the bomb twice: the first click selects it, the second press arms it and its release
 // fires it ("fired": a move used). The bomb's match takes it off its cell ("exploding"); once the nine cells of its
@@ -552,8 +553,9 @@ void everyFrame()
             fail("the drag scored nothing");
         if (g_game->steps != 1)
             fail("the drag used " + std::to_string(g_game->steps) + " moves");
-        if (itemAt(board, g_from.column, g_from.row) != g_partner)
-            fail("the partner left the pressed piece's cell");
+        // A later fall's match may take the partner away, which is no fault: the script then reads nothing there.
+        std::printf("partner %d %s\n", g_rests,
+                    itemAt(board, g_from.column, g_from.row) == g_partner ? "stays" : "moved");
         const sFrame frame = readPresentedFrame();
         const Int wrong = frame.empty() ? -1 : wrongCells(board, frame);
         std::printf("pixels %d %d wrong\n", g_rests, wrong);
