@@ -100,7 +100,8 @@ Bool g_swapSeen = false;
 Bool g_seenOnFrom = false, g_seenOnTo = false;
 Float g_swapSeconds = 0;
 
-// The bomb, its cell, the frame before it fired and the moment it fired.
+// The bomb, its cell and the frame before it fired; what the blast has done so far: the move used, the bomb off its
+// cell, the frames since its pattern's cells were all empty (or since it left, while they are not), the scores.
 cBombItem* g_bomb = nullptr;
 sCellPoint g_bombCell;
 sFrame g_beforeBomb;
