@@ -5,9 +5,9 @@
 # plays one move of the last stage of the story, whose aim lies far: Escape opens the pause menu and its Resume button brings the
 # level back; closing the window mid-level (the exit question answered Yes) saves the level, and the program started
 # again continues it on the same board with the same score and moves. The third run, with the save gone, plays the
-# first stage on to the win: the finish panel counts the result and lights its suns (the screen shows a sun's gold
-# where the probe says it stands), and the player's file afterwards holds the raised score, stars and completed
-# levels.
+# first stage on to the win: the finish panel counts the result and lights its suns (the screen shows the first sun's
+# bright fill, the gold ring of its rays and the dark panel past their points where the probe says they stand), and
+# the player's file afterwards holds the raised score, stars and completed levels.
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/level_probe"
 [ -x "$PROBE" ] || { echo "no level_probe in $BUILD"; exit 77; }
@@ -138,12 +138,27 @@ while ! grep -q "^finished " "$OUT"; do
 done
 echo "won after $((n - 1)) more moves: $(grep '^finished ' "$OUT")"
 read -r _ sx sy < <(grep "^sun " "$OUT" | head -n 1)
-[ -n "${sy:-}" ] || fail "no sun lit"
-sun=$(screen_pixel $((OX + sx)) $((OY + sy)))
-echo "sun at $sx,$sy shows $sun"
-# The lit sun's gold, brightened to white at its heart by its glow; the panel behind it is darker.
-r=$((16#${sun:0:2})); g=$((16#${sun:2:2})); b=$((16#${sun:4:2}))
-[ "$r" -gt 200 ] && [ "$g" -gt 150 ] && [ "$r" -ge "$b" ] || fail "the sun at $sx,$sy shows $sun, not a lit sun"
+read -r _ rx ry < <(grep "^sunring " "$OUT" | head -n 1)
+read -r _ bx by < <(grep "^sunbeyond " "$OUT" | head -n 1)
+[ -n "${sy:-}" ] && [ -n "${ry:-}" ] && [ -n "${by:-}" ] || fail "no sun lit"
+# rgb RRGGBB: the colour's channels as "R G B".
+rgb() { echo "$((16#${1:0:2})) $((16#${1:2:2})) $((16#${1:4:2}))"; }
+fill=$(screen_pixel $((OX + sx)) $((OY + sy)))
+ring=$(screen_pixel $((OX + rx)) $((OY + ry)))
+beyond=$(screen_pixel $((OX + bx)) $((OY + by)))
+echo "sun: fill at $sx,$sy shows $fill, ring at $rx,$ry shows $ring, beyond it at $bx,$by $beyond"
+read -r fr fg fb < <(rgb "$fill")
+read -r rr rg rb < <(rgb "$ring")
+read -r br bg bb < <(rgb "$beyond")
+# The fill: the sun's gold, brightened to white at its heart by its glow.
+[ "$fr" -ge 220 ] && [ "$fg" -ge 180 ] || fail "the sun's fill at $sx,$sy shows $fill, not a lit sun"
+# The ring of rays round it: gold, which the pulsing glow brightens toward a pale yellow but never to white, and no
+# brighter than the fill.
+[ "$rr" -ge 220 ] && [ "$rg" -ge 170 ] && [ $((rg - rb)) -ge 60 ] ||
+    fail "the sun's ring at $rx,$ry shows $ring, not its gold"
+[ $((fr + fg + fb)) -ge $((rr + rg + rb)) ] || fail "the sun's fill ($fill) is darker than its ring ($ring)"
+# Past the rays' points the panel shows, much darker: the sun stands where the probe says, at its size.
+[ $((br + bg + bb)) -le 300 ] || fail "past the sun's rays at $bx,$by the screen shows $beyond, not the panel"
 close_game "$PROBE_PID"
 code=0
 wait_exit "$PROBE_PID" 30 || code=$?

@@ -9,9 +9,10 @@
 //   "move N X1 Y1 X2 Y2": the window points of the two items of a possible move,
 //   "idle N".
 // It prints "paused" when the pause menu has opened and "resumed" when it has gone and the level plays again. When
-// the finish panel has counted everything it prints "sun X Y" for each lit sun, "finished S" with the level's score,
-// and saves the presented frame (LEVEL_PROBE_FRAME). The window's close and the exit question end the program, which
-// saves the level in play as the real program does.
+// the finish panel has counted everything it prints for each lit sun "sun X Y" (its centre, the middle of its fill),
+// "sunring X Y" (a point on the solid ring of its rays round the fill) and "sunbeyond X Y" (a point past the rays'
+// points, on the panel), then "finished S" with the level's score, and saves the presented frame (LEVEL_PROBE_FRAME).
+// The window's close and the exit question end the program, which saves the level in play as the real program does.
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
 #include "src/Common/cApplication.h"
@@ -28,6 +29,7 @@
 #include "src/main/initializeAll.h"
 #include "tests/e2e/support/probeMain.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -163,8 +165,19 @@ void everyFrame()
         g_finished = true;
         for (UInt n = 0; n < 3; ++n)
             if (cPicture* sun = panel->getSun(n); sun != nullptr && sun->isVisible())
-                print("sun " + std::to_string(Int(sun->getPosition().x)) + " " +
-                      std::to_string(Int(sun->getPosition().y)));
+            {
+                // The sun's picture: a disc of 38/128 of its size in radius inside a solid band of rays out to 44/128
+                // (their points reach 62/128). The ring point lies in the middle of that band, the point beyond
+                // past the rays' points, both up and to the left of the centre, away from the glow's flare lines.
+                const Vector2 at = sun->getPosition();
+                const Float size = sun->getSize().x;
+                const Float ring = size * 41.0f / 128.0f / std::sqrt(2.0f);
+                const Float beyond = size * 72.0f / 128.0f / std::sqrt(2.0f);
+                auto point = [](Float x, Float y) { return std::to_string(Int(x)) + " " + std::to_string(Int(y)); };
+                print("sun " + point(at.x, at.y));
+                print("sunring " + point(at.x - ring, at.y - ring));
+                print("sunbeyond " + point(at.x - beyond, at.y - beyond));
+            }
         print("finished " + std::to_string(game->getScore()));
         savePresentedFrame("LEVEL_PROBE_FRAME");
         return;
