@@ -22,8 +22,12 @@ struct sSnakeCueCase
     Long lightningExplode;
     Long dragonExplode;
     Int steps;
+    // The explosions the collector's run of the match sets off.
+    Long explosions;
     // Without the snakes' match prototypes the walk settles silently.
     Bool withoutMatches = false;
+    // The board once settled, when the case names it.
+    const char* after = nullptr;
 };
 
 void PrintTo(const sSnakeCueCase& c, std::ostream* out)
@@ -63,7 +67,14 @@ TEST_P(SnakeCuesTest, EachMoveSoundsItsSnakesMatchOnce)
     for (const auto& [column, row] : c.path)
         pointAt(column, row);
     snake->unclicked();
-    frames(120, 0.01f);
+    for (Int i = 0; i < 200; ++i)
+    {
+        frames(1, 0.01f);
+        cMatcher::getInstance()->matchAll();
+    }
+    EXPECT_EQ(cueCount("BobmExplosion"), c.explosions);
+    if (c.after != nullptr)
+        EXPECT_EQ(TextGrid::toText(*board), TextGrid::normalize(c.after));
     EXPECT_EQ(cueCount("LightningExplode"), c.lightningExplode);
     EXPECT_EQ(cueCount("BonusRedDragonExplode"), c.dragonExplode);
     EXPECT_EQ(game->steps, c.steps);
@@ -72,15 +83,27 @@ TEST_P(SnakeCuesTest, EachMoveSoundsItsSnakesMatchOnce)
 INSTANTIATE_TEST_SUITE_P(
     Moves, SnakeCuesTest,
     ::testing::Values(
-        sSnakeCueCase{"electro snake, one step", "5^1 3 0 / 1 2 1", {{1, 0}}, 1, 0, 1},
+        sSnakeCueCase{"electro snake, one step", "5^1 3 0 / 1 2 1", {{1, 0}}, 1, 0, 1, 0},
         sSnakeCueCase{
-            "electro snake, three steps: still one cue", "5^1 3 5 / 1 2 3", {{1, 0}, {2, 0}, {2, 1}}, 1, 0, 1},
-        sSnakeCueCase{"electro snake, out and back", "5^1 3 0 / 1 2 1", {{1, 0}, {0, 0}}, 0, 0, 0},
-        sSnakeCueCase{"electro snake, pressed and let go", "5^1 3 0 / 1 2 1", {}, 0, 0, 0},
-        sSnakeCueCase{"fire snake, one bite", "4^1 2 0 / 1 0 1", {{1, 0}}, 0, 1, 1},
-        sSnakeCueCase{"fire snake, three bites: still one cue", "4^1 2 4 / 1 0 2", {{1, 0}, {2, 0}, {2, 1}}, 0, 1, 1},
-        sSnakeCueCase{"fire snake, out and back", "4^1 2 0 / 1 0 1", {{1, 0}, {0, 0}}, 0, 0, 0},
-        sSnakeCueCase{"fire snake, pressed and let go", "4^1 2 0 / 1 0 1", {}, 0, 0, 0},
-        sSnakeCueCase{"electro snake without its match", "5^1 3 0 / 1 2 1", {{1, 0}}, 0, 0, 0, true},
-        sSnakeCueCase{"fire snake without its match", "4^1 2 0 / 1 0 1", {{1, 0}}, 0, 0, 0, true}),
+            "electro snake, three steps: still one cue", "5^1 3 5 / 1 2 3", {{1, 0}, {2, 0}, {2, 1}}, 1, 0, 1, 0},
+        sSnakeCueCase{"electro snake, out and back", "5^1 3 0 / 1 2 1", {{1, 0}, {0, 0}}, 0, 0, 0, 0},
+        sSnakeCueCase{"electro snake, pressed and let go", "5^1 3 0 / 1 2 1", {}, 0, 0, 0, 0},
+        sSnakeCueCase{"fire snake, one bite", "4^1 2 0 / 1 0 1", {{1, 0}}, 0, 1, 1, 0},
+        sSnakeCueCase{
+            "fire snake, three bites: still one cue", "4^1 2 4 / 1 0 2", {{1, 0}, {2, 0}, {2, 1}}, 0, 1, 1, 0},
+        sSnakeCueCase{"fire snake, out and back", "4^1 2 0 / 1 0 1", {{1, 0}, {0, 0}}, 0, 0, 0, 0},
+        sSnakeCueCase{"fire snake, pressed and let go", "4^1 2 0 / 1 0 1", {}, 0, 0, 0, 0},
+        sSnakeCueCase{"upgraded fire snake: an explosion where it ends",
+                      "4^1u1 2 0 / 1 0 1",
+                      {{1, 0}},
+                      0,
+                      1,
+                      1,
+                      1,
+                      false,
+                      ". . . / . . ."},
+        sSnakeCueCase{"fire snake: no explosion", "4^1 2 0 / 1 0 1", {{1, 0}}, 0, 1, 1, 0, false, ". . 0 / 1 0 1"},
+        sSnakeCueCase{"upgraded electro snake: no explosion", "5^1u1 3 0 / 1 2 1", {{1, 0}}, 1, 0, 1, 0},
+        sSnakeCueCase{"electro snake without its match", "5^1 3 0 / 1 2 1", {{1, 0}}, 0, 0, 0, 0, true},
+        sSnakeCueCase{"fire snake without its match", "4^1 2 0 / 1 0 1", {{1, 0}}, 0, 0, 0, 0, true}),
     [](const ::testing::TestParamInfo<sSnakeCueCase>& info) { return "Case" + std::to_string(info.index); });
