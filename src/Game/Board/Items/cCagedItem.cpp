@@ -27,6 +27,7 @@ cCagedItem::cCagedItem(const cCagedItem& item, const cItem& target)
       m_frontDeepOffset(item.m_frontDeepOffset), m_backDeepOffset(item.m_backDeepOffset)
 {
     takeViews(item);
+    adoptHelpCloud(item);
     setDeep(45);
 }
 

@@ -137,12 +137,7 @@ cItem::cItem(const cItem& source)
         m_prizeView = prize != nullptr ? prize->clone() : new cPicture(*source.m_prizeView);
         m_prizeView->setParent(this);
     }
-    if (source.m_helpCloud != nullptr)
-    {
-        m_helpCloud = new cHelpCloud(*source.m_helpCloud);
-        m_helpCloud->setParent(this);
-        m_helpCloud->setOnActivate(&cItem::onHelpActive, this);
-    }
+    adoptHelpCloud(source);
     if (source.m_leapTask != nullptr)
     {
         m_leapTask = new cResizeSinusTask(*source.m_leapTask);
@@ -167,6 +162,15 @@ cItem::~cItem() noexcept(false)
     if (freedItem == this)
         freedItem = nullptr;
     delete m_leapTask;
+}
+
+void cItem::adoptHelpCloud(const cItem& source)
+{
+    if (m_helpCloud != nullptr || source.m_helpCloud == nullptr)
+        return;
+    m_helpCloud = new cHelpCloud(*source.m_helpCloud);
+    m_helpCloud->setParent(this);
+    m_helpCloud->setOnActivate(&cItem::onHelpActive, this);
 }
 
 cItem* cItem::clone() const

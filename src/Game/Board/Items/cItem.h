@@ -233,6 +233,8 @@ public:
 protected:
     // The frame clock's scaled frame time.
     static Float frameTime();
+    // A piece without a help cloud of its own gets a copy of the source's, answering on this piece.
+    void adoptHelpCloud(const cItem& source);
     // Starts the moving task with the end callback given.
     void startMoving(void (*end)(void*));
     void startInterchangeTask();

@@ -23,6 +23,7 @@ cLockedItem::cLockedItem(const cLockedItem& copy, const cItem& target)
 {
     m_cage = new cCage(*copy.m_cage);
     m_cage->setParent(this);
+    adoptHelpCloud(copy);
     takeExtras(copy);
     setDeep(45);
 }

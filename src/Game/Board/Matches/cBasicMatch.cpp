@@ -93,13 +93,12 @@ void cBasicMatch::match()
         if (matcher != nullptr && cell != nullptr)
         {
             // The bolts and the explosion pass over matched and matching items, so this match's own are spared.
-            const UInt size = getSize();
-            if (isCrossMatch())
+            switch (getSpecialResult(*matcher))
             {
-                if (size >= matcher->getCrossLightningMatchLength())
-                    cLightningItem::silentLightningBolt(cell);
-            }
-            else if (size >= matcher->getLineLightningMatchLength())
+            case Result_CrossBolt:
+                cLightningItem::silentLightningBolt(cell);
+                break;
+            case Result_LineBolt:
             {
                 const ARC_LIST arcs = getArcs(main);
                 if (!arcs.empty())
@@ -108,13 +107,30 @@ void cBasicMatch::match()
                     const auto across = static_cast<cBasicCell::eCellDirection>((arcs.front()->direction + 1) % 4);
                     cLightningItem::lightningBolt(cell, across);
                 }
+                break;
             }
-            else if (size >= matcher->getBombMatchLength())
+            case Result_Bomb:
                 cBombItem::silentBombExplosion(matcher->getMatchBombPattern(), cell);
+                break;
+            case Result_None:
+                break;
+            }
         }
         forEach(&cBasicMatch::eachMatch);
         realise();
     });
+}
+
+cBasicMatch::eSpecialResult cBasicMatch::getSpecialResult(const cMatcher& matcher) const
+{
+    const UInt size = getSize();
+    if (isCrossMatch())
+        return size >= matcher.getCrossLightningMatchLength() ? Result_CrossBolt : Result_None;
+    if (size >= matcher.getLineLightningMatchLength())
+        return Result_LineBolt;
+    if (size >= matcher.getBombMatchLength())
+        return Result_Bomb;
+    return Result_None;
 }
 
 void cBasicMatch::realise()

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <set>
 
+class cMatcher;
+
 class cBasicMatch : public cMatchGraph
 {
 public:
@@ -53,6 +55,19 @@ public:
     std::uint64_t getSerial() const { return m_serial; }
 
     static void eachMatch(NODE_TYPE* node);
+
+protected:
+    // What a long match sets off, by its size and shape and the collector's lengths: a crossing match of the
+    // cross length or more a lightning along both axes, a straight one of the line length or more a lightning
+    // across its line, a shorter straight one of the bomb length or more an explosion around its main item.
+    enum eSpecialResult
+    {
+        Result_None,
+        Result_CrossBolt,
+        Result_LineBolt,
+        Result_Bomb,
+    };
+    eSpecialResult getSpecialResult(const cMatcher& matcher) const;
 
 private:
     std::uint64_t m_serial;

@@ -6,8 +6,10 @@
 #include "engine/xml/iXML.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Game/Board/Items/Specials/cBombItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
+#include "src/Game/Board/cCell.h"
 #include "src/Game/Board/iBoardItem.h"
 
 #include <deque>
@@ -142,6 +144,11 @@ void cDragonMatch::match()
                 }
                 m_dragon->setScoreMultiplier(multiplier);
                 m_dragon->matchAfter(m_time);
+                // An upgraded dragon blows up the cells around the one it ends in.
+                if (m_level > 0)
+                    if (const cMatcher* matcher = cMatcher::getInstance())
+                        if (auto* cell = dynamic_cast<cCell*>(dragon->getCell()))
+                            cBombItem::bombExplosion(matcher->getMatchBombPattern(), cell, multiplier);
             }
             m_time += step;
         }

@@ -7,6 +7,8 @@
 #include "src/Common/cPlayer.h"
 #include "src/Game/Board/iBoardItem.h"
 #include "engine/Ui/cControl.h"
+#include "src/Game/Board/Items/Specials/cBombItem.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "engine/core/Random.h"
 #include "src/Effects/cEffectsManager.h"
@@ -120,6 +122,40 @@ void showBands(const cBasicMatch& match, cBasicItem* from, std::set<cBasicItem*>
     }
 }
 } // namespace
+
+void cTypicalMatch::fireSpecialResult(NODE_TYPE* main, UInt multiplier)
+{
+    const cMatcher* matcher = cMatcher::getInstance();
+    auto* cell = main != nullptr ? dynamic_cast<cCell*>(main->getCell()) : nullptr;
+    if (matcher == nullptr || cell == nullptr)
+        return;
+    // The match's own items are busy and matching, so the bolts and the explosion pass over them.
+    switch (getSpecialResult(*matcher))
+    {
+    case Result_CrossBolt:
+        cLightningItem::lightningBolt(cell, multiplier);
+        break;
+    case Result_LineBolt:
+    {
+        const ARC_LIST arcs = getArcs(main);
+        if (arcs.empty())
+            break;
+        // Two bolts across the line: through the main item and through an end of the match.
+        const auto across = static_cast<cBasicCell::eCellDirection>((arcs.front()->direction + 1) % 4);
+        cLightningItem::lightningBoltWithEffect(cell, across, multiplier);
+        const NODES_LIST& nodes = getNodes();
+        NODE_TYPE* end = nodes.front() != main ? nodes.front() : nodes.back();
+        if (auto* other = dynamic_cast<cCell*>(end->getCell()))
+            cLightningItem::lightningBoltWithEffect(other, across, multiplier);
+        break;
+    }
+    case Result_Bomb:
+        cBombItem::bombExplosion(matcher->getMatchBombPattern(), cell, multiplier);
+        break;
+    case Result_None:
+        break;
+    }
+}
 
 cTypicalMatch::cTypicalMatch(const cTypicalMatch& source)
     : cBasicMatch(source), m_matchTime(source.m_matchTime), m_coreCount(source.m_coreCount),
@@ -241,6 +277,7 @@ void cTypicalMatch::match()
             }
             delay += step;
         }
+        fireSpecialResult(main, multiplier);
         forEach(eachBusyDisable);
         realise();
     });

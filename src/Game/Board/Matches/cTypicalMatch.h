@@ -32,6 +32,9 @@ public:
     static void eachBusyDisable(NODE_TYPE* node);
 
 private:
+    // After the ripple, a long match's lightning or explosion from the main item's cell, with the multiplier.
+    void fireSpecialResult(NODE_TYPE* main, UInt multiplier);
+
     Float m_matchTime = 1.4f;
     UInt m_coreCount = 1;
     Bool m_coreRandom = false;

@@ -9,6 +9,7 @@
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cMoveTask.h"
 #include "src/Game/Board/Items/Specials/itemTips.h"
+#include "src/Game/Board/Items/Specials/specialSupport.h"
 #include "src/Game/Board/Items/cBasicItem.h"
 #include "src/Game/Board/Matches/cBasicMatch.h"
 #include "src/Game/Board/Matches/cMatcher.h"
@@ -81,7 +82,9 @@ void cExtinguisherItem::unclicked()
         }
         if (made != nullptr)
             made->realise();
-        // Without a collector the extinguisher goes on its own; its destruction still puts out the fire.
+        // Without a collector the extinguisher flashes and goes on its own; its destruction still puts out the
+        // fire.
+        SpecialSupport::matchBurst(getColor(), getPosition(), 0, cBoard::getInstance());
         deferredDestroy(0);
     });
 }

@@ -2,7 +2,9 @@
 
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Effects/cResizeSinusTask.h"
+#include "src/Game/Board/Items/cCagedItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
+#include "src/Game/Board/Items/cHelpCloud.h"
 #include "tests/src/Game/Board/Items/specialBoardFixture.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +139,34 @@ TEST_F(LockedItemTest, AClonedLockOwnsItsViews)
     // The original's views survive the copy's end.
     locked->setPosition(Vector2(5, 5));
     EXPECT_EQ(locked->getCage()->getPosition().x, 5);
+}
+
+TEST_F(LockedItemTest, ABlockersHelpCloudServesAWrappedPieceThatHasNone)
+{
+    make("0 1");
+    const String cloud = R"(<HelpCloud Picture="textures/board.atlas:cell" size="64,64" ShowDelay="0.7"/>)";
+    cLockedItem lock(parent.get());
+    lock.loadXML(node(R"(<Blocker><Cage Picture="textures/board.atlas:cell" size="64,64"/>)" + cloud + "</Blocker>"));
+    cCagedItem liana(parent.get());
+    liana.loadXML(node(R"(<Blocker life="1"><Front Picture="textures/board.atlas:cell" size="64,64"/>)"
+                       R"(<Back Picture="textures/board.atlas:cell" size="64,64"/>)" +
+                       cloud + "</Blocker>"));
+    cDraggingItem bare(parent.get());
+    cDraggingItem clouded(parent.get());
+    clouded.loadXML(node(R"(<Item>)" + cloud.substr(0, cloud.find("ShowDelay")) + R"(ShowDelay="0.2"/></Item>)"));
+    for (const iBoardItem* blocker : std::initializer_list<const iBoardItem*>{&lock, &liana})
+    {
+        // A piece without a cloud gets its own copy of the blocker's, answering on the new piece.
+        std::unique_ptr<iBoardItem> wrapped(blocker->cloneAround(bare));
+        auto* item = dynamic_cast<cItem*>(wrapped.get());
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->getHelpCloud(), nullptr);
+        EXPECT_NE(item->getHelpCloud(), dynamic_cast<const cItem*>(blocker)->getHelpCloud());
+        EXPECT_EQ(item->getHelpCloud()->getParent(), item);
+        EXPECT_FLOAT_EQ(item->getHelpCloud()->getShowDelay(), 0.7f);
+        // A piece with its own cloud keeps it.
+        std::unique_ptr<iBoardItem> own(blocker->cloneAround(clouded));
+        ASSERT_NE(dynamic_cast<cItem*>(own.get())->getHelpCloud(), nullptr);
+        EXPECT_FLOAT_EQ(dynamic_cast<cItem*>(own.get())->getHelpCloud()->getShowDelay(), 0.2f);
+    }
 }

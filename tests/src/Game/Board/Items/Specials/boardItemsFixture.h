@@ -133,7 +133,8 @@ protected:
             board->fall();
             if (matchPass)
                 board->processMatches();
-            cMatcher::getInstance()->matchAll();
+            if (cMatcher* matcher = cMatcher::getInstance())
+                matcher->matchAll();
             if (cGameSounds* sounds = cGameSounds::getInstance())
                 sounds->process();
             cScavenger::freeAll();

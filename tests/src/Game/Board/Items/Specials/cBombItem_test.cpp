@@ -180,3 +180,29 @@ TEST_F(BombBoardTest, AForAllPatternHitsEveryPieceAndASecondDestroyDoesNotExplod
     settle();
     EXPECT_EQ(text(), TextGrid::normalize(". . . . . / . . . . . / . . . . ."));
 }
+
+TEST_F(BombBoardTest, ACloneOwnsItsEyesAndWick)
+{
+    make("0 1 / 4^2 3");
+    auto* bomb = at<cBombItem>(0, 1);
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_NE(bomb->getWick(), nullptr);
+    std::unique_ptr<cBombItem> copy(bomb->clone());
+    EXPECT_FALSE(copy->isExploded());
+    for (const auto& [own, source] :
+         {std::pair{copy->getLeftEye(), bomb->getLeftEye()}, std::pair{copy->getRightEye(), bomb->getRightEye()},
+          std::pair{copy->getWick(), bomb->getWick()}})
+    {
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, source);
+        EXPECT_EQ(own->getParent(), copy.get());
+        EXPECT_EQ(source->getParent(), bomb);
+    }
+    bomb->setPosition(Vector2(0, 0));
+    const Vector2 wick = bomb->getWick()->getPosition();
+    copy.reset();
+    // The original's effects outlive the copy and still follow their bomb.
+    bomb->setPosition(Vector2(7, 9));
+    EXPECT_FLOAT_EQ(bomb->getWick()->getPosition().x, wick.x + 7);
+    EXPECT_FLOAT_EQ(bomb->getWick()->getPosition().y, wick.y + 9);
+}

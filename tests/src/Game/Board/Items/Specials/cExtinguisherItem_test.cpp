@@ -1,5 +1,7 @@
 #include "src/Game/Board/Items/Specials/cExtinguisherItem.h"
 
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
 #include "tests/src/Game/Board/Items/Specials/specialBoardFixture.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
 
@@ -18,6 +20,10 @@ class ExtinguisherItemTest : public cBoardLogicFixture
 };
 
 class ExtinguisherBoardTest : public cSpecialItemsFixture
+{
+};
+
+class ExtinguisherEffectsTest : public cBoardItemsFixture
 {
 };
 
@@ -145,4 +151,32 @@ TEST_F(ExtinguisherBoardTest, OnlyValidIdlePlainItemsOfColourFourAreHitAndOnlyOn
     auto* again = special<cExtinguisherItem>(1, 0);
     again->destroy();
     EXPECT_TRUE(again->isExtinguished());
+}
+
+TEST_F(ExtinguisherEffectsTest, WithoutACollectorAFiredExtinguisherFlashesAndGoesOnItsOwn)
+{
+    lay("1 2 1 / 4 3^2 4 / 2 4 5");
+    delete cMatcher::getInstance();
+    auto* extinguisher = special<cExtinguisherItem>(1, 1);
+    ASSERT_NE(extinguisher, nullptr);
+    cursor(extinguisher->getPosition().x, extinguisher->getPosition().y);
+    const Vector2 where = extinguisher->getPosition();
+    const auto flashes = [&] {
+        Int count = 0;
+        for (cView* child : board->getChildren())
+            if (auto* flash = dynamic_cast<cSimpleMatchEffect*>(child);
+                flash != nullptr && flash->getPosition().x == where.x && flash->getPosition().y == where.y)
+                ++count;
+        return count;
+    };
+    extinguisher->clicked();
+    extinguisher->unclicked();
+    extinguisher->clicked();
+    extinguisher->unclicked();
+    EXPECT_EQ(game->steps, 1);
+    EXPECT_EQ(flashes(), 1);
+    EXPECT_TRUE(extinguisher->isDestroyDeferred());
+    settle();
+    // It leaves the board; without the collector's patterns it recolours nothing.
+    EXPECT_EQ(text(), normalize("1 . 1 / 4 2 4 / 2 4 5"));
 }

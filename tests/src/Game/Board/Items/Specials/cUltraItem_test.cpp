@@ -32,10 +32,13 @@ TEST_F(UltraItemTest, MatchesAndSwapsSendCometsToEveryUsableItemOfTheRecordedCol
         Long comets;
     };
     const sCase cases[] = {
+        // Five in a line also send two bolts across it, through columns 2 and 4: the items they doom before the
+        // ultra item goes get no comet.
         {"R R U B B: both pairs join, both colours are hit", "0 2 3 4 0 / 2 3 4 0 2 / 0 0 1^2 3 3", -1, -1, -1, -1,
-         ". . . . . / . . . . . / 2 2 4 4 2", 0, 5},
+         ". . . . . / . . . . . / 2 2 . 4 .", 0, 3},
+        // Four in a line also explode the square around the match's main item, below the comet's target.
         {"R R U R: the chain passes through", "2 3 0 4 2 / 3 4 2 3 4 / 0 0 1^2 0 3", -1, -1, -1, -1,
-         ". . . . 2 / 2 3 . 4 4 / 3 4 2 3 3", 0, 1},
+         ". . . . 2 / 2 . . . 4 / 3 3 . 4 3", 0, 1},
         {"on the last row the upward try takes the colour above", "0 2 3 4 0 / 2 4 3 0 2 / 4 0 1^2 2 3", -1, -1, -1, -1,
          "0 2 . 4 . / 2 4 . 0 0 / 4 0 . 2 2", 0, 1},
         {"the colour bomb swapped onto a neighbour", "0 4 2 3 0 / 2 3 4 0 4 / 3 0 1^2u1 4 2", 2, 2, 3, 2,
