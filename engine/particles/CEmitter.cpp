@@ -52,6 +52,23 @@ float VariedSign(float value, float variation, bool keepSign)
     return keepSign ? VaryKeepSign(value, variation) : Vary(value, variation);
 }
 
+// An over-life curve read once per layer: a curve of one key answers its value without looking at its keys, as
+// CKeyCurve::Value does.
+class SLifeCurve
+{
+public:
+    explicit SLifeCurve(const CKeyCurve& curve)
+        : m_curve(curve), m_constant(curve.GetCount() == 1), m_value(m_constant ? curve.GetKeys()[0].value : 0.0f)
+    {
+    }
+    float operator()(float f) const { return m_constant ? m_value : m_curve.Evaluate(f); }
+
+private:
+    const CKeyCurve& m_curve;
+    bool m_constant;
+    float m_value;
+};
+
 // Emissions a fuzzed file could ask for in one step are limited so that one call cannot exhaust the memory.
 constexpr long long maxBirthsPerStep = 1 << 20;
 
@@ -539,15 +556,37 @@ void CEmitter::AgeLayer(CLayerState& state, float time, float dt)
     const float T = timeScale * time;
     const bool is3D = Is3D();
     CParticleRandom& random = GetParticleRandom();
+    // What the layer shares, read once: its over-life curves (constant ones answer without their keys), its colour
+    // and frame settings.
+    const SLifeCurve sizeXCurve(layer.l[LayerCurve::SizeXOverLife]);
+    const SLifeCurve sizeYCurve(layer.l[LayerCurve::SizeYOverLife]);
+    const SLifeCurve velocityCurve(layer.l[LayerCurve::VelocityOverLife]);
+    const SLifeCurve spinCurve(layer.l[LayerCurve::SpinOverLife]);
+    const SLifeCurve meshSpinCurve(layer.l[LayerCurve::MeshSpinOverLife]);
+    const SLifeCurve noiseCurve(layer.l[LayerCurve::MotionRandomnessOverLife]);
+    const SLifeCurve windCurve(layer.l[LayerCurve::WindFactorOverLife]);
+    const SLifeCurve visibilityCurve(layer.l[LayerCurve::VisibilityOverLife]);
+    const SLifeCurve orbitCurve(layer.l[LayerCurve::OrbitOverLife]);
+    const SLifeCurve attractionCurve(layer.l[LayerCurve::AttractionOverLife]);
+    const SLifeCurve weightCurve(layer.l[LayerCurve::WeightOverLife]);
+    const bool immortal = layer.immortal;
+    const bool sameSize = layer.sameSize;
+    const CColorCurve& colors = layer.colors;
+    const bool randomColor = colors.random;
+    const CShape* shape = layer.shape != nullptr && layer.shape->GetNumFrames() > 1 ? layer.shape : nullptr;
+    // Only the sub-emitters give particles child emitters.
+    const bool carries = !layer.subEmitters.empty();
     CParticle* next = nullptr;
     for (CParticle* p = state.head; p != nullptr; p = next)
     {
         next = p->next;
         const float age = T - p->birthTime;
-        // A lifetime of 0 or less has run out at once.
+        const float lifetime = p->lifetime;
+        // The share of the life gone; a lifetime of 0 or less has run out at once.
+        const float share = lifetime != 0.0f ? age / lifetime : 1.0f;
         float f = 0.0f;
-        if (!layer.immortal)
-            f = p->lifetime > 0.0f ? age / p->lifetime : 1.0f;
+        if (!immortal)
+            f = lifetime > 0.0f ? share : 1.0f;
         if (f >= 1.0f)
         {
             if (p->alive)
@@ -573,36 +612,36 @@ void CEmitter::AgeLayer(CLayerState& state, float time, float dt)
                 }
             }
         }
-        const float sizeX = layer.l[LayerCurve::SizeXOverLife].Value(f);
-        const float sizeY = layer.sameSize ? sizeX : layer.l[LayerCurve::SizeYOverLife].Value(f);
-        const CColorCurve& colors = layer.colors;
-        if (!colors.random || !p->colorFixed)
+        const float sizeX = sizeXCurve(f);
+        const float sizeY = sameSize ? sizeX : sizeYCurve(f);
+        if (!randomColor || !p->colorFixed)
         {
             p->colorFixed = true;
-            const float s = colors.random ? random.NextUnit() : (p->lifetime != 0.0f ? age / p->lifetime : 1.0f);
-            colors.Evaluate(s, p->color);
+            colors.Evaluate(randomColor ? random.NextUnit() : share, p->color);
         }
-        p->speed = p->baseSpeed * layer.l[LayerCurve::VelocityOverLife].Value(f);
-        p->spin = p->baseSpin * layer.l[LayerCurve::SpinOverLife].Value(f);
-        p->meshSpin = p->baseMeshSpin * layer.l[LayerCurve::MeshSpinOverLife].Value(f);
-        p->motionRandomness = p->baseMotionRandomness * layer.l[LayerCurve::MotionRandomnessOverLife].Value(f);
-        p->windFactor = p->baseWindFactor * layer.l[LayerCurve::WindFactorOverLife].Value(f);
-        p->visibility = p->baseVisibility * layer.l[LayerCurve::VisibilityOverLife].Value(f);
-        p->orbit = p->baseOrbit * layer.l[LayerCurve::OrbitOverLife].Value(f);
-        p->attraction = p->baseAttraction * layer.l[LayerCurve::AttractionOverLife].Value(f);
+        p->speed = p->baseSpeed * velocityCurve(f);
+        p->spin = p->baseSpin * spinCurve(f);
+        p->meshSpin = p->baseMeshSpin * meshSpinCurve(f);
+        p->motionRandomness = p->baseMotionRandomness * noiseCurve(f);
+        p->windFactor = p->baseWindFactor * windCurve(f);
+        p->visibility = p->baseVisibility * visibilityCurve(f);
+        p->orbit = p->baseOrbit * orbitCurve(f);
+        p->attraction = p->baseAttraction * attractionCurve(f);
         p->sizeX = p->baseSizeX * sizeX * p->scale;
         p->sizeY = p->baseSizeY * sizeY * p->scale;
         p->frame = 0;
-        if (layer.shape != nullptr && layer.shape->GetNumFrames() > 1)
+        if (shape != nullptr)
             p->frame = static_cast<int>(
-                ShapeFrameIndex(*layer.shape, static_cast<unsigned>(std::max(p->startFrame, 0)), age / timeScale));
-        const float w = p->baseWeight * layer.l[LayerCurve::WeightOverLife].Value(f) * 25.0f;
+                ShapeFrameIndex(*shape, static_cast<unsigned>(std::max(p->startFrame, 0)), age / timeScale));
+        const float w = p->baseWeight * weightCurve(f) * 25.0f;
         if (is3D)
             p->direction[2] -= w * 50.0f * dt;
         else
             p->direction[1] += w * 50.0f * dt;
-        for (const CChildEmitter& child : p->children)
-            child.emitter->Prepare(time - child.startTime, dt, p->position[0], p->position[1], p->position[2], true);
+        if (carries)
+            for (const CChildEmitter& child : p->children)
+                child.emitter->Prepare(time - child.startTime, dt, p->position[0], p->position[1], p->position[2],
+                                       true);
     }
 }
 
@@ -616,9 +655,15 @@ void CEmitter::MoveParticles(float time, float dt)
     const float T = timeScale * time;
     const float D = timeScale * dt;
     const bool is3D = Is3D();
+    // Read once: the particles' stores could otherwise be taken to change them.
+    const float wind[3] = {m_wind[0], m_wind[1], m_wind[2]};
+    const bool deflected = !m_deflectors.empty();
     for (CLayerState& state : m_layers)
     {
         const CLayerTemplate& layer = *state.layer;
+        const bool orbitTurns = layer.orientation != 1;
+        // Only the sub-emitters give particles child emitters.
+        const bool carries = !layer.subEmitters.empty();
         int index = 0;
         for (CParticle* p = state.head; p != nullptr; p = p->next, ++index)
         {
@@ -636,9 +681,9 @@ void CEmitter::MoveParticles(float time, float dt)
             }
             float velocity[3];
             for (int i = 0; i < 3; ++i)
-                velocity[i] = p->speed * p->direction[i] + m_wind[i] * p->windFactor;
+                velocity[i] = p->speed * p->direction[i] + wind[i] * p->windFactor;
             const float k = p->scale;
-            if (m_deflectors.empty())
+            if (!deflected)
             {
                 p->position[0] += (dt + nx) * k * velocity[0];
                 p->position[1] += (dt + ny) * k * velocity[1];
@@ -658,7 +703,7 @@ void CEmitter::MoveParticles(float time, float dt)
                     const float ry = dx * s + dy * c;
                     dx = rx;
                     dy = ry;
-                    if (layer.orientation != 1)
+                    if (orbitTurns)
                         p->angle += a;
                 }
                 if (p->attraction != 0.0f)
@@ -672,8 +717,9 @@ void CEmitter::MoveParticles(float time, float dt)
             }
             p->angle += p->spin * dt;
             p->meshAngle += p->meshSpin * dt;
-            for (const CChildEmitter& child : p->children)
-                child.emitter->MoveParticles(time - child.startTime, dt);
+            if (carries)
+                for (const CChildEmitter& child : p->children)
+                    child.emitter->MoveParticles(time - child.startTime, dt);
         }
     }
 }

@@ -62,31 +62,6 @@ void CKeyCurve::ScaleValues(float factor)
         m_keys[i].value *= factor;
 }
 
-float CKeyCurve::Evaluate(float x) const
-{
-    if (m_count <= 0)
-        return 0.0f;
-    if (m_count == 1 || x <= m_keys[0].time)
-        return m_keys[0].value;
-    if (x >= m_keys[m_count - 1].time)
-        return m_keys[m_count - 1].value;
-    // The first key whose successor's time is not below x. With keys out of order there may be none.
-    for (int i = 0; i + 1 < m_count; ++i)
-    {
-        const CKey& a = m_keys[i];
-        const CKey& b = m_keys[i + 1];
-        if (b.time < x)
-            continue;
-        const float span = b.time - a.time;
-        if (!(span > 0.0f))
-            return b.value;
-        const float u = (x - a.time) / span;
-        const float w = m_smooth ? u * u * (3.0f - 2.0f * u) : u;
-        return a.value + (b.value - a.value) * w;
-    }
-    return m_keys[m_count - 1].value;
-}
-
 void CKeyCurve::Read(CArchive& archive)
 {
     ReleaseKeys();

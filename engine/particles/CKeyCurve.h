@@ -42,7 +42,31 @@ public:
     // The value at x: the first key's value at or before the first time and for a single key, the last key's at or
     // after the last time, else interpolated between the two keys around x (u, or u²·(3 − 2u) when smooth). A
     // curve without keys gives 0.
-    float Evaluate(float x) const;
+    // Inline: the particles' ageing evaluates several curves per particle and frame.
+    float Evaluate(float x) const
+    {
+        if (m_count <= 0)
+            return 0.0f;
+        if (m_count == 1 || x <= m_keys[0].time)
+            return m_keys[0].value;
+        if (x >= m_keys[m_count - 1].time)
+            return m_keys[m_count - 1].value;
+        // The first key whose successor's time is not below x. With keys out of order there may be none.
+        for (int i = 0; i + 1 < m_count; ++i)
+        {
+            const CKey& a = m_keys[i];
+            const CKey& b = m_keys[i + 1];
+            if (b.time < x)
+                continue;
+            const float span = b.time - a.time;
+            if (!(span > 0.0f))
+                return b.value;
+            const float u = (x - a.time) / span;
+            const float w = m_smooth ? u * u * (3.0f - 2.0f * u) : u;
+            return a.value + (b.value - a.value) * w;
+        }
+        return m_keys[m_count - 1].value;
+    }
     // The single key's value without interpolating, Evaluate otherwise.
     float Value(float x) const { return m_count == 1 ? m_keys[0].value : Evaluate(x); }
 

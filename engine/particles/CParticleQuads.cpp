@@ -30,7 +30,8 @@ float Unit(float value)
 
 std::uint32_t Byte(float value)
 {
-    return static_cast<std::uint32_t>(std::trunc(Unit(value) * 255.0f + 0.5f));
+    // The sum lies in [0.5, 255.5], where the conversion's truncation is the rounding wanted.
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(Unit(value) * 255.0f + 0.5f));
 }
 
 void Put(unsigned char*& out, float value)
@@ -73,14 +74,20 @@ void UpdateFrameGeometry(CLayerState& state, int frame)
 SQuadSetting MakeQuadSetting(const CLayerState& state)
 {
     const CEmitter& emitter = *state.emitter;
+    const CLayerTemplate& layer = *state.layer;
     SQuadSetting setting{};
     emitter.GetColorMultiplier(setting.multiplier[0], setting.multiplier[1], setting.multiplier[2],
                                setting.multiplier[3]);
     setting.abgr = emitter.GetLibrary() != nullptr && emitter.GetLibrary()->GetDevice() &&
                    emitter.GetLibrary()->GetDevice()->IsColorABGR();
     setting.scale = emitter.GetScale();
-    emitter.GetRoot()->GetPositionVector(setting.rootPosition);
+    const CEmitter& root = *emitter.GetRoot();
+    root.GetPositionVector(setting.rootPosition);
     setting.is3D = emitter.Is3D();
+    std::copy(emitter.GetEmissionPoint(), emitter.GetEmissionPoint() + 3, setting.emissionPoint);
+    setting.followEmitter = layer.followEmitter;
+    setting.oriented = setting.is3D && (layer.orientation == 1 || layer.orientation == 2 || state.rotated);
+    setting.localMatrix = root.IsLocalMatrixIdentity() ? nullptr : &root.GetLocalMatrix();
     return setting;
 }
 
@@ -89,30 +96,97 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, unsigned ch
     BuildParticleQuad(p, state, MakeQuadSetting(state), out, untransformed);
 }
 
+namespace
+{
+
+// The corners of a quad turned in space by the layer's orientation and the particle's angle; a particle with a
+// mesh also has its world matrix set on the device.
+void OrientedCorners(const CParticle& p, const CLayerState& state, const SQuadSetting& setting, const float b[3],
+                     float hx, float hy, float corners[4][3])
+{
+    const CEmitter& emitter = *state.emitter;
+    const float px = state.framePivot[0], py = state.framePivot[1];
+    const float K = setting.scale;
+    const float* R = setting.rootPosition;
+    const float(*o)[3] = state.orientation;
+    float ax[3] = {o[0][0], o[0][1], o[0][2]};
+    float ay[3] = {o[1][0], o[1][1], o[1][2]};
+    if (p.angle != 0.0f)
+    {
+        const Quaternion q = {std::cos(p.angle / 2), std::sin(p.angle / 2) * o[2][0], std::sin(p.angle / 2) * o[2][1],
+                              std::sin(p.angle / 2) * o[2][2]};
+        Matrix34 m;
+        QuaternionToMatrix(&q, &m);
+        float rx[3], ry[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            rx[c] = ax[0] * m.m[0][c] + ax[1] * m.m[1][c] + ax[2] * m.m[2][c];
+            ry[c] = ay[0] * m.m[0][c] + ay[1] * m.m[1][c] + ay[2] * m.m[2][c];
+        }
+        std::copy(rx, rx + 3, ax);
+        std::copy(ry, ry + 3, ay);
+    }
+    float c[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        ax[i] *= hx;
+        ay[i] *= hy;
+    }
+    for (int i = 0; i < 3; ++i)
+        c[i] = b[i] - px * ax[i] - py * ay[i];
+    for (int i = 0; i < 3; ++i)
+    {
+        corners[0][i] = R[i] + K * (c[i] - ax[i] - ay[i]);
+        corners[1][i] = R[i] + K * (c[i] + ax[i] - ay[i]);
+        corners[2][i] = R[i] + K * (c[i] + ax[i] + ay[i]);
+        corners[3][i] = R[i] + K * (c[i] - ax[i] + ay[i]);
+    }
+    if (p.mesh != nullptr && emitter.GetLibrary() != nullptr && emitter.GetLibrary()->GetDevice() != nullptr)
+    {
+        const AxisAngle axisAngle = {p.meshAngle, p.meshAxis[0], p.meshAxis[1], p.meshAxis[2]};
+        Quaternion q;
+        AxisAngleToQuaternion(&axisAngle, &q);
+        Matrix34 w;
+        QuaternionToMatrix(&q, &w);
+        MatrixScale(&w, p.meshScale * p.mesh->scale[0], p.meshScale * p.mesh->scale[1], p.meshScale * p.mesh->scale[2],
+                    1.0f);
+        w.m[0][3] = c[0];
+        w.m[1][3] = c[1];
+        w.m[2][3] = c[2];
+        NovaGraphics::IDevice* device = emitter.GetLibrary()->GetDevice();
+        device->SetWorldMatrix(&w);
+        Matrix34 identity;
+        MatrixIdentity(&identity);
+        device->SetWorldMatrix(&identity);
+    }
+}
+
+} // namespace
+
 void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuadSetting& setting, unsigned char* out,
                        bool untransformed)
 {
-    const CLayerTemplate& layer = *state.layer;
-    const CEmitter& emitter = *state.emitter;
     float colour[4];
     const float k = p.tintBlend;
-    for (int i = 0; i < 4; ++i)
-        colour[i] = k == 0.0f ? p.color[i] : (k == 1.0f ? p.tint[i] : (1.0f - k) * p.color[i] + k * p.tint[i]);
-    for (int i = 0; i < 4; ++i)
-        colour[i] *= setting.multiplier[i];
+    if (k == 0.0f)
+        for (int i = 0; i < 4; ++i)
+            colour[i] = p.color[i] * setting.multiplier[i];
+    else
+        for (int i = 0; i < 4; ++i)
+            colour[i] = (k == 1.0f ? p.tint[i] : (1.0f - k) * p.color[i] + k * p.tint[i]) * setting.multiplier[i];
 
     const float hx = state.sizeUnits[0] * p.sizeX;
     const float hy = state.sizeUnits[1] * p.sizeY;
     const float px = state.framePivot[0], py = state.framePivot[1];
 
-    const float* point = emitter.GetEmissionPoint();
-    const float f = layer.followEmitter;
-    float b[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        const float followed = p.offset[i] + point[i];
-        b[i] = f == 0.0f ? p.position[i] : (f == 1.0f ? followed : p.position[i] + f * (followed - p.position[i]));
-    }
+    const float f = setting.followEmitter;
+    float b[3] = {p.position[0], p.position[1], p.position[2]};
+    if (f != 0.0f)
+        for (int i = 0; i < 3; ++i)
+        {
+            const float followed = p.offset[i] + setting.emissionPoint[i];
+            b[i] = f == 1.0f ? followed : p.position[i] + f * (followed - p.position[i]);
+        }
 
     const std::uint32_t r = Byte(colour[0]), g = Byte(colour[1]), bl = Byte(colour[2]);
     const std::uint32_t a = Byte(Unit(p.visibility) * colour[3]);
@@ -122,87 +196,35 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
     const float* R = setting.rootPosition;
 
     float corners[4][3];
-    const bool is3D = setting.is3D;
-    if (is3D && (layer.orientation == 1 || layer.orientation == 2 || state.rotated))
-    {
-        const float(*o)[3] = state.orientation;
-        float ax[3] = {o[0][0], o[0][1], o[0][2]};
-        float ay[3] = {o[1][0], o[1][1], o[1][2]};
-        if (p.angle != 0.0f)
-        {
-            const Quaternion q = {std::cos(p.angle / 2), std::sin(p.angle / 2) * o[2][0],
-                                  std::sin(p.angle / 2) * o[2][1], std::sin(p.angle / 2) * o[2][2]};
-            Matrix34 m;
-            QuaternionToMatrix(&q, &m);
-            float rx[3], ry[3];
-            for (int c = 0; c < 3; ++c)
-            {
-                rx[c] = ax[0] * m.m[0][c] + ax[1] * m.m[1][c] + ax[2] * m.m[2][c];
-                ry[c] = ay[0] * m.m[0][c] + ay[1] * m.m[1][c] + ay[2] * m.m[2][c];
-            }
-            std::copy(rx, rx + 3, ax);
-            std::copy(ry, ry + 3, ay);
-        }
-        float c[3];
-        for (int i = 0; i < 3; ++i)
-        {
-            ax[i] *= hx;
-            ay[i] *= hy;
-        }
-        for (int i = 0; i < 3; ++i)
-            c[i] = b[i] - px * ax[i] - py * ay[i];
-        for (int i = 0; i < 3; ++i)
-        {
-            corners[0][i] = R[i] + K * (c[i] - ax[i] - ay[i]);
-            corners[1][i] = R[i] + K * (c[i] + ax[i] - ay[i]);
-            corners[2][i] = R[i] + K * (c[i] + ax[i] + ay[i]);
-            corners[3][i] = R[i] + K * (c[i] - ax[i] + ay[i]);
-        }
-        if (p.mesh != nullptr && emitter.GetLibrary() != nullptr && emitter.GetLibrary()->GetDevice() != nullptr)
-        {
-            const AxisAngle axisAngle = {p.meshAngle, p.meshAxis[0], p.meshAxis[1], p.meshAxis[2]};
-            Quaternion q;
-            AxisAngleToQuaternion(&axisAngle, &q);
-            Matrix34 w;
-            QuaternionToMatrix(&q, &w);
-            MatrixScale(&w, p.meshScale * p.mesh->scale[0], p.meshScale * p.mesh->scale[1],
-                        p.meshScale * p.mesh->scale[2], 1.0f);
-            w.m[0][3] = c[0];
-            w.m[1][3] = c[1];
-            w.m[2][3] = c[2];
-            NovaGraphics::IDevice* device = emitter.GetLibrary()->GetDevice();
-            device->SetWorldMatrix(&w);
-            Matrix34 identity;
-            MatrixIdentity(&identity);
-            device->SetWorldMatrix(&identity);
-        }
-    }
+    if (setting.oriented)
+        OrientedCorners(p, state, setting, b, hx, hy, corners);
     else
     {
-        float ax[2] = {hx, 0.0f}, ay[2] = {0.0f, hy};
+        float ax0 = hx, ax1 = 0.0f, ay0 = 0.0f, ay1 = hy;
         if (p.angle != 0.0f)
         {
             const float cs = std::cos(p.angle), sn = std::sin(p.angle);
-            ax[0] = hx * cs;
-            ax[1] = hx * sn;
-            ay[0] = -hy * sn;
-            ay[1] = hy * cs;
+            ax0 = hx * cs;
+            ax1 = hx * sn;
+            ay0 = -hy * sn;
+            ay1 = hy * cs;
         }
-        const float c[2] = {b[0] - px * ax[0] - py * ay[0], b[1] - px * ax[1] - py * ay[1]};
-        const float flat[4][2] = {{c[0] - ax[0] - ay[0], c[1] - ax[1] - ay[1]},
-                                  {c[0] + ax[0] - ay[0], c[1] + ax[1] - ay[1]},
-                                  {c[0] + ax[0] + ay[0], c[1] + ax[1] + ay[1]},
-                                  {c[0] - ax[0] + ay[0], c[1] - ax[1] + ay[1]}};
-        for (int v = 0; v < 4; ++v)
+        // Corner by corner in plain values: a staged array read back in wider loads stalls the store buffer.
+        const float c0 = b[0] - px * ax0 - py * ay0;
+        const float c1 = b[1] - px * ax1 - py * ay1;
+        const float z = R[2] + K * b[2];
+        corners[0][0] = R[0] + K * (c0 - ax0 - ay0);
+        corners[0][1] = R[1] + K * (c1 - ax1 - ay1);
+        corners[1][0] = R[0] + K * (c0 + ax0 - ay0);
+        corners[1][1] = R[1] + K * (c1 + ax1 - ay1);
+        corners[2][0] = R[0] + K * (c0 + ax0 + ay0);
+        corners[2][1] = R[1] + K * (c1 + ax1 + ay1);
+        corners[3][0] = R[0] + K * (c0 - ax0 + ay0);
+        corners[3][1] = R[1] + K * (c1 - ax1 + ay1);
+        corners[0][2] = corners[1][2] = corners[2][2] = corners[3][2] = z;
+        if (const Matrix34* local = setting.localMatrix)
         {
-            corners[v][0] = R[0] + K * flat[v][0];
-            corners[v][1] = R[1] + K * flat[v][1];
-            corners[v][2] = R[2] + K * b[2];
-        }
-        const CEmitter& root = *emitter.GetRoot();
-        if (!root.IsLocalMatrixIdentity())
-        {
-            const Matrix34& m = root.GetLocalMatrix();
+            const Matrix34& m = *local;
             for (auto& corner : corners)
             {
                 float t[3];
@@ -213,18 +235,22 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
         }
     }
 
-    const float* rect = state.textureRect;
-    const float uv[4][2] = {{rect[0], rect[1]}, {rect[2], rect[1]}, {rect[2], rect[3]}, {rect[0], rect[3]}};
-    for (int v = 0; v < 4; ++v)
+    // Every value is read before the first store: the output may alias anything, and a store would make the
+    // values read after it be loaded again.
+    const float u0 = state.textureRect[0], v0 = state.textureRect[1];
+    const float u1 = state.textureRect[2], v1 = state.textureRect[3];
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; ++i)
     {
-        Put(out, corners[v][0]);
-        Put(out, corners[v][1]);
-        Put(out, corners[v][2]);
+        Put(out, corners[i][0]);
+        Put(out, corners[i][1]);
+        Put(out, corners[i][2]);
         if (!untransformed)
             Put(out, 1.0f);
         Put(out, packed);
-        Put(out, uv[v][0]);
-        Put(out, uv[v][1]);
+        Put(out, us[i]);
+        Put(out, vs[i]);
     }
 }
 

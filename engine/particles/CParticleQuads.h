@@ -2,6 +2,8 @@
 // How a particle becomes a quad: the geometry of the shape frame a layer state draws, the four vertices of one
 // particle, and the vertex fill that turns a layer's live particles into batches of quads in the library's shared
 // vertex buffer and draws them through the device.
+#include "engine/particles/Matrix34.h"
+
 namespace NovaParticles
 {
 
@@ -18,7 +20,9 @@ void UpdateFrameGeometry(CLayerState& state, int frame);
 void BuildParticleQuad(const CParticle& particle, const CLayerState& state, unsigned char* out, bool untransformed);
 
 // What every quad of one layer state shares (the emitter's colour multiplier, the device's colour order, the
-// emitter's scale, the root's position, 2-D or 3-D), read once per layer state rather than once per particle.
+// emitter's scale, the root's position, 2-D or 3-D, the emission point and how far quads follow it, whether quads
+// turn in space, the root's local matrix), read once per layer state rather than once per particle. The frame
+// geometry is not part of it: it changes with the frames while a layer is drawn.
 struct SQuadSetting
 {
     float multiplier[4];
@@ -26,6 +30,12 @@ struct SQuadSetting
     float scale;
     float rootPosition[3];
     bool is3D;
+    float emissionPoint[3];
+    float followEmitter;
+    // 3-D quads turned by the layer's orientation rather than flat ones.
+    bool oriented;
+    // Null when the root's local matrix is the identity.
+    const Matrix34* localMatrix;
 };
 SQuadSetting MakeQuadSetting(const CLayerState& state);
 

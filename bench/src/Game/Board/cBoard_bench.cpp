@@ -1,7 +1,8 @@
 // The board's searches on 8 x 8, seeded, against a floor measured in the same run: one pass reading every cell's
 // colour.
 // - The possible-move search over a board without a move (every item asked, every neighbour trade tried). Target:
-//   at most 1,000x the floor (the counter "x_floor"), with no allocation per match check.
+//   at most 1,000x the floor (the counter "x_floor"), with no allocation per match check (the counter
+//   "allocs_per_check", counted over the timed searches).
 // - A full refill: the random pools for an empty board plus its 64 items made from the prototypes and put into
 //   their cells. Target: at most 5,000x the floor. The counter "failed_fills" is the share of refills whose 10
 //   attempts all failed.
@@ -20,11 +21,43 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 namespace fs = std::filesystem;
+
+namespace
+{
+std::atomic<long long> g_allocations{0};
+}
+
+// The replaced global allocation below pairs malloc with free; the compiler cannot see that the two replacements
+// belong together.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -143,6 +176,7 @@ void BM_PossibleMoveSearch_Moveless(benchmark::State& state)
         state.SkipWithError("the board has a move");
         return;
     }
+    const long long allocationsBefore = g_allocations;
     const double start = cpuNs();
     for (auto _ : state)
     {
@@ -150,7 +184,12 @@ void BM_PossibleMoveSearch_Moveless(benchmark::State& state)
         benchmark::DoNotOptimize(w.board->getPossibleMove(search));
     }
     const double ns = (cpuNs() - start) / double(state.iterations());
+    const long long allocations = g_allocations - allocationsBefore;
     state.counters["x_floor"] = g_floorNs > 0 ? ns / g_floorNs : 0;
+    // Every item tries its four neighbours, each trade testing both sides; the search's own list of the items
+    // in shuffled order is one allocation per search and counts here too.
+    const double checks = double(w.board->getCols() * w.board->getRows()) * 4 * 2;
+    state.counters["allocs_per_check"] = double(allocations) / double(state.iterations()) / checks;
 }
 BENCHMARK(BM_PossibleMoveSearch_Moveless);
 

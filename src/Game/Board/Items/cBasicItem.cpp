@@ -6,6 +6,7 @@
 #include "src/Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Game/Board/Matches/cBasicMatch.h"
+#include "src/Game/Board/Matches/cMatchGraph.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCellTable.h"
 
@@ -202,8 +203,9 @@ Bool cBasicItem::checkMatch(cMatchGraph* match)
             return false;
         const UInt length = getMatchLength();
         Bool result = false;
-        // One graph serves both axes, so its storage is made once per test.
-        cMatchGraph run;
+        // One lent graph serves both axes; it keeps its storage from earlier tests.
+        const cMatchGraph::cScratch scratch;
+        cMatchGraph& run = *scratch;
         for (Int axis = 0; axis < 2; ++axis)
         {
             run.clear();
@@ -214,7 +216,8 @@ Bool cBasicItem::checkMatch(cMatchGraph* match)
             for (eCellDirection way : ways)
             {
                 cBasicItem* neighbour = getNeighborItem(way);
-                if (neighbour != nullptr && neighbour->isMatchable() && canMatchingWith(neighbour))
+                // The colour first: it is the cheap test and rules most neighbours out.
+                if (canMatchingWith(neighbour) && neighbour->isMatchable())
                     neighbour->continueMatch(way, this, run);
             }
             run.forEach(&cMatchGraph::eachMatchingDisable);
@@ -237,16 +240,16 @@ UInt cBasicItem::continueMatch(const eCellDirection& direction, cBasicItem* from
     match.addArc(from, this, direction);
     setMatching(true);
     cBasicItem* neighbour = getNeighborItem(direction);
-    if (neighbour == nullptr || !neighbour->isMatchable() || !canMatchingWith(neighbour))
+    if (!canMatchingWith(neighbour) || !neighbour->isMatchable())
         return 1;
     const UInt further = neighbour->continueMatch(direction, this, match);
     if (further == 0)
         return 1;
     // A piece inside the run also looks across; a crossing run joins only when it matches by itself.
-    cMatchGraph cross;
+    const cMatchGraph::cScratch cross;
     setMatching(false);
-    if (checkMatch(&cross))
-        match.addGraph(cross);
+    if (checkMatch(cross.get()))
+        match.addGraph(*cross);
     setMatching(true);
     return further + 1;
 }
@@ -266,7 +269,9 @@ cBasicItem* cBasicItem::getNeighborItem(const eCellDirection& direction) const
     cBasicCell* own = getCell();
     if (own == nullptr)
         return nullptr;
-    cBasicCell* neighbour = own->getNeighborCell(direction);
+    // The link as stored: a table links only cells of its own kind, so a derived cell's typed lookup of the
+    // same link (a checked cast) would answer the same cell at many times the cost of this hot path.
+    cBasicCell* neighbour = own->cBasicCell::getNeighborCell(direction);
     return neighbour != nullptr ? neighbour->getItem() : nullptr;
 }
 

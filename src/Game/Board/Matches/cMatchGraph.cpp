@@ -3,6 +3,7 @@
 #include "src/Game/Board/Items/cBasicItem.h"
 
 #include <algorithm>
+#include <memory>
 
 cMatchGraph::cMatchGraph(const cMatchGraph& graph) : m_mainNode(graph.m_mainNode)
 {
@@ -12,6 +13,8 @@ cMatchGraph::cMatchGraph(const cMatchGraph& graph) : m_mainNode(graph.m_mainNode
 cMatchGraph::~cMatchGraph()
 {
     cMatchGraph::clear();
+    for (sArc* arc : m_spareArcs)
+        delete arc;
 }
 
 Bool cMatchGraph::hasNode(const NODE_TYPE* item) const
@@ -88,7 +91,16 @@ void cMatchGraph::addArc(NODE_TYPE* item1, NODE_TYPE* item2, const cBasicCell::e
 {
     if (!hasNode(item1) || !hasNode(item2) || getArc(item1, item2) != nullptr)
         return;
-    m_arcs.push_back(new sArc{item1, item2, direction});
+    sArc* arc = nullptr;
+    if (m_spareArcs.empty())
+        arc = new sArc{item1, item2, direction};
+    else
+    {
+        arc = m_spareArcs.back();
+        m_spareArcs.pop_back();
+        *arc = sArc{item1, item2, direction};
+    }
+    m_arcs.push_back(arc);
 }
 
 void cMatchGraph::addGraph(const cMatchGraph& graph)
@@ -101,8 +113,7 @@ void cMatchGraph::addGraph(const cMatchGraph& graph)
 
 void cMatchGraph::clear()
 {
-    for (sArc* arc : m_arcs)
-        delete arc;
+    m_spareArcs.insert(m_spareArcs.end(), m_arcs.begin(), m_arcs.end());
     m_arcs.clear();
     m_nodes.clear();
     setMainNode(nullptr);
@@ -120,6 +131,34 @@ void cMatchGraph::forEach(fEachFunc func) const
 {
     for (NODE_TYPE* node : m_nodes)
         func(node);
+}
+
+namespace
+{
+
+// The graphs lent by cMatchGraph::cScratch: the first `depth` are out on lease.
+struct sScratchStack
+{
+    std::vector<std::unique_ptr<cMatchGraph>> graphs;
+    size_t depth = 0;
+};
+
+thread_local sScratchStack scratchStack;
+
+} // namespace
+
+cMatchGraph::cScratch::cScratch()
+{
+    sScratchStack& stack = scratchStack;
+    if (stack.depth == stack.graphs.size())
+        stack.graphs.push_back(std::make_unique<cMatchGraph>());
+    m_graph = stack.graphs[stack.depth++].get();
+}
+
+cMatchGraph::cScratch::~cScratch()
+{
+    m_graph->clear();
+    --scratchStack.depth;
 }
 
 void cMatchGraph::eachMatchingEnable(NODE_TYPE* node)

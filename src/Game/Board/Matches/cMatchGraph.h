@@ -2,7 +2,8 @@
 // The graph behind every match: board items as nodes and arcs between items that lie next to each other in the
 // match, each arc remembering where its second end lies as seen from its first. Nodes and arcs keep insertion
 // order and every search runs in it; an item is at most once a node and a pair of items has at most one arc.
-// The graph owns its arc records, never its items.
+// The graph owns its arc records, never its items; a cleared graph keeps its storage and its arc records for the
+// next use, so a graph filled again to no larger a size allocates nothing.
 #include "engine/core/Types.h"
 #include "src/Game/Board/cBasicCell.h"
 
@@ -66,6 +67,25 @@ public:
     // Calls the function for every node in order; it must not change the graph.
     virtual void forEach(fEachFunc func) const;
 
+    // A cleared graph lent for the lifetime of the lease from a stack kept per thread; nested leases get
+    // distinct graphs, and each is cleared again when its lease ends. Short-lived graphs of the match tests
+    // come from here, so that once the stack is as deep as the deepest nesting seen a lease allocates nothing.
+    class cScratch
+    {
+    public:
+        cScratch();
+        ~cScratch();
+        cScratch(const cScratch&) = delete;
+        cScratch& operator=(const cScratch&) = delete;
+
+        cMatchGraph& operator*() const { return *m_graph; }
+        cMatchGraph* operator->() const { return m_graph; }
+        cMatchGraph* get() const { return m_graph; }
+
+    private:
+        cMatchGraph* m_graph;
+    };
+
     static void eachMatchingEnable(NODE_TYPE* node);
     static void eachMatchingDisable(NODE_TYPE* node);
     static void eachMatchedEnable(NODE_TYPE* node);
@@ -73,6 +93,8 @@ public:
 
 private:
     ARC_LIST m_arcs;
+    // Arc records of earlier contents, reused before new ones are made.
+    ARC_LIST m_spareArcs;
     NODES_LIST m_nodes;
     NODE_TYPE* m_mainNode = nullptr;
 };
