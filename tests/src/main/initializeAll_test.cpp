@@ -126,15 +126,18 @@ TEST_F(StartAndReleaseTest, TheGameStartsOnTheLogoReachesTheMenuAndReleasesEvery
     EXPECT_EQ(engine->postProcess, &cApplication::postProcess);
     EXPECT_EQ(engine->postProcessData, nullptr);
     EXPECT_NE(cBalance::getInstance(), nullptr);
-    for (cModule* module : std::initializer_list<cModule*>{cLogoModule::getInstance(), cMenuModule::getInstance(),
-                                                           cShopModule::getInstance(), cGameModule::getInstance(),
-                                                           cComicsModule::getInstance()})
+    for (cModule* module : std::initializer_list<cModule*>{cMenuModule::getInstance(), cShopModule::getInstance(),
+                                                           cGameModule::getInstance(), cComicsModule::getInstance()})
     {
         ASSERT_NE(module, nullptr);
         EXPECT_EQ(module->getStatus(), eModuleStatus::Hibernating);
     }
-    // The logo module is entered behind the fade.
-    EXPECT_FALSE(cApplication::getInstance()->getFadeEffect()->finished);
+    // The logo module, which preloads nothing, is entered at once, without the fade: the first logo fades in by
+    // itself.
+    ASSERT_NE(cLogoModule::getInstance(), nullptr);
+    EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cLogoModule::getInstance());
+    EXPECT_EQ(cLogoModule::getInstance()->getStatus(), eModuleStatus::Loading);
+    EXPECT_TRUE(cApplication::getInstance()->getFadeEffect()->finished);
     auto* menu = cMenuModule::getInstance();
     ASSERT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
     EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), menu);
