@@ -15,6 +15,12 @@ BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/dragbomb_probe"
 [ -x "$PROBE" ] || { echo "no dragbomb_probe in $BUILD"; exit 77; }
 source "$(dirname "$0")/xsession.sh"
+# A cascade of combos and long matches can reach the last stage's shipped win score in a move or two: the probe
+# runs from a copy whose last stage aims far higher, so the board never starts finishing under the run.
+stage_app "$PROBE"
+PROBE="$STAGED"
+sed -i 's/<Stage11 needStars="16" winScores="[0-9]*"/<Stage11 needStars="16" winScores="900000"/' "$E2E_DATA/Balance.xml"
+grep -q '<Stage11 needStars="16" winScores="900000"' "$E2E_DATA/Balance.xml" || { echo "no last stage in Balance.xml"; exit 1; }
 OUT="$E2E_DIR/probe.out"
 export DRAGBOMB_PROBE_FRAME="${DRAGBOMB_PROBE_FRAME:-$E2E_DIR/frame.png}"
 export DRAGBOMB_PROBE_SWAP_FRAME="${DRAGBOMB_PROBE_SWAP_FRAME:-$E2E_DIR/swap.png}"

@@ -13,6 +13,12 @@ PROBE="$BUILD/level_probe"
 [ -x "$PROBE" ] || { echo "no level_probe in $BUILD"; exit 77; }
 source "$(dirname "$0")/xsession.sh"
 [ -f "$E2E_DATA/Game/Game.xml" ] || { echo "no level layout in $E2E_DATA"; exit 1; }
+# The first two runs need a level that one move cannot win: a cascade of combos and long matches on the last
+# stage can reach its shipped win score in one move. The probe runs from a copy whose last stage aims far higher.
+stage_app "$PROBE"
+PROBE="$STAGED"
+sed -i 's/<Stage11 needStars="16" winScores="[0-9]*"/<Stage11 needStars="16" winScores="900000"/' "$E2E_DATA/Balance.xml"
+grep -q '<Stage11 needStars="16" winScores="900000"' "$E2E_DATA/Balance.xml" || { echo "no last stage in Balance.xml"; exit 1; }
 export LEVEL_PROBE_FRAME="${LEVEL_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
 fail() {
