@@ -30,6 +30,10 @@ fail() {
 stage_app "$GAME"
 sed -i 's/<Stage11 needStars="16" winScores="[0-9]*"/<Stage11 needStars="16" winScores="30"/' "$E2E_DATA/Balance.xml"
 grep -q '<Stage11 needStars="16" winScores="30"' "$E2E_DATA/Balance.xml" || fail "the last stage is not in Balance.xml"
+# Each scene of the run's copy stays 40 s by itself, so a scene switch or an end that comes within seconds was made
+# by Next or Skip, however slowly a loaded machine draws.
+sed -i 's/TimeShowing="[0-9.]*"/TimeShowing="40"/g' "$E2E_DATA/Comics/Comics.xml"
+grep -q 'TimeShowing="40"' "$E2E_DATA/Comics/Comics.xml" || fail "no scene times in Comics.xml"
 
 # The sound output goes to a file, as the device mixes it, in real time.
 cat >"$E2E_DIR/alsoft.conf" <<EOF
@@ -160,8 +164,12 @@ sleep 1.5
 shot 04_finish
 
 # The finish panel's hearts button: the shop lands the last page, the neighbour leaves and the ending begins with
-# the towers. Each scene stays 7 s by itself.
-towers_up() { read -r warm night cloak < <(counts) && ((warm > 120 && night < 40 && cloak < 16)); }
+# the towers. Each scene of this copy stays 40 s by itself.
+# The shop's pyramids are warm too: the comics' green Next button, where the shop has its rose hearts button, tells
+# the two apart.
+towers_up() {
+    green "$(colour 710 574)" && read -r warm night cloak < <(counts) && ((warm > 120 && night < 40 && cloak < 16))
+}
 feast_up() { read -r warm night cloak < <(counts) && ((night > 120 && cloak > 16)); }
 click_at 660 540
 ending_from=$(seconds)
@@ -172,17 +180,17 @@ shot 05_towers
 green "$(colour 710 574)" && green "$(colour 90 574)" || fail "no Next and Skip buttons under the towers"
 
 # Next runs the scene to its caption, if it is still to come, and a second Next on to the feast, long before its
-# time: a switch by itself comes 7 s after the scene started, which was before it was seen, and then fades.
+# time: a switch by itself comes 40 s after the scene started.
 click_at 710 574
 for _ in 1 2 3; do
     feast_up && break
 done
 feast_up || click_at 710 574
-wait_for feast_up "the ending's second scene, the feast" 4
+wait_for feast_up "the ending's second scene, the feast" 15
 feast_at=$(seconds)
 echo "counts under the feast: warm $warm, night $night, cloak $cloak"
 shot 06_feast
-awk "BEGIN { exit !($feast_at - $towers_at < 6) }" \
+awk "BEGIN { exit !($feast_at - $towers_at < 20) }" \
     || fail "the feast came only after $(awk "BEGIN { print $feast_at - $towers_at }") s, not by Next"
 
 # Skip: the screen closes and the main menu follows, before the feast's own time is out.
@@ -194,7 +202,7 @@ menu_at=$(seconds)
 echo "ending: the towers at $(awk "BEGIN { print $towers_at - $ending_from }") s after the hearts button," \
     "the feast $(awk "BEGIN { print $feast_at - $towers_at }") s later by Next," \
     "the main menu $(awk "BEGIN { print $menu_at - $skip_at }") s after Skip"
-awk "BEGIN { exit !($menu_at - $skip_at < 5) }" || fail "the main menu took $(awk "BEGIN { print $menu_at - $skip_at }") s after Skip"
+awk "BEGIN { exit !($menu_at - $skip_at < 15) }" || fail "the main menu took $(awk "BEGIN { print $menu_at - $skip_at }") s after Skip"
 sleep 1
 shot 07_menu
 ending_to=$(seconds)
