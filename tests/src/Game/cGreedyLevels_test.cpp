@@ -4,6 +4,7 @@
 // move that collects a crystal comes first while the progress bar waits at a closed socket. The board is refilled
 // as the level's board fills (no ready match, blockers, keys for the locks, one crystal while sockets are closed),
 // the score follows the collector's rules (item scores, long matches, combos) and is gated by the bar's sockets.
+// The board holds the colours a player has in the act: three at first, one more with each act completed.
 // The player wins within the start moves in four seeds of five, and within three times them in every seed.
 #include "engine/core/Random.h"
 #include "src/Game/Board/Matches/cMatcher.h"
@@ -19,7 +20,11 @@ namespace
 {
 
 constexpr UInt side = 8;
-constexpr UInt colours = 6;
+// A new player has three colours; completing acts 0, 1 and 2 brings one more each.
+UInt coloursOfAct(UInt act)
+{
+    return 3 + std::min(act, 3u);
+}
 
 UInt randomIndex(UInt n)
 {
@@ -49,7 +54,8 @@ struct sOutcome
 class cGreedyLevel
 {
 public:
-    cGreedyLevel(cBalance& balance, cMatcher& matcher) : m_balance(balance), m_matcher(matcher)
+    cGreedyLevel(cBalance& balance, cMatcher& matcher, UInt colours)
+        : m_balance(balance), m_matcher(matcher), m_colours(colours)
     {
         m_table.generateTable(side, side);
     }
@@ -283,13 +289,13 @@ private:
         for (UInt k = 0; k < count; ++k)
         {
             auto* record = new cBasicItem();
-            record->setColor(eItemColor(randomIndex(colours)));
+            record->setColor(eItemColor(randomIndex(m_colours)));
             record->setPrize(prizes[k]);
             record->setBlock(kinds[k]);
             record->setCell(empties[k]);
             empties[k]->setItem(record);
             for (Int budget = 20; record->checkMatch(nullptr) && budget > 0; --budget)
-                record->setColor(eItemColor(randomIndex(colours)));
+                record->setColor(eItemColor(randomIndex(m_colours)));
         }
     }
 
@@ -299,6 +305,7 @@ private:
     sBar m_bar;
     eItemColor m_comboColor = Color_Any;
     UInt m_comboCount = 0;
+    UInt m_colours = 6;
 };
 
 TEST(GreedyLevels, EveryStageIsWonByAGreedyPlayerAtBothEndsOfItsDifficulty)
@@ -326,7 +333,7 @@ TEST(GreedyLevels, EveryStageIsWonByAGreedyPlayerAtBothEndsOfItsDifficulty)
                 for (UInt seed = 1; seed <= seeds; ++seed)
                 {
                     Engine::srand(seed * 7919u + act * 131u + stage);
-                    cGreedyLevel level(balance, matcher);
+                    cGreedyLevel level(balance, matcher, coloursOfAct(act));
                     moves.push_back(level.play(3 * start));
                     withinStart += moves.back() != 0 && moves.back() <= start ? 1 : 0;
                 }
