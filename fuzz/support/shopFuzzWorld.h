@@ -28,10 +28,10 @@ public:
     Float step = 0.05f;
 };
 
-// The repository's data folder, found from this file's place (fuzz/support/).
+// The repository's data folder, named by the build (a compiler cache may make this file's own path relative).
 inline String sourceData(const String& file)
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / file).string();
+    return (std::filesystem::path(KAV_SOURCE_DIR) / "data" / file).string();
 }
 
 inline std::filesystem::path& dataFolder()
