@@ -34,6 +34,7 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
+#include "tests/e2e/support/levelScreenProbe.h"
 #include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
@@ -427,15 +428,7 @@ Bool start(void*)
 {
     new cBalance();
     new cEffectsManager();
-    g_root = new cView(nullptr);
-    g_root->show();
-    g_root->enable();
-    g_root->absoluteEnable();
-    g_game = new cGame(g_root);
-    g_game->show();
-    g_game->enable();
-    // The board's slides run while the level screen is paused, in the views' absolute step.
-    g_game->absoluteEnable();
+    g_game = makeLevelScreen<cGame>(g_root);
     new cBoard(g_game);
     // The level screen seeds from the clock; the run is the same every time.
     Engine::srand(seed);
@@ -448,15 +441,8 @@ Bool start(void*)
 
 Bool release(void*)
 {
-    if (auto* logic = cLogic::getInstance())
-        logic->setUserCallback(nullptr);
-    delete g_root;
-    g_root = nullptr;
+    releaseLevelScreen(g_root);
     g_game = nullptr;
-    cScavenger::freeAll();
-    boardItems.clear();
-    delete cEffectsManager::getInstance();
-    delete cBalance::getInstance();
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
+#include "tests/e2e/support/levelScreenProbe.h"
 #include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
@@ -298,14 +299,7 @@ Bool start(void*)
 {
     new cBalance();
     new cEffectsManager();
-    g_root = new cView(nullptr);
-    g_root->show();
-    g_root->enable();
-    g_root->absoluteEnable();
-    g_game = new cProbeGame(g_root);
-    g_game->show();
-    g_game->enable();
-    g_game->absoluteEnable();
+    g_game = makeLevelScreen<cProbeGame>(g_root);
     cBoard* board = new cBoard(g_game);
     iXML* document = cResourceManager::getInstance()->getXML("Game/Board/Items/item11.xml");
     g_proto = SpecialItems::makePrototype(board, 1, 1, 0);
@@ -324,15 +318,8 @@ Bool start(void*)
 
 Bool release(void*)
 {
-    if (auto* logic = cLogic::getInstance())
-        logic->setUserCallback(nullptr);
-    delete g_root;
-    g_root = nullptr;
+    releaseLevelScreen(g_root);
     g_game = nullptr;
-    cScavenger::freeAll();
-    boardItems.clear();
-    delete cEffectsManager::getInstance();
-    delete cBalance::getInstance();
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
+#include "tests/e2e/support/levelScreenProbe.h"
 #include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
@@ -260,14 +261,7 @@ Bool start(void*)
 {
     new cBalance();
     new cEffectsManager();
-    g_root = new cView(nullptr);
-    g_root->show();
-    g_root->enable();
-    g_root->absoluteEnable();
-    g_game = new cCountingGame(g_root);
-    g_game->show();
-    g_game->enable();
-    g_game->absoluteEnable();
+    g_game = makeLevelScreen<cCountingGame>(g_root);
     new cBoard(g_game);
     Engine::srand(seed);
     g_game->startGame(false);
@@ -279,15 +273,8 @@ Bool start(void*)
 
 Bool release(void*)
 {
-    if (auto* logic = cLogic::getInstance())
-        logic->setUserCallback(nullptr);
-    delete g_root;
-    g_root = nullptr;
+    releaseLevelScreen(g_root);
     g_game = nullptr;
-    cScavenger::freeAll();
-    boardItems.clear();
-    delete cEffectsManager::getInstance();
-    delete cBalance::getInstance();
     return true;
 }
 

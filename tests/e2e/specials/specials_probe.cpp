@@ -18,6 +18,7 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
+#include "tests/e2e/support/levelScreenProbe.h"
 #include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
@@ -200,14 +201,7 @@ Bool start(void*)
     player->setItemAvailable(5, 0, true);
     player->setItemAvailable(5, 2, true);
     new cEffectsManager();
-    g_root = new cView(nullptr);
-    g_root->show();
-    g_root->enable();
-    g_root->absoluteEnable();
-    g_game = new cGame(g_root);
-    g_game->show();
-    g_game->enable();
-    g_game->absoluteEnable();
+    g_game = makeLevelScreen<cGame>(g_root);
     new cBoard(g_game);
     Engine::srand(seed);
     g_game->startGame(false);
@@ -219,16 +213,8 @@ Bool start(void*)
 
 Bool release(void*)
 {
-    if (auto* logic = cLogic::getInstance())
-        logic->setUserCallback(nullptr);
-    delete g_root;
-    g_root = nullptr;
+    releaseLevelScreen(g_root);
     g_game = nullptr;
-    cScavenger::freeAll();
-    boardItems.clear();
-    delete cEffectsManager::getInstance();
-    delete cPlayer::getInstance();
-    delete cBalance::getInstance();
     return true;
 }
 
