@@ -17,60 +17,14 @@ PROBE="$BUILD/dragbomb_probe"
 source "$(dirname "$0")/xsession.sh"
 # A cascade of combos and long matches can reach the last stage's shipped win score in a move or two: the probe
 # runs from a copy whose last stage aims far higher, so the board never starts finishing under the run.
-stage_app "$PROBE"
+stage_last_aim "$PROBE" 900000
 PROBE="$STAGED"
-sed -i 's/<Stage11 needStars="16" winScores="[0-9]*"/<Stage11 needStars="16" winScores="900000"/' "$E2E_DATA/Balance.xml"
-grep -q '<Stage11 needStars="16" winScores="900000"' "$E2E_DATA/Balance.xml" || { echo "no last stage in Balance.xml"; exit 1; }
 OUT="$E2E_DIR/probe.out"
 export DRAGBOMB_PROBE_FRAME="${DRAGBOMB_PROBE_FRAME:-$E2E_DIR/frame.png}"
 export DRAGBOMB_PROBE_SWAP_FRAME="${DRAGBOMB_PROBE_SWAP_FRAME:-$E2E_DIR/swap.png}"
 export DRAGBOMB_PROBE_BOMB_FRAME="${DRAGBOMB_PROBE_BOMB_FRAME:-$E2E_DIR/bomb.png}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
-    exit 1
-}
-
-# wait_line PATTERN: waits up to 60 s for a line matching the pattern exactly.
-wait_line() {
-    for _ in $(seq 1 600); do
-        grep -qx -- "$1" "$OUT" && return 0
-        grep -q "^result " "$OUT" && fail "the probe ended before \"$1\""
-        sleep 0.1
-    done
-    fail "no line \"$1\""
-}
-
-ITEM_COLOURS=(EA2929 FF8A1C FFEA29 37CF45 376EFF A545EA)
-colour_number() {
-    local i
-    for i in "${!ITEM_COLOURS[@]}"; do
-        colour_near "$1" "${ITEM_COLOURS[$i]}" 48 && { echo "$i"; return; }
-    done
-    echo -1
-}
-
-# grid_cell REST COLUMN ROW: the colour digit the probe logged for the cell at that rest.
-grid_cell() {
-    sed -n "/^grid $1\$/,+8p" "$OUT" | sed -n "$(($3 + 2))p" | cut -c$(($2 + 1))
-}
-
-# column_of X, row_of Y: the column or row of a cell centre on the board at 480,300 with 64-pixel cells.
-column_of() { echo $((($1 - 224) / 64)); }
-row_of() { echo $((($1 - 44) / 64)); }
-
-client_origin() {
-    local X Y SCREEN WINDOW
-    xdotool mousemove --window "$window" 0 0
-    eval "$(xdotool getmouselocation --shell)"
-    OX=$X
-    OY=$Y
-}
-client_pixel() {
-    screen_pixel $((OX + $1)) $((OY + $2))
-}
+source "$(dirname "$0")/support/boardSteps.sh"
 
 # value KIND N: the number the probe logged on its line "KIND N value".
 value() { awk -v k="$1" -v n="$2" '$1 == k && $2 == n {print $3}' "$OUT"; }

@@ -27,9 +27,7 @@ fail() {
 }
 
 # The last stage of the story pays its stage with one match.
-stage_app "$GAME"
-sed -i 's/<Stage11 needStars="16" winScores="[0-9]*"/<Stage11 needStars="16" winScores="30"/' "$E2E_DATA/Balance.xml"
-grep -q '<Stage11 needStars="16" winScores="30"' "$E2E_DATA/Balance.xml" || fail "the last stage is not in Balance.xml"
+stage_last_aim "$GAME" 30
 # Each scene of the run's copy stays 40 s by itself, so a scene switch or an end that comes within seconds was made
 # by Next or Skip, however slowly a loaded machine draws.
 sed -i 's/TimeShowing="[0-9.]*"/TimeShowing="40"/g' "$E2E_DATA/Comics/Comics.xml"

@@ -15,10 +15,8 @@ source "$(dirname "$0")/xsession.sh"
 [ -f "$E2E_DATA/Game/Game.xml" ] || { echo "no level layout in $E2E_DATA"; exit 1; }
 # The first two runs need a level that one move cannot win: a cascade of combos and long matches on the last
 # stage can reach its shipped win score in one move. The probe runs from a copy whose last stage aims far higher.
-stage_app "$PROBE"
+stage_last_aim "$PROBE" 900000
 PROBE="$STAGED"
-sed -i 's/<Stage11 needStars="16" winScores="[0-9]*"/<Stage11 needStars="16" winScores="900000"/' "$E2E_DATA/Balance.xml"
-grep -q '<Stage11 needStars="16" winScores="900000"' "$E2E_DATA/Balance.xml" || { echo "no last stage in Balance.xml"; exit 1; }
 export LEVEL_PROBE_FRAME="${LEVEL_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
 fail() {

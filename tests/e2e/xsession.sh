@@ -94,6 +94,17 @@ stage_app() {
     E2E_DATA="$E2E_DIR/app/$(basename "$E2E_DATA")"
 }
 
+# stage_last_aim PROGRAM SCORE: stage_app, then the copy's last stage of the story aims at SCORE.
+stage_last_aim() {
+    stage_app "$1"
+    sed -i "s/<Stage11 needStars=\"16\" winScores=\"[0-9]*\"/<Stage11 needStars=\"16\" winScores=\"$2\"/" \
+        "$E2E_DATA/Balance.xml"
+    grep -q "<Stage11 needStars=\"16\" winScores=\"$2\"" "$E2E_DATA/Balance.xml" || {
+        echo "no last stage in Balance.xml"
+        exit 1
+    }
+}
+
 # wait_window TITLE: the id of the game's visible window, waiting up to 20 s.
 wait_window() {
     local id=""
