@@ -24,15 +24,14 @@ namespace
 
 float Unit(float value)
 {
-    // NaN falls to 0 as well.
-    return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+    // NaN falls to 0 as well. Written as the processor's minimum and maximum take it, without branches.
+    const float low = value > 0.0f ? value : 0.0f;
+    return low < 1.0f ? low : 1.0f;
 }
 
-std::uint32_t Byte(float value)
-{
-    // The sum lies in [0.5, 255.5], where the conversion's truncation is the rounding wanted.
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(Unit(value) * 255.0f + 0.5f));
-}
+// Four floats or ints handled lane by lane, each lane as its scalar would be.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
 
 void Put(unsigned char*& out, float value)
 {
@@ -166,6 +165,16 @@ void OrientedCorners(const CParticle& p, const CLayerState& state, const SQuadSe
 void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuadSetting& setting, unsigned char* out,
                        bool untransformed)
 {
+    // The turn of a flat quad first: the call keeps no value in a register, so none is loaded before it.
+    const float angle = p.angle;
+    const bool turned = angle != 0.0f;
+    float cs = 1.0f, sn = 0.0f;
+    if (turned && !setting.oriented)
+    {
+        cs = std::cos(angle);
+        sn = std::sin(angle);
+    }
+
     float colour[4];
     const float k = p.tintBlend;
     if (k == 0.0f)
@@ -188,8 +197,16 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
             b[i] = f == 1.0f ? followed : p.position[i] + f * (followed - p.position[i]);
         }
 
-    const std::uint32_t r = Byte(colour[0]), g = Byte(colour[1]), bl = Byte(colour[2]);
-    const std::uint32_t a = Byte(Unit(p.visibility) * colour[3]);
+    // The four channels at once, each held to 0..1 and rounded to a byte (alpha times the visibility held to 0..1):
+    // the sum lies in [0.5, 255.5], where the conversion's truncation is the rounding wanted.
+    const Float4 channels = {colour[0], colour[1], colour[2], Unit(p.visibility) * colour[3]};
+    const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Float4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const Float4 low = channels > zero ? channels : zero;
+    const Float4 unit = low < one ? low : one;
+    const Int4 bytes = __builtin_convertvector(unit * 255.0f + 0.5f, Int4);
+    const auto r = static_cast<std::uint32_t>(bytes[0]), g = static_cast<std::uint32_t>(bytes[1]);
+    const auto bl = static_cast<std::uint32_t>(bytes[2]), a = static_cast<std::uint32_t>(bytes[3]);
     const std::uint32_t packed = (a << 24) | (setting.abgr ? (bl << 16) | (g << 8) | r : (r << 16) | (g << 8) | bl);
 
     const float K = setting.scale;
@@ -213,9 +230,8 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
     if (!setting.oriented && setting.localMatrix == nullptr)
     {
         float ax0 = hx, ax1 = 0.0f, ay0 = 0.0f, ay1 = hy;
-        if (p.angle != 0.0f)
+        if (turned)
         {
-            const float cs = std::cos(p.angle), sn = std::sin(p.angle);
             ax0 = hx * cs;
             ax1 = hx * sn;
             ay0 = -hy * sn;
@@ -245,9 +261,8 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
     else
     {
         float ax0 = hx, ax1 = 0.0f, ay0 = 0.0f, ay1 = hy;
-        if (p.angle != 0.0f)
+        if (turned)
         {
-            const float cs = std::cos(p.angle), sn = std::sin(p.angle);
             ax0 = hx * cs;
             ax1 = hx * sn;
             ay0 = -hy * sn;
