@@ -363,6 +363,26 @@ TEST_F(ShopScreenTest, AnUnlockPanelAnsweredEitherWayClosesAndFreesTheShop)
     }
 }
 
+TEST(ShopLayoutCaptionsTest, EveryButtonCaptionOfTheShopStaysStillOnHover)
+{
+    // A text button's caption spreads its letters apart on hover unless its "Offset" is 0, which throws a price or
+    // an OK off its button; every captioned button of the shop's layouts keeps it still.
+    const std::regex caption(R"(<Text [^>]*color_hover="[^>]*>)");
+    for (const char* file :
+         {"Shop/Shop.xml", "Shop/Scroll.xml", "Shop/UnlockElementPanel.xml", "Shop/UnlockUpgradePanel.xml"})
+    {
+        SCOPED_TRACE(file);
+        const String text = shippedFile(file);
+        Int captions = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), caption); it != std::sregex_iterator(); ++it)
+        {
+            ++captions;
+            EXPECT_NE(it->str().find(R"( Offset="0")"), String::npos) << it->str();
+        }
+        EXPECT_GT(captions, 0);
+    }
+}
+
 TEST_F(ShopScreenTest, TheMedalFliesToTheRequestedColoursMedalInTwiceItsAnimationLength)
 {
     cShop* shop = openShop();
