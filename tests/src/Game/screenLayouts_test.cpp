@@ -1,0 +1,129 @@
+// The shipped screen layouts keep their widgets apart: the level screen's left column stays off the board, the
+// count-down stands on the board's centre, and a name the new-player dialog accepts fits the player list's rows
+// and its name field.
+#include "engine/xml/cXML.h"
+#include "engine/xml/fromWString.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+
+struct sBox
+{
+    Float left, top, right, bottom;
+};
+
+class ScreenLayoutsTest : public ::testing::Test
+{
+protected:
+    // The shipped layout file, parsed; its root element is the document.
+    cXML* load(const String& relative)
+    {
+        std::ifstream file(std::filesystem::path(KAV_SOURCE_DIR) / "data" / relative, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        const String bytes = text.str();
+        documents.push_back(std::make_unique<cXML>());
+        String error;
+        EXPECT_TRUE(cXML::readFromMemory(error, documents.back().get(), bytes.data(), static_cast<UInt>(bytes.size())))
+            << relative << ": " << error;
+        return documents.back().get();
+    }
+
+    // The node at a slash-separated path under the root, or null.
+    static iXML* at(iXML* root, const String& path)
+    {
+        iXML* node = root;
+        std::istringstream parts(path);
+        for (String part; node != nullptr && std::getline(parts, part, '/');)
+        {
+            iXML* next = nullptr;
+            node = node->get(part, next) ? next : nullptr;
+        }
+        return node;
+    }
+
+    static Vector2 pair(iXML* node, const char16_t* key)
+    {
+        Vector2 value;
+        if (node != nullptr)
+            fromWString((*node)[key], value);
+        return value;
+    }
+
+    static Float number(iXML* node, const char16_t* key)
+    {
+        Float value = 0;
+        if (node != nullptr)
+            fromWString((*node)[key], value);
+        return value;
+    }
+
+    static sBox box(iXML* node)
+    {
+        const Vector2 p = pair(node, u"position"), s = pair(node, u"size");
+        return {p.x - s.x / 2, p.y - s.y / 2, p.x + s.x / 2, p.y + s.y / 2};
+    }
+
+    std::vector<std::unique_ptr<cXML>> documents;
+};
+
+} // namespace
+
+TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
+{
+    cXML* game = load("Game/Game.xml");
+    cXML* board = load("Game/Board/Board.xml");
+    const sBox frame = box(board);
+    ASSERT_GT(frame.right - frame.left, 500.0f);
+    // Each widget of the column, and the progress numbers' reach (a four-digit score is about 60 pixels wide).
+    for (const char* path :
+         {"TimeBar", "TimeBar/GoldBar", "MenuBtn", "BuyStepsButton", "ProgressBar/Progress", "ProgressBar/SocketProto"})
+    {
+        iXML* node = at(game, path);
+        ASSERT_NE(node, nullptr) << path;
+        const sBox b = box(node);
+        EXPECT_LE(b.right, frame.left) << path;
+        EXPECT_GE(b.left, 0.0f) << path;
+    }
+    for (const char* path : {"ScoreText", "CrystalsText", "ProgressBar/ProgressText"})
+    {
+        const Vector2 p = pair(at(game, path), u"position");
+        EXPECT_LE(p.x + 30, frame.left) << path;
+    }
+    // The transient progress number runs beside the bar and clears the widgets of the column below the time bar.
+    const Float progressRight = pair(at(game, "ProgressBar/ProgressText"), u"position").x + 30;
+    for (const char* path : {"MenuBtn", "BuyStepsButton"})
+        EXPECT_LE(progressRight, box(at(game, path)).left) << path;
+    EXPECT_LE(progressRight, pair(at(game, "ScoreText"), u"position").x - 30);
+    // The time bar sits above the bar's run, so the progress number never crosses it.
+    EXPECT_LE(box(at(game, "TimeBar")).bottom - 20, box(at(game, "ProgressBar/Progress")).top);
+
+    const Vector2 counter = pair(at(game, "StartLevelCounter"), u"position");
+    const Vector2 centre = pair(board, u"position");
+    EXPECT_FLOAT_EQ(counter.x, centre.x);
+    EXPECT_FLOAT_EQ(counter.y, centre.y);
+}
+
+TEST_F(ScreenLayoutsTest, AcceptedNamesFitThePlayerList)
+{
+    // The field's limit is a width in pixels: what the new-player dialog lets through must be what the selection
+    // dialog's field takes too, and no wider than its rows and its name strip.
+    const Float created = number(at(load("UI/NewUser.xml"), "NameEdit"), u"MaxLength");
+    cXML* select = load("UI/SelectUser.xml");
+    const Float edited = number(at(select, "NameEdit"), u"MaxLength");
+    ASSERT_GT(created, 100.0f);
+    EXPECT_LE(created, edited);
+    const sBox row = box(at(select, "UserNamePattern"));
+    const sBox strip = box(at(select, "PodlogkaPodImia"));
+    const sBox list = box(at(select, "List"));
+    EXPECT_LE(edited + 12, row.right - row.left);
+    EXPECT_LE(edited + 12, strip.right - strip.left);
+    EXPECT_LE(row.right - row.left, list.right - list.left);
+}
