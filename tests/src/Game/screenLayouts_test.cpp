@@ -92,11 +92,17 @@ TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
         EXPECT_LE(b.right, frame.left) << path;
         EXPECT_GE(b.left, 0.0f) << path;
     }
-    for (const char* path : {"ScoreText", "CrystalsText", "ProgressBar/ProgressText"})
+    // The column's numbers are centred on their x (alignment 0): a left-aligned number would run from the ring's
+    // centre or the column's middle toward the board as it grows.
+    for (const char* path :
+         {"ScoreText", "CrystalsText", "ProgressBar/ProgressText", "ProgressBar/AimText", "TimeBar/TimeText"})
     {
-        const Vector2 p = pair(at(game, path), u"position");
-        EXPECT_LE(p.x + 30, frame.left) << path;
+        iXML* node = at(game, path);
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_EQ(number(node, u"Align"), 0.0f) << path;
+        EXPECT_LE(pair(node, u"position").x + 30, frame.left) << path;
     }
+    EXPECT_EQ(pair(at(game, "TimeBar/TimeText"), u"position"), pair(at(game, "TimeBar"), u"position"));
     // The transient progress number runs beside the bar and clears the widgets of the column below the time bar.
     const Float progressRight = pair(at(game, "ProgressBar/ProgressText"), u"position").x + 30;
     for (const char* path : {"MenuBtn", "BuyStepsButton"})
