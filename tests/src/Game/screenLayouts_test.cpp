@@ -1,6 +1,6 @@
 // The shipped screen layouts keep their widgets apart: the level screen's left column stays off the board, the
 // count-down stands on the board's centre, and a name the new-player dialog accepts fits the player list's rows
-// and its name field.
+// and its name field, and the comics art the camera zooms is drawn smoothly.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 
@@ -132,4 +132,23 @@ TEST_F(ScreenLayoutsTest, AcceptedNamesFitThePlayerList)
     EXPECT_LE(edited + 12, row.right - row.left);
     EXPECT_LE(edited + 12, strip.right - strip.left);
     EXPECT_LE(row.right - row.left, list.right - list.left);
+}
+
+TEST_F(ScreenLayoutsTest, ComicsArtIsSmoothedUnderTheCamera)
+{
+    // The camera zooms each scene's art past its texture size: without linear filtering (render bit 0x20) the
+    // moon, the roofs and the stars turn to steps.
+    cXML* comics = load("Comics/Comics.xml");
+    Int seen = 0;
+    for (const char* number : {"Comics1", "Comics2"})
+        for (Int scene = 1; iXML* node = at(comics, String(number) + "/Scene" + std::to_string(scene)); ++scene)
+        {
+            iXML* art = at(node, "Pictures/Art");
+            ASSERT_NE(art, nullptr) << number << " scene " << scene;
+            UInt type = 0;
+            fromWString((*art)[u"RenderType"], type);
+            EXPECT_NE(type & 0x20u, 0u) << number << " scene " << scene;
+            ++seen;
+        }
+    EXPECT_GE(seen, 4);
 }
