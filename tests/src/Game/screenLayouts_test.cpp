@@ -1,6 +1,7 @@
 // The shipped screen layouts keep their widgets apart: the level screen's left column stays off the board, the
 // count-down stands on the board's centre, and a name the new-player dialog accepts fits the player list's rows
-// and its name field, and the comics art the camera zooms is drawn smoothly.
+// and its name field, the comics art the camera zooms is drawn smoothly, and the menu screens draw no bare
+// controls and keep their words inside their panels.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 
@@ -151,4 +152,22 @@ TEST_F(ScreenLayoutsTest, ComicsArtIsSmoothedUnderTheCamera)
             ++seen;
         }
     EXPECT_GE(seen, 4);
+}
+
+TEST_F(ScreenLayoutsTest, MenuScreensShowOnlyTheirOwnPictures)
+{
+    // The more-games roll is a bare control the size of the page band: drawn, it is a white sheet across the
+    // screen, so it takes the no-colour bit (0x2000) and only its pages show.
+    UInt rollType = 0;
+    fromWString((*at(load("MainMenu/MoreGames.xml"), "DragableRoll"))[u"RenderType"], rollType);
+    EXPECT_NE(rollType & 0x2000u, 0u);
+    // The credits' words are centred in their panel (vertical alignment 0) rather than hanging from its middle,
+    // and their box stays inside it.
+    cXML* credits = load("MainMenu/Credits.xml");
+    iXML* words = at(credits, "BackMultitext/Words");
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ((*words)[u"VerticalAlign"], WString(u"0"));
+    const sBox text = box(words), panel = box(at(credits, "Background/Panel"));
+    EXPECT_GE(text.top, panel.top);
+    EXPECT_LE(text.bottom, panel.bottom);
 }
