@@ -1,13 +1,14 @@
 // The shipped screen layouts keep their widgets apart: the level screen's left column stays off the board, the
 // count-down stands on the board's centre, and a name the new-player dialog accepts fits the player list's rows
 // and its name field, the comics art the camera zooms is drawn smoothly, and the menu screens draw no bare
-// controls and keep their words inside their panels.
+// controls and keep their words inside their panels; every button there clicks.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -170,4 +171,45 @@ TEST_F(ScreenLayoutsTest, MenuScreensShowOnlyTheirOwnPictures)
     const sBox text = box(words), panel = box(at(credits, "Background/Panel"));
     EXPECT_GE(text.top, panel.top);
     EXPECT_LE(text.bottom, panel.bottom);
+}
+
+TEST_F(ScreenLayoutsTest, EveryButtonClicks)
+{
+    // Each picture button of the menus, dialogs, comics and level screen names its click, and the click is one the
+    // sound tool makes.
+    std::ifstream recipes(std::filesystem::path(KAV_SOURCE_DIR) / "data-src/sounds/recipes.txt");
+    std::ostringstream recipeText;
+    recipeText << recipes.rdbuf();
+    const String made = recipeText.str();
+    Int buttons = 0;
+    std::function<void(iXML*, const String&, const String&)> walk = [&](iXML* node, const String& name,
+                                                                        const String& file) {
+        const bool button = name.size() > 3 && (name.ends_with("Button") || name.ends_with("Btn"));
+        if (button && !(*node)[u"Picture"].empty())
+        {
+            ++buttons;
+            iXML* sounds = at(node, "Sounds");
+            ASSERT_NE(sounds, nullptr) << file << " " << name;
+            const WString click = (*sounds)[u"Click"];
+            const String path(click.begin(), click.end());
+            ASSERT_TRUE(path.starts_with("Sounds/") && path.ends_with(".wav")) << file << " " << name << " " << path;
+            const String cue = path.substr(7, path.size() - 11);
+            EXPECT_NE(made.find("\nsound " + cue + " "), String::npos) << file << " " << name << " " << cue;
+        }
+        for (UInt i = 0; i < node->getChildCount(); ++i)
+        {
+            iXML* child = nullptr;
+            String childName;
+            if (node->get(i, child, &childName) && child != nullptr)
+                walk(child, childName, file);
+        }
+    };
+    for (const char* file :
+         {"MainMenu/MainMenu.xml", "MainMenu/MoreGames.xml", "MainMenu/Credits.xml",    "MainMenu/Achivements.xml",
+          "MainMenu/Options.xml",  "Comics/Comics.xml",      "Game/Game.xml",           "Game/GameMenu.xml",
+          "Game/Options.xml",      "Game/BuyStepsPanel.xml", "Game/BuyTimeDialog.xml",  "UI/NewUser.xml",
+          "UI/SelectUser.xml",     "UI/YesNo.xml",           "UI/YesNoExit.xml",        "UI/YesNoReturn.xml",
+          "UI/YesNoContinue.xml",  "UI/YesNoDelete.xml",     "UI/ProfileCorrupted.xml", "UI/WindowCorrupted.xml"})
+        walk(load(file), "", file);
+    EXPECT_GE(buttons, 40);
 }
