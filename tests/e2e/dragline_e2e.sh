@@ -8,6 +8,9 @@ BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/dragline_probe"
 [ -x "$PROBE" ] || { echo "no dragline_probe in $BUILD"; exit 77; }
 source "$(dirname "$0")/xsession.sh"
+# The probe plays the first stage from a copy whose aim one move cannot reach, so the level never ends under it.
+stage_first_aim "$PROBE" 900000
+PROBE="$STAGED"
 OUT="$E2E_DIR/probe.out"
 export DRAGLINE_PROBE_FRAME="${DRAGLINE_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
