@@ -367,18 +367,20 @@ cCanvas drawFeast()
     return canvas;
 }
 
-// The panel under a comics caption: a dark translucent rounded pane with a thin gold rim.
+// The panel under a comics caption: a dark translucent rounded pane with a thin gold rim, drawn at the size the
+// scenes show it so that its rim and corners keep their width.
 cCanvas drawCaption()
 {
-    cCanvas canvas(256, 64);
-    const sPoint centre = {128, 32};
-    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 127, 31, 14); },
+    constexpr int width = 760, height = 96;
+    cCanvas canvas(width, height);
+    const sPoint centre = {width / 2.0f, height / 2.0f};
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, width / 2.0f - 1, height / 2.0f - 1, 16); },
                  [](sPoint) {
                      return sColour{0.85f, 0.7f, 0.38f, 0.9f};
                  });
-    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 125, 29, 12); },
-                 [](sPoint p) {
-                     return mix(sColour{0.06f, 0.07f, 0.2f, 0.88f}, sColour{0.1f, 0.08f, 0.24f, 0.88f}, p.y / 64.0f);
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, width / 2.0f - 4, height / 2.0f - 4, 13); },
+                 [&](sPoint p) {
+                     return mix(sColour{0.06f, 0.07f, 0.2f, 0.88f}, sColour{0.1f, 0.08f, 0.24f, 0.88f}, p.y / height);
                  });
     return canvas;
 }

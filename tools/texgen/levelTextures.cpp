@@ -1,7 +1,8 @@
 // The level screen: the four background sets (a night gradient each, a veil shown over the board while paused and
 // the finish panel's frame), the progress bar's fill, socket and crystal, the time bar's back and its three medal
-// rings, the menu and buy-steps buttons in four looks, the count-down's numbers 3, 2, 1 and "Go", the finish
-// panel's sun, star and score plate. Backgrounds go into "Game/back/<set>", the rest into "textures/level".
+// rings, the menu and buy-steps buttons in four looks (the picture-only ones marked with a plus or a cross), the
+// count-down's numbers 3, 2, 1 and "Go", the finish panel's sun, star and score plate. Backgrounds go into
+// "Game/back/<set>", the rest into "textures/level".
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -140,10 +141,18 @@ cCanvas drawRing(sColour colour)
     return canvas;
 }
 
-// A button in four looks (normal, hover, pressed, disabled).
-cCanvas drawButton(sColour face)
+// What a picture-only button carries on its face so that it never shows blank.
+enum class eMark
 {
-    constexpr int width = 120, height = 44;
+    none,
+    plus,  // more moves
+    cross, // close without buying
+};
+
+// A button width x 44 in four looks (normal, hover, pressed, disabled), the mark on each face.
+cCanvas drawButton(sColour face, int width = 120, eMark mark = eMark::none)
+{
+    constexpr int height = 44;
     cCanvas canvas(width * 4, height);
     const std::array<sColour, 4> faces = {{face, scaled(face, 1.15f), scaled(face, 0.8f), {0.45f, 0.45f, 0.48f, 1}}};
     for (int i = 0; i < 4; ++i)
@@ -156,6 +165,24 @@ cCanvas drawButton(sColour face)
                      });
         canvas.paint([&](sPoint p) { return roundedBoxDistance(p, c, width / 2.0f - 4, height / 2.0f - 5, 11); },
                      [&](sPoint p) { return mix(scaled(faces[i], 1.1f), scaled(faces[i], 0.85f), p.y / height); });
+        if (mark == eMark::none)
+            continue;
+        // A thick white mark with a dark rim, greyed on the disabled face.
+        const float reach = 10, half = 3.5f;
+        auto arm = [&](sPoint p) {
+            const sPoint q = {p.x - c.x, p.y - c.y};
+            if (mark == eMark::plus)
+                return std::min(segmentDistance(q, {-reach, 0}, {reach, 0}),
+                                segmentDistance(q, {0, -reach}, {0, reach}));
+            const float r = reach * 0.75f;
+            return std::min(segmentDistance(q, {-r, -r}, {r, r}), segmentDistance(q, {-r, r}, {r, -r}));
+        };
+        const sColour ink = i == 3 ? sColour{0.78f, 0.78f, 0.8f, 1} : white;
+        canvas.paint([&](sPoint p) { return arm(p) - half - 1.5f; },
+                     [](sPoint) {
+                         return sColour{0.05f, 0.12f, 0.1f, 0.55f};
+                     });
+        canvas.paint([&](sPoint p) { return arm(p) - half; }, [&](sPoint) { return ink; });
     }
     return canvas;
 }
@@ -292,8 +319,10 @@ bool drawLevelTextures(const std::filesystem::path& data)
     ok = drawRing(gold).writePng(folder / "ring_gold.png") && ok;
     ok = drawRing(silver).writePng(folder / "ring_silver.png") && ok;
     ok = drawRing(bronze).writePng(folder / "ring_bronze.png") && ok;
-    ok = drawButton(greyBlue).writePng(folder / "menu_button.png") && ok;
-    ok = drawButton(green).writePng(folder / "buy_button.png") && ok;
+    ok = drawButton(greyBlue, 88).writePng(folder / "menu_button.png") && ok;
+    ok = drawButton(green, 88, eMark::plus).writePng(folder / "buy_button.png") && ok;
+    ok = drawButton(green, 120, eMark::plus).writePng(folder / "buy_yes_button.png") && ok;
+    ok = drawButton(greyBlue, 120, eMark::cross).writePng(folder / "buy_back_button.png") && ok;
     ok = drawCounter().writePng(folder / "counter.png") && ok;
     ok = drawSun().writePng(folder / "sun.png") && ok;
     ok = drawStar().writePng(folder / "star.png") && ok;

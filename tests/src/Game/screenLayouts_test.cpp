@@ -1,0 +1,215 @@
+// The shipped screen layouts keep their widgets apart: the level screen's left column stays off the board, the
+// count-down stands on the board's centre, and a name the new-player dialog accepts fits the player list's rows
+// and its name field, the comics art the camera zooms is drawn smoothly, and the menu screens draw no bare
+// controls and keep their words inside their panels; every button there clicks.
+#include "engine/xml/cXML.h"
+#include "engine/xml/fromWString.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+
+struct sBox
+{
+    Float left, top, right, bottom;
+};
+
+class ScreenLayoutsTest : public ::testing::Test
+{
+protected:
+    // The shipped layout file, parsed; its root element is the document.
+    cXML* load(const String& relative)
+    {
+        std::ifstream file(std::filesystem::path(KAV_SOURCE_DIR) / "data" / relative, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        const String bytes = text.str();
+        documents.push_back(std::make_unique<cXML>());
+        String error;
+        EXPECT_TRUE(cXML::readFromMemory(error, documents.back().get(), bytes.data(), static_cast<UInt>(bytes.size())))
+            << relative << ": " << error;
+        return documents.back().get();
+    }
+
+    // The node at a slash-separated path under the root, or null.
+    static iXML* at(iXML* root, const String& path)
+    {
+        iXML* node = root;
+        std::istringstream parts(path);
+        for (String part; node != nullptr && std::getline(parts, part, '/');)
+        {
+            iXML* next = nullptr;
+            node = node->get(part, next) ? next : nullptr;
+        }
+        return node;
+    }
+
+    static Vector2 pair(iXML* node, const char16_t* key)
+    {
+        Vector2 value;
+        if (node != nullptr)
+            fromWString((*node)[key], value);
+        return value;
+    }
+
+    static Float number(iXML* node, const char16_t* key)
+    {
+        Float value = 0;
+        if (node != nullptr)
+            fromWString((*node)[key], value);
+        return value;
+    }
+
+    static sBox box(iXML* node)
+    {
+        const Vector2 p = pair(node, u"position"), s = pair(node, u"size");
+        return {p.x - s.x / 2, p.y - s.y / 2, p.x + s.x / 2, p.y + s.y / 2};
+    }
+
+    std::vector<std::unique_ptr<cXML>> documents;
+};
+
+} // namespace
+
+TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
+{
+    cXML* game = load("Game/Game.xml");
+    cXML* board = load("Game/Board/Board.xml");
+    const sBox frame = box(board);
+    ASSERT_GT(frame.right - frame.left, 500.0f);
+    // Each widget of the column, and the progress numbers' reach (a four-digit score is about 60 pixels wide).
+    for (const char* path :
+         {"TimeBar", "TimeBar/GoldBar", "MenuBtn", "BuyStepsButton", "ProgressBar/Progress", "ProgressBar/SocketProto"})
+    {
+        iXML* node = at(game, path);
+        ASSERT_NE(node, nullptr) << path;
+        const sBox b = box(node);
+        EXPECT_LE(b.right, frame.left) << path;
+        EXPECT_GE(b.left, 0.0f) << path;
+    }
+    // The column's numbers are centred on their x (alignment 0): a left-aligned number would run from the ring's
+    // centre or the column's middle toward the board as it grows.
+    for (const char* path :
+         {"ScoreText", "CrystalsText", "ProgressBar/ProgressText", "ProgressBar/AimText", "TimeBar/TimeText"})
+    {
+        iXML* node = at(game, path);
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_EQ(number(node, u"Align"), 0.0f) << path;
+        EXPECT_LE(pair(node, u"position").x + 30, frame.left) << path;
+    }
+    EXPECT_EQ(pair(at(game, "TimeBar/TimeText"), u"position"), pair(at(game, "TimeBar"), u"position"));
+    // The transient progress number runs beside the bar and clears the widgets of the column below the time bar.
+    const Float progressRight = pair(at(game, "ProgressBar/ProgressText"), u"position").x + 30;
+    for (const char* path : {"MenuBtn", "BuyStepsButton"})
+        EXPECT_LE(progressRight, box(at(game, path)).left) << path;
+    EXPECT_LE(progressRight, pair(at(game, "ScoreText"), u"position").x - 30);
+    // The time bar sits above the bar's run, so the progress number never crosses it.
+    EXPECT_LE(box(at(game, "TimeBar")).bottom - 20, box(at(game, "ProgressBar/Progress")).top);
+
+    const Vector2 counter = pair(at(game, "StartLevelCounter"), u"position");
+    const Vector2 centre = pair(board, u"position");
+    EXPECT_FLOAT_EQ(counter.x, centre.x);
+    EXPECT_FLOAT_EQ(counter.y, centre.y);
+}
+
+TEST_F(ScreenLayoutsTest, AcceptedNamesFitThePlayerList)
+{
+    // The field's limit is a width in pixels: what the new-player dialog lets through must be what the selection
+    // dialog's field takes too, and no wider than its rows and its name strip.
+    const Float created = number(at(load("UI/NewUser.xml"), "NameEdit"), u"MaxLength");
+    cXML* select = load("UI/SelectUser.xml");
+    const Float edited = number(at(select, "NameEdit"), u"MaxLength");
+    ASSERT_GT(created, 100.0f);
+    EXPECT_LE(created, edited);
+    const sBox row = box(at(select, "UserNamePattern"));
+    const sBox strip = box(at(select, "PodlogkaPodImia"));
+    const sBox list = box(at(select, "List"));
+    EXPECT_LE(edited + 12, row.right - row.left);
+    EXPECT_LE(edited + 12, strip.right - strip.left);
+    EXPECT_LE(row.right - row.left, list.right - list.left);
+}
+
+TEST_F(ScreenLayoutsTest, ComicsArtIsSmoothedUnderTheCamera)
+{
+    // The camera zooms each scene's art past its texture size: without linear filtering (render bit 0x20) the
+    // moon, the roofs and the stars turn to steps.
+    cXML* comics = load("Comics/Comics.xml");
+    Int seen = 0;
+    for (const char* number : {"Comics1", "Comics2"})
+        for (Int scene = 1; iXML* node = at(comics, String(number) + "/Scene" + std::to_string(scene)); ++scene)
+        {
+            iXML* art = at(node, "Pictures/Art");
+            ASSERT_NE(art, nullptr) << number << " scene " << scene;
+            UInt type = 0;
+            fromWString((*art)[u"RenderType"], type);
+            EXPECT_NE(type & 0x20u, 0u) << number << " scene " << scene;
+            ++seen;
+        }
+    EXPECT_GE(seen, 4);
+}
+
+TEST_F(ScreenLayoutsTest, MenuScreensShowOnlyTheirOwnPictures)
+{
+    // The more-games roll is a bare control the size of the page band: drawn, it is a white sheet across the
+    // screen, so it takes the no-colour bit (0x2000) and only its pages show.
+    UInt rollType = 0;
+    fromWString((*at(load("MainMenu/MoreGames.xml"), "DragableRoll"))[u"RenderType"], rollType);
+    EXPECT_NE(rollType & 0x2000u, 0u);
+    // The credits' words are centred in their panel (vertical alignment 0) rather than hanging from its middle,
+    // and their box stays inside it.
+    cXML* credits = load("MainMenu/Credits.xml");
+    iXML* words = at(credits, "BackMultitext/Words");
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ((*words)[u"VerticalAlign"], WString(u"0"));
+    const sBox text = box(words), panel = box(at(credits, "Background/Panel"));
+    EXPECT_GE(text.top, panel.top);
+    EXPECT_LE(text.bottom, panel.bottom);
+}
+
+TEST_F(ScreenLayoutsTest, EveryButtonClicks)
+{
+    // Each picture button of the menus, dialogs, comics and level screen names its click, and the click is one the
+    // sound tool makes.
+    std::ifstream recipes(std::filesystem::path(KAV_SOURCE_DIR) / "data-src/sounds/recipes.txt");
+    std::ostringstream recipeText;
+    recipeText << recipes.rdbuf();
+    const String made = recipeText.str();
+    Int buttons = 0;
+    std::function<void(iXML*, const String&, const String&)> walk = [&](iXML* node, const String& name,
+                                                                        const String& file) {
+        const bool button = name.size() > 3 && (name.ends_with("Button") || name.ends_with("Btn"));
+        if (button && !(*node)[u"Picture"].empty())
+        {
+            ++buttons;
+            iXML* sounds = at(node, "Sounds");
+            ASSERT_NE(sounds, nullptr) << file << " " << name;
+            const WString click = (*sounds)[u"Click"];
+            const String path(click.begin(), click.end());
+            ASSERT_TRUE(path.starts_with("Sounds/") && path.ends_with(".wav")) << file << " " << name << " " << path;
+            const String cue = path.substr(7, path.size() - 11);
+            EXPECT_NE(made.find("\nsound " + cue + " "), String::npos) << file << " " << name << " " << cue;
+        }
+        for (UInt i = 0; i < node->getChildCount(); ++i)
+        {
+            iXML* child = nullptr;
+            String childName;
+            if (node->get(i, child, &childName) && child != nullptr)
+                walk(child, childName, file);
+        }
+    };
+    for (const char* file :
+         {"MainMenu/MainMenu.xml", "MainMenu/MoreGames.xml", "MainMenu/Credits.xml",    "MainMenu/Achivements.xml",
+          "MainMenu/Options.xml",  "Comics/Comics.xml",      "Game/Game.xml",           "Game/GameMenu.xml",
+          "Game/Options.xml",      "Game/BuyStepsPanel.xml", "Game/BuyTimeDialog.xml",  "UI/NewUser.xml",
+          "UI/SelectUser.xml",     "UI/YesNo.xml",           "UI/YesNoExit.xml",        "UI/YesNoReturn.xml",
+          "UI/YesNoContinue.xml",  "UI/YesNoDelete.xml",     "UI/ProfileCorrupted.xml", "UI/WindowCorrupted.xml"})
+        walk(load(file), "", file);
+    EXPECT_GE(buttons, 40);
+}
