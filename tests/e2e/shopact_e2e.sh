@@ -5,6 +5,9 @@
 # was), the enemy in its reaction (its pixels changed), the reveal, then the idol of colour 0 standing where its soul
 # glowed and the unlock panel up. An xdotool click on the panel's OK closes it; the player's file then holds the act
 # completed. The sound cues the shop asked for are checked by name.
+# A second run ends the story: the player's calendar lacks only its paid last sheet; the sheet lands, the enemy
+# leaves in its cloud (its pixels and its shadow gone by the leaving's last frames) and the player's file holds
+# the story complete.
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/shopact_probe"
 [ -x "$PROBE" ] || { echo "no shopact_probe in $BUILD"; exit 77; }
@@ -13,8 +16,8 @@ source "$(dirname "$0")/xsession.sh"
 OUT="$E2E_DIR/probe.out"
 GO="$E2E_DIR/go"
 FRAMES="$BUILD/shopact_e2e"
-mkdir -p "$GO" "$FRAMES"
-rm -f "$FRAMES"/*.png
+rm -rf "$FRAMES"
+mkdir -p "$GO" "$FRAMES/ending"
 
 source "$(dirname "$0")/support/probeSteps.sh"
 
@@ -87,5 +90,38 @@ done
 # The cues of the act's end, in their order.
 cues=$(grep '^cue ' "$OUT" | awk '{print $2}' | tr '\n' ' ')
 [[ "$cues" == *"PiramDownFinal"*"ShopElementAppears"* ]] || fail "cues: $cues"
+
+wmctrl -c "Colour Cascade"
+code=0
+wait_exit "$GAME_PIDS" 20 || code=$?
+GAME_PIDS=""
+[ "$code" -eq 0 ] || fail "the act's run ended with exit code $code"
+grep -q "Error" "$OUT" && fail "the act's run reported an error"
+
+# The end of the story, for a new player.
+rm -f "$GO"/*
+rm -rf "$XDG_DATA_HOME/ColourCascade"
+SHOPACT_PROBE_MODE=ending SHOPACT_PROBE_GO="$GO" SHOPACT_PROBE_FRAMES="$FRAMES/ending" "$PROBE" >"$OUT" 2>&1 &
+GAME_PIDS=$!
+window=$(wait_window "Colour Cascade") || fail "no window for the ending"
+wait_line "ready"
+grep -qx "pending 1" "$OUT" || fail "the last sheet was not pending"
+wait_line "reported first"
+moment leaving
+grep -qx "event EnemyLeaves" "$OUT" || fail "the enemy did not leave"
+region leaving sheet
+((CHANGED >= 400)) || fail "the last sheet did not land: $CHANGED pixels changed"
+go_on leaving
+moment left
+region left enemy
+((CHANGED >= 5000)) || fail "the enemy is still there: $CHANGED pixels changed"
+region left shadow
+((CHANGED >= 300)) || fail "the enemy's shadow stayed: $CHANGED pixels changed"
+go_on left
+wait_line "done" 300
+grep -qx "story 1" "$OUT" || fail "the story was not completed"
+profile=$(find "$XDG_DATA_HOME/ColourCascade/profiles" -name '0*.xml' 2>/dev/null | head -n 1)
+[ -n "$profile" ] || fail "no player file for the ending"
+iconv -f UTF-16LE -t UTF-8 "$profile" | grep -q 'Name="gp_StoryComplete" Val="1"' || fail "the story is not saved complete"
 
 close_probe shopact

@@ -2,6 +2,10 @@
 // shows the shipped "Shop/Shop.xml" with its scroll and enemy, as the shop module makes them, for a player whose
 // first pyramid lacks only its last block, which is paid. The block drops, the bolt strikes, the enemy reacts, the
 // next colour's idol appears where its soul glowed and the unlock panel comes up.
+// With SHOPACT_PROBE_MODE "ending" the player is in the last act with the calendar's last sheet paid instead: the
+// sheet lands, the enemy leaves in its cloud and the finished calendar stands; moments "leaving" (half a second
+// into the leaving) and "left" (its last frames, before the ending comics is asked for); then, once the comics is
+// asked for, "story <complete>" and "done".
 // The frame clock steps 1/30 s, and stands still at each named moment: the probe prints "await <moment>" and goes
 // on only once the script has read the frame and made the file "<moment>" in the folder SHOPACT_PROBE_GO names.
 // Moments: "bolt" (a few frames after the strike), "reaction" (the enemy in its reaction's second look), "reveal"
@@ -15,6 +19,7 @@
 // on.
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
+#include "src/Comics/cComics.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
@@ -74,12 +79,10 @@ struct sRegion
     Int x, y, width, height;
 };
 // The sky over the top block where the bolt strikes; the top block; the idol of colour 0 without its shadow; the
-// enemy; the unlock panel.
-const sRegion regions[] = {{"sky", 70, 190, 80, 80},
-                           {"top", 86, 268, 48, 20},
-                           {"idol", 166, 515, 48, 60},
-                           {"enemy", 590, 50, 180, 180},
-                           {"panel", 200, 150, 400, 300}};
+// enemy; the enemy's shadow; the unlock panel; the calendar's last sheet.
+const sRegion regions[] = {{"sky", 70, 190, 80, 80},     {"top", 86, 268, 48, 20},      {"idol", 166, 515, 48, 60},
+                           {"enemy", 590, 50, 180, 160}, {"shadow", 630, 220, 100, 16}, {"panel", 200, 150, 400, 300},
+                           {"sheet", 618, 338, 32, 44}};
 
 // A pixel counts as bright when all its channels are at least this.
 constexpr Int brightLevel = 200;
@@ -99,6 +102,10 @@ enum eStage
     PANEL,
     WAIT_CLOSED,
     CLOSED,
+    WAIT_LEAVING,
+    LEAVING,
+    WAIT_LEFT,
+    ENDED,
     PAUSED,
     DONE,
 };
@@ -117,6 +124,8 @@ size_t g_cuesPrinted = 0;
 Bool g_struck = false;
 Bool g_revealed = false;
 Bool g_panelAsked = false;
+Bool g_leaving = false;
+Bool g_comics = false;
 
 Int channel(UInt rgb, Int shift)
 {
@@ -182,6 +191,10 @@ void listen(const char* event)
         g_revealed = true;
     else if (name == "UnlockElementPanel")
         g_panelAsked = true;
+    else if (name == "EnemyLeaves")
+        g_leaving = true;
+    else if (name == "Comics")
+        g_comics = true;
 }
 
 void printCues()
@@ -225,7 +238,34 @@ void watchFrame()
             g_first = readPresentedFrame();
             report("first");
             g_frames = 0;
-            g_stage = BUILDING;
+            g_stage = g_stage == FIRST && std::getenv("SHOPACT_PROBE_MODE") != nullptr &&
+                              std::string(std::getenv("SHOPACT_PROBE_MODE")) == "ending"
+                          ? WAIT_LEAVING
+                          : BUILDING;
+        }
+        break;
+    case WAIT_LEAVING:
+        if (g_leaving)
+        {
+            g_frames = 0;
+            g_stage = LEAVING;
+        }
+        break;
+    case LEAVING:
+        if (++g_frames >= 15)
+            pauseAt("leaving", WAIT_LEFT);
+        break;
+    case WAIT_LEFT:
+        // The leaving lasts 1.5 s: its last frames, before the ending comics is asked for.
+        if (g_comics || ++g_frames >= 28)
+            pauseAt("left", ENDED);
+        break;
+    case ENDED:
+        if (g_comics && ++g_frames >= 30)
+        {
+            print(std::string("story ") + (cPlayer::getInstance()->getStoryComplete() ? "1" : "0"));
+            print("done");
+            g_stage = DONE;
         }
         break;
     case BUILDING:
@@ -295,9 +335,22 @@ Bool start(void*)
     new cGameSounds();
     cGameSounds::cueRecord = &g_cues;
     cPlayer& player = *cPlayer::getInstance();
-    player.setCurrentAct(0);
-    player.setCurrentStage(5);
-    player.setLastPyramidStage(4);
+    const char* mode = std::getenv("SHOPACT_PROBE_MODE");
+    if (mode != nullptr && std::string(mode) == "ending")
+    {
+        // The calendar (the last act's building, 12 sheets) lacks only its last sheet.
+        for (UInt act = 0; act < 3; ++act)
+            player.setActComplete(act, true);
+        player.setCurrentAct(3);
+        player.setCurrentStage(12);
+        player.setLastPyramidStage(11);
+    }
+    else
+    {
+        player.setCurrentAct(0);
+        player.setCurrentStage(5);
+        player.setLastPyramidStage(4);
+    }
     player.save();
     g_root = new cView(nullptr);
     g_root->show();
@@ -330,6 +383,7 @@ Bool release(void*)
     delete g_root;
     g_root = nullptr;
     delete cUnlockUpgradePanel::getInstance();
+    delete cComics::getInstance();
     delete cGameSounds::getInstance();
     delete cEffectsManager::getInstance();
     delete cPlayer::getInstance();

@@ -255,6 +255,7 @@ TEST_F(ShopScreenTest, TheLastCalendarSheetEndsTheStoryWithTheEndingComics)
                                              "completeAct", "Comics"}));
     EXPECT_TRUE(player().getStoryComplete());
     EXPECT_TRUE(shop->getUnbrokenCalendar()->isOwnVisible());
+    EXPECT_FALSE(shop->getEnemyShadow()->isOwnVisible()) << "the enemy's shadow leaves with it";
     ASSERT_NE(cComics::getInstance(), nullptr);
     EXPECT_EQ(cComics::getInstance()->getNumber(), 1);
     frames(12);
