@@ -173,7 +173,9 @@ TEST_F(ShopScreenTest, ResetShowsTheProgressOfThePlayer)
                 EXPECT_EQ(buildings[i]->getCurrentStage(), buildings[i]->getStagesCount()) << i;
             }
             else if (i > c.act)
+            {
                 EXPECT_FALSE(buildings[i]->isOwnVisible()) << i;
+            }
         }
         if (c.storyComplete)
         {
@@ -205,7 +207,9 @@ TEST_F(ShopScreenTest, PaidStagesRiseOneAfterAnotherWithTheButtonsLocked)
         if (raised.empty() || raised.back() != player().getLastPyramidStage())
             raised.push_back(player().getLastPyramidStage());
         if (count("PiramDown") < 3)
+        {
             EXPECT_TRUE(buttonsLocked(shop)) << "frame " << frame;
+        }
     }
     EXPECT_EQ(raised, (std::vector<UInt>{1, 2, 3}));
     EXPECT_EQ(count("PiramDown"), 3);
@@ -465,7 +469,9 @@ TEST_F(ShopScreenTest, EveryEffectTheShopAsksForIsAuthored)
         ASSERT_NE(effect, nullptr);
         EXPECT_NE(effect->getEmitter(), nullptr) << "its file was not read";
         if (awaited)
+        {
             EXPECT_GT(effect->getLiveTime(), 0) << "an endless effect would never let the story go on";
+        }
         discard(effect);
     }
     // The souls stand on their idols' places.
@@ -497,7 +503,9 @@ TEST_F(ShopScreenTest, TheMenuButtonReadsMenu)
     // Nothing else drawn from the font sheet over the button.
     for (cView* child : shop->getChildren())
         if (auto* picture = dynamic_cast<Engine::cPicture*>(child); picture != nullptr)
+        {
             EXPECT_NE(picture->getPosition(), button) << "a picture lies over the menu button";
+        }
 }
 
 class ShopLayoutTest : public ShopScreenTest
