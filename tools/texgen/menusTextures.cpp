@@ -92,7 +92,7 @@ cCanvas drawAchievementRow()
         if (i != 1)
             continue;
         const sColour lock = {0.62f, 0.64f, 0.7f, 1};
-        const sPoint hoop = {socket.x, socket.y - 5};
+        const sPoint hoop = {socket.x, socket.y - 8};
         canvas.paint(
             [&](sPoint p) {
                 const float ring = std::fabs(std::hypot(p.x - hoop.x, p.y - hoop.y) - 7) - 2;
@@ -104,7 +104,7 @@ cCanvas drawAchievementRow()
             [&](sPoint) { return lock; });
         canvas.paint(
             [&](sPoint p) {
-                return roundedBoxDistance(p, {socket.x, socket.y + 7}, 11, 8, 3);
+                return roundedBoxDistance(p, {socket.x, socket.y + 4}, 11, 8, 3);
             },
             [&](sPoint) { return lock; });
         canvas.paint([&](sPoint p) { return std::hypot(p.x - socket.x, p.y - socket.y - 6) - 2.2f; },
