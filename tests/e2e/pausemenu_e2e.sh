@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The pause menu and the achievements screen under Xvfb, drawn by the real engine on the GL device from the shipped
-# layouts. A player who took achievements 0 and 2 sees their rows lit with their pictures and the others dim, a padlock in their icon socket; the
-# wheel moves the rows, and the row crossing the list window's bottom edge shows only inside it; Escape returns to the
-# main menu. Minimising the window over the stand-in level opens the pause menu; Options hides it behind the options
+# layouts. A player who took achievements 0 and 2 sees their rows lit with their pictures and the others dim, a
+# padlock in their icon socket; the wheel moves the rows, and the row crossing the list window's bottom edge shows
+# only inside it; Escape returns to the main menu. Minimising the window over the stand-in level opens the pause menu; Options hides it behind the options
 # dialog, which Escape closes and the menu comes back; Exit asks the question, Escape answers No and the menu comes
 # back; Resume closes it and the level plays again.
 BUILD=$(cd "$2" && pwd)
