@@ -28,7 +28,7 @@ public:
     // first folded into the key span (fmod(x·repeat, span) + first time), except that a span of 0 or less gives
     // the first key.
     // Inline: the particles' ageing evaluates it for every particle and frame.
-    void Evaluate(float x, float out[4]) const
+    [[gnu::always_inline]] void Evaluate(float x, float out[4]) const
     {
         if (keys.empty())
         {

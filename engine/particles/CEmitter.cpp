@@ -612,28 +612,44 @@ void CEmitter::AgeLayer(CLayerState& state, float time, float dt)
                 }
             }
         }
+        // Every value is read before the first store (see MoveParticles).
+        const float scale = p->scale;
         const float sizeX = sizeXCurve(f);
         const float sizeY = sameSize ? sizeX : sizeYCurve(f);
+        const float speed = p->baseSpeed * velocityCurve(f);
+        const float spin = p->baseSpin * spinCurve(f);
+        const float meshSpin = p->baseMeshSpin * meshSpinCurve(f);
+        const float motionRandomness = p->baseMotionRandomness * noiseCurve(f);
+        const float windFactor = p->baseWindFactor * windCurve(f);
+        const float visibility = p->baseVisibility * visibilityCurve(f);
+        const float orbit = p->baseOrbit * orbitCurve(f);
+        const float attraction = p->baseAttraction * attractionCurve(f);
+        const float particleSizeX = p->baseSizeX * sizeX * scale;
+        const float particleSizeY = p->baseSizeY * sizeY * scale;
+        const float w = p->baseWeight * weightCurve(f) * 25.0f;
+        int frame = 0;
+        if (shape != nullptr)
+            frame = static_cast<int>(
+                ShapeFrameIndex(*shape, static_cast<unsigned>(std::max(p->startFrame, 0)), age / timeScale));
         if (!randomColor || !p->colorFixed)
         {
+            float colour[4];
+            colors.Evaluate(randomColor ? random.NextUnit() : share, colour);
             p->colorFixed = true;
-            colors.Evaluate(randomColor ? random.NextUnit() : share, p->color);
+            for (int i = 0; i < 4; ++i)
+                p->color[i] = colour[i];
         }
-        p->speed = p->baseSpeed * velocityCurve(f);
-        p->spin = p->baseSpin * spinCurve(f);
-        p->meshSpin = p->baseMeshSpin * meshSpinCurve(f);
-        p->motionRandomness = p->baseMotionRandomness * noiseCurve(f);
-        p->windFactor = p->baseWindFactor * windCurve(f);
-        p->visibility = p->baseVisibility * visibilityCurve(f);
-        p->orbit = p->baseOrbit * orbitCurve(f);
-        p->attraction = p->baseAttraction * attractionCurve(f);
-        p->sizeX = p->baseSizeX * sizeX * p->scale;
-        p->sizeY = p->baseSizeY * sizeY * p->scale;
-        p->frame = 0;
-        if (shape != nullptr)
-            p->frame = static_cast<int>(
-                ShapeFrameIndex(*shape, static_cast<unsigned>(std::max(p->startFrame, 0)), age / timeScale));
-        const float w = p->baseWeight * weightCurve(f) * 25.0f;
+        p->speed = speed;
+        p->spin = spin;
+        p->meshSpin = meshSpin;
+        p->motionRandomness = motionRandomness;
+        p->windFactor = windFactor;
+        p->visibility = visibility;
+        p->orbit = orbit;
+        p->attraction = attraction;
+        p->sizeX = particleSizeX;
+        p->sizeY = particleSizeY;
+        p->frame = frame;
         if (is3D)
             p->direction[2] -= w * 50.0f * dt;
         else
@@ -667,8 +683,17 @@ void CEmitter::MoveParticles(float time, float dt)
         int index = 0;
         for (CParticle* p = state.head; p != nullptr; p = p->next, ++index)
         {
-            float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+            // Every value is read into a plain value before the first store: values staged in memory and read
+            // back in wider loads stall the store buffer, and a frame of many particles is bound by memory anyway.
             const float m = p->motionRandomness;
+            const float speed = p->speed;
+            const float windFactor = p->windFactor;
+            const float k = p->scale;
+            const float orbit = p->orbit;
+            const float attraction = p->attraction;
+            const float spin = p->spin;
+            const float meshSpin = p->meshSpin;
+            float nx = 0.0f, ny = 0.0f, nz = 0.0f;
             if (m != 0.0f)
             {
                 const float A = m * 0.01f;
@@ -679,44 +704,53 @@ void CEmitter::MoveParticles(float time, float dt)
                 if (is3D)
                     nz = noiseIntegral(h + 940.0f, h + 940.0f + delta) * A;
             }
-            float velocity[3];
-            for (int i = 0; i < 3; ++i)
-                velocity[i] = p->speed * p->direction[i] + wind[i] * p->windFactor;
-            const float k = p->scale;
+            const float v0 = speed * p->direction[0] + wind[0] * windFactor;
+            const float v1 = speed * p->direction[1] + wind[1] * windFactor;
+            const float v2 = speed * p->direction[2] + wind[2] * windFactor;
+            float x = p->position[0], y = p->position[1];
             if (!deflected)
             {
-                p->position[0] += (dt + nx) * k * velocity[0];
-                p->position[1] += (dt + ny) * k * velocity[1];
-                p->position[2] += (dt + nz) * k * velocity[2];
+                x += (dt + nx) * k * v0;
+                y += (dt + ny) * k * v1;
+                p->position[2] += (dt + nz) * k * v2;
             }
             else
-                Deflect(*p, index, time, dt, velocity);
-            if (p->orbit != 0.0f || p->attraction != 0.0f)
             {
-                float dx = p->position[0] - p->birthPoint[0];
-                float dy = p->position[1] - p->birthPoint[1];
-                if (p->orbit != 0.0f)
+                const float velocity[3] = {v0, v1, v2};
+                Deflect(*p, index, time, dt, velocity);
+                x = p->position[0];
+                y = p->position[1];
+            }
+            float angle = p->angle;
+            if (orbit != 0.0f || attraction != 0.0f)
+            {
+                const float bx = p->birthPoint[0], by = p->birthPoint[1];
+                float dx = x - bx;
+                float dy = y - by;
+                if (orbit != 0.0f)
                 {
-                    const float a = p->orbit * dt;
+                    const float a = orbit * dt;
                     const float c = std::cos(a), s = std::sin(a);
                     const float rx = dx * c - dy * s;
                     const float ry = dx * s + dy * c;
                     dx = rx;
                     dy = ry;
                     if (orbitTurns)
-                        p->angle += a;
+                        angle += a;
                 }
-                if (p->attraction != 0.0f)
+                if (attraction != 0.0f)
                 {
-                    const float keep = 1.0f - p->attraction * dt;
+                    const float keep = 1.0f - attraction * dt;
                     dx *= keep;
                     dy *= keep;
                 }
-                p->position[0] = p->birthPoint[0] + dx;
-                p->position[1] = p->birthPoint[1] + dy;
+                x = bx + dx;
+                y = by + dy;
             }
-            p->angle += p->spin * dt;
-            p->meshAngle += p->meshSpin * dt;
+            p->position[0] = x;
+            p->position[1] = y;
+            p->angle = angle + spin * dt;
+            p->meshAngle += meshSpin * dt;
             if (carries)
                 for (const CChildEmitter& child : p->children)
                     child.emitter->MoveParticles(time - child.startTime, dt);

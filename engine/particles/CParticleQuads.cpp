@@ -24,15 +24,14 @@ namespace
 
 float Unit(float value)
 {
-    // NaN falls to 0 as well.
-    return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+    // NaN falls to 0 as well. Written as the processor's minimum and maximum take it, without branches.
+    const float low = value > 0.0f ? value : 0.0f;
+    return low < 1.0f ? low : 1.0f;
 }
 
-std::uint32_t Byte(float value)
-{
-    // The sum lies in [0.5, 255.5], where the conversion's truncation is the rounding wanted.
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(Unit(value) * 255.0f + 0.5f));
-}
+// Four floats or ints handled lane by lane, each lane as its scalar would be.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
 
 void Put(unsigned char*& out, float value)
 {
@@ -166,6 +165,16 @@ void OrientedCorners(const CParticle& p, const CLayerState& state, const SQuadSe
 void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuadSetting& setting, unsigned char* out,
                        bool untransformed)
 {
+    // The turn of a flat quad first: the call keeps no value in a register, so none is loaded before it.
+    const float angle = p.angle;
+    const bool turned = angle != 0.0f;
+    float cs = 1.0f, sn = 0.0f;
+    if (turned && !setting.oriented)
+    {
+        cs = std::cos(angle);
+        sn = std::sin(angle);
+    }
+
     float colour[4];
     const float k = p.tintBlend;
     if (k == 0.0f)
@@ -188,12 +197,63 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
             b[i] = f == 1.0f ? followed : p.position[i] + f * (followed - p.position[i]);
         }
 
-    const std::uint32_t r = Byte(colour[0]), g = Byte(colour[1]), bl = Byte(colour[2]);
-    const std::uint32_t a = Byte(Unit(p.visibility) * colour[3]);
+    // The four channels at once, each held to 0..1 and rounded to a byte (alpha times the visibility held to 0..1):
+    // the sum lies in [0.5, 255.5], where the conversion's truncation is the rounding wanted.
+    const Float4 channels = {colour[0], colour[1], colour[2], Unit(p.visibility) * colour[3]};
+    const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Float4 one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const Float4 low = channels > zero ? channels : zero;
+    const Float4 unit = low < one ? low : one;
+    const Int4 bytes = __builtin_convertvector(unit * 255.0f + 0.5f, Int4);
+    const auto r = static_cast<std::uint32_t>(bytes[0]), g = static_cast<std::uint32_t>(bytes[1]);
+    const auto bl = static_cast<std::uint32_t>(bytes[2]), a = static_cast<std::uint32_t>(bytes[3]);
     const std::uint32_t packed = (a << 24) | (setting.abgr ? (bl << 16) | (g << 8) | r : (r << 16) | (g << 8) | bl);
 
     const float K = setting.scale;
     const float* R = setting.rootPosition;
+
+    const float u0 = state.textureRect[0], v0 = state.textureRect[1];
+    const float u1 = state.textureRect[2], v1 = state.textureRect[3];
+    // The vertices are written from plain values: corners staged in an array and read back in wider loads stall
+    // the store buffer.
+    const auto vertex = [&out, untransformed, packed](float x, float y, float z, float u, float v) {
+        Put(out, x);
+        Put(out, y);
+        Put(out, z);
+        if (!untransformed)
+            Put(out, 1.0f);
+        Put(out, packed);
+        Put(out, u);
+        Put(out, v);
+    };
+
+    if (!setting.oriented && setting.localMatrix == nullptr)
+    {
+        float ax0 = hx, ax1 = 0.0f, ay0 = 0.0f, ay1 = hy;
+        if (turned)
+        {
+            ax0 = hx * cs;
+            ax1 = hx * sn;
+            ay0 = -hy * sn;
+            ay1 = hy * cs;
+        }
+        const float c0 = b[0] - px * ax0 - py * ay0;
+        const float c1 = b[1] - px * ax1 - py * ay1;
+        const float z = R[2] + K * b[2];
+        const float x0 = R[0] + K * (c0 - ax0 - ay0);
+        const float y0 = R[1] + K * (c1 - ax1 - ay1);
+        const float x1 = R[0] + K * (c0 + ax0 - ay0);
+        const float y1 = R[1] + K * (c1 + ax1 - ay1);
+        const float x2 = R[0] + K * (c0 + ax0 + ay0);
+        const float y2 = R[1] + K * (c1 + ax1 + ay1);
+        const float x3 = R[0] + K * (c0 - ax0 + ay0);
+        const float y3 = R[1] + K * (c1 - ax1 + ay1);
+        vertex(x0, y0, z, u0, v0);
+        vertex(x1, y1, z, u1, v0);
+        vertex(x2, y2, z, u1, v1);
+        vertex(x3, y3, z, u0, v1);
+        return;
+    }
 
     float corners[4][3];
     if (setting.oriented)
@@ -201,15 +261,13 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
     else
     {
         float ax0 = hx, ax1 = 0.0f, ay0 = 0.0f, ay1 = hy;
-        if (p.angle != 0.0f)
+        if (turned)
         {
-            const float cs = std::cos(p.angle), sn = std::sin(p.angle);
             ax0 = hx * cs;
             ax1 = hx * sn;
             ay0 = -hy * sn;
             ay1 = hy * cs;
         }
-        // Corner by corner in plain values: a staged array read back in wider loads stalls the store buffer.
         const float c0 = b[0] - px * ax0 - py * ay0;
         const float c1 = b[1] - px * ax1 - py * ay1;
         const float z = R[2] + K * b[2];
@@ -222,36 +280,19 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
         corners[3][0] = R[0] + K * (c0 - ax0 + ay0);
         corners[3][1] = R[1] + K * (c1 - ax1 + ay1);
         corners[0][2] = corners[1][2] = corners[2][2] = corners[3][2] = z;
-        if (const Matrix34* local = setting.localMatrix)
+        const Matrix34& m = *setting.localMatrix;
+        for (auto& corner : corners)
         {
-            const Matrix34& m = *local;
-            for (auto& corner : corners)
-            {
-                float t[3];
-                for (int r2 = 0; r2 < 3; ++r2)
-                    t[r2] = m.m[r2][0] * corner[0] + m.m[r2][1] * corner[1] + m.m[r2][2] * corner[2] + m.m[r2][3];
-                std::copy(t, t + 3, corner);
-            }
+            float t[3];
+            for (int r2 = 0; r2 < 3; ++r2)
+                t[r2] = m.m[r2][0] * corner[0] + m.m[r2][1] * corner[1] + m.m[r2][2] * corner[2] + m.m[r2][3];
+            std::copy(t, t + 3, corner);
         }
     }
-
-    // Every value is read before the first store: the output may alias anything, and a store would make the
-    // values read after it be loaded again.
-    const float u0 = state.textureRect[0], v0 = state.textureRect[1];
-    const float u1 = state.textureRect[2], v1 = state.textureRect[3];
-    const float us[4] = {u0, u1, u1, u0};
-    const float vs[4] = {v0, v0, v1, v1};
-    for (int i = 0; i < 4; ++i)
-    {
-        Put(out, corners[i][0]);
-        Put(out, corners[i][1]);
-        Put(out, corners[i][2]);
-        if (!untransformed)
-            Put(out, 1.0f);
-        Put(out, packed);
-        Put(out, us[i]);
-        Put(out, vs[i]);
-    }
+    vertex(corners[0][0], corners[0][1], corners[0][2], u0, v0);
+    vertex(corners[1][0], corners[1][1], corners[1][2], u1, v0);
+    vertex(corners[2][0], corners[2][1], corners[2][2], u1, v1);
+    vertex(corners[3][0], corners[3][1], corners[3][2], u0, v1);
 }
 
 namespace

@@ -109,6 +109,9 @@ void cShop::onBuildCalendarStage(iPyramid* self, UInt builtStages)
         Engine::cNovaEffect* leaves = shop->playEffect("EnemyLeaves", shop, &cShop::onEnemyLeaves, nullptr);
         if (enemy != nullptr)
             enemy->hide();
+        // Its shadow goes with it, as the screen shows a finished story; left alone it would hang under nothing.
+        if (shop->enemyShadow != nullptr)
+            shop->enemyShadow->hide();
         shop->unbrokenCalendar->show();
         report("completeAct");
         completeAct();

@@ -181,6 +181,9 @@ void cShop::showUnlockUpgradePanel(UInt color)
             panel->enable();
         }
         panel->setOnNo(&cShop::onUnlockUpgradeOk);
+        // The panel only informs: its Yes (the Space key answers it even with the button hidden) closes it the same
+        // way, or the default answer would drop it and leave the shop locked.
+        panel->setOnYes(&cShop::onUnlockUpgradeOk);
         panel->hide();
         panel->enable();
         panel->showTransparently();
@@ -202,6 +205,7 @@ void cShop::showUnlockElementPanel(UInt act)
             panel->enable();
         }
         panel->setOnNo(&cShop::onUnlockElementOk);
+        panel->setOnYes(&cShop::onUnlockElementOk);
         panel->hide();
         panel->enable();
         panel->absoluteEnable();

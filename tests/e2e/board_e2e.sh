@@ -12,6 +12,9 @@ BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/board_probe"
 [ -x "$PROBE" ] || { echo "no board_probe in $BUILD"; exit 77; }
 source "$(dirname "$0")/xsession.sh"
+# The probe plays the first stage from a copy whose aim one move cannot reach, so the level never ends under it.
+stage_first_aim "$PROBE" 900000
+PROBE="$STAGED"
 [ -f "$E2E_DATA/Game/Board/Board.xml" ] || { echo "no board file in $E2E_DATA"; exit 1; }
 [ -f "$E2E_DATA/textures/board.atlas" ] || { echo "no generated board atlas in $E2E_DATA"; exit 1; }
 OUT="$E2E_DIR/probe.out"

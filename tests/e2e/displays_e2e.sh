@@ -12,21 +12,16 @@ fail() {
 
 # A second display of its own, with its window manager, torn down with the session.
 FIRST="$DISPLAY"
-SECOND=""
-for n in $(seq 121 170); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        SECOND=":$n"
-        break
-    fi
-done
-[ -n "$SECOND" ] || exit 77
-Xvfb "$SECOND" -screen 0 1024x768x24 -nolisten tcp >"$E2E_DIR/xvfb2.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display2" >"$E2E_DIR/xvfb2.log" 2>&1 &
 XVFB2_PID=$!
 trap 'kill $WM2_PID $XVFB2_PID 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 1 50); do
-    DISPLAY="$SECOND" xdpyinfo >/dev/null 2>&1 && break
+for _ in $(seq 1 100); do
+    grep -q '^[0-9][0-9]*$' "$E2E_DIR/display2" 2>/dev/null && break
+    kill -0 "$XVFB2_PID" 2>/dev/null || break
     sleep 0.1
 done
+grep -q '^[0-9][0-9]*$' "$E2E_DIR/display2" 2>/dev/null || exit 77
+SECOND=":$(cat "$E2E_DIR/display2")"
 DISPLAY="$SECOND" openbox >"$E2E_DIR/openbox2.log" 2>&1 &
 WM2_PID=$!
 sleep 0.5

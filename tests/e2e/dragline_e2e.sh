@@ -8,48 +8,17 @@ BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/dragline_probe"
 [ -x "$PROBE" ] || { echo "no dragline_probe in $BUILD"; exit 77; }
 source "$(dirname "$0")/xsession.sh"
+# The probe plays the first stage from a copy whose aim one move cannot reach, so the level never ends under it.
+stage_first_aim "$PROBE" 900000
+PROBE="$STAGED"
 OUT="$E2E_DIR/probe.out"
 export DRAGLINE_PROBE_FRAME="${DRAGLINE_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
-    exit 1
-}
-
-wait_line() {
-    for _ in $(seq 1 600); do
-        grep -qx -- "$1" "$OUT" && return 0
-        grep -q "^result " "$OUT" && fail "the probe ended before \"$1\""
-        sleep 0.1
-    done
-    fail "no line \"$1\""
-}
-
-ITEM_COLOURS=(EA2929 FF8A1C FFEA29 37CF45 376EFF A545EA)
-colour_number() {
-    local i
-    for i in "${!ITEM_COLOURS[@]}"; do
-        colour_near "$1" "${ITEM_COLOURS[$i]}" 48 && { echo "$i"; return; }
-    done
-    echo -1
-}
+source "$(dirname "$0")/support/boardSteps.sh"
 
 # grid_row REST ROW: the row of colour digits the probe logged at that rest.
 grid_row() {
     sed -n "/^grid $1\$/,+8p" "$OUT" | sed -n "$(($2 + 2))p"
-}
-
-client_origin() {
-    local X Y SCREEN WINDOW
-    xdotool mousemove --window "$window" 0 0
-    eval "$(xdotool getmouselocation --shell)"
-    OX=$X
-    OY=$Y
-}
-client_pixel() {
-    screen_pixel $((OX + $1)) $((OY + $2))
 }
 
 cd "$E2E_DIR/cwd"

@@ -8,6 +8,9 @@ BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/snake_probe"
 [ -x "$PROBE" ] || { echo "no snake_probe in $BUILD"; exit 77; }
 source "$(dirname "$0")/xsession.sh"
+# The probe plays the first stage from a copy whose aim one move cannot reach, so the level never ends under it.
+stage_first_aim "$PROBE" 900000
+PROBE="$STAGED"
 [ -f "$E2E_DATA/Game/Board/Items/item51.xml" ] || { echo "no electro snake file in $E2E_DATA"; exit 1; }
 OUT="$E2E_DIR/probe.out"
 export SNAKE_PROBE_FRAME="${SNAKE_PROBE_FRAME:-$E2E_DIR/drag.png}"

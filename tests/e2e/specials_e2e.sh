@@ -7,6 +7,9 @@ BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/specials_probe"
 [ -x "$PROBE" ] || { echo "no specials_probe in $BUILD"; exit 77; }
 source "$(dirname "$0")/xsession.sh"
+# The probe plays the first stage from a copy whose aim one move cannot reach, so the level never ends under it.
+stage_first_aim "$PROBE" 900000
+PROBE="$STAGED"
 [ -f "$E2E_DATA/textures/effects/lightning_bolt.png" ] || { echo "no bolt picture in $E2E_DATA"; exit 1; }
 OUT="$E2E_DIR/probe.out"
 export SPECIALS_PROBE_FRAME="${SPECIALS_PROBE_FRAME:-$E2E_DIR/frame.png}"

@@ -36,23 +36,20 @@ export KAVORIM_KEEP_FRAMES=1
 export ALSOFT_DRIVERS=null
 mkdir -p "$XDG_DATA_HOME" "$E2E_DIR/cwd" "$E2E_DIR/fb"
 
-display=""
-for n in $(seq 70 120); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || exit 77
+# Xvfb takes the first free display itself (its lock file is made atomically, so scripts started together never
+# share one) and writes its number to the file once it accepts clients.
 # The screen is also written to $E2E_DIR/fb/Xvfb_screen0, where screen_pixel reads it.
-Xvfb "$display" -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
-    >"$E2E_DIR/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
+    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
 XVFB_PID=$!
-export DISPLAY="$display"
-for _ in $(seq 1 50); do
-    xdpyinfo >/dev/null 2>&1 && break
+for _ in $(seq 1 100); do
+    grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
     sleep 0.1
 done
+grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null || { cat "$E2E_DIR/xvfb.log"; exit 77; }
+display=":$(cat "$E2E_DIR/display")"
+export DISPLAY="$display"
 openbox >"$E2E_DIR/openbox.log" 2>&1 &
 WM_PID=$!
 sleep 0.5
@@ -101,6 +98,18 @@ stage_last_aim() {
         "$E2E_DATA/Balance.xml"
     grep -q "<Stage11 needStars=\"16\" winScores=\"$2\"" "$E2E_DATA/Balance.xml" || {
         echo "no last stage in Balance.xml"
+        exit 1
+    }
+}
+
+# stage_first_aim PROGRAM SCORE: stage_app, then the copy's first stage of the story (the board probes' level) aims
+# at SCORE, so that a lucky cascade after the probe's move cannot end the level before the board comes to rest.
+stage_first_aim() {
+    stage_app "$1"
+    sed -i -E "0,/<Stage0 (needStars=\"[0-9]*\") winScores=\"[0-9]*\"/s//<Stage0 \\1 winScores=\"$2\"/" \
+        "$E2E_DATA/Balance.xml"
+    grep -qE "<Stage0 needStars=\"[0-9]*\" winScores=\"$2\"" "$E2E_DATA/Balance.xml" || {
+        echo "no first stage in Balance.xml"
         exit 1
     }
 }

@@ -72,10 +72,45 @@ float puff(float x, float y)
     return clamp01((edge - r) / 0.55f) * density;
 }
 
+// Distance from the point to the segment from a to b.
+float segmentDistance(float x, float y, float ax, float ay, float bx, float by)
+{
+    const float dx = bx - ax, dy = by - ay;
+    const float t = clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy));
+    const float px = ax + t * dx - x, py = ay + t * dy - y;
+    return std::sqrt(px * px + py * py);
+}
+
+// A jagged lightning bolt from the bottom middle up to the top, with one fork: a hard white core in a soft glow.
+// It fills a narrow upright band, so it is drawn at an even scale.
+float bolt(float x, float y)
+{
+    struct sPoint
+    {
+        float x, y;
+    };
+    static const sPoint trunk[] = {{0.0f, 1.0f},    {0.1f, 0.7f},    {-0.06f, 0.46f}, {0.13f, 0.18f},
+                                   {-0.08f, -0.1f}, {0.09f, -0.42f}, {-0.05f, -0.7f}, {0.03f, -1.0f}};
+    static const sPoint fork[] = {{-0.08f, -0.1f}, {-0.22f, -0.3f}, {-0.17f, -0.5f}, {-0.3f, -0.72f}};
+    float alpha = 0;
+    const auto strokes = [&](const sPoint* points, int count, float width) {
+        for (int i = 0; i + 1 < count; ++i)
+        {
+            const float d = segmentDistance(x, y, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+            const float core = 1.0f - smoothstep(0.5f * width, width, d);
+            const float glow = 0.5f * std::exp(-(d * d) / (16.0f * width * width));
+            alpha = std::max(alpha, std::max(core, glow));
+        }
+    };
+    strokes(trunk, 8, 0.018f);
+    strokes(fork, 4, 0.011f);
+    return alpha;
+}
+
 const std::vector<std::pair<std::string, fAlpha>>& recipes()
 {
     static const std::vector<std::pair<std::string, fAlpha>> list = {
-        {"softDisc", softDisc}, {"ring", ring}, {"spark", spark}, {"star", star}, {"puff", puff}};
+        {"softDisc", softDisc}, {"ring", ring}, {"spark", spark}, {"star", star}, {"puff", puff}, {"bolt", bolt}};
     return list;
 }
 

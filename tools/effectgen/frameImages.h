@@ -1,5 +1,5 @@
 #pragma once
-// The pictures effectgen draws for shape frames (soft disc, ring, spark, star, puff) and how it stores them in an
+// The pictures effectgen draws for shape frames (soft disc, ring, spark, star, puff, bolt) and how it stores them in an
 // effect file: 32-bit TGA, raw or run-length, or PNG. Deterministic: the same recipe gives the same bytes.
 #include <cstdint>
 #include <string>

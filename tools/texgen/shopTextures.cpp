@@ -4,7 +4,8 @@
 // puffed up, startled). Houses: a small cottage (type 0) and a tall tower (type 1), 96 x 96. The scroll: a
 // parchment 512 x 320 and a wooden roller 48 x 360. A medal: four 128-pixel frames in a row (normal, hover,
 // pressed, selected); a socket 32 x 32; a gem per item colour 28 x 28; a lock 24 x 24; a scheme picture per
-// item colour 160 x 120, and a medal picture per item colour 128 x 128 for the unlock panels.
+// item colour 160 x 120, and a medal picture per item colour 128 x 128 for the unlock panels. The scroll's Back
+// button, 192 x 64: the game's green button with a white arrow pointing left instead of a caption.
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -269,6 +270,35 @@ cCanvas drawMedalPicture(const sColour& colour)
     return canvas;
 }
 
+cCanvas drawBackButton()
+{
+    cCanvas canvas(192, 64);
+    const sPoint centre = {96, 32};
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); },
+                 [](sPoint) {
+                     return sColour{0.1f, 0.25f, 0.1f, 1};
+                 });
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
+                 [](sPoint p) {
+                     return mix(sColour{0.45f, 0.85f, 0.35f, 1}, sColour{0.15f, 0.5f, 0.12f, 1}, p.y / 64.0f);
+                 });
+    canvas.paint(
+        [&](sPoint p) {
+            return roundedBoxDistance(p, {96, 18}, 84, 10, 9);
+        },
+        [](sPoint) {
+            return sColour{1, 1, 1, 0.25f};
+        });
+    // The arrow: a head pointing left and its shaft.
+    const std::vector<sPoint> head = {{62, 33}, {90, 15}, {90, 51}};
+    canvas.paint(
+        [&](sPoint p) {
+            return std::min(polygonDistance(head, p), segmentDistance(p, {86, 33}, {128, 33}) - 6);
+        },
+        [](sPoint) { return solid(white); });
+    return canvas;
+}
+
 bool makeFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
@@ -289,6 +319,7 @@ bool drawShopTextures(const std::filesystem::path& data)
     ok = drawMedal().writePng(shop / "medal.png") && ok;
     ok = drawSocket().writePng(shop / "socket.png") && ok;
     ok = drawLock().writePng(shop / "lock.png") && ok;
+    ok = drawBackButton().writePng(shop / "back.png") && ok;
     for (size_t c = 0; c < itemColours.size(); ++c)
     {
         const std::string n = std::to_string(c);

@@ -34,6 +34,7 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
+#include "src/Game/cProgressBar.h"
 #include "tests/e2e/support/levelScreenProbe.h"
 #include "tests/e2e/support/probeMain.h"
 
@@ -111,17 +112,34 @@ Bool plain(const cItem* item)
     return item->getBlock() == Block_Free && item->getPrize() == Prize_None;
 }
 
-Bool atRest(cBoard* board)
+// What keeps the board from resting, or an empty text when it rests.
+std::string restBlocker(cBoard* board)
 {
-    if (!board->isPlaying() || board->getSelectedItem() != nullptr || !cMatcher::getInstance()->getMatches().empty())
-        return false;
+    if (!board->isPlaying())
+        return board->isFinishing() ? "finishing" : "starting";
+    if (board->getSelectedItem() != nullptr)
+        return "a piece is selected";
+    if (!cMatcher::getInstance()->getMatches().empty())
+        return "matches run";
     for (cBasicCell* cell : board->getCells())
     {
         auto* item = dynamic_cast<cItem*>(cell->getItem());
-        if (item == nullptr || !item->isIdle() || item->isMoving() || item->isInterchanging())
-            return false;
+        const std::string where = " at " + std::to_string(cell->getColumn()) + "," + std::to_string(cell->getRow());
+        if (item == nullptr)
+            return "no piece" + where;
+        if (!item->isIdle())
+            return "a piece not idle" + where;
+        if (item->isMoving())
+            return "a piece moving" + where;
+        if (item->isInterchanging())
+            return "a piece interchanging" + where;
     }
-    return true;
+    return "";
+}
+
+Bool atRest(cBoard* board)
+{
+    return restBlocker(board).empty();
 }
 
 std::string grid(cBoard* board)
@@ -379,7 +397,9 @@ void everyFrame()
     g_seconds += cTimer::getInstance()->getFrameTime();
     if (g_seconds > lastSecond)
     {
-        fail(g_rests < 2 ? "the board did not come to rest " + std::to_string(g_rests + 1) + " times"
+        fail(g_rests < 2 ? "the board did not come to rest " + std::to_string(g_rests + 1) + " times (" +
+                               restBlocker(board) + ", score " + std::to_string(g_game->getScore()) + " of " +
+                               std::to_string(g_game->getProgressBar()->getAim()) + ")"
                          : std::string("the script did not finish"));
         finish();
         return;

@@ -363,3 +363,40 @@ TEST(ScrollLoadTest, BrokenTablesFailWithTheirMessagesAndLargeMaximaAreClamped)
     EXPECT_EQ(scroll.getColorInfo(0).levels[2].MaxUpgrade, 2u);
     EXPECT_NE(world.base.syslog().find("MaxUpgrade 5 is above the tuning table's 2; clamped"), String::npos);
 }
+
+TEST(ScrollTextTest, EveryUpgradesTextFitsItsBox)
+{
+    // The description wraps within the box's width; its lines must also fit the box's height, or they run over the
+    // buttons below it and off the parchment. Every step of every level, and a locked level's notice, in the
+    // shipped texts and fonts.
+    cShopWorld world({{"sys/strings.xml", shopDataFile("sys/strings.xml")}});
+    cTestShopScreen shop;
+    auto scroll = std::make_unique<cScroll>(nullptr);
+    Int checked = 0;
+    for (UInt c = 0; c < 6; ++c)
+        for (UInt l = 0; l < 3; ++l)
+            for (UInt u = 0; u < 4; ++u)
+            {
+                SCOPED_TRACE("colour " + std::to_string(c) + " level " + std::to_string(l) + " step " +
+                             std::to_string(u));
+                const Bool locked = u == 3;
+                world.player().setItemAvailable(c, 0, true);
+                world.player().setItemAvailable(c, l, !locked);
+                world.player().setItemUpgrade(c, l, locked ? 0 : u);
+                scroll->showModal(c);
+                // Open to the end, where the texts are set.
+                for (Int frame = 0; frame < 300 && scroll->getRunner().getTask() != nullptr; ++frame)
+                    scroll->process();
+                scroll->selectLevel(l);
+                cMultilineText* info = scroll->getInfoText();
+                info->makeLines();
+                ASSERT_FALSE(info->getLines().empty());
+                EXPECT_LE(static_cast<Float>(info->getLines().size()) * info->getInterlinear(), info->getSize().y)
+                    << info->getLines().size() << " lines";
+                scroll->closeImmediately();
+                world.player().setItemUpgrade(c, l, 0);
+                world.player().setItemAvailable(c, l, false);
+                ++checked;
+            }
+    EXPECT_EQ(checked, 72);
+}

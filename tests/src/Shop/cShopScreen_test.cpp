@@ -1,5 +1,6 @@
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
@@ -254,6 +255,7 @@ TEST_F(ShopScreenTest, TheLastCalendarSheetEndsTheStoryWithTheEndingComics)
                                              "completeAct", "Comics"}));
     EXPECT_TRUE(player().getStoryComplete());
     EXPECT_TRUE(shop->getUnbrokenCalendar()->isOwnVisible());
+    EXPECT_FALSE(shop->getEnemyShadow()->isOwnVisible()) << "the enemy's shadow leaves with it";
     ASSERT_NE(cComics::getInstance(), nullptr);
     EXPECT_EQ(cComics::getInstance()->getNumber(), 1);
     frames(12);
@@ -321,6 +323,65 @@ TEST_F(ShopScreenTest, UnlockPanelsAskedForBackToBackReplaceEachOther)
     EXPECT_TRUE(buttonsLocked(shop));
     frames(8);
     EXPECT_TRUE(cUnlockUpgradePanel::getInstance()->isVisible());
+}
+
+TEST_F(ShopScreenTest, AnUnlockPanelAnsweredEitherWayClosesAndFreesTheShop)
+{
+    // The panels only inform: their one button is OK, and a Yes (the Space key answers it whatever the layout
+    // shows) must not drop the panel with the shop still locked.
+    struct sCase
+    {
+        const char* name;
+        Bool element;
+        Bool yes;
+    };
+    const sCase cases[] = {{"upgrade, OK", false, false},
+                           {"upgrade, Yes", false, true},
+                           {"element, OK", true, false},
+                           {"element, Yes", true, true}};
+    cShop* shop = openShop();
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        if (row.element)
+            shop->showUnlockElementPanel(1);
+        else
+            shop->showUnlockUpgradePanel(1);
+        frames(12);
+        cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_FALSE(panel->getYesButton()->isOwnVisible()) << "the shipped panel shows OK alone";
+        EXPECT_TRUE(panel->getNoButton()->isOwnVisible());
+        EXPECT_TRUE(buttonsLocked(shop));
+        if (row.yes)
+            Engine::cYesNo::onYes(panel->getYesButton());
+        else
+            Engine::cYesNo::onNo(panel->getNoButton());
+        frames(12);
+        EXPECT_EQ(cUnlockUpgradePanel::getInstance(), nullptr);
+        EXPECT_FALSE(buttonsLocked(shop));
+    }
+}
+
+TEST(ShopLayoutCaptionsTest, EveryButtonCaptionOfTheShopStaysStillOnHover)
+{
+    // A text button's caption spreads its letters apart on hover unless its "Offset" is 0, which throws a price or
+    // an OK off its button; every captioned button of the shop's layouts keeps it still.
+    const std::regex caption(R"(<Text [^>]*color_hover="[^>]*>)");
+    for (const char* file :
+         {"Shop/Shop.xml", "Shop/Scroll.xml", "Shop/UnlockElementPanel.xml", "Shop/UnlockUpgradePanel.xml"})
+    {
+        SCOPED_TRACE(file);
+        const String text = shippedFile(file);
+        Int captions = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), caption); it != std::sregex_iterator(); ++it)
+        {
+            ++captions;
+            EXPECT_NE(it->str().find(R"( Offset="0")"), String::npos) << it->str();
+        }
+        EXPECT_GT(captions, 0);
+    }
 }
 
 TEST_F(ShopScreenTest, TheMedalFliesToTheRequestedColoursMedalInTwiceItsAnimationLength)

@@ -2,6 +2,8 @@
 
 #include "engine/Ui/cBorder.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/xml/iXML.h"
 #include "tests/src/Shop/ShopWorld.h"
 
 #include <gtest/gtest.h>
@@ -184,4 +186,39 @@ TEST_F(UpgradeMedalTest, SocketClicksReachTheCallbackWithBothTags)
     cUpgradeMedal::onSocketClick(medal->getSockets()[1]);
     EXPECT_EQ(lastMedal, 2);
     EXPECT_EQ(lastSocket, 1);
+}
+
+TEST_F(UpgradeMedalTest, TheShippedScrollsGemEffectsRun)
+{
+    // An effect that is not enabled is never stepped, so it shows nothing: the sockets' glow, the gems' winks and
+    // the purchase burst (whose copy keeps the flags) must all be enabled by the shipped scroll.
+    iXML* document = cResourceManager::getInstance()->getXML("Shop/Scroll.xml");
+    ASSERT_NE(document, nullptr);
+    iXML* upgrades = nullptr;
+    ASSERT_TRUE(document->get("Upgrades", upgrades));
+    Int medals = 0;
+    for (UInt c = 0; c < 6; ++c)
+        for (UInt l = 0; l < 3; ++l)
+        {
+            iXML* colour = nullptr;
+            iXML* level = nullptr;
+            iXML* button = nullptr;
+            if (!upgrades->get("Color" + std::to_string(c), colour) ||
+                !colour->get("Level" + std::to_string(l), level) || !level->get("Button", button))
+                continue;
+            SCOPED_TRACE("colour " + std::to_string(c) + " level " + std::to_string(l));
+            auto* shipped = new cUpgradeMedal(nullptr);
+            shipped->loadXML(button);
+            ASSERT_FALSE(shipped->getSockets().empty());
+            for (const cUpgradeMedal::cSocket* socket : shipped->getSockets())
+            {
+                EXPECT_TRUE(socket->getEmptyEffect()->isEnabled());
+                EXPECT_TRUE(socket->getGem()->getEffect()->isEnabled());
+                EXPECT_TRUE(socket->getGem()->getOpenEffect()->isEnabled());
+            }
+            delete shipped;
+            ++medals;
+        }
+    document->release();
+    EXPECT_EQ(medals, 18);
 }

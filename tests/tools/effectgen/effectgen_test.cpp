@@ -1,6 +1,7 @@
 // effectgen: descriptions become effect files that read back as described, every generated effect describes
 // itself and rewrites to the same bytes, and the effects the game's data names exist.
 #include "tools/effectgen/effectDescription.h"
+#include "tools/effectgen/frameImages.h"
 
 #include "engine/particles/CLayerTemplate.h"
 #include "engine/particles/CMeshSet.h"
@@ -155,6 +156,69 @@ TEST(Effectgen, TheEffectsLookAsPlanned)
     EXPECT_EQ(flare->GetShape(0).GetFrame(0).bytes[1], 'P') << "pictures stored as PNG";
 }
 
+TEST(Effectgen, TheBoltIsOneJaggedLineFromTheBottomToTheTop)
+{
+    effectgen::sPixels bolt;
+    ASSERT_TRUE(effectgen::drawFrame("bolt", 128, 0xFFFFFFFF, bolt));
+    // Each row's most opaque column: the core is unbroken from the bottom row to the top one, and it zigzags
+    // (turns left and right several times) instead of running straight.
+    std::vector<int> core;
+    for (int y = 0; y < bolt.height; ++y)
+    {
+        int best = 0, bestAlpha = -1;
+        for (int x = 0; x < bolt.width; ++x)
+        {
+            const int alpha = bolt.rgba[(static_cast<std::size_t>(y) * bolt.width + x) * 4 + 3];
+            if (alpha > bestAlpha)
+                best = x, bestAlpha = alpha;
+        }
+        EXPECT_GE(bestAlpha, 200) << "row " << y;
+        core.push_back(best);
+    }
+    int turns = 0, direction = 0;
+    for (std::size_t y = 4; y < core.size(); y += 4)
+    {
+        const int step = core[y] - core[y - 4];
+        if (step != 0 && (step > 0) != (direction > 0))
+        {
+            turns += direction != 0 ? 1 : 0;
+            direction = step;
+        }
+    }
+    EXPECT_GE(turns, 4);
+    const auto [left, right] = std::minmax_element(core.begin(), core.end());
+    EXPECT_GE(*right - *left, 10) << "sideways reach of the zigzag";
+    EXPECT_LE(*right - *left, 40) << "it stays a narrow upright band";
+}
+
+TEST(Effectgen, TheRevealEndsInsideItsLight)
+{
+    // The shop shows the revealed idol when the effect ends (its LiveTime in the effect list, 1.2 s: 60 emitter
+    // units). Then its glow is still lit, so the idol appears inside the light, and no star is cut off mid-flight.
+    CParticleLibrary library;
+    NovaGraphics::CRecordingNovaDevice device;
+    library.AttachDevice(&device, nullptr);
+    constexpr float end = 60.0f;
+    for (const char* name : {"IdolApearEffect1.nova", "IdolApearEffect2.nova", "IdolApearEffect3.nova"})
+    {
+        SCOPED_TRACE(name);
+        const auto reveal = effectgen::loadEffect(library, ReadBytes(effectsFolder / name));
+        const CEmitterTemplate& emitter = reveal->GetTemplate(0);
+        bool lit = false;
+        for (int i = 0; i < emitter.GetNumLayers(); ++i)
+        {
+            const CLayerTemplate& layer = emitter.GetLayer(i);
+            const float life = layer.l[LayerCurve::Life].Value(0);
+            const float longest = life * (1.0f + layer.l[LayerCurve::LifeVariation].Value(0));
+            if (longest <= end)
+                continue;
+            EXPECT_GE(layer.l[LayerCurve::VisibilityOverLife].Value(end / life), 0.8f) << "layer " << i;
+            lit = true;
+        }
+        EXPECT_TRUE(lit) << "something still shines when the idol appears";
+    }
+}
+
 TEST(Effectgen, EveryEffectTheDataNamesExists)
 {
     // Any attribute value or text of the game's XML data that names a ".nova" file.
@@ -241,7 +305,7 @@ TEST(Effectgen, DescriptionsThatCannotBeWritten)
         {"a shape no layer draws", "<Effect>" + shape + R"(<Emitter><Layer/></Emitter></Effect>)",
          "Effect/Shape0: no layer draws this shape"},
         {"an unknown picture", R"(<Effect><Shape><Frame draw="moon"/></Shape></Effect>)",
-         "Effect/Shape0/Frame0: \"draw\" is one of softDisc, ring, spark, star, puff, not moon"},
+         "Effect/Shape0/Frame0: \"draw\" is one of softDisc, ring, spark, star, puff, bolt, not moon"},
         {"a frame with nothing in it", R"(<Effect><Shape><Frame/></Shape></Effect>)",
          "Effect/Shape0/Frame0: a frame needs \"file\" or \"draw\""},
         {"a value no variant gives",
