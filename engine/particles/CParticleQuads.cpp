@@ -240,18 +240,19 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
         const float c0 = b[0] - px * ax0 - py * ay0;
         const float c1 = b[1] - px * ax1 - py * ay1;
         const float z = R[2] + K * b[2];
-        const float x0 = R[0] + K * (c0 - ax0 - ay0);
-        const float y0 = R[1] + K * (c1 - ax1 - ay1);
-        const float x1 = R[0] + K * (c0 + ax0 - ay0);
-        const float y1 = R[1] + K * (c1 + ax1 - ay1);
-        const float x2 = R[0] + K * (c0 + ax0 + ay0);
-        const float y2 = R[1] + K * (c1 + ax1 + ay1);
-        const float x3 = R[0] + K * (c0 - ax0 + ay0);
-        const float y3 = R[1] + K * (c1 - ax1 + ay1);
-        vertex(x0, y0, z, u0, v0);
-        vertex(x1, y1, z, u1, v0);
-        vertex(x2, y2, z, u1, v1);
-        vertex(x3, y3, z, u0, v1);
+        // The four corners' x and y at once, lane by lane as R + K·(c ∓ ax ∓ ay) corner by corner (A −−, B +−,
+        // C ++, D −+), each lane subtracting where a corner subtracts.
+        const Float4 cx = {c0, c0, c0, c0}, cy = {c1, c1, c1, c1};
+        const Float4 ax = {ax0, ax0, ax0, ax0}, ay = {ay0, ay0, ay0, ay0};
+        const Float4 bx = {ax1, ax1, ax1, ax1}, by = {ay1, ay1, ay1, ay1};
+        const Float4 firstX = __builtin_shufflevector(cx - ax, cx + ax, 0, 5, 6, 3);
+        const Float4 firstY = __builtin_shufflevector(cy - bx, cy + bx, 0, 5, 6, 3);
+        const Float4 xs = R[0] + K * __builtin_shufflevector(firstX - ay, firstX + ay, 0, 1, 6, 7);
+        const Float4 ys = R[1] + K * __builtin_shufflevector(firstY - by, firstY + by, 0, 1, 6, 7);
+        vertex(xs[0], ys[0], z, u0, v0);
+        vertex(xs[1], ys[1], z, u1, v0);
+        vertex(xs[2], ys[2], z, u1, v1);
+        vertex(xs[3], ys[3], z, u0, v1);
         return;
     }
 

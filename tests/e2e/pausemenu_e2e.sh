@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The pause menu and the achievements screen under Xvfb, drawn by the real engine on the GL device from the shipped
-# layouts. A player who took achievements 0 and 2 sees their rows lit with their pictures and the others dim; the
-# wheel moves the rows, and the row crossing the list window's bottom edge shows only inside it; Escape returns to the
-# main menu. Minimising the window over the stand-in level opens the pause menu; Options hides it behind the options
+# layouts. A player who took achievements 0 and 2 sees their rows lit with their pictures and the others dim, a
+# padlock in their icon socket; the wheel moves the rows, and the row crossing the list window's bottom edge shows
+# only inside it; Escape returns to the main menu. Minimising the window over the stand-in level opens the pause menu; Options hides it behind the options
 # dialog, which Escape closes and the menu comes back; Exit asks the question, Escape answers No and the menu comes
 # back; Resume closes it and the level plays again.
 BUILD=$(cd "$2" && pwd)
@@ -52,6 +52,8 @@ expect() {
 # The taken row is warm (red above blue), the open row a dim slate (blue above red, dark).
 TAKEN="r > b + 30 && r > 80"
 OPEN="b >= r && r < 80"
+# An open row's icon socket holds a pale grey-blue padlock.
+LOCK="b >= r && r > 110 && g > 110"
 # The buttons are green.
 BUTTON="g > 150 && g > r && g > b"
 NOBUTTON="!($BUTTON)"
@@ -64,14 +66,14 @@ wait_line "ready" >/dev/null
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 xdotool mousemove --window "$window" 780 20
 
-# The achievements screen: rows 0 and 2 taken, row 1 open; row 0 shows its picture, row 1 none.
+# The achievements screen: rows 0 and 2 taken, row 1 open; row 0 shows its picture, row 1 the padlock.
 n=$(wait_state "ach=1 main=0 pause=0") || exit 1
 expect "$n" row0 "$TAKEN"
 expect "$n" row1 "$OPEN"
 expect "$n" row2 "$TAKEN"
 icon0=$(grep "^sample $n icon0 " "$OUT" | awk '{print $4}')
 icon1=$(grep "^sample $n icon1 " "$OUT" | awk '{print $4}')
-expect "$n" icon1 "$OPEN"
+expect "$n" icon1 "$LOCK"
 [ "$icon0" != "$icon1" ] || fail "row 0 shows no picture"
 top=$(grep "^state $n " "$OUT" | sed 's/.*list=//')
 # At the top the rows stop short of the window's bottom edge: the gap between two rows lies just inside it, the

@@ -82,6 +82,33 @@ cCanvas drawAchievementRow()
                      [&](sPoint) { return rims[i]; });
         canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, width / 2.0f - 4, height / 2.0f - 4, 11); },
                      [&](sPoint p) { return mix(scaled(faces[i], 1.25f), faces[i], p.y / height); });
+        // The icon's socket on the left (the row's icon covers it once the achievement is taken); the open look
+        // shows a small padlock in it, so the slot never reads as a missing picture.
+        const sPoint socket = {40.0f + static_cast<float>(width * i), height / 2.0f};
+        canvas.paint([&](sPoint p) { return std::hypot(p.x - socket.x, p.y - socket.y) - 29; },
+                     [&](sPoint p) { return mix(scaled(faces[i], 0.55f), scaled(faces[i], 0.8f), p.y / height); });
+        canvas.paint([&](sPoint p) { return std::fabs(std::hypot(p.x - socket.x, p.y - socket.y) - 29) - 1.2f; },
+                     [&](sPoint) { return scaled(rims[i], 0.8f); });
+        if (i != 1)
+            continue;
+        const sColour lock = {0.62f, 0.64f, 0.7f, 1};
+        const sPoint hoop = {socket.x, socket.y - 8};
+        canvas.paint(
+            [&](sPoint p) {
+                const float ring = std::fabs(std::hypot(p.x - hoop.x, p.y - hoop.y) - 7) - 2;
+                const float legs = std::min(segmentDistance(p, {hoop.x - 7, hoop.y}, {hoop.x - 7, hoop.y + 6}),
+                                            segmentDistance(p, {hoop.x + 7, hoop.y}, {hoop.x + 7, hoop.y + 6})) -
+                                   2;
+                return std::min(p.y <= hoop.y ? ring : 1e9f, legs);
+            },
+            [&](sPoint) { return lock; });
+        canvas.paint(
+            [&](sPoint p) {
+                return roundedBoxDistance(p, {socket.x, socket.y + 4}, 11, 8, 3);
+            },
+            [&](sPoint) { return lock; });
+        canvas.paint([&](sPoint p) { return std::hypot(p.x - socket.x, p.y - socket.y - 6) - 2.2f; },
+                     [&](sPoint) { return scaled(faces[i], 0.6f); });
     }
     return canvas;
 }

@@ -15,6 +15,8 @@
 #include "src/main/initializeAll.h"
 #include "tests/e2e/support/probeMain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -33,7 +35,7 @@ Bool g_closedRead = false;
 Int g_framesSinceClosed = 0;
 
 // The target and where the board's view puts its parts for it (800 x 600 screen, angle 45 in the upper right
-// quarter): the arrow 60 before the target towards the centre, the 320 x 150 block 60 + 10 + its half size further.
+// quarter): the arrow 60 before the target towards the centre, the 320 x 150 block further along, clear of it.
 const Vector2 target(640, 110);
 
 void fail(const String& text)
@@ -83,11 +85,24 @@ void analyse(Bool shown)
     const Vector2 block = view->getTextGround()->getPosition();
     if (shown)
         std::printf("arrow at %.1f %.1f, block at %.1f %.1f\n", arrow.x, arrow.y, block.x, block.y);
+    // The block's places follow where the view put it (its half size is 160 x 75).
+    const Int bx = static_cast<Int>(block.x), by = static_cast<Int>(block.y), top = by - 75;
     const sSample samples[] = {
-        {"arrow's middle", 598, 152, isGold},        {"arrow's head", 606, 144, isGold},
-        {"block's top rim", 420, 139, isGold},       {"block's inside", 340, 150, isFill},
-        {"block's inside, right", 620, 270, isFill},
+        {"arrow's middle", 598, 152, isGold},
+        {"arrow's head", 606, 144, isGold},
+        {"block's top rim", bx - 57, top + 2, isGold},
+        {"block's inside", bx - 137, top + 12, isFill},
+        {"block's inside, right", bx + 143, by + 57, isFill},
     };
+    // The arrow, 64 x 40 and swinging along its direction, keeps clear of the block: its nearest point lies
+    // farther from the block than the arrow's half diagonal.
+    if (shown)
+    {
+        const Float dx = std::max({block.x - 160 - arrow.x, 0.0f, arrow.x - block.x - 160});
+        const Float dy = std::max({block.y - 75 - arrow.y, 0.0f, arrow.y - block.y - 75});
+        if (std::hypot(dx, dy) < 38)
+            fail("shown: the arrow lies over the text block");
+    }
     for (const sSample& sample : samples)
     {
         const sColour c = at(sample.x, sample.y);
@@ -99,8 +114,8 @@ void analyse(Bool shown)
     }
     // The text: light pixels in the block's upper part, clear of the button.
     Int light = 0;
-    for (Int y = 150; y < 250; ++y)
-        for (Int x = 340; x < 615; ++x)
+    for (Int y = top + 12; y < top + 112; ++y)
+        for (Int x = bx - 137; x < bx + 138; ++x)
         {
             const sColour c = at(x, y);
             light += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace NovaParticles;
@@ -98,6 +99,51 @@ TEST_F(QuadTest, AParticleOfSizeOneIsA128SquareCentredOnIt)
     emitter.SetColorMultiplier(1, 1, 1, 1);
     q = Quad(emitter, *p);
     EXPECT_EQ(q[0].colour, 0xFFFF00FFu);
+}
+
+TEST_F(QuadTest, ColourChannelsAreHeldToOneByteEach)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        float channel;
+        std::uint32_t byte;
+    };
+    const SCase cases[] = {{0.0f, 0},   {-0.0f, 0},  {0.001f, 0}, {0.002f, 1}, {0.5f, 128}, {0.998f, 254},
+                           {1.0f, 255}, {2.0f, 255}, {-1.0f, 0},  {nan, 0},    {inf, 255},  {-inf, 0}};
+    CEmitter emitter(&root);
+    CParticle* p = Add(emitter, 0, 0);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.channel);
+        p->color[0] = c.channel;
+        p->color[1] = 0.0f;
+        p->color[2] = 1.0f;
+        p->color[3] = 1.0f;
+        p->visibility = c.channel;
+        const std::uint32_t colour = Quad(emitter, *p)[0].colour;
+        EXPECT_EQ((colour >> 16) & 0xFFu, c.byte);
+        EXPECT_EQ(colour & 0xFFFFu, 0x00FFu);
+        // The visibility is held the same way before it scales the alpha.
+        EXPECT_EQ(colour >> 24, c.byte);
+    }
+}
+
+TEST_F(QuadTest, AQuarterTurnMovesEveryCornerOnByOne)
+{
+    CEmitter emitter(&root);
+    CParticle* p = Add(emitter, 100, 200);
+    p->angle = 1.5707964f;
+    const std::vector<SVertex> q = Quad(emitter, *p);
+    const float expected[4][2] = {{164, 136}, {164, 264}, {36, 264}, {36, 136}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(q[static_cast<std::size_t>(i)].x, expected[i][0], 1e-3f);
+        EXPECT_NEAR(q[static_cast<std::size_t>(i)].y, expected[i][1], 1e-3f);
+        EXPECT_EQ(q[static_cast<std::size_t>(i)].z, 0.0f);
+    }
 }
 
 TEST_F(QuadTest, FollowEmitterAndTheLocalMatrix)

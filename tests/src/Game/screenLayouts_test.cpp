@@ -213,3 +213,20 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
         walk(load(file), "", file);
     EXPECT_GE(buttons, 40);
 }
+
+TEST_F(ScreenLayoutsTest, BuyStepsOfferStaysInItsPanel)
+{
+    // The offer's lines are centred on the panel (alignment 0): started at the panel's middle instead, the stars
+    // line ran past its right rim.
+    cXML* panel = load("Game/BuyStepsPanel.xml");
+    const sBox frame = box(panel);
+    for (const char* path : {"CaptionText", "CountText"})
+    {
+        iXML* text = at(panel, path);
+        ASSERT_NE(text, nullptr) << path;
+        EXPECT_EQ(number(text, u"Align"), 0.0f) << path;
+        const sBox lines = box(text);
+        EXPECT_GE(lines.left, frame.left) << path;
+        EXPECT_LE(lines.right, frame.right) << path;
+    }
+}
