@@ -212,6 +212,25 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
           "UI/YesNoContinue.xml",  "UI/YesNoDelete.xml",     "UI/ProfileCorrupted.xml", "UI/WindowCorrupted.xml"})
         walk(load(file), "", file);
     EXPECT_GE(buttons, 40);
+    // The shop's plain buttons click too; its idols, medals, place and buy buttons answer with their own cues.
+    for (const auto& [file, node] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Shop/HeartsButton.xml", ""},
+                                                                    {"Shop/Shop.xml", "MenuButton"},
+                                                                    {"Shop/Shop.xml", "HousePanel/YesButton"},
+                                                                    {"Shop/Shop.xml", "HousePanel/NoButton"},
+                                                                    {"Shop/Scroll.xml", "BackButton"},
+                                                                    {"Shop/UnlockElementPanel.xml", "YesButton"},
+                                                                    {"Shop/UnlockElementPanel.xml", "NoButton"},
+                                                                    {"Shop/UnlockUpgradePanel.xml", "YesButton"},
+                                                                    {"Shop/UnlockUpgradePanel.xml", "NoButton"}})
+    {
+        cXML* document = load(file);
+        iXML* button = *node == 0 ? document : at(document, node);
+        ASSERT_NE(button, nullptr) << file << " " << node;
+        iXML* sounds = at(button, "Sounds");
+        ASSERT_NE(sounds, nullptr) << file << " " << node;
+        EXPECT_EQ((*sounds)[u"Click"], WString(u"Sounds/ButtonClick.wav")) << file << " " << node;
+    }
 }
 
 TEST_F(ScreenLayoutsTest, BuyStepsOfferStaysInItsPanel)
