@@ -227,19 +227,22 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
         Put(out, v);
     };
 
+    // The quad's half axes, turned when the particle is, and its centre less the pivot: the flat quad and the
+    // local-matrix quad both start from them.
+    float ax0 = hx, ax1 = 0.0f, ay0 = 0.0f, ay1 = hy;
+    if (turned)
+    {
+        ax0 = hx * cs;
+        ax1 = hx * sn;
+        ay0 = -hy * sn;
+        ay1 = hy * cs;
+    }
+    const float c0 = b[0] - px * ax0 - py * ay0;
+    const float c1 = b[1] - px * ax1 - py * ay1;
+    const float z = R[2] + K * b[2];
+
     if (!setting.oriented && setting.localMatrix == nullptr)
     {
-        float ax0 = hx, ax1 = 0.0f, ay0 = 0.0f, ay1 = hy;
-        if (turned)
-        {
-            ax0 = hx * cs;
-            ax1 = hx * sn;
-            ay0 = -hy * sn;
-            ay1 = hy * cs;
-        }
-        const float c0 = b[0] - px * ax0 - py * ay0;
-        const float c1 = b[1] - px * ax1 - py * ay1;
-        const float z = R[2] + K * b[2];
         // The four corners' x and y at once, lane by lane as R + K·(c ∓ ax ∓ ay) corner by corner (A −−, B +−,
         // C ++, D −+), each lane subtracting where a corner subtracts.
         const Float4 cx = {c0, c0, c0, c0}, cy = {c1, c1, c1, c1};
@@ -261,17 +264,6 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, const SQuad
         OrientedCorners(p, state, setting, b, hx, hy, corners);
     else
     {
-        float ax0 = hx, ax1 = 0.0f, ay0 = 0.0f, ay1 = hy;
-        if (turned)
-        {
-            ax0 = hx * cs;
-            ax1 = hx * sn;
-            ay0 = -hy * sn;
-            ay1 = hy * cs;
-        }
-        const float c0 = b[0] - px * ax0 - py * ay0;
-        const float c1 = b[1] - px * ax1 - py * ay1;
-        const float z = R[2] + K * b[2];
         corners[0][0] = R[0] + K * (c0 - ax0 - ay0);
         corners[0][1] = R[1] + K * (c1 - ax1 - ay1);
         corners[1][0] = R[0] + K * (c0 + ax0 - ay0);

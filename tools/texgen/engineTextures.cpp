@@ -12,6 +12,30 @@
 
 namespace texgen
 {
+
+// The plain green button: a dark rim, a face darkening downwards and a soft gloss on its upper half.
+cCanvas drawPlainButton()
+{
+    cCanvas canvas(192, 64);
+    const sPoint centre = {96, 32};
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); },
+                 [](sPoint) {
+                     return sColour{0.1f, 0.25f, 0.1f, 1};
+                 });
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
+                 [](sPoint p) {
+                     return mix(sColour{0.45f, 0.85f, 0.35f, 1}, sColour{0.15f, 0.5f, 0.12f, 1}, p.y / 64.0f);
+                 });
+    canvas.paint(
+        [&](sPoint p) {
+            return roundedBoxDistance(p, {96, 18}, 84, 10, 9);
+        },
+        [](sPoint) {
+            return sColour{1, 1, 1, 0.25f};
+        });
+    return canvas;
+}
+
 namespace
 {
 
@@ -63,32 +87,10 @@ cCanvas drawCursor()
     return canvas;
 }
 
-cCanvas drawButton()
-{
-    cCanvas canvas(192, 64);
-    const sPoint centre = {96, 32};
-    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); },
-                 [](sPoint) {
-                     return sColour{0.1f, 0.25f, 0.1f, 1};
-                 });
-    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
-                 [](sPoint p) {
-                     return mix(sColour{0.45f, 0.85f, 0.35f, 1}, sColour{0.15f, 0.5f, 0.12f, 1}, p.y / 64.0f);
-                 });
-    canvas.paint(
-        [&](sPoint p) {
-            return roundedBoxDistance(p, {96, 18}, 84, 10, 9);
-        },
-        [](sPoint) {
-            return sColour{1, 1, 1, 0.25f};
-        });
-    return canvas;
-}
-
 // The plain button with a white cross in its middle: the answer "no" where a button carries no text.
 cCanvas drawNoButton()
 {
-    cCanvas canvas = drawButton();
+    cCanvas canvas = drawPlainButton();
     const auto stroke = [](sPoint p, sPoint a, sPoint b) {
         const float ex = b.x - a.x, ey = b.y - a.y;
         const float t = clamp01(((p.x - a.x) * ex + (p.y - a.y) * ey) / (ex * ex + ey * ey));
@@ -312,7 +314,7 @@ bool drawEngineTextures(const std::filesystem::path& data)
     const cCanvas cursor = drawCursor();
     board.push_back({"cursor", &cursor});
     ok = writeAtlas(textures, "board", board) && ok;
-    ok = drawButton().writePng(textures / "button.png") && ok;
+    ok = drawPlainButton().writePng(textures / "button.png") && ok;
     ok = drawNoButton().writePng(textures / "button_no.png") && ok;
     ok = drawBackground().writePng(textures / "background.png") && ok;
     ok = drawLogo().writePng(textures / "logo.png") && ok;

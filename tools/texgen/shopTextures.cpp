@@ -272,23 +272,7 @@ cCanvas drawMedalPicture(const sColour& colour)
 
 cCanvas drawBackButton()
 {
-    cCanvas canvas(192, 64);
-    const sPoint centre = {96, 32};
-    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); },
-                 [](sPoint) {
-                     return sColour{0.1f, 0.25f, 0.1f, 1};
-                 });
-    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
-                 [](sPoint p) {
-                     return mix(sColour{0.45f, 0.85f, 0.35f, 1}, sColour{0.15f, 0.5f, 0.12f, 1}, p.y / 64.0f);
-                 });
-    canvas.paint(
-        [&](sPoint p) {
-            return roundedBoxDistance(p, {96, 18}, 84, 10, 9);
-        },
-        [](sPoint) {
-            return sColour{1, 1, 1, 0.25f};
-        });
+    cCanvas canvas = drawPlainButton();
     // The arrow: a head pointing left and its shaft.
     const std::vector<sPoint> head = {{62, 33}, {90, 15}, {90, 51}};
     canvas.paint(

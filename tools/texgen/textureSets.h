@@ -7,6 +7,11 @@
 namespace texgen
 {
 
+class cCanvas;
+
+// The plain green button (192 x 64) the dialogs and the shop share; the shop draws its Back arrow over it.
+cCanvas drawPlainButton();
+
 // Draws a set's pictures into the output folder (its "textures" folder and any other it needs); false when a
 // file could not be written.
 using fDrawSet = bool (*)(const std::filesystem::path& dataFolder);
