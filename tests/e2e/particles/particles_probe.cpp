@@ -11,6 +11,7 @@
 #include "engine/core/SysUtils.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
+#include "engine/particles/CParticleRandom.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/particles/novaEnabled.h"
 #include "engine/resources/cResourceManager.h"
@@ -18,6 +19,7 @@
 #include "tests/e2e/support/probeMain.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +32,7 @@ namespace
 constexpr Int framesToStart = 30;
 constexpr Int framesToSettle = 6;
 constexpr Float step = 0.125f;
+constexpr std::uint32_t seed = 20261213;
 // The layout's centres of the burst and the flare, and how far around them is measured.
 constexpr Int burstX = 200, burstY = 300, flareX = 600, flareY = 300, reach = 190;
 
@@ -227,6 +230,9 @@ Bool start(void*)
 {
     delete cTimer::getInstance();
     g_clock = new cProbeClock;
+    // The particles' random numbers are seeded from the clock: a fixed seed makes every run draw the same stars,
+    // so where they are at each reading does not depend on how fast the machine is.
+    NovaParticles::GetParticleRandom().InitWithClock(seed);
     iXML* layout = cResourceManager::getInstance()->getXML("UI/NovaScreen.xml");
     if (layout == nullptr)
     {
