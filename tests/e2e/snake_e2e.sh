@@ -15,22 +15,7 @@ PROBE="$STAGED"
 OUT="$E2E_DIR/probe.out"
 export SNAKE_PROBE_FRAME="${SNAKE_PROBE_FRAME:-$E2E_DIR/drag.png}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
-    exit 1
-}
-
-# wait_line PATTERN: waits up to 60 s for a line matching the pattern exactly.
-wait_line() {
-    for _ in $(seq 1 600); do
-        grep -qx -- "$1" "$OUT" && return 0
-        grep -q "^result " "$OUT" && fail "the probe ended before \"$1\""
-        sleep 0.1
-    done
-    fail "no line \"$1\""
-}
+source "$(dirname "$0")/support/boardSteps.sh"
 
 cd "$E2E_DIR/cwd"
 "$PROBE" >"$OUT" 2>&1 &
