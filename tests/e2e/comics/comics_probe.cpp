@@ -17,6 +17,7 @@
 #include "engine/graphics/cGraphics.h"
 #include "src/Comics/cComics.h"
 #include "tests/e2e/support/probeMain.h"
+#include "tests/e2e/support/steppedClock.h"
 
 #include <cstdio>
 #include <string>
@@ -28,24 +29,6 @@ constexpr Float step = 1.0f / 30;
 constexpr Int framesToSettle = 8;
 // The first frames after the start present nothing yet.
 constexpr Int framesToStart = 30;
-
-// The frame clock of the run: the step the probe asks for, from the next tick on, scaled by the clock's speed as
-// the real clock's frames are.
-class cProbeClock : public cTimer
-{
-public:
-    void tick() override
-    {
-        cTimer::tick();
-        m_step = next;
-    }
-    Float getFrameTime() const override { return m_step * getSpeed(); }
-    Float getScaledFrameTime() const override { return m_step * getSpeed(); }
-    Float next = 0;
-
-private:
-    Float m_step = 0;
-};
 
 struct sPoint
 {
@@ -73,7 +56,7 @@ enum eStage
     DONE,
 };
 
-cProbeClock* g_clock = nullptr;
+cSteppedClock* g_clock = nullptr;
 cComics* g_comics = nullptr;
 eStage g_stage = RUN_FIRST;
 Int g_settled = 0;
@@ -212,7 +195,7 @@ void watchFrame()
 Bool start(void*)
 {
     delete cTimer::getInstance();
-    g_clock = new cProbeClock;
+    g_clock = new cSteppedClock();
     g_comics = new cComics(0);
     if (!g_comics->isFound())
     {

@@ -18,6 +18,7 @@
 #include "src/Effects/cFadeEffect.h"
 #include "src/Effects/cMoveTask.h"
 #include "tests/e2e/support/probeMain.h"
+#include "tests/e2e/support/steppedClock.h"
 
 #include <cstdio>
 #include <string>
@@ -30,23 +31,6 @@ constexpr Float step = 0.125f;
 constexpr Int framesToSettle = 8;
 // The first frames after the start present nothing yet.
 constexpr Int framesToStart = 30;
-
-// The frame clock of the run: the step the probe asks for, from the next tick on.
-class cProbeClock : public cTimer
-{
-public:
-    void tick() override
-    {
-        cTimer::tick();
-        m_step = next;
-    }
-    Float getFrameTime() const override { return m_step; }
-    Float getScaledFrameTime() const override { return m_step; }
-    Float next = 0;
-
-private:
-    Float m_step = 0;
-};
 
 struct sStage
 {
@@ -61,7 +45,7 @@ struct sPoint
     Int x, y;
 };
 
-cProbeClock* g_clock = nullptr;
+cSteppedClock* g_clock = nullptr;
 cView* g_screen = nullptr;
 cFadeEffect* g_fade = nullptr;
 cControl* g_marker = nullptr;
@@ -144,7 +128,7 @@ void watchFrame()
 Bool start(void*)
 {
     delete cTimer::getInstance();
-    g_clock = new cProbeClock;
+    g_clock = new cSteppedClock();
 
     // The markers' edges at their start, half way and at their targets, on both rows, inside and outside.
     for (const char* row : {"a", "b"})

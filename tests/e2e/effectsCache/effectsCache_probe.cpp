@@ -22,6 +22,7 @@
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cMoveZoomEffect.h"
 #include "tests/e2e/support/probeMain.h"
+#include "tests/e2e/support/steppedClock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,23 +37,6 @@ constexpr Int framesToSettle = 8;
 constexpr Int framesToStart = 30;
 // The flight's row and the stretch of it that is measured around the crystal.
 constexpr Int flightRow = 450;
-
-// The frame clock of the run: the step the probe asks for, from the next tick on.
-class cProbeClock : public cTimer
-{
-public:
-    void tick() override
-    {
-        cTimer::tick();
-        m_step = next;
-    }
-    Float getFrameTime() const override { return m_step; }
-    Float getScaledFrameTime() const override { return m_step; }
-    Float next = 0;
-
-private:
-    Float m_step = 0;
-};
 
 struct sStage
 {
@@ -70,7 +54,7 @@ struct sPoint
     Int x, y;
 };
 
-cProbeClock* g_clock = nullptr;
+cSteppedClock* g_clock = nullptr;
 cView* g_screen = nullptr;
 cPicture* g_item = nullptr;
 cPicture* g_carried = nullptr;
@@ -237,7 +221,7 @@ void watchFrame()
 Bool start(void*)
 {
     delete cTimer::getInstance();
-    g_clock = new cProbeClock;
+    g_clock = new cSteppedClock();
     new cEffectsManager();
 
     // The glow's ring just outside the red item, a point beyond the glow, the arc's place at a quarter of its

@@ -17,6 +17,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
 #include "tests/e2e/support/probeMain.h"
+#include "tests/e2e/support/steppedClock.h"
 
 #include <cmath>
 #include <cstdint>
@@ -36,22 +37,6 @@ constexpr std::uint32_t seed = 20261213;
 // The layout's centres of the burst and the flare, and how far around them is measured.
 constexpr Int burstX = 200, burstY = 300, flareX = 600, flareY = 300, reach = 190;
 
-class cProbeClock : public cTimer
-{
-public:
-    void tick() override
-    {
-        cTimer::tick();
-        m_step = next;
-    }
-    Float getFrameTime() const override { return m_step; }
-    Float getScaledFrameTime() const override { return m_step; }
-    Float next = 0;
-
-private:
-    Float m_step = 0;
-};
-
 struct sStage
 {
     const char* name;
@@ -66,7 +51,7 @@ struct sMeasure
     Float meanDistance = 0;
 };
 
-cProbeClock* g_clock = nullptr;
+cSteppedClock* g_clock = nullptr;
 cView* g_screen = nullptr;
 std::vector<Engine::cNovaEffect*> g_effects;
 std::vector<sMeasure> g_bursts;
@@ -229,7 +214,7 @@ void everyFrame()
 Bool start(void*)
 {
     delete cTimer::getInstance();
-    g_clock = new cProbeClock;
+    g_clock = new cSteppedClock();
     // The particles' random numbers are seeded from the clock: a fixed seed makes every run draw the same stars,
     // so where they are at each reading does not depend on how fast the machine is.
     NovaParticles::GetParticleRandom().InitWithClock(seed);

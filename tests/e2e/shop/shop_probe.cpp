@@ -16,6 +16,7 @@
 #include "src/Shop/iPyramid.h"
 #include "src/Tutorial/cVideoTutorial.h"
 #include "tests/e2e/support/probeMain.h"
+#include "tests/e2e/support/steppedClock.h"
 
 #include <cstdio>
 #include <string>
@@ -25,21 +26,6 @@ namespace
 
 constexpr Float step = 1.0f / 30;
 constexpr Int framesToSettle = 10;
-
-class cProbeClock : public cTimer
-{
-public:
-    void tick() override
-    {
-        cTimer::tick();
-        m_step = step;
-    }
-    Float getFrameTime() const override { return m_step * getSpeed(); }
-    Float getScaledFrameTime() const override { return m_step * getSpeed(); }
-
-private:
-    Float m_step = 0;
-};
 
 void print(const std::string& text)
 {
@@ -169,7 +155,7 @@ void watchFrame()
 Bool start(void*)
 {
     delete cTimer::getInstance();
-    new cProbeClock;
+    new cSteppedClock(step);
     new cBalance();
     new cPlayer(u"ShopProbe");
     new cEffectsManager();

@@ -30,6 +30,7 @@
 #include "src/Shop/cUnlockUpgradePanel.h"
 #include "src/Shop/iPyramid.h"
 #include "tests/e2e/support/probeMain.h"
+#include "tests/e2e/support/steppedClock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,22 +42,6 @@ namespace
 {
 
 constexpr Float step = 1.0f / 30;
-
-class cProbeClock : public cTimer
-{
-public:
-    void tick() override
-    {
-        cTimer::tick();
-        m_step = paused ? 0.0f : step;
-    }
-    Float getFrameTime() const override { return m_step * getSpeed(); }
-    Float getScaledFrameTime() const override { return m_step * getSpeed(); }
-    Bool paused = false;
-
-private:
-    Float m_step = 0;
-};
 
 void print(const std::string& text)
 {
@@ -110,7 +95,7 @@ enum eStage
     DONE,
 };
 
-cProbeClock* g_clock = nullptr;
+cSteppedClock* g_clock = nullptr;
 cView* g_root = nullptr;
 cShop* g_shop = nullptr;
 eStage g_stage = FIRST;
@@ -168,7 +153,7 @@ void report(const std::string& moment)
 // Stops the clock; after two still frames the moment is reported and awaited.
 void pauseAt(const char* moment, eStage after)
 {
-    g_clock->paused = true;
+    g_clock->next = 0;
     g_moment = moment;
     g_after = after;
     g_frames = 0;
@@ -315,7 +300,7 @@ void watchFrame()
         }
         else if (g_frames > 2 && goGiven())
         {
-            g_clock->paused = false;
+            g_clock->next = step;
             g_frames = 0;
             g_stage = g_after;
         }
@@ -328,7 +313,7 @@ void watchFrame()
 Bool start(void*)
 {
     delete cTimer::getInstance();
-    g_clock = new cProbeClock;
+    g_clock = new cSteppedClock(step);
     new cBalance();
     new cPlayer(u"ActProbe");
     new cEffectsManager();

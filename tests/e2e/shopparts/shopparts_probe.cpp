@@ -21,6 +21,7 @@
 #include "src/Shop/cUpgradeMedal.h"
 #include "src/Shop/iShopScreen.h"
 #include "tests/e2e/support/probeMain.h"
+#include "tests/e2e/support/steppedClock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,22 +34,6 @@ constexpr Float step = 1.0f / 30;
 constexpr Int framesToSettle = 10;
 // Frames from a purchase until the opening burst over the new gem is gone.
 constexpr Int burstFrames = 40;
-
-class cProbeClock : public cTimer
-{
-public:
-    void tick() override
-    {
-        cTimer::tick();
-        m_step = next;
-    }
-    Float getFrameTime() const override { return m_step * getSpeed(); }
-    Float getScaledFrameTime() const override { return m_step * getSpeed(); }
-    Float next = step;
-
-private:
-    Float m_step = 0;
-};
 
 void print(const std::string& text)
 {
@@ -130,7 +115,7 @@ struct sPoint
 // The first cottage, the panel's middle, the parchment beside the medals, the second socket of level 0's medal.
 const sPoint points[] = {{"cottage", 120, 420}, {"panel", 400, 270}, {"parchment", 330, 395}, {"socket1", 250, 269}};
 
-cProbeClock* g_clock = nullptr;
+cSteppedClock* g_clock = nullptr;
 cView* g_screen = nullptr;
 cProbeShop* g_shop = nullptr;
 cHousePanel* g_panel = nullptr;
@@ -225,7 +210,7 @@ void watchFrame()
 Bool start(void*)
 {
     delete cTimer::getInstance();
-    g_clock = new cProbeClock;
+    g_clock = new cSteppedClock(step);
     new cBalance();
     new cPlayer(u"Probe");
     const char* mode = std::getenv("SHOPPARTS_PROBE_MODE");
