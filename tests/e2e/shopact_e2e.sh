@@ -37,12 +37,18 @@ go_on() {
     touch "$GO/$1"
 }
 
+# run_probe MODE FRAMES: starts the probe in the mode ("act" or "ending"), its frames kept in FRAMES, and waits for
+# its window and its first line, the last stage paid and pending.
+run_probe() {
+    SHOPACT_PROBE_MODE="$1" SHOPACT_PROBE_GO="$GO" SHOPACT_PROBE_FRAMES="$2" "$PROBE" >"$OUT" 2>&1 &
+    GAME_PIDS=$!
+    window=$(wait_window "Colour Cascade") || fail "no window for the $1"
+    wait_line "ready"
+    grep -qx "pending 1" "$OUT" || fail "the last stage of the $1 was not pending"
+}
+
 cd "$E2E_DIR/cwd"
-SHOPACT_PROBE_GO="$GO" SHOPACT_PROBE_FRAMES="$FRAMES" "$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
-window=$(wait_window "Colour Cascade") || fail "no window"
-wait_line "ready"
-grep -qx "pending 1" "$OUT" || fail "the last stage was not pending"
+run_probe act "$FRAMES"
 xdotool windowactivate --sync "$window"
 
 wait_line "reported first"
@@ -91,21 +97,12 @@ done
 cues=$(grep '^cue ' "$OUT" | awk '{print $2}' | tr '\n' ' ')
 [[ "$cues" == *"PiramDownFinal"*"ShopElementAppears"* ]] || fail "cues: $cues"
 
-wmctrl -c "Colour Cascade"
-code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "the act's run ended with exit code $code"
-grep -q "Error" "$OUT" && fail "the act's run reported an error"
+end_probe
 
 # The end of the story, for a new player.
 rm -f "$GO"/*
 rm -rf "$XDG_DATA_HOME/ColourCascade"
-SHOPACT_PROBE_MODE=ending SHOPACT_PROBE_GO="$GO" SHOPACT_PROBE_FRAMES="$FRAMES/ending" "$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
-window=$(wait_window "Colour Cascade") || fail "no window for the ending"
-wait_line "ready"
-grep -qx "pending 1" "$OUT" || fail "the last sheet was not pending"
+run_probe ending "$FRAMES/ending"
 wait_line "reported first"
 moment leaving
 grep -qx "event EnemyLeaves" "$OUT" || fail "the enemy did not leave"

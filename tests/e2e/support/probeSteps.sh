@@ -41,11 +41,16 @@ click() {
 }
 # close_probe NAME: closes the window, waits for exit code 0 and no reported error, and says NAME passed.
 close_probe() {
+    end_probe
+    echo "$1 e2e: passed"
+}
+
+# end_probe: closes the probe's window and fails unless it ends with code 0 and reported no error.
+end_probe() {
     wmctrl -c "Colour Cascade"
     local code=0
     wait_exit "$GAME_PIDS" 20 || code=$?
     GAME_PIDS=""
     [ "$code" -eq 0 ] || fail "exit code $code"
-    grep -q "Error" "$OUT" && fail "the program reported an error"
-    echo "$1 e2e: passed"
+    if grep -q "Error" "$OUT"; then fail "the program reported an error"; fi
 }
