@@ -91,14 +91,9 @@ cCanvas drawCursor()
 cCanvas drawNoButton()
 {
     cCanvas canvas = drawPlainButton();
-    const auto stroke = [](sPoint p, sPoint a, sPoint b) {
-        const float ex = b.x - a.x, ey = b.y - a.y;
-        const float t = clamp01(((p.x - a.x) * ex + (p.y - a.y) * ey) / (ex * ex + ey * ey));
-        return std::hypot(p.x - a.x - ex * t, p.y - a.y - ey * t) - 3.5f;
-    };
     canvas.paint(
         [&](sPoint p) {
-            return std::min(stroke(p, {84, 20}, {108, 44}), stroke(p, {108, 20}, {84, 44}));
+            return std::min(segmentDistance(p, {84, 20}, {108, 44}), segmentDistance(p, {108, 20}, {84, 44})) - 3.5f;
         },
         [](sPoint) {
             return sColour{1, 1, 1, 1};
