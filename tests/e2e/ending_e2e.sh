@@ -14,7 +14,7 @@
 # - the recording holds the ending's music after the level, and never the introduction's music.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
-command -v python3 >/dev/null || exit 77
+command -v python3 >/dev/null && command -v sox >/dev/null || exit 77
 HERE="$(cd "$(dirname "$0")" && pwd)/ending"
 ART="$E2E_BUILD/ending_e2e"
 rm -f "$ART"_*.png
@@ -220,11 +220,10 @@ for pair in gp_ComicsState=2 gp_StoryComplete=1 gp_CurrentAct=4 gp_ActComplete_3
 done
 
 # The music. The recording starts with the sound device, a moment after the program; clicks and the main menu's
-# waterfall mix in. A piece is placed where the envelope of three of its seconds agrees best with the recording's.
-# The first seconds of the ending's music agree with the recording after the level started far better than any
-# three seconds of the introduction's music do. (Skip cuts the ending's music after a few seconds, so only its
-# start is looked for; the main theme that follows is not: under the waterfall its bars, much alike in loudness,
-# place it a bar early or late.)
+# waterfall mix in. A piece is placed where the envelopes of three of its seconds, band by band, agree best with
+# the recording's. The first seconds of the ending's music agree with the recording after the level started far
+# better than any three seconds of the introduction's music do. (Skip cuts the ending's music after a few seconds,
+# and the scenes' clicks fall into it, so only its start is looked for.)
 [ -s "$E2E_DIR/sound.wav" ] || fail "no sound recording"
 # Kept for a person to listen to when the run fails.
 sound_fail() {
@@ -236,15 +235,15 @@ SOUNDS="$E2E_DATA/Sounds"
 from=$(awk "BEGIN { print $level_from - $started - 1 }")
 {
     read -r _ comics_at comics_r
-    read -r _ comics2_at comics2_r
     read -r _ intro_at intro_r
     read -r _ intro3_at intro3_r
+    read -r _ intro8_at intro8_r
 } < <(python3 "$HERE/musicTrace.py" "$E2E_DIR/sound.wav" --from "$from" "Comics2=$SOUNDS/Comics2.wav" \
-    "Comics2=$SOUNDS/Comics2.wav@2" "Comics1=$SOUNDS/Comics1.wav" "Comics1=$SOUNDS/Comics1.wav@3")
-echo "music: the ending's at $comics_at s (r $comics_r) and $comics2_at s (r $comics2_r, from its second 2);" \
-    "the introduction's best r $intro_r and $intro3_r (from its second 3); the ending ran from" \
+    "Comics1=$SOUNDS/Comics1.wav" "Comics1=$SOUNDS/Comics1.wav@3" "Comics1=$SOUNDS/Comics1.wav@8")
+echo "music: the ending's at $comics_at s (r $comics_r); the introduction's best r $intro_r, $intro3_r and" \
+    "$intro8_r (from its seconds 0, 3 and 8); the ending ran from" \
     "$(awk "BEGIN { print $ending_from - $started }") to $(awk "BEGIN { print $ending_to - $started }") s"
 awk "BEGIN { exit !($comics_r >= 0.8) }" || sound_fail "the ending's music is not in the recording"
-awk "BEGIN { exit !($intro_r < $comics_r - 0.15 && $intro3_r < $comics_r - 0.15) }" \
-    || sound_fail "the introduction's music matches as well (r $intro_r, $intro3_r)"
+awk "BEGIN { exit !($intro_r < $comics_r - 0.25 && $intro3_r < $comics_r - 0.25 && $intro8_r < $comics_r - 0.25) }" \
+    || sound_fail "the introduction's music matches as well (r $intro_r, $intro3_r, $intro8_r)"
 echo "ending e2e: passed"

@@ -3,16 +3,18 @@
 
     musicTrace.py RECORDING [--from SECONDS] NAME=FILE[@OFFSET] ...
 
-The recording (a WAV file) and each piece are turned into loudness envelopes (the RMS of every 10 ms); the first
-seconds of each piece's envelope are slid along the recording's, and the place where the two shapes agree best
-(the Pearson correlation of the envelopes) is where the piece began. The gain the game plays the music at, its
-resampling and its mixing do not change an envelope's shape. Prints one line a piece: "NAME START CORRELATION"
-(START in seconds from the recording's start). "--from" leaves out the recording before that time for the
-pieces named after it. "@OFFSET" takes the piece's seconds from that point of it instead of its start; START is
+The recording (a WAV file) and each piece are split by sox into five frequency bands (bass, chords, melody and
+two above), and each band is turned into a loudness envelope (the RMS of every 20 ms). The first seconds of each
+piece's envelopes are slid along the recording's, and the place where the shapes agree best (the Pearson
+correlation of each band's envelopes, averaged over the bands) is where the piece began. The gain the game plays
+the music at, its resampling and its mixing do not change an envelope's shape; the bands tell apart two pieces
+whose overall loudness rises and falls alike but whose notes differ. Prints one line a piece: "NAME START
+CORRELATION" (START in seconds from the recording's start). "--from" leaves out the recording before that time for
+the pieces named after it. "@OFFSET" takes the piece's seconds from that point of it instead of its start; START is
 still where the piece began (the place found, less the offset).
 """
 import math
-import struct
+import subprocess
 import sys
 import warnings
 
@@ -20,60 +22,54 @@ with warnings.catch_warnings():
     warnings.simplefilter("ignore", DeprecationWarning)
     import audioop
 
-BLOCK = 0.01
+RATE = 11025
+BLOCK = 0.02
 PIECE_SECONDS = 3.0
+BANDS = ((60, 250), (250, 700), (700, 1400), (1400, 3000), (3000, 5500))
 
 
-def read_wav(path):
-    """(rate, sample width, channels, frames) of a 16-bit PCM WAV file, plain or in the extensible form. A data chunk
-    whose size was never written (a recording cut short) runs to the end of the file."""
-    data = open(path, "rb").read()
-    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
-        sys.exit(f"{path} is not a WAV file")
-    pos, fmt = 12, None
-    while pos + 8 <= len(data):
-        tag, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
-        body = data[pos + 8:pos + 8 + size]
-        if tag == b"fmt ":
-            fmt = struct.unpack("<HHIIHH", body[:16])
-        elif tag == b"data":
-            if fmt is None or fmt[5] != 16:
-                sys.exit(f"{path} is not 16-bit PCM")
-            frames = body if size else data[pos + 8:]
-            return fmt[2], 2, fmt[1], frames[:len(frames) - len(frames) % (2 * fmt[1])]
-        pos += 8 + size + (size & 1)
-    sys.exit(f"{path} holds no sound")
+def band_envelopes(path):
+    """One loudness envelope a band: sox reads the file (any rate, mono or stereo), mixes it to one channel at RATE
+    and keeps only the band's frequencies."""
+    step = int(RATE * BLOCK) * 2
+    envelopes = []
+    for low, high in BANDS:
+        run = subprocess.run(["sox", "-q", path, "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-r", str(RATE),
+                              "-", "sinc", f"{low}-{high}"], capture_output=True)
+        if run.returncode != 0:
+            sys.exit(f"sox could not read {path}: {run.stderr.decode(errors='replace').strip()}")
+        samples = run.stdout
+        envelopes.append([audioop.rms(samples[i:i + step], 2) for i in range(0, len(samples) - step + 1, step)])
+    return envelopes
 
 
-def envelope(path):
-    rate, width, channels, frames = read_wav(path)
-    if channels == 2:
-        frames = audioop.tomono(frames, width, 0.5, 0.5)
-    step = int(rate * BLOCK) * width
-    return [audioop.rms(frames[i:i + step], width) for i in range(0, len(frames) - step + 1, step)]
+def centred(values):
+    mean = sum(values) / len(values)
+    deviations = [v - mean for v in values]
+    return deviations, math.sqrt(sum(v * v for v in deviations))
 
 
 def best_match(recording, piece):
-    n = len(piece)
-    mean_p = sum(piece) / n
-    dp = [v - mean_p for v in piece]
-    norm_p = math.sqrt(sum(v * v for v in dp))
+    """(correlation, lag) of the place where the piece's band envelopes agree best with the recording's. A band
+    silent in the piece or in the window says nothing and is left out of that place's average."""
+    n = len(piece[0])
+    bands = [centred(band) for band in piece]
     best = (-1.0, 0)
-    for lag in range(0, len(recording) - n + 1):
-        window = recording[lag:lag + n]
-        mean_w = sum(window) / n
-        dw = [v - mean_w for v in window]
-        norm_w = math.sqrt(sum(v * v for v in dw))
-        if norm_w < 1e-9 or norm_p < 1e-9:
-            continue
-        r = sum(a * b for a, b in zip(dp, dw)) / (norm_p * norm_w)
-        if r > best[0]:
-            best = (r, lag)
+    for lag in range(0, len(recording[0]) - n + 1):
+        total, counted = 0.0, 0
+        for (deviations, norm), heard in zip(bands, recording):
+            window, window_norm = centred(heard[lag:lag + n])
+            if norm < 1e-9 or window_norm < 1e-9:
+                continue
+            total += sum(a * b for a, b in zip(deviations, window)) / (norm * window_norm)
+            counted += 1
+        if counted and total / counted > best[0]:
+            best = (total / counted, lag)
     return best
 
 
 def main():
-    recording = envelope(sys.argv[1])
+    recording = band_envelopes(sys.argv[1])
     start = 0
     arguments = iter(sys.argv[2:])
     for argument in arguments:
@@ -83,8 +79,8 @@ def main():
         name, path = argument.split("=", 1)
         path, _, offset_text = path.partition("@")
         offset = int(float(offset_text or 0) / BLOCK)
-        piece = envelope(path)[offset:offset + int(PIECE_SECONDS / BLOCK)]
-        r, lag = best_match(recording[start:], piece)
+        piece = [band[offset:offset + int(PIECE_SECONDS / BLOCK)] for band in band_envelopes(path)]
+        r, lag = best_match([band[start:] for band in recording], piece)
         print(f"{name} {(start + lag - offset) * BLOCK:.2f} {r:.3f}")
 
 
