@@ -152,4 +152,11 @@ bool drawItemTextures(const std::filesystem::path& data)
 const cTextureSetRegistration registration("items", drawItemTextures);
 
 } // namespace
+
+cCanvas drawItemFace(int colour, int level)
+{
+    cCanvas face(side, side);
+    drawFrame(face, 0, 0, pieces()[static_cast<std::size_t>(colour)], level, 1, 0, 0);
+    return face;
+}
 } // namespace texgen

@@ -176,6 +176,210 @@ cCanvas drawProjectPage()
     return canvas;
 }
 
+// Bilinear sample of a picture at a point in its pixels, weighted by alpha so its transparent edge does not darken
+// the colour; outside the picture it is clear.
+sColour samplePicture(const cCanvas& picture, float x, float y)
+{
+    x -= 0.5f;
+    y -= 0.5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    sColour sum;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+        {
+            const int px = x0 + i, py = y0 + j;
+            if (px < 0 || py < 0 || px >= picture.width() || py >= picture.height())
+                continue;
+            const float w = (i == 0 ? 1 - fx : fx) * (j == 0 ? 1 - fy : fy);
+            const sColour& c = picture.at(px, py);
+            sum = {sum.r + c.r * c.a * w, sum.g + c.g * c.a * w, sum.b + c.b * c.a * w, sum.a + c.a * w};
+        }
+    if (sum.a <= 0)
+        return {};
+    return {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a};
+}
+
+// Lays a picture onto the canvas centred on a point, scaled and turned clockwise by the angle (radians) and faded
+// by the alpha; each pixel averages three by three samples so a shrunken picture stays smooth.
+void stamp(cCanvas& canvas, const cCanvas& picture, sPoint centre, float scale, float angle, float alpha)
+{
+    const float reach = 0.75f * static_cast<float>(std::max(picture.width(), picture.height())) * scale + 2;
+    const float cosine = std::cos(angle), sine = std::sin(angle);
+    const sPoint middle = {static_cast<float>(picture.width()) / 2, static_cast<float>(picture.height()) / 2};
+    canvas.paint([&](sPoint p) { return std::hypot(p.x - centre.x, p.y - centre.y) < reach ? -1.0f : 1e6f; },
+                 [&](sPoint p) {
+                     sColour sum;
+                     for (int j = -1; j <= 1; ++j)
+                         for (int i = -1; i <= 1; ++i)
+                         {
+                             const float dx = p.x + static_cast<float>(i) / 3 - centre.x;
+                             const float dy = p.y + static_cast<float>(j) / 3 - centre.y;
+                             const sColour c = samplePicture(picture, middle.x + (cosine * dx + sine * dy) / scale,
+                                                             middle.y + (cosine * dy - sine * dx) / scale);
+                             sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
+                         }
+                     if (sum.a <= 0)
+                         return sColour{};
+                     return sColour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / 9 * alpha};
+                 });
+}
+
+constexpr int cascadeWidth = 360, cascadeHeight = 320;
+constexpr float cascadeCell = 60, cascadeTile = 27;
+
+// A point on a falling piece's path: a parabola through its start and end, topping out by the lift.
+sPoint arcPoint(sPoint from, sPoint to, float lift, float t)
+{
+    return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t - 4 * lift * t * (1 - t)};
+}
+
+// A soft ribbon of light along a path, thin and clear at its start, wider and brighter where the piece now is.
+void paintTrail(cCanvas& canvas, sPoint from, sPoint to, float lift, float start, float end, sColour tint)
+{
+    constexpr int steps = 24;
+    std::array<sPoint, steps + 1> path;
+    for (int i = 0; i <= steps; ++i)
+        path[static_cast<std::size_t>(i)] =
+            arcPoint(from, to, lift, start + (end - start) * static_cast<float>(i) / static_cast<float>(steps));
+    // Along the path: 0 at the start, 1 at the piece.
+    const auto nearest = [&](sPoint p, float& along) {
+        float best = 1e6f;
+        for (int i = 0; i < steps; ++i)
+        {
+            const sPoint a = path[static_cast<std::size_t>(i)], b = path[static_cast<std::size_t>(i + 1)];
+            const float d = segmentDistance(p, a, b);
+            if (d < best)
+            {
+                const float ex = b.x - a.x, ey = b.y - a.y;
+                const float t = clamp01(((p.x - a.x) * ex + (p.y - a.y) * ey) / (ex * ex + ey * ey));
+                best = d;
+                along = (static_cast<float>(i) + t) / steps;
+            }
+        }
+        return best;
+    };
+    canvas.paint(
+        [&](sPoint p) {
+            float along = 0;
+            const float d = nearest(p, along);
+            return d - (3 + 13 * along);
+        },
+        [&](sPoint p) {
+            float along = 0;
+            const float d = nearest(p, along);
+            const float width = 3 + 13 * along;
+            const float across = clamp01(1 - d / width);
+            sColour c = mix(tint, sColour{1, 1, 1, 1}, 0.2f);
+            c.a = (0.18f + 0.55f * along * along) * across;
+            return c;
+        });
+}
+
+// A four-point twinkle with a soft halo.
+void paintSparkle(cCanvas& canvas, sPoint c, float r, const sColour& tint)
+{
+    canvas.paint([&](sPoint p) { return std::hypot(p.x - c.x, p.y - c.y) - r; },
+                 [&](sPoint p) {
+                     const float fade = clamp01(1 - std::hypot(p.x - c.x, p.y - c.y) / r);
+                     return sColour{tint.r, tint.g, tint.b, 0.4f * fade * fade};
+                 });
+    canvas.paint([&](sPoint p) { return polygonDistance(star(4, r, r * 0.2f, c), p); },
+                 [&](sPoint) {
+                     return mix(sColour{1, 1, 1, 1}, tint, 0.25f);
+                 });
+}
+
+// A glowing cell: a soft halo, a dark translucent tile lit from above and a thin pale rim.
+void paintCellGlow(cCanvas& canvas, sPoint c)
+{
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, c, cascadeTile + 10, cascadeTile + 10, 18); },
+                 [&](sPoint p) {
+                     const float d = std::max(0.0f, roundedBoxDistance(p, c, cascadeTile, cascadeTile, 8));
+                     const float fade = clamp01(1 - d / 10);
+                     return sColour{0.55f, 0.6f, 1, 0.3f * fade * fade};
+                 });
+}
+
+void paintCell(cCanvas& canvas, sPoint c)
+{
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, c, cascadeTile, cascadeTile, 8); },
+                 [&](sPoint p) {
+                     const float t = clamp01((p.y - c.y + cascadeTile) / (2 * cascadeTile));
+                     return mix(sColour{0.22f, 0.22f, 0.45f, 0.7f}, sColour{0.05f, 0.05f, 0.16f, 0.7f}, t);
+                 });
+    canvas.paint(
+        [&](sPoint p) { return std::abs(roundedBoxDistance(p, c, cascadeTile - 1, cascadeTile - 1, 7)) - 0.8f; },
+        [&](sPoint p) {
+            const float t = clamp01((p.y - c.y + cascadeTile) / (2 * cascadeTile));
+            return sColour{0.75f, 0.8f, 1, 0.85f - 0.55f * t};
+        });
+}
+
+// The menu's illustration: a cheerful cascade of the board's pieces hopping down a staircase of glowing cells,
+// each leaving a soft trail of light, with a few twinkles where they bounce.
+cCanvas drawCascade()
+{
+    cCanvas canvas(cascadeWidth, cascadeHeight);
+    // A faint pool of light behind the whole scene, so it sits on the backdrop rather than floating.
+    const sPoint pool = {cascadeWidth / 2.0f, cascadeHeight * 0.6f};
+    canvas.paint([&](sPoint p) { return std::hypot((p.x - pool.x) / 170, (p.y - pool.y) / 130) * 130 - 130; },
+                 [&](sPoint p) {
+                     const float fade = clamp01(1 - std::hypot((p.x - pool.x) / 170, (p.y - pool.y) / 130));
+                     return sColour{0.45f, 0.35f, 0.85f, 0.22f * fade * fade};
+                 });
+
+    // The staircase: columns of cells from tall on the left to short on the right, a piece resting in each.
+    constexpr std::array<int, 5> heights = {4, 3, 3, 2, 1};
+    // Colours of the resting pieces, bottom up; no three alike in a line.
+    constexpr std::array<std::array<int, 4>, 5> resting = {
+        {{{4, 0, 3, 1}}, {{2, 5, 0, -1}}, {{1, 3, 4, -1}}, {{0, 2, -1, -1}}, {{5, -1, -1, -1}}}};
+    const auto cellCentre = [](std::size_t column, int row) {
+        return sPoint{30 + cascadeCell * (static_cast<float>(column) + 0.5f),
+                      cascadeHeight - 6 - cascadeCell * (static_cast<float>(row) + 0.5f)};
+    };
+    for (std::size_t column = 0; column < heights.size(); ++column)
+        for (int row = 0; row < heights[column]; ++row)
+            paintCellGlow(canvas, cellCentre(column, row));
+    for (std::size_t column = 0; column < heights.size(); ++column)
+        for (int row = 0; row < heights[column]; ++row)
+            paintCell(canvas, cellCentre(column, row));
+    for (std::size_t column = 0; column < heights.size(); ++column)
+        for (int row = 0; row < heights[column]; ++row)
+            stamp(canvas, drawItemFace(resting[column][static_cast<std::size_t>(row)], 0), cellCentre(column, row),
+                  0.78f, 0, 1);
+
+    // The hopping pieces: each on an arc from one step to the next, caught part way, turning as it goes.
+    struct sHop
+    {
+        int colour;
+        sPoint from, to;
+        float lift, at, angle;
+    };
+    const std::array<sHop, 3> hops = {{
+        {3, {60, 48}, {150, 108}, 40, 0.55f, -0.3f},
+        {5, {180, 108}, {240, 168}, 36, 0.6f, 0.35f},
+        {1, {240, 168}, {300, 228}, 34, 0.5f, -0.25f},
+    }};
+    for (const sHop& hop : hops)
+        paintTrail(canvas, hop.from, hop.to, hop.lift, 0, hop.at, items[static_cast<std::size_t>(hop.colour)]);
+    for (const sHop& hop : hops)
+        stamp(canvas, drawItemFace(hop.colour, 0), arcPoint(hop.from, hop.to, hop.lift, hop.at), 0.8f, hop.angle, 1);
+
+    // Twinkles where the pieces sprang from the steps, and a few in the air.
+    const std::array<std::array<float, 3>, 8> sparkles = {{{64, 74, 8},
+                                                           {184, 134, 8},
+                                                           {244, 194, 7},
+                                                           {22, 30, 6},
+                                                           {196, 34, 6},
+                                                           {112, 96, 5},
+                                                           {330, 150, 7},
+                                                           {346, 276, 6}}};
+    for (const auto& s : sparkles)
+        paintSparkle(canvas, {s[0], s[1]}, s[2], gold);
+    return canvas;
+}
+
 bool drawMainMenuTextures(const std::filesystem::path& data)
 {
     const std::filesystem::path folder = data / "textures" / "mainmenu";
@@ -190,6 +394,7 @@ bool drawMainMenuTextures(const std::filesystem::path& data)
     ok = drawDot().writePng(folder / "dot.png") && ok;
     ok = drawBoardPage().writePng(folder / "page_board.png") && ok;
     ok = drawProjectPage().writePng(folder / "page_project.png") && ok;
+    ok = drawCascade().writePng(folder / "cascade.png") && ok;
     return ok;
 }
 

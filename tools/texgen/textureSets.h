@@ -12,6 +12,10 @@ class cCanvas;
 // The plain green button (192 x 64) the dialogs and the shop share; the shop draws its Back arrow over it.
 cCanvas drawPlainButton();
 
+// A board piece as the board shows it at rest (64 x 64, eyes open): colour 0-5 (red, orange, yellow, green, blue,
+// purple), level 0-2.
+cCanvas drawItemFace(int colour, int level);
+
 // Draws a set's pictures into the output folder (its "textures" folder and any other it needs); false when a
 // file could not be written.
 using fDrawSet = bool (*)(const std::filesystem::path& dataFolder);

@@ -249,3 +249,35 @@ TEST_F(ScreenLayoutsTest, BuyStepsOfferStaysInItsPanel)
         EXPECT_LE(lines.right, frame.right) << path;
     }
 }
+
+TEST_F(ScreenLayoutsTest, MainMenuPictureStaysClearOfItsControls)
+{
+    // The picture on the menu's left half sits between the title and the player's name, left of the button
+    // column, so no button, the title nor the name is drawn over it or hidden under it.
+    cXML* menu = load("MainMenu/MainMenu.xml");
+    iXML* picture = at(menu, "Background/Cascade");
+    ASSERT_NE(picture, nullptr);
+    const sBox art = box(picture);
+    ASSERT_GT(art.right - art.left, 200.0f);
+    ASSERT_GT(art.bottom - art.top, 200.0f);
+    EXPECT_GE(art.left, 0.0f);
+    EXPECT_LE(art.right, 400.0f);
+    const auto apart = [](const sBox& a, const sBox& b) {
+        return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    };
+    for (const char* path : {"Background/Title", "PlayButton", "OptionsButton", "AchivButton", "MoreGamesButton",
+                             "InfoButton", "ProfilesButton", "ExitButton"})
+    {
+        iXML* node = at(menu, path);
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_TRUE(apart(art, box(node))) << path;
+        EXPECT_LT(number(picture, u"deep"), number(node, u"deep")) << path;
+    }
+    // The name is one line of the 24-pixel font centred on its position, as wide as a long name runs: the whole
+    // band of that line across the left half stays below the picture.
+    iXML* name = at(menu, "ProfileText");
+    ASSERT_NE(name, nullptr);
+    const Vector2 line = pair(name, u"position");
+    EXPECT_TRUE(apart(art, {0, line.y - 16, 400, line.y + 16}));
+    EXPECT_LT(number(picture, u"deep"), number(name, u"deep"));
+}
