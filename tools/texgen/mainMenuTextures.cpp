@@ -263,15 +263,15 @@ void paintTrail(cCanvas& canvas, sPoint from, sPoint to, float lift, float start
         [&](sPoint p) {
             float along = 0;
             const float d = nearest(p, along);
-            return d - (3 + 13 * along);
+            return d - (2 + 15 * along);
         },
         [&](sPoint p) {
             float along = 0;
             const float d = nearest(p, along);
-            const float width = 3 + 13 * along;
+            const float width = 2 + 15 * along;
             const float across = clamp01(1 - d / width);
-            sColour c = mix(tint, sColour{1, 1, 1, 1}, 0.2f);
-            c.a = (0.18f + 0.55f * along * along) * across;
+            sColour c = mix(tint, sColour{1, 1, 1, 1}, 0.3f);
+            c.a = (0.25f + 0.6f * along) * across * across;
             return c;
         });
 }
