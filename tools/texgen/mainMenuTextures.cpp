@@ -321,19 +321,20 @@ void paintCell(cCanvas& canvas, sPoint c)
 cCanvas drawCascade()
 {
     cCanvas canvas(cascadeWidth, cascadeHeight);
-    // A faint pool of light behind the whole scene, so it sits on the backdrop rather than floating.
-    const sPoint pool = {cascadeWidth / 2.0f, cascadeHeight * 0.6f};
-    canvas.paint([&](sPoint p) { return std::hypot((p.x - pool.x) / 170, (p.y - pool.y) / 130) * 130 - 130; },
+    // A faint pool of light behind the steps, so the scene sits on the backdrop rather than floating.
+    const sPoint pool = {cascadeWidth * 0.6f, cascadeHeight * 0.62f};
+    canvas.paint([&](sPoint p) { return std::hypot((p.x - pool.x) / 160, (p.y - pool.y) / 120) * 120 - 120; },
                  [&](sPoint p) {
-                     const float fade = clamp01(1 - std::hypot((p.x - pool.x) / 170, (p.y - pool.y) / 130));
+                     const float fade = clamp01(1 - std::hypot((p.x - pool.x) / 160, (p.y - pool.y) / 120));
                      return sColour{0.45f, 0.35f, 0.85f, 0.22f * fade * fade};
                  });
 
-    // The staircase: columns of cells from tall on the left to short on the right, a piece resting in each.
-    constexpr std::array<int, 5> heights = {4, 3, 3, 2, 1};
+    // The staircase: columns of cells from short on the left to tall on the right, a piece resting in each; the
+    // sky above the short steps stays open.
+    constexpr std::array<int, 5> heights = {1, 1, 2, 3, 4};
     // Colours of the resting pieces, bottom up; no three alike in a line.
     constexpr std::array<std::array<int, 4>, 5> resting = {
-        {{{4, 0, 3, 1}}, {{2, 5, 0, -1}}, {{1, 3, 4, -1}}, {{0, 2, -1, -1}}, {{5, -1, -1, -1}}}};
+        {{{4, -1, -1, -1}}, {{2, -1, -1, -1}}, {{0, 5, -1, -1}}, {{3, 1, 0, -1}}, {{5, 2, 4, 1}}}};
     const auto cellCentre = [](std::size_t column, int row) {
         return sPoint{30 + cascadeCell * (static_cast<float>(column) + 0.5f),
                       cascadeHeight - 6 - cascadeCell * (static_cast<float>(row) + 0.5f)};
@@ -349,7 +350,8 @@ cCanvas drawCascade()
             stamp(canvas, drawItemFace(resting[column][static_cast<std::size_t>(row)], 0), cellCentre(column, row),
                   0.78f, 0, 1);
 
-    // The hopping pieces: each on an arc from one step to the next, caught part way, turning as it goes.
+    // The hopping pieces: each on an arc from the top of one step down to the next, caught part way, turning as
+    // it goes.
     struct sHop
     {
         int colour;
@@ -357,24 +359,24 @@ cCanvas drawCascade()
         float lift, at, angle;
     };
     const std::array<sHop, 3> hops = {{
-        {3, {60, 48}, {150, 108}, 40, 0.55f, -0.3f},
-        {5, {180, 108}, {240, 168}, 36, 0.6f, 0.35f},
-        {1, {240, 168}, {300, 228}, 34, 0.5f, -0.25f},
+        {3, {300, 48}, {240, 108}, 38, 0.55f, 0.3f},
+        {5, {240, 108}, {180, 168}, 36, 0.6f, -0.35f},
+        {1, {180, 168}, {120, 228}, 34, 0.5f, 0.25f},
     }};
     for (const sHop& hop : hops)
         paintTrail(canvas, hop.from, hop.to, hop.lift, 0, hop.at, items[static_cast<std::size_t>(hop.colour)]);
     for (const sHop& hop : hops)
         stamp(canvas, drawItemFace(hop.colour, 0), arcPoint(hop.from, hop.to, hop.lift, hop.at), 0.8f, hop.angle, 1);
 
-    // Twinkles where the pieces sprang from the steps, and a few in the air.
-    const std::array<std::array<float, 3>, 8> sparkles = {{{64, 74, 8},
-                                                           {184, 134, 8},
-                                                           {244, 194, 7},
-                                                           {22, 30, 6},
-                                                           {196, 34, 6},
-                                                           {112, 96, 5},
-                                                           {330, 150, 7},
-                                                           {346, 276, 6}}};
+    // Twinkles where the pieces sprang from the steps, and a few in the open sky.
+    const std::array<std::array<float, 3>, 8> sparkles = {{{296, 74, 8},
+                                                           {236, 134, 8},
+                                                           {176, 194, 7},
+                                                           {36, 44, 6},
+                                                           {128, 70, 7},
+                                                           {196, 26, 5},
+                                                           {344, 14, 5},
+                                                           {18, 222, 6}}};
     for (const auto& s : sparkles)
         paintSparkle(canvas, {s[0], s[1]}, s[2], gold);
     return canvas;
