@@ -1,6 +1,7 @@
 // The main menu's pictures: the title emblem of two gem-studded plates with one flare mask per plate, the soft
 // flare that sweeps across them, the page dot of the more-games screen in its four looks, and the two pages it
-// shows: a board of our own items and the project's page. Written into "textures/mainmenu".
+// shows: a board of our own items and the project's page; and the still picture on the menu's left half, the
+// board's pieces hopping down a staircase of glowing cells. Written into "textures/mainmenu".
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -329,8 +330,9 @@ cCanvas drawCascade()
                      return sColour{0.45f, 0.35f, 0.85f, 0.22f * fade * fade};
                  });
 
-    // The staircase: columns of cells from short on the left to tall on the right, a piece resting in each; the
-    // sky above the short steps stays open.
+    // The staircase: columns of cells from short on the left to tall on the right, a piece resting in each. The
+    // sky above the short steps stays open: the end-to-end runs know the menu by the plain backdrop at 100,300
+    // (here about 65,130 to 65,155), and no green sits near the exit question's Yes button (here about 200,190).
     constexpr std::array<int, 5> heights = {1, 1, 2, 3, 4};
     // Colours of the resting pieces, bottom up; no three alike in a line.
     constexpr std::array<std::array<int, 4>, 5> resting = {
