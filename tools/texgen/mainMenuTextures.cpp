@@ -332,7 +332,8 @@ cCanvas drawCascade()
 
     // The staircase: columns of cells from short on the left to tall on the right, a piece resting in each. The
     // sky above the short steps stays open: the end-to-end runs know the menu by the plain backdrop at 100,300
-    // (here about 65,130 to 65,155), and no green sits near the exit question's Yes button (here about 200,190).
+    // (here about 65,130 to 65,155), and no green sits where they look for the buttons of dialogs over the menu
+    // (here about 200,190, 275,50 and 300,250).
     constexpr std::array<int, 5> heights = {1, 1, 2, 3, 4};
     // Colours of the resting pieces, bottom up; no three alike in a line.
     constexpr std::array<std::array<int, 4>, 5> resting = {
@@ -361,9 +362,9 @@ cCanvas drawCascade()
         float lift, at, angle;
     };
     const std::array<sHop, 3> hops = {{
-        {3, {300, 48}, {240, 108}, 38, 0.55f, 0.3f},
+        {4, {300, 48}, {240, 108}, 38, 0.55f, 0.3f},
         {5, {240, 108}, {180, 168}, 36, 0.6f, -0.35f},
-        {1, {180, 168}, {120, 228}, 34, 0.5f, 0.25f},
+        {3, {180, 168}, {120, 228}, 34, 0.5f, 0.25f},
     }};
     for (const sHop& hop : hops)
         paintTrail(canvas, hop.from, hop.to, hop.lift, 0, hop.at, items[static_cast<std::size_t>(hop.colour)]);
