@@ -1,5 +1,5 @@
 // The level screen: the four background sets (a night gradient each, a veil shown over the board while paused and
-// the finish panel's frame), the progress bar's fill, socket and crystal, the time bar's back and its three medal
+// the finish panel's frame), the progress bar's slot, fill, socket and crystal, the time bar's back and its three medal
 // rings, the menu and buy-steps buttons in four looks (the picture-only ones marked with a plus or a cross), the
 // count-down's numbers 3, 2, 1 and "Go", the finish panel's sun, star and score plate. Backgrounds go into
 // "Game/back/<set>", the rest into "textures/level".
@@ -84,6 +84,28 @@ cCanvas drawProgress()
             return roundedBoxDistance(p, {16, 128}, 15, 127, 10);
         },
         [](sPoint p) { return mix(scaled(gold, 1.1f), scaled(gold, 0.75f), std::fabs(p.x - 16) / 16); });
+    return canvas;
+}
+
+// The progress bar's slot: a dark, see-through rounded channel with a pale rim, drawn as a nine-slice (16-pixel
+// corners) so its round ends keep their shape at the bar's height.
+cCanvas drawProgressTrack()
+{
+    cCanvas canvas(40, 64);
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {20, 32}, 19, 31, 14);
+        },
+        [](sPoint) {
+            return sColour{0.85f, 0.85f, 0.9f, 0.55f};
+        });
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {20, 32}, 17, 29, 12);
+        },
+        [](sPoint) {
+            return sColour{0.05f, 0.06f, 0.14f, 0.75f};
+        });
     return canvas;
 }
 
@@ -313,6 +335,7 @@ bool drawLevelTextures(const std::filesystem::path& data)
         ok = drawPanel(set.bottom).writePng(back / "panel.png") && ok;
     }
     ok = drawProgress().writePng(folder / "progress.png") && ok;
+    ok = drawProgressTrack().writePng(folder / "progress_track.png") && ok;
     ok = drawSocket().writePng(folder / "socket.png") && ok;
     ok = drawCrystal().writePng(folder / "crystal.png") && ok;
     ok = drawTimeBack().writePng(folder / "timebar.png") && ok;
