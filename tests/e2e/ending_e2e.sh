@@ -139,7 +139,7 @@ for _ in $(seq 1 20); do
     xdotool mousemove --window "$window" 30 30
     sleep 0.4
     read -r c1 r1 c2 r2 x1 y1 x2 y2 < <(python3 "$HERE/pickMove.py" "$SCREEN_SAMPLE" "$E2E_DIR/fb/Xvfb_screen0" \
-        "$X" "$Y" "${tried[@]}" 2>/dev/null)
+        "$X" "$Y" "${tried[@]}" 2>"$E2E_DIR/grid.txt")
     if [ "$c1" = none ]; then
         tried=()
         sleep 1
@@ -156,7 +156,11 @@ for _ in $(seq 1 20); do
         sleep 0.1
     done
 done
-finish_up || fail "no finish panel"
+if ! finish_up; then
+    echo "the board as last read ('#' a held piece, '.' no piece):"
+    cat "$E2E_DIR/grid.txt"
+    fail "no finish panel"
+fi
 echo "frame: the finish panel"
 sleep 1.5
 shot 04_finish

@@ -1,7 +1,7 @@
 // The level screen: the four background sets (a night gradient each, a veil shown over the board while paused and
-// the finish panel's frame), the progress bar's fill, socket and crystal, the time bar's back and its three medal
+// the finish panel's frame), the progress bar's slot, fill, socket and crystal, the time bar's back and its three medal
 // rings, the menu and buy-steps buttons in four looks (the picture-only ones marked with a plus or a cross), the
-// count-down's numbers 3, 2, 1 and "Go", the finish panel's sun, star and score plate. Backgrounds go into
+// count-down's numbers 3, 2, 1 and "Go", the finish panel's sun, star, cup and score plate. Backgrounds go into
 // "Game/back/<set>", the rest into "textures/level".
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
@@ -84,6 +84,28 @@ cCanvas drawProgress()
             return roundedBoxDistance(p, {16, 128}, 15, 127, 10);
         },
         [](sPoint p) { return mix(scaled(gold, 1.1f), scaled(gold, 0.75f), std::fabs(p.x - 16) / 16); });
+    return canvas;
+}
+
+// The progress bar's slot: a dark, see-through rounded channel with a pale rim, drawn as a nine-slice (16-pixel
+// corners) so its round ends keep their shape at the bar's height.
+cCanvas drawProgressTrack()
+{
+    cCanvas canvas(40, 64);
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {20, 32}, 19, 31, 14);
+        },
+        [](sPoint) {
+            return sColour{0.85f, 0.85f, 0.9f, 0.55f};
+        });
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {20, 32}, 17, 29, 12);
+        },
+        [](sPoint) {
+            return sColour{0.05f, 0.06f, 0.14f, 0.75f};
+        });
     return canvas;
 }
 
@@ -275,6 +297,39 @@ cCanvas drawStar()
     return canvas;
 }
 
+// The score's mark on the finish panel: a gold cup with two handles on a stem and foot, so the score does not
+// wear the stars' mark.
+cCanvas drawCup()
+{
+    cCanvas canvas(64, 64);
+    std::vector<sPoint> bowl = {{12, 8}, {52, 8}};
+    for (int i = 0; i <= 16; ++i)
+    {
+        const float a = 3.14159265f * static_cast<float>(i) / 16;
+        bowl.push_back({32 + 20 * std::cos(a), 22 + 16 * std::sin(a)});
+    }
+    const auto face = [](sPoint p) { return mix(scaled(gold, 1.2f), scaled(gold, 0.8f), p.y / 64); };
+    for (const float side : {-1.0f, 1.0f})
+        canvas.paint(
+            [side](sPoint p) {
+                const sPoint c = {32 + side * 19, 20};
+                const float ring = std::fabs(std::hypot(p.x - c.x, p.y - c.y) - 8) - 2.5f;
+                return side * (p.x - c.x) < 0 ? std::max(ring, 1.0f) : ring;
+            },
+            face);
+    canvas.paint([&](sPoint p) { return polygonDistance(bowl, p); }, face);
+    canvas.paint([](sPoint p) { return roundedBoxDistance(p, {32, 45}, 4, 8, 1); }, face);
+    canvas.paint([](sPoint p) { return roundedBoxDistance(p, {32, 55}, 14, 4, 3); }, face);
+    canvas.paint(
+        [](sPoint p) {
+            return roundedBoxDistance(p, {24, 17}, 2.5f, 6, 2.5f);
+        },
+        [](sPoint) {
+            return sColour{1, 1, 0.92f, 0.7f};
+        });
+    return canvas;
+}
+
 cCanvas drawScoreBack()
 {
     cCanvas canvas(128, 32);
@@ -313,6 +368,7 @@ bool drawLevelTextures(const std::filesystem::path& data)
         ok = drawPanel(set.bottom).writePng(back / "panel.png") && ok;
     }
     ok = drawProgress().writePng(folder / "progress.png") && ok;
+    ok = drawProgressTrack().writePng(folder / "progress_track.png") && ok;
     ok = drawSocket().writePng(folder / "socket.png") && ok;
     ok = drawCrystal().writePng(folder / "crystal.png") && ok;
     ok = drawTimeBack().writePng(folder / "timebar.png") && ok;
@@ -326,6 +382,7 @@ bool drawLevelTextures(const std::filesystem::path& data)
     ok = drawCounter().writePng(folder / "counter.png") && ok;
     ok = drawSun().writePng(folder / "sun.png") && ok;
     ok = drawStar().writePng(folder / "star.png") && ok;
+    ok = drawCup().writePng(folder / "cup.png") && ok;
     ok = drawScoreBack().writePng(folder / "score_back.png") && ok;
     return ok;
 }

@@ -112,6 +112,24 @@ TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
     EXPECT_LE(progressRight, pair(at(game, "ScoreText"), u"position").x - 30);
     // The time bar sits above the bar's run, so the progress number never crosses it.
     EXPECT_LE(box(at(game, "TimeBar")).bottom - 20, box(at(game, "ProgressBar/Progress")).top);
+    // The bar's slot holds the whole fill and stays off the board.
+    const sBox track = box(at(game, "Background/ProgressTrack")), fill = box(at(game, "ProgressBar/Progress"));
+    EXPECT_LE(track.left, fill.left);
+    EXPECT_LE(track.top, fill.top);
+    EXPECT_GE(track.right, fill.right);
+    EXPECT_GE(track.bottom, fill.bottom);
+    EXPECT_LE(track.right, frame.left);
+    // Below the ring, each number under its caption, one line apart, above the buy-steps button.
+    Float above = box(at(game, "TimeBar")).bottom;
+    for (const char* path : {"BackText/ScoreLabel", "ScoreText", "BackText/CrystalsLabel", "CrystalsText"})
+    {
+        iXML* node = at(game, path);
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_EQ(pair(node, u"position").x, pair(at(game, "ScoreText"), u"position").x) << path;
+        EXPECT_GE(pair(node, u"position").y - above, 20.0f) << path;
+        above = pair(node, u"position").y;
+    }
+    EXPECT_GE(box(at(game, "BuyStepsButton")).top - above, 20.0f);
 
     const Vector2 counter = pair(at(game, "StartLevelCounter"), u"position");
     const Vector2 centre = pair(board, u"position");
