@@ -73,14 +73,6 @@ void switchPlayer(const WString& name)
         new cPlayer(name);
 }
 
-void setEnabled(cView* view, Bool enabled)
-{
-    if (enabled)
-        view->enable();
-    else
-        view->disable();
-}
-
 void onOkClick(cButtonPrototype* button)
 {
     cScrollableSelectProfile::onOk(button);

@@ -221,11 +221,11 @@ TEST_F(ProfileTest, ByteStringsWithControlBytesSaveAsQuestionMarksAndStayThatWay
     // A name or narrow value is a byte string: a control byte is saved as '?', which reads back as the same bytes,
     // so a second save writes what the first did; other bytes, Latin-1 ones too, are kept.
     open(u"Bytes");
-    cProfile::getProperty<P::String>("a\x01\xE9b") = "v\x1F\xE9\tw";
+    cProfile::getProperty<P::String>("a\x01\351b") = "v\x1F\xE9\tw";
     close();
     cProfile::clearAllProps();
     open(u"Bytes");
-    EXPECT_EQ(cProfile::getProperty<P::String>("a?\xE9b"), "v?\xE9\tw");
+    EXPECT_EQ(cProfile::getProperty<P::String>("a?\351b"), "v?\xE9\tw");
     const WString first = cProfile::makePropsText();
     close();
     cProfile::clearAllProps();

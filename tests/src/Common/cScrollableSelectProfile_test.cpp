@@ -101,8 +101,10 @@ TEST_F(SelectProfileTest, StatesWithOnePlayer)
         EXPECT_EQ(dialog.getDeleteButton()->isEnabled(), row.del);
         EXPECT_EQ(dialog.getCancelButton()->isEnabled(), row.cancel);
         if (row.caption != nullptr)
+        {
             EXPECT_EQ(dialog.getOkButton()->caption->getText(),
                       String(row.caption) == "ok" ? dialog.getStringOK() : dialog.getStringNew());
+        }
     }
     // An empty field: Enter does nothing.
     cScrollableSelectProfile::onOk(&dialog);

@@ -130,7 +130,9 @@ TEST_F(ArcMoveTest, TheEffectFliesTheBowedPathArrivesOnceAndEnds)
         EXPECT_EQ(trace(effect, count), c.places);
         EXPECT_EQ(arrivals.count, c.arrived);
         if (c.arrived > 0)
+        {
             EXPECT_EQ(arrivals.at, c.target);
+        }
         frames(4);
     }
     EXPECT_EQ(countViews(board.get()), 1);

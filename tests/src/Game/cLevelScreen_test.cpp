@@ -358,9 +358,13 @@ TEST_F(LevelScreen, BoughtStepsAreCreditedOnceAndNeverWithoutStars)
         EXPECT_EQ(bar->value, expected);
         EXPECT_EQ(player->getStars(), c.left);
         if (c.added > 0)
+        {
             EXPECT_EQ(player->getLastStars(), c.left);
+        }
         if (c.left < 10)
+        {
             EXPECT_FALSE(panel->getYesButton()->isEnabled());
+        }
     }
     // The caption names the price and the amount.
     EXPECT_EQ(panel->getCaptionText()->getText().find(u"%"), WString::npos);

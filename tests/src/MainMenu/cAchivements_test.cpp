@@ -181,7 +181,9 @@ TEST_F(AchivementsTest, EachOpeningShowsTheTakenLookOfEveryRowsOwnAchievement)
         screen.showScreen();
         for (UInt i = 0; i < screen.getList()->size(); ++i)
             if (row(screen, i)->getId() == 5)
+            {
                 EXPECT_EQ(row(screen, i)->getAnimFrame(), 0u);
+            }
         delete &screen;
         delete menu;
         cScavenger::freeAll();

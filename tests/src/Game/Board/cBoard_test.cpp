@@ -373,7 +373,9 @@ TEST_F(BoardTest, AContinuedSaveKeepsItsWaitingRecordsWhenAShortColumnRegenerate
     for (UInt r = 0; r < 8; ++r)
         for (UInt c = 0; c < 8; ++c)
             if (c != 3 || r >= 3)
+            {
                 EXPECT_EQ(after[r * 9 + c], before[r * 9 + c]) << c << "," << r;
+            }
     EXPECT_FALSE(board->checkMatches());
 }
 

@@ -173,7 +173,9 @@ TEST_F(BombBoardTest, AForAllPatternHitsEveryPieceAndASecondDestroyDoesNotExplod
     // The bomb has left the board; every other piece waits for its delay.
     for (cBasicCell* each : board->getCells())
         if (auto* item = dynamic_cast<cItem*>(each->getItem()))
+        {
             EXPECT_TRUE(item->isDestroyDeferred());
+        }
     const Float delay = at(0, 0)->getDestroyDelay();
     bomb->destroy();
     EXPECT_EQ(at(0, 0)->getDestroyDelay(), delay);

@@ -19,7 +19,9 @@ protected:
         const Bool built = at(column, row)->checkMatch(&match);
         for (cBasicCell* each : board->getCells())
             if (each->getItem() != nullptr)
+            {
                 EXPECT_FALSE(each->getItem()->isMatching()) << each->getColumn() << "," << each->getRow();
+            }
         if (!built)
             return "none";
         String text;

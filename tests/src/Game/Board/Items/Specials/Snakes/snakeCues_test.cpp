@@ -74,7 +74,9 @@ TEST_P(SnakeCuesTest, EachMoveSoundsItsSnakesMatchOnce)
     }
     EXPECT_EQ(cueCount("BobmExplosion"), c.explosions);
     if (c.after != nullptr)
+    {
         EXPECT_EQ(TextGrid::toText(*board), TextGrid::normalize(c.after));
+    }
     EXPECT_EQ(cueCount("LightningExplode"), c.lightningExplode);
     EXPECT_EQ(cueCount("BonusRedDragonExplode"), c.dragonExplode);
     EXPECT_EQ(game->steps, c.steps);
