@@ -44,7 +44,7 @@ public:
     void setClosed(Bool value) { m_closed = value; }
     // Opens the lock once: score, cue, a free piece of the same colour, level and prize in the cell (the freed
     // item), the record, the effect; the locked item leaves the board.
-    virtual void unlock();
+    void unlock() override;
     // A key heads for this lock: no other key takes it.
     virtual void tryUnlock();
     // The board piece carrying a key nearest to this one; the first met on equal distances; null without one.

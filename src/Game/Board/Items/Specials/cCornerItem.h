@@ -14,7 +14,7 @@ public:
 
     cCornerItem* clone() const override;
     void checkTutorialShow() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
 
     // The corner's match: every arm that starts at a matchable neighbour it can match with; true when the graph
     // reaches the match length. A null match only tests. Nothing while the board starts or finishes.

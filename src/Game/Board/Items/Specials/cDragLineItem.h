@@ -44,7 +44,7 @@ public:
     // The release: a dragged line settles on whole cells.
     void unclicked() override;
     void checkTutorialShow() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
     // The line ends where it is; the item never drags again.
     void forceFree() override;
     void afterMoved() override;

@@ -25,7 +25,7 @@ public:
     // The piece's release; a selected, armed and valid extinguisher then fires: one move, and its match alone.
     void unclicked() override;
     void checkTutorialShow() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
     // The first destruction hits the targets of the pattern; every one then leaves the board as a piece does.
     void destroy() override;
 

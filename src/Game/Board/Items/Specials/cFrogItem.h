@@ -38,7 +38,7 @@ public:
     void clicked() override;
     void unclicked() override;
     void checkTutorialShow() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
     // The jump to a target of the last scan; false when refused.
     Bool interchange(cItem& target) override;
     // The end of a jump keeps both items where they landed.

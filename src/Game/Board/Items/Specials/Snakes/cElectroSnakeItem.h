@@ -30,7 +30,7 @@ public:
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     void checkTutorialShow() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
     void forceFree() override;
 
     // Idle, valid, matchable, not matched, and of colour 3 or 5.

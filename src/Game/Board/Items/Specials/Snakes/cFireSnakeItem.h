@@ -35,7 +35,7 @@ public:
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     void checkTutorialShow() override;
-    virtual void reshowTutorial();
+    void reshowTutorial() override;
 
     // While the snake is busy the face does not roll with the distance.
     void setPosition(const Vector2& position) override;
