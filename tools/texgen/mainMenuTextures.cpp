@@ -201,9 +201,9 @@ sColour samplePicture(const cCanvas& picture, float x, float y)
     return {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a};
 }
 
-// Lays a picture onto the canvas centred on a point, scaled and turned clockwise by the angle (radians) and faded
-// by the alpha; each pixel averages three by three samples so a shrunken picture stays smooth.
-void stamp(cCanvas& canvas, const cCanvas& picture, sPoint centre, float scale, float angle, float alpha)
+// Lays a picture onto the canvas centred on a point, scaled and turned clockwise by the angle (radians); each
+// pixel averages three by three samples so a shrunken picture stays smooth.
+void stamp(cCanvas& canvas, const cCanvas& picture, sPoint centre, float scale, float angle)
 {
     const float reach = 0.75f * static_cast<float>(std::max(picture.width(), picture.height())) * scale + 2;
     const float cosine = std::cos(angle), sine = std::sin(angle);
@@ -222,7 +222,7 @@ void stamp(cCanvas& canvas, const cCanvas& picture, sPoint centre, float scale, 
                          }
                      if (sum.a <= 0)
                          return sColour{};
-                     return sColour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / 9 * alpha};
+                     return sColour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / 9};
                  });
 }
 
@@ -348,10 +348,12 @@ cCanvas drawCascade()
     for (std::size_t column = 0; column < heights.size(); ++column)
         for (int row = 0; row < heights[column]; ++row)
             paintCell(canvas, cellCentre(column, row));
+    const std::array<cCanvas, 6> faces = {drawItemFace(0, 0), drawItemFace(1, 0), drawItemFace(2, 0),
+                                          drawItemFace(3, 0), drawItemFace(4, 0), drawItemFace(5, 0)};
+    const auto face = [&](int colour) -> const cCanvas& { return faces[static_cast<std::size_t>(colour)]; };
     for (std::size_t column = 0; column < heights.size(); ++column)
         for (int row = 0; row < heights[column]; ++row)
-            stamp(canvas, drawItemFace(resting[column][static_cast<std::size_t>(row)], 0), cellCentre(column, row),
-                  0.78f, 0, 1);
+            stamp(canvas, face(resting[column][static_cast<std::size_t>(row)]), cellCentre(column, row), 0.78f, 0);
 
     // The hopping pieces: each on an arc from the top of one step down to the next, caught part way, turning as
     // it goes.
@@ -369,7 +371,7 @@ cCanvas drawCascade()
     for (const sHop& hop : hops)
         paintTrail(canvas, hop.from, hop.to, hop.lift, 0, hop.at, items[static_cast<std::size_t>(hop.colour)]);
     for (const sHop& hop : hops)
-        stamp(canvas, drawItemFace(hop.colour, 0), arcPoint(hop.from, hop.to, hop.lift, hop.at), 0.8f, hop.angle, 1);
+        stamp(canvas, face(hop.colour), arcPoint(hop.from, hop.to, hop.lift, hop.at), 0.8f, hop.angle);
 
     // Twinkles where the pieces sprang from the steps, and a few in the open sky.
     const std::array<std::array<float, 3>, 8> sparkles = {{{296, 74, 8},
