@@ -15,6 +15,10 @@ public:
     // the reason, when no display can be used (no display server, or none the program may draw on): nothing can
     // be shown then. Repeated calls give the first answer.
     virtual Bool openDisplay(String& reason) = 0;
+    // From now on the process's stop requests (SIGTERM, SIGINT, SIGHUP) become a quit that peekMessage reports, as
+    // often as they come; while the fatal-error box is up they end the process at once. Called first thing, so that
+    // no request finds the default action; later calls change nothing.
+    virtual void watchStopSignals() = 0;
     // Creates a hidden top-level window; the renderer sizes and shows it. Returns 0 on failure.
     virtual WindowId createWindow(const WString& className, const WString& title) = 0;
     // Why the last window that could not be created was not, as the system words it.

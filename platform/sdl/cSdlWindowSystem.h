@@ -15,6 +15,7 @@ public:
     ~cSdlWindowSystem() override;
 
     Bool openDisplay(String& reason) override;
+    void watchStopSignals() override;
     WindowId createWindow(const WString& className, const WString& title) override;
     String windowFailure() override { return m_windowFailure; }
     void destroyWindow(WindowId window) override;
