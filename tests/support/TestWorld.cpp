@@ -442,5 +442,5 @@ String cTestWorld::readFile(const fs::path& path)
 
 String cTestWorld::syslog() const
 {
-    return readFile(current / "syslog.log");
+    return readFile(wstringToUtf8(cLogManager::get().getLog(u"syslog", false)->getPath()));
 }

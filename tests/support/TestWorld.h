@@ -72,7 +72,7 @@ public:
     std::filesystem::path root;
     std::filesystem::path install; // the program's folder
     std::filesystem::path appData; // the application-data folder
-    std::filesystem::path current; // the current folder (logs go here)
+    std::filesystem::path current; // the current folder (the program writes nothing here)
 
     // ---- Parts: chosen before start(), built by it in the engine's order ----
     cTestWorld& withFiles(fPackFilter packFilter = nullptr);
@@ -150,7 +150,8 @@ public:
     // shipped layouts that name them.
     void writeGeneratedData();
     static String readFile(const std::filesystem::path& path);
-    // The text of the syslog in the current folder.
+    // The text of the syslog where the program wrote it: the user folder, or the application-data folder while the
+    // file index has not named the user folder.
     String syslog() const;
 
 private:

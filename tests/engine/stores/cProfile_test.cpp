@@ -342,7 +342,7 @@ TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
                                    u"<Profile Name=\"Bob\" ID=\"2\" />\n"));
     EXPECT_EQ(readBytes(folder() / "profiles.xml.broken1"), damagedHeader);
     cLogManager::get().closeAll();
-    String log = readBytes(world.current / "syslog.log");
+    String log = world.syslog();
     EXPECT_NE(log.find("The profile of \"Bob\" could not be read"), String::npos);
     EXPECT_NE(log.find("profiles.xml.broken1"), String::npos);
 }

@@ -120,7 +120,7 @@ TEST(Settings, ADamagedSavedCopyGivesWayToTheInstalledSettingsAndIsKept)
     EXPECT_EQ(width, 800);
     EXPECT_EQ(readBytes(world.user() / "sys" / "settings.xml.broken"), utf16File(u"<main><graphics width=\"1024\""));
     cLogManager::get().closeAll();
-    EXPECT_NE(readBytes(world.current / "syslog.log").find("settings.xml.broken"), String::npos);
+    EXPECT_NE(world.syslog().find("settings.xml.broken"), String::npos);
 }
 
 TEST(Settings, AFailedSaveKeepsTheOldCopyAndPassesTheError)
