@@ -24,6 +24,8 @@ public:
     // Why the last window that could not be created was not, as the system words it.
     virtual String windowFailure() = 0;
     virtual void destroyWindow(WindowId window) = 0;
+    // Shows the window. Before the first peekMessage the window (and a raise of it) waits until that call: the
+    // screen gets no window that nobody answers yet.
     virtual void showWindow(WindowId window) = 0;
     // Client size in pixels.
     virtual void setClientSize(WindowId window, Int width, Int height) = 0;

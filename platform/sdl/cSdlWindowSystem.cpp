@@ -271,6 +271,8 @@ WindowId cSdlWindowSystem::createWindow(const WString&, const WString& title)
 
 void cSdlWindowSystem::destroyWindow(WindowId window)
 {
+    if (window == m_pendingShow)
+        m_pendingShow = 0;
     if (SDL_Window* handle = find(window))
         SDL_DestroyWindow(handle);
     if (window == m_main)
@@ -279,6 +281,13 @@ void cSdlWindowSystem::destroyWindow(WindowId window)
 
 void cSdlWindowSystem::showWindow(WindowId window)
 {
+    // Until the program reads its messages, a shown window would sit on the screen black and unanswered while the
+    // rest of the start runs: it is shown when the first message is asked for.
+    if (!m_reading)
+    {
+        m_pendingShow = window;
+        return;
+    }
     if (SDL_Window* handle = find(window))
         SDL_ShowWindow(handle);
 }
@@ -328,6 +337,11 @@ void cSdlWindowSystem::maximize(WindowId window)
 
 void cSdlWindowSystem::raise(WindowId window)
 {
+    if (!m_reading && window == m_pendingShow)
+    {
+        m_pendingRaise = true;
+        return;
+    }
     if (SDL_Window* handle = find(window))
         SDL_RaiseWindow(handle);
 }
@@ -426,6 +440,16 @@ void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, s
 
 Bool cSdlWindowSystem::peekMessage(sMessage& message)
 {
+    if (!m_reading)
+    {
+        m_reading = true;
+        if (m_pendingShow != 0)
+            showWindow(m_pendingShow);
+        if (m_pendingRaise)
+            raise(m_pendingShow);
+        m_pendingShow = 0;
+        m_pendingRaise = false;
+    }
     if (stopRequested() && !m_stopSeen)
     {
         m_stopSeen = true;

@@ -48,6 +48,10 @@ private:
     Bool m_quitPosted = false;
     // A stop signal has been turned into a quit.
     Bool m_stopSeen = false;
+    // Messages have been asked for; until then a window to show (and raise) waits here.
+    Bool m_reading = false;
+    WindowId m_pendingShow = 0;
+    Bool m_pendingRaise = false;
     String m_windowFailure;
     Int m_quitCode = 0;
 };
