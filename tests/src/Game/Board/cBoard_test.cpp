@@ -753,6 +753,8 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
                     named[letter] = item;
             }
         fillRest(5);
+        const Float destroyDelay =
+            dynamic_cast<cItem*>(board->getCell(0, board->getRows() - 1)->getItem())->getDestroyDelay();
         cSnakeMatch* match = nullptr;
         if (c.electro)
             match = cMatcher::getInstance()->createMatch<cElectroSnakeMatch>("ElectroSnakeMatch");
@@ -784,12 +786,15 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
             EXPECT_TRUE(item->isMatchDeferred()) << letter;
             EXPECT_NEAR(item->getMatchDelay(), delay, 1e-5f) << letter;
         }
+        // A struck item is not part of the match: it is destroyed after its own delay plus the bolt's, and scores
+        // on its own.
         for (const auto& [at, delay] : c.struck)
         {
             auto* item = dynamic_cast<cItem*>(board->getCell(at.first, at.second)->getItem());
             ASSERT_NE(item, nullptr);
-            EXPECT_TRUE(item->isMatchDeferred()) << at.first << "," << at.second;
-            EXPECT_NEAR(item->getMatchDelay(), delay, 1e-5f) << at.first << "," << at.second;
+            EXPECT_FALSE(item->isMatched()) << at.first << "," << at.second;
+            EXPECT_TRUE(item->isDestroyDeferred()) << at.first << "," << at.second;
+            EXPECT_NEAR(item->getDestroyDelay(), destroyDelay + delay, 1e-5f) << at.first << "," << at.second;
         }
         if (snake != nullptr)
         {
