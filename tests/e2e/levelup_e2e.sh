@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A level-up under Xvfb, played with the real pointer: the probe makes the level screen and the board from the
-# shipped files on a seeded level for a player who owns the first upgrade of every colour, and sets up a four in a
+# shipped files on a seeded level for a player who owns every colour and its first upgrade, and sets up a four in a
 # row on the bottom row, a move away. At the second rest it logs the piece above the row's gap and the gap's piece;
 # xdotool presses the first, drags the pointer onto the second in small steps and lets go. The moved piece closes the
-# row as the match's main item: at the third rest the gap's cell holds its colour's special, and the frame the probe
-# reads back shows it there, drawn unlike the plain piece that was moved (while two plain pieces of one colour are
-# drawn alike). Before the drag the X server shows the row's colour on the piece to move.
+# row as the match's main item and comes back in the gap's cell as its colour's special; the probe then stops the
+# board's own match pass so that no cascade takes it away. At the third rest the special is still there, and the frame
+# the probe reads back shows its mark in that cell where the plain piece it replaced showed none. Before the drag the
+# X server shows the row's colour on the piece to move.
 BUILD=$(cd "$2" && pwd)
 PROBE="$BUILD/levelup_probe"
 [ -x "$PROBE" ] || { echo "no levelup_probe in $BUILD"; exit 77; }
@@ -44,6 +45,7 @@ for n in 1 2 3 4 5 6 7 8; do
 done
 xdotool mouseup 1
 xdotool mousemove --window "$window" 0 0
+wait_line "appeared"
 wait_line "idle 3"
 grep "^upgraded 3 " "$OUT" || fail "the probe saw no special in the gap's cell"
 touch done

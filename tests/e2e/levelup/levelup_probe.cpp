@@ -1,21 +1,27 @@
 // A small program for the level-up end-to-end run: the real engine over SDL and OpenGL makes the level screen and
-// the board from the shipped files on a seeded level of the story's last stage, for a player who owns the first
-// upgrade of every colour. Its frames last 1/60 s whatever the machine does, so what they show does not depend on
+// the board from the shipped files on a seeded level of the story's last stage, for a player who owns every colour
+// and its first upgrade. Its frames last 1/60 s whatever the machine does, so what they show does not depend on
 // its speed. The script plays with the real pointer through xdotool; the probe watches the board every frame and
 // reads the presented frames back.
 //
 // Rest 1: the probe sets up a four in a row on the board's bottom row, a move away: three pieces of one colour and,
-// above the gap, a fourth of it, where nothing else lines up before or after the move (the colour of a snake first:
-// its special looks least like its plain piece). It prints "setup COLUMN COLOUR".
+// above the gap, a fourth of it, where nothing else lines up before or after the move (the colour of a snake first).
+// It prints "setup COLUMN COLOUR".
+//
 // Rest 2: it keeps the presented frame and prints "drag N X1 Y1 X2 Y2": the window points of the piece above the gap
 // and of the gap's piece, then "idle N". The script presses the first, drags it onto the second and lets go.
-// Rest 3: the piece that closed the row was the match's main item and came back as its colour's special of the
-// first upgrade, in the gap's cell. The probe reads the frame back and compares a square round that cell's centre
-// with the same square round the moved piece's cell in the kept frame (the plain piece of that colour), and two
-// plain pieces of one colour with each other: "upgraded N CHANGED PLAIN" gives the share (per cent) of pixels that
-// differ in each. The special is on screen when the first is large and the second small.
-// Last it prints "result passed" or "result failed" (one "FAIL ..." line per fault) once the script left a file
-// "done" in the current folder.
+//
+// The piece that closes the row is the match's main item and comes back as its colour's special of the first upgrade,
+// in the gap's cell: the probe prints "appeared" and turns the board's own match pass off, so that no cascade of the
+// refill takes the special away before the board rests.
+//
+// Rest 3: the special is still in the gap's cell. The probe reads the frame back and counts the pale pixels of the
+// band below the cell's centre, where the special carries its mark (a ring), and the same in the kept frame round the
+// moved piece's cell (the plain piece of that colour): "upgraded N MARK PLAIN". The special is on screen when the
+// first shows the mark and the second none.
+//
+// Last it prints "result passed" or "result failed" (one "FAIL ..." line per fault) once the script left a file "done"
+// in the current folder.
 #include "engine/core/Random.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
@@ -45,8 +51,6 @@ constexpr UInt seed = 7;
 constexpr Int framesAtRest = 30;
 // Frames of 1/60 s; the run gives up after this many seconds of them.
 constexpr Float lastSecond = 150;
-// Half the side of the square compared round a cell's centre; a piece is 56 pixels wide.
-constexpr Int half = 22;
 
 class cProbeGame : public cGame
 {
@@ -78,6 +82,7 @@ Int g_rests = 0;
 Int g_colour = -1;
 sCellPoint g_from, g_gap;
 sFrame g_before;
+Bool g_appeared = false;
 
 void fail(const std::string& text)
 {
@@ -217,40 +222,45 @@ Bool setUp(cBoard* board)
     return false;
 }
 
+// The board at a rest: a colour digit per plain piece, the colour's letter (a for 0 ...) for a special, '*' for a
+// blocker or a prize, '.' for an empty cell.
+void printGrid(cBoard* board)
+{
+    std::printf("grid %d\n", g_rests);
+    for (UInt r = 0; r < board->getRows(); ++r)
+    {
+        std::string text;
+        for (UInt c = 0; c < board->getCols(); ++c)
+        {
+            const cItem* item = itemAt(board, {Int(c), Int(r)});
+            text += item == nullptr                                                    ? '.'
+                    : plain(item)                                                      ? char('0' + item->getColor())
+                    : item->getBlock() == Block_Free && item->getPrize() == Prize_None ? char('a' + item->getColor())
+                                                                                       : '*';
+        }
+        std::printf("%s\n", text.c_str());
+    }
+}
+
 Vector2 centre(cBoard* board, sCellPoint at)
 {
     return cellAt(board, at)->getPosition();
 }
 
-// The share (per cent) of the pixels of the square round a point of one frame that differ from those round a point
-// of another.
-Int differing(const sFrame& a, Vector2 pa, const sFrame& b, Vector2 pb)
+// The pale pixels of the lower middle of a piece round a cell's centre: where the special of the first upgrade has
+// its mark (a ring for a mouth) and a plain piece only its own colour. The eyes lie above that band.
+Int markPixels(const sFrame& frame, Vector2 at)
 {
-    Int changed = 0, total = 0;
-    for (Int dy = -half; dy <= half; ++dy)
-        for (Int dx = -half; dx <= half; ++dx)
+    Int pale = 0;
+    for (Int dy = 6; dy <= 22; ++dy)
+        for (Int dx = -10; dx <= 10; ++dx)
         {
-            ++total;
-            if (!sFrame::near(a.rgb(Int(pa.x) + dx, Int(pa.y) + dy), b.rgb(Int(pb.x) + dx, Int(pb.y) + dy), 40))
-                ++changed;
+            const UInt rgb = frame.rgb(Int(at.x) + dx, Int(at.y) + dy);
+            const Int r = Int((rgb >> 16) & 0xFF), g = Int((rgb >> 8) & 0xFF), b = Int(rgb & 0xFF);
+            if (std::min({r, g, b}) >= 170 && std::max({r, g, b}) - std::min({r, g, b}) <= 70)
+                ++pale;
         }
-    return changed * 100 / total;
-}
-
-// The least differing pair of plain pieces of one colour on the frame: how alike two plain pieces are drawn.
-Int plainDifference(cBoard* board, const sFrame& frame)
-{
-    Int least = 100;
-    std::vector<sCellPoint> plains;
-    for (UInt r = 0; r < board->getRows(); ++r)
-        for (UInt c = 0; c < board->getCols(); ++c)
-            if (plain(itemAt(board, {Int(c), Int(r)})))
-                plains.push_back({Int(c), Int(r)});
-    for (std::size_t i = 0; i < plains.size(); ++i)
-        for (std::size_t j = i + 1; j < plains.size(); ++j)
-            if (itemAt(board, plains[i])->getColor() == itemAt(board, plains[j])->getColor())
-                least = std::min(least, differing(frame, centre(board, plains[i]), frame, centre(board, plains[j])));
-    return least;
+    return pale;
 }
 
 void everyFrame()
@@ -272,6 +282,16 @@ void everyFrame()
             finish();
         return;
     }
+    // Once the special is in its cell the board's own match pass stops, so that no cascade of the refill takes it
+    // away before the board rests.
+    if (g_rests == 2 && g_game->steps >= 1 && !g_appeared)
+        if (cItem* item = itemAt(board, g_gap); item != nullptr && item->getLevel() == 1)
+        {
+            g_appeared = true;
+            board->setMatchingEnable(false);
+            std::printf("appeared\n");
+            std::fflush(stdout);
+        }
     const Bool moved = g_rests != 2 || g_game->steps >= 1;
     if (!moved || !atRest(board))
     {
@@ -285,6 +305,7 @@ void everyFrame()
     switch (g_rests)
     {
     case 1:
+        printGrid(board);
         if (!setUp(board))
         {
             fail("no four in a row could be set up on the bottom row");
@@ -295,6 +316,7 @@ void everyFrame()
         break;
     case 2:
     {
+        printGrid(board);
         g_before = readPresentedFrame();
         savePresentedFrame("LEVELUP_PROBE_BEFORE_FRAME");
         const Vector2 a = centre(board, g_from), b = centre(board, g_gap);
@@ -303,6 +325,7 @@ void everyFrame()
     }
     case 3:
     {
+        printGrid(board);
         if (g_game->steps != 1)
             fail("the drag used " + std::to_string(g_game->steps) + " moves");
         cItem* upgraded = itemAt(board, g_gap);
@@ -319,12 +342,13 @@ void everyFrame()
             fail("no frame read back");
             break;
         }
-        const Int changed = differing(after, centre(board, g_gap), g_before, centre(board, g_from));
-        const Int plainPair = plainDifference(board, after);
-        std::printf("upgraded %d %d %d\n", g_rests, changed, plainPair);
-        if (changed < 25 || changed < 2 * plainPair + 10)
-            fail("the special is drawn like a plain piece (" + std::to_string(changed) + "% of its square differs, " +
-                 std::to_string(plainPair) + "% between two plain pieces)");
+        // The special shows its mark where the plain piece that was moved showed none.
+        const Int mark = markPixels(after, centre(board, g_gap));
+        const Int plainMark = markPixels(g_before, centre(board, g_from));
+        std::printf("upgraded %d %d %d\n", g_rests, mark, plainMark);
+        if (mark < 6 || plainMark != 0)
+            fail("the special's mark is not on screen (" + std::to_string(mark) + " pale pixels in its cell, " +
+                 std::to_string(plainMark) + " in the plain piece's)");
         break;
     }
     default:
@@ -343,7 +367,8 @@ Bool start(void*)
     // a move.
     auto* player = new cPlayer(u"Tester");
     for (UInt colour = 0; colour < 6; ++colour)
-        player->setItemAvailable(colour, 1, true);
+        for (UInt level = 0; level < 2; ++level)
+            player->setItemAvailable(colour, level, true);
     player->setCurrentAct(3);
     player->setCurrentStage(11);
     new cEffectsManager();
