@@ -5,6 +5,7 @@
 #include "engine/core/cScavenger.h"
 #include "engine/files/iFile.h"
 #include "src/Common/cBalance.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
 #include "src/Game/cGame.h"
@@ -164,6 +165,27 @@ TEST_F(BoardTest, ShippedBoardIsEightByEightAtHalfDeltaPitchCentred)
     EXPECT_FALSE(board->getCursor()->isOwnVisible());
     EXPECT_EQ(board->getCellProto()->getRenderType() & 4, 4u);
     EXPECT_EQ(board->getItemProto(3, 0)->control().getRenderType() & 8, 8u);
+}
+
+TEST_F(BoardTest, LoadingPreparesTheEffectsOfItsColoursAndThoseTheyShare)
+{
+    // Over the shipped effects: each colour of a prototype prepares its burst, glow, wave and beam; the bomb's wave,
+    // the dragon's tail, the lightning and the score text are shared. An id without a node of its own is left out.
+    world.writeGeneratedData();
+    start(false);
+    auto effects = std::make_unique<cEffectsManager>();
+    parent = std::make_unique<cView>(nullptr);
+    board = new cBoard(parent.get());
+    for (Int colour = 0; colour < 6; ++colour)
+        for (const char* word : {"SimpleMatch", "TouchItem", "MatchWave", "MatchWaveCore"})
+            EXPECT_TRUE(effects->isPrepared(word + std::to_string(colour))) << word << colour;
+    for (const char* id : {"BombEffect", "DragonTail", "Lightning", "FlyTextEffect"})
+        EXPECT_TRUE(effects->isPrepared(id)) << id;
+    EXPECT_FALSE(effects->hasEntry("DragonTailMirror"));
+    EXPECT_EQ(syslog().find("cEffectsManager"), String::npos) << syslog();
+    parent.reset();
+    board = nullptr;
+    cScavenger::freeAll();
 }
 
 TEST_F(BoardTest, MissingCellPrototypeThrowsAndNoAttributesGiveAnEmptyGrid)
