@@ -460,14 +460,13 @@ TEST_F(GameSounds, UnknownCuesAndAMissingDeviceAreSilent)
     }
 }
 
-TEST_F(GameSounds, TheCueRecordHearsWhatTheGameAskedForWithOrWithoutADevice)
+TEST_F(GameSounds, TheTraceHearsWhatTheGameAskedForWithOrWithoutADevice)
 {
     for (const Bool soundLayer : {true, false})
     {
         SCOPED_TRACE(soundLayer);
-        std::vector<String> heard;
-        cGameSounds::cueRecord = &heard;
         start(testTable(), soundLayer, soundLayer);
+        world.trace().clear();
         game().playSound("Click");
         game().playMatching(2);
         game().playMatching(2); // once a pass
@@ -479,9 +478,8 @@ TEST_F(GameSounds, TheCueRecordHearsWhatTheGameAskedForWithOrWithoutADevice)
             releaseSound(sound);
         if (cSound* sound = game().createSound("UpgradeOn", false, false))
             releaseSound(sound);
-        cGameSounds::cueRecord = nullptr;
-        game().playSound("Click");
-        EXPECT_EQ(heard, (std::vector<String>{"Click", "Matching2", "LianaDamage", "PiramDown"}));
+        EXPECT_EQ(world.trace().lines(Engine::traceChannel::sound),
+                  (std::vector<String>{"Click", "Matching2", "LianaDamage", "PiramDown"}));
         finish();
     }
 }

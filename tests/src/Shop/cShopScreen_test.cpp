@@ -32,28 +32,12 @@
 namespace
 {
 
-std::vector<String>& events()
-{
-    static std::vector<String> list;
-    return list;
-}
-
-void record(const char* event)
-{
-    events().push_back(event);
-}
-
 String shippedFile(const String& relative)
 {
     std::ifstream file(String(KAV_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-Int count(const String& event)
-{
-    return static_cast<Int>(std::count(events().begin(), events().end(), event));
 }
 
 class ShopScreenTest : public cShellFixture
@@ -81,13 +65,11 @@ protected:
         new cTutorials();
         new cEffectsManager();
         module = new cShopModule(nullptr);
-        events().clear();
-        cShop::eventListener = &record;
+        world.trace().clear();
     }
 
     void TearDown() override
     {
-        cShop::eventListener = nullptr;
         delete cShopModule::getInstance();
         delete cComics::getInstance();
         cScavenger::freeAll();
@@ -99,6 +81,9 @@ protected:
     }
 
     cPlayer& player() { return *cPlayer::getInstance(); }
+    // The shop's story steps traced since the module was made, in order.
+    std::vector<String> events() const { return world.trace().lines(Engine::traceChannel::shop); }
+    Int count(const String& event) const { return world.trace().count(Engine::traceChannel::shop, event); }
 
     // The screen as the module's preparation and start leave it.
     cShop* openShop()
@@ -228,7 +213,7 @@ TEST_F(ShopScreenTest, TheLastStageOfAPyramidCompletesTheActAndRevealsTheNextCol
     player().setCurrentStage(5);
     player().setLastPyramidStage(4);
     cShop* shop = openShop();
-    ASSERT_TRUE(runUntil([] { return count("UnlockElementPanel") == 1; }));
+    ASSERT_TRUE(runUntil([this] { return count("UnlockElementPanel") == 1; }));
     const std::vector<String> expected = {
         "BuildStage",  "Tip_SHOP_FIRST_ENTER", "PiramDownFinal",     "PyramidLightning0", "PyramidLightningHit",
         "completeAct", "IdolApearEffect1",     "ShopElementAppears", "resetShop",         "UnlockElementPanel"};
@@ -254,7 +239,7 @@ TEST_F(ShopScreenTest, TheLastCalendarSheetEndsTheStoryWithTheEndingComics)
     player().setLastPyramidStage(11);
     new cComicsModule();
     cShop* shop = openShop();
-    ASSERT_TRUE(runUntil([] { return count("Comics") == 1; }));
+    ASSERT_TRUE(runUntil([this] { return count("Comics") == 1; }));
     EXPECT_EQ(events(), (std::vector<String>{"BuildStage", "Tip_SHOP_FIRST_ENTER", "PiramDownFinal", "EnemyLeaves",
                                              "completeAct", "Comics"}));
     EXPECT_TRUE(player().getStoryComplete());

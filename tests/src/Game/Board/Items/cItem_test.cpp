@@ -60,12 +60,11 @@ protected:
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
         // The shipped cue table, no sound layer: the record hears what the pieces ask for.
-        cGameSounds::cueRecord = &cues;
+        world.trace().clear(Engine::traceChannel::sound);
         new cGameSounds();
     }
     void TearDown() override
     {
-        cGameSounds::cueRecord = nullptr;
         delete cGameSounds::getInstance();
         board = nullptr;
         parent.reset();
@@ -115,14 +114,13 @@ protected:
     cBoard* board = nullptr;
     cCountingGame* game = nullptr;
     std::unique_ptr<cBalance> balance;
-    std::vector<String> cues;
     Bool everyLevelOwned = false;
 
     // How many cues heard so far start with the name (variants carry a number after it).
     Int heard(const String& name) const
     {
         Int count = 0;
-        for (const String& cue : cues)
+        for (const String& cue : world.trace().lines(Engine::traceChannel::sound))
             count += cue.rfind(name, 0) == 0 ? 1 : 0;
         return count;
     }

@@ -78,8 +78,7 @@ protected:
         game = new cStepCountingGame(parent.get());
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
-        cues.clear();
-        cGameSounds::cueRecord = &cues;
+        world.trace().clear(Engine::traceChannel::sound);
         for (UInt row = 0; row < table->getRows(); ++row)
             for (UInt column = 0; column < table->getColumns(); ++column)
                 if (const cBasicItem* source = TextGrid::itemAt(*table, column, row))
@@ -95,7 +94,6 @@ protected:
 
     void drop()
     {
-        cGameSounds::cueRecord = nullptr;
         board = nullptr;
         game = nullptr;
         sounds.reset();
@@ -145,7 +143,7 @@ protected:
     void settle(Bool matchPass = true) { frames(300, 1.0f / 60, matchPass); }
 
     // How often the cue was asked for.
-    Long cueCount(const String& name) const { return std::count(cues.begin(), cues.end(), name); }
+    Long cueCount(const String& name) const { return world.trace().count(Engine::traceChannel::sound, name); }
 
     Bool started = false;
     std::unique_ptr<cView> parent;
@@ -155,5 +153,4 @@ protected:
     cEffectsManager* effects = nullptr;
     cStepCountingGame* game = nullptr;
     std::unique_ptr<cGameSounds> sounds;
-    std::vector<String> cues;
 };
