@@ -387,8 +387,14 @@ void cShop::displayElement(const UInt& color, const Bool& visible)
     Engine::cNovaEffect* soul = elementSouls[color];
     if (soul == nullptr)
         return;
+    // A soul that goes with its shown idol stops emitting; one that comes back starts as a fresh cloud.
+    if (visible && soul->isVisible())
+        soul->stopPlaying();
     if (!visible && !soul->isVisible())
+    {
+        soul->resetEmitter();
         soul->play(false, 0, nullptr, nullptr);
+    }
     if (visible)
         soul->hide();
     else
