@@ -2,12 +2,14 @@
 
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Game/Board/Matches/cSnakeMatch.h"
+#include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/src/Game/Board/Items/Specials/Snakes/snakeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -142,13 +144,16 @@ TEST_F(ElectroSnakeItemTest, TheBoltHeadRunsAtTheCursorSpeedAndEachStepLeavesATa
     EXPECT_EQ(snake->getCursorEffect()->getPosition(), centre(1, 0));
 }
 
-TEST(ElectroSnakeBridge, AQuarterTurnPerDirectionPlusNinetyOrFortyFiveOnADiagonalBoard)
+TEST(ElectroSnakeBridge, EachDirectionHasItsAngleOnAPlainAndOnADiagonalBoard)
 {
-    for (Bool diagonal : {false, true})
-        for (Int direction = 0; direction < 4; ++direction)
-            EXPECT_EQ(cElectroSnakeItem::bridgeAngle(eCellDirection(direction), diagonal),
-                      (diagonal ? 45.0f : 90.0f) + 90.0f * Float(direction))
-                << diagonal << " " << direction;
+    // Down, left, up, right.
+    const Float plain[4] = {90, 180, 270, 360};
+    const Float diagonal[4] = {45, 135, 225, 315};
+    for (Int direction = 0; direction < 4; ++direction)
+    {
+        EXPECT_EQ(cElectroSnakeItem::bridgeAngle(eCellDirection(direction), false), plain[direction]) << direction;
+        EXPECT_EQ(cElectroSnakeItem::bridgeAngle(eCellDirection(direction), true), diagonal[direction]) << direction;
+    }
 }
 
 namespace
@@ -279,13 +284,29 @@ INSTANTIATE_TEST_SUITE_P(
                       sEffectsCase{"NeitherTailNorBridge", "<Effects><ElectroSnakeCursor/></Effects>"}),
     [](const ::testing::TestParamInfo<sEffectsCase>& info) { return String(info.param.name); });
 
-TEST_F(ElectroSnakeItemTest, TheTipIsOfferedOnlyWithTheTutorials)
+TEST_F(ElectroSnakeItemTest, ItsTipGoesThroughTheTipsManagerPointingAtItAndComesBackOnRequest)
 {
     startBoard("5^1 3 / 1 2");
     auto* snake = snakeAt<cElectroSnakeItem>(0, 0);
+    ASSERT_NE(snake, nullptr);
+    // Without the tips manager the hooks do nothing.
     ASSERT_EQ(cTutorials::getInstance(), nullptr);
     snake->checkTutorialShow();
     snake->reshowTutorial();
+
+    auto tips = std::make_unique<cTutorials>();
+    snake->reshowTutorial();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_ELECTROSHAKE_ELEMENT);
+    ASSERT_NE(tips->getCurrentView(), nullptr);
+    EXPECT_EQ(tips->getCurrentView()->getTargetPosition(), snake->getPosition());
+    // A completed tip is not offered again, but shown again on request.
+    tips->clear();
+    tips->complete(Tip_ELECTROSHAKE_ELEMENT);
+    snake->checkTutorialShow();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_NONE);
+    snake->reshowTutorial();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_ELECTROSHAKE_ELEMENT);
+    tips->clear();
 }
 
 TEST_F(ElectroSnakeItemTest, CursorSpeedIsReadAndASpeedThatNeverArrivesIsIgnored)
