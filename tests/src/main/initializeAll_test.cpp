@@ -154,12 +154,13 @@ TEST_F(StartAndReleaseTest, TheGameStartsOnTheLogoReachesTheMenuAndReleasesEvery
         ASSERT_NE(module, nullptr);
         EXPECT_EQ(module->getStatus(), eModuleStatus::Hibernating);
     }
-    // The logo module, which preloads nothing, is entered at once, without the fade: the first logo fades in by
-    // itself.
+    // The logo module is entered behind the black fade and loads its lists before it builds its two screens.
     ASSERT_NE(cLogoModule::getInstance(), nullptr);
+    EXPECT_FALSE(cApplication::getInstance()->getFadeEffect()->finished);
+    ASSERT_TRUE(runUntil([] { return cLogoModule::getInstance()->getStatus() == eModuleStatus::Loading; }));
     EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cLogoModule::getInstance());
-    EXPECT_EQ(cLogoModule::getInstance()->getStatus(), eModuleStatus::Loading);
-    EXPECT_TRUE(cApplication::getInstance()->getFadeEffect()->finished);
+    ASSERT_TRUE(runUntil([] { return cLogoModule::getInstance()->getStatus() == eModuleStatus::Running; }));
+    EXPECT_FALSE(cLogoModule::getInstance()->getLoadedResources().empty());
     auto* menu = cMenuModule::getInstance();
     ASSERT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
     EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), menu);
