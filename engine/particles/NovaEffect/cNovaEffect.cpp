@@ -126,7 +126,10 @@ cNovaEffect::cNovaEffect(const cNovaEffect& proto)
     try
     {
         Engine::guard("cNovaEffect::cNovaEffect(const cNovaEffect& _proto)", [&] {
-            createFromFile();
+            // A copy of a control that names no file is a placeholder without particles (a burst whose layout
+            // gives it none): it makes no emitter. A layout that names none is refused when it is read instead.
+            if (!m_novaFile.empty())
+                createFromFile();
             if (m_emitter != nullptr)
             {
                 const sNovaData& from = proto.m_data;

@@ -21,7 +21,7 @@ public:
     // With a non-empty file name, the layout of that file is loaded at once.
     cNovaEffect(cView* parent, const String& xml_file);
     // A new emitter from the same file, the prototype's settings and placement; not started, no callback; shown
-    // when the prototype is shown.
+    // when the prototype is shown. A copy of a control that names no file has no emitter.
     cNovaEffect(const cNovaEffect& proto);
     ~cNovaEffect() noexcept(false) override;
 

@@ -85,6 +85,7 @@ protected:
         world.writeData("fx/broken.nova", brokenTextureFile());
         world.writeData("fx/empty.nova", emitterlessFile(false));
         world.writeData("fx/unnamed.nova", emitterlessFile(true));
+        world.writeData("fx/broken-layout.xml", R"(<Effect nova_file="fx/empty.nova"/>)");
         world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova extra" LiveTime="2" )"
                                        R"(NovaScale="2" Visible="1" Enable="1"/>)");
         start();
@@ -305,9 +306,13 @@ TEST_F(NovaEffectTest, AControlThatCannotMakeItsEmitterFailsNamingItsFile)
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(effect.getEmitter(), nullptr);
     }
-    // A copy of a control that names no file fails the same way, where the particles are on.
+    // A copy of a control made without a file is a placeholder without particles, not an error.
     Engine::cNovaEffect plain(nullptr, String());
-    EXPECT_THROW(Engine::cNovaEffect copy(plain), Engine::cTrace);
+    Engine::cNovaEffect copy(plain);
+    EXPECT_EQ(copy.getEmitter(), nullptr);
+    // A control that fails to be made leaves nothing behind: the report and the library's release, when the world
+    // goes, walk every live effect.
+    EXPECT_THROW(Engine::cNovaEffect(nullptr, "fx/broken-layout.xml"), Engine::cTrace);
 }
 
 TEST_F(NovaEffectTest, TheReportListsFilesAndEffects)
