@@ -140,10 +140,10 @@ void cPlayer::reset()
 void cPlayer::save()
 {
     Engine::guard("void cPlayer::save()", [&] {
-        // The level in play is written beside the player's values.
-        if (iLevelScreen* level = iLevelScreen::get())
-            level->saveGame();
+        // The player's values first, then the level in play beside them.
         if (cProfile* profile = cProfile::getInstance())
             profile->save();
+        if (iLevelScreen* level = iLevelScreen::get())
+            level->saveGame();
     });
 }

@@ -181,6 +181,11 @@ void cGame::loadXML(iXML* xml)
         for (const auto& [name, view] : nodes)
             if (iXML* node = child(xml, name))
                 view->loadXML(node);
+        // The sparks burst over their counters, wherever the layout puts those.
+        if (m_scoresEffect != nullptr)
+            m_scoresEffect->setPosition(m_scoreText->getPosition());
+        if (m_crystalsEffect != nullptr)
+            m_crystalsEffect->setPosition(m_crystalsText->getPosition());
         m_startCounter->hide();
         m_finishPanel->hide();
         m_timeBar->disable();

@@ -402,7 +402,9 @@ std::vector<Byte> cBoard::readBoardPart(iFile* file, const UInt& rows, const UIn
         const Byte color = records[i];
         if (color == 0xFF)
             continue;
-        if (color > 5 || !colors[color] || records[i + 1] > 2 || records[i + 2] > 2 || records[i + 3] > 4)
+        // A stone's colour is its prototype's own and is not used to make it again, so it is not checked.
+        const Bool stone = records[i + 3] == Block_Blocked;
+        if ((!stone && (color > 5 || !colors[color])) || records[i + 1] > 2 || records[i + 2] > 2 || records[i + 3] > 4)
             throw Engine::cTrace("Cell values not valid!");
     }
     return records;

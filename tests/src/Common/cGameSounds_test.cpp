@@ -460,14 +460,13 @@ TEST_F(GameSounds, UnknownCuesAndAMissingDeviceAreSilent)
     }
 }
 
-TEST_F(GameSounds, TheCueRecordHearsWhatTheGameAskedForWithOrWithoutADevice)
+TEST_F(GameSounds, TheTraceHearsWhatTheGameAskedForWithOrWithoutADevice)
 {
     for (const Bool soundLayer : {true, false})
     {
         SCOPED_TRACE(soundLayer);
-        std::vector<String> heard;
-        cGameSounds::cueRecord = &heard;
         start(testTable(), soundLayer, soundLayer);
+        world.trace().clear();
         game().playSound("Click");
         game().playMatching(2);
         game().playMatching(2); // once a pass
@@ -479,9 +478,8 @@ TEST_F(GameSounds, TheCueRecordHearsWhatTheGameAskedForWithOrWithoutADevice)
             releaseSound(sound);
         if (cSound* sound = game().createSound("UpgradeOn", false, false))
             releaseSound(sound);
-        cGameSounds::cueRecord = nullptr;
-        game().playSound("Click");
-        EXPECT_EQ(heard, (std::vector<String>{"Click", "Matching2", "LianaDamage", "PiramDown"}));
+        EXPECT_EQ(world.trace().lines(Engine::traceChannel::sound),
+                  (std::vector<String>{"Click", "Matching2", "LianaDamage", "PiramDown"}));
         finish();
     }
 }
@@ -533,7 +531,9 @@ std::vector<String> gameCues()
     for (const char* name : {"BonusGoldPull1", "BonusGoldPull2", "LightningDraging", "LevelFinishTimeSpend",
                              "Waterfall", "LevelFinishStarsGet", "LevelFinishScoresGet", "StarsGet"})
         cues.push_back(name);
-    numbered("EnemyAnimation", 1, 8);
+    // The enemy speaks only in its reaction to a finished building (animation 1): a voice it holds keeps it on its
+    // plain idle, so its idle, idle variants and touch stay silent.
+    cues.push_back("EnemyAnimation2");
     return cues;
 }
 
@@ -574,7 +574,7 @@ TEST(ShippedSounds, EveryCueOfTheGameIsASynthesisedWav)
     {
         cGameSounds sounds;
         const std::vector<String> cues = gameCues();
-        ASSERT_EQ(cues.size(), 75u);
+        ASSERT_EQ(cues.size(), 68u);
         EXPECT_EQ(sounds.getSounds().size(), cues.size());
         EXPECT_FLOAT_EQ(sounds.getMatchingDelay(), 0.1f);
         EXPECT_EQ(sounds.getComboCycle(), 5u);
