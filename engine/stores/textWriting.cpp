@@ -23,62 +23,87 @@ ULong writeWStringAsRaw(iFile* file, const char16_t* data, ULong length)
     return file->write(bytes.data(), length * 2);
 }
 
+sUserFileWrite saveWStringAsXml(const WString& data, const String& fileName)
+{
+    if (data.size() > 0x7FFFFFFEu)
+        throw Engine::cTrace("The document for \"" + fileName + "\" is too long to be written.");
+    std::vector<Byte> bytes(2 + 2 * data.size());
+    bytes[0] = 0xFF;
+    bytes[1] = 0xFE;
+    for (size_t i = 0; i < data.size(); ++i)
+    {
+        bytes[2 + 2 * i] = static_cast<Byte>(data[i] & 0xFF);
+        bytes[3 + 2 * i] = static_cast<Byte>(data[i] >> 8);
+    }
+    return writeUserFile(fileName, bytes.data(), bytes.size());
+}
+
+String saveFailureText(const String& fileName, const sUserFileWrite& outcome)
+{
+    const size_t lineEnd = outcome.failure.find('\n');
+    String text = "File \"" + fileName + "\" was not saved: " + outcome.failure.substr(0, lineEnd) + ".";
+    if (lineEnd != String::npos)
+        text += outcome.failure.substr(lineEnd);
+    return text;
+}
+
 ULong writeWStringAsXml(const WString& data, const String& fileName)
 {
     return Engine::guard("ULong writeWStringAsXml(const WString &_data, const String &_filename)", [&]() -> ULong {
-        cFileManager* files = cFileManager::getInstance();
-        if (files == nullptr)
-            throw Engine::cTrace("There is no file index to save \"" + fileName + "\" into.");
-        WString path = files->getUserPath(fileName);
-        size_t slash = path.rfind(u'/');
-        if (slash + 1 == path.size())
-            throw Engine::cTrace("\"" + fileName + "\" does not name a file.");
-        if (data.size() > 0x7FFFFFFEu)
-            throw Engine::cTrace("The document for \"" + fileName + "\" is too long to be written.");
-
-        // A name starting with "." is never indexed, so a temporary file that a crash left behind stays unseen.
-        WString temporary = path.substr(0, slash + 1) + u"." + path.substr(slash + 1) + u".tmp";
-        String temporaryPath = wstringToUtf8(temporary);
-        cFileManager::createDirectoriesW(path);
-
-        const ULong expected = 2 + 2 * static_cast<ULong>(data.size());
-        ULong written = 0;
-        {
-            cRealFile file(temporary, FileAccess::read | FileAccess::write, FileCreation::createAlways);
-            const char16_t signature = 0xFEFF;
-            written = writeWStringAsRaw(&file, &signature, 1);
-            if (written == 2)
-                written += writeWStringAsRaw(&file, data.data(), static_cast<ULong>(data.size()));
-            file.close();
-        }
-        if (written != expected)
-        {
-            String reason = getLastErrorText();
-            Platform::files().unlink(temporaryPath);
-            throw Engine::cTrace("File \"" + fileName + "\" was not saved: " + std::to_string(written) + " of " +
-                                 std::to_string(expected) + " bytes were written.\n" + reason);
-        }
-        if (!Platform::files().rename(temporaryPath, wstringToUtf8(path)))
-        {
-            String reason = getLastErrorText();
-            Platform::files().unlink(temporaryPath);
-            throw Engine::cTrace("File \"" + fileName + "\" was not saved: the new copy could not replace the old.\n" +
-                                 reason);
-        }
-        files->setUserFile(fileName);
-        return written;
+        sUserFileWrite outcome = saveWStringAsXml(data, fileName);
+        if (!outcome.ok())
+            throw Engine::cTrace(saveFailureText(fileName, outcome));
+        return outcome.written;
     });
 }
 
+namespace
+{
+
+// One pass over the text, each unit written once: a long value costs its length, however many units need
+// escaping (replacing one at a time in place would move the rest of the text for each of them).
+WString escaped(const WString& text, Bool blanks)
+{
+    WString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (char16_t unit : text)
+        switch (unit)
+        {
+        case u'&':
+            result += u"&amp;";
+            break;
+        case u'\'':
+            result += u"&apos;";
+            break;
+        case u'>':
+            result += u"&gt;";
+            break;
+        case u'<':
+            result += u"&lt;";
+            break;
+        case u'"':
+            result += u"&quot;";
+            break;
+        case u'\t':
+            result += blanks ? u"&#9;" : u"\t";
+            break;
+        case u'\n':
+            result += blanks ? u"&#10;" : u"\n";
+            break;
+        case u'\r':
+            result += blanks ? u"&#13;" : u"\r";
+            break;
+        default:
+            result += unit;
+        }
+    return result;
+}
+
+} // namespace
+
 WString escapeXml(const WString& text)
 {
-    WString result = text;
-    replaceAll(result, u"&", u"&amp;");
-    replaceAll(result, u"'", u"&apos;");
-    replaceAll(result, u">", u"&gt;");
-    replaceAll(result, u"<", u"&lt;");
-    replaceAll(result, u"\"", u"&quot;");
-    return result;
+    return escaped(text, false);
 }
 
 WString xmlCharacters(const WString& text)
@@ -100,9 +125,5 @@ WString xmlCharacters(const WString& text)
 
 WString escapeXmlValue(const WString& text)
 {
-    WString result = escapeXml(xmlCharacters(text));
-    replaceAll(result, u"\t", u"&#9;");
-    replaceAll(result, u"\n", u"&#10;");
-    replaceAll(result, u"\r", u"&#13;");
-    return result;
+    return escaped(xmlCharacters(text), true);
 }
