@@ -26,6 +26,11 @@ sUserFileWrite failed(const String& what, ULong written)
 
 sUserFileWrite writeUserFile(const String& fileName, const void* bytes, size_t size)
 {
+    return writeUserFile(fileName, {std::span<const Byte>(static_cast<const Byte*>(bytes), size)});
+}
+
+sUserFileWrite writeUserFile(const String& fileName, std::initializer_list<std::span<const Byte>> parts)
+{
     return Engine::guard("writeUserFile", [&]() -> sUserFileWrite {
         cFileManager* files = cFileManager::getInstance();
         if (files == nullptr)
@@ -34,6 +39,9 @@ sUserFileWrite writeUserFile(const String& fileName, const void* bytes, size_t s
         const size_t slash = path.rfind(u'/');
         if (slash + 1 == path.size())
             throw Engine::cTrace("\"" + fileName + "\" does not name a file.");
+        size_t size = 0;
+        for (std::span<const Byte> part : parts)
+            size += part.size();
         if (size > 0xFFFFFFFFu)
             throw Engine::cTrace("The document for \"" + fileName + "\" is too long to be written.");
 
@@ -47,7 +55,14 @@ sUserFileWrite writeUserFile(const String& fileName, const void* bytes, size_t s
         const Int file = disk.open(temporary, Platform::eFileAccess::Write, true);
         if (file < 0)
             return failed("the file could not be made", 0);
-        const auto written = static_cast<ULong>(disk.write(file, bytes, size));
+        ULong written = 0;
+        for (std::span<const Byte> part : parts)
+        {
+            const size_t done = disk.write(file, part.data(), part.size());
+            written += static_cast<ULong>(done);
+            if (done != part.size())
+                break;
+        }
         if (written != size)
         {
             sUserFileWrite result =

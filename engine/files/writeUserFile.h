@@ -6,6 +6,9 @@
 #include "engine/core/Types.h"
 #include "platform/iFileSystem.h"
 
+#include <initializer_list>
+#include <span>
+
 // What became of a write.
 struct sUserFileWrite
 {
@@ -24,3 +27,5 @@ struct sUserFileWrite
 // name mean the new file. Raises only when there is no file index or the name does not name a file inside the
 // user folder; a failure of the disk is answered.
 sUserFileWrite writeUserFile(const String& fileName, const void* bytes, size_t size);
+// The same with the bytes of the parts one after the other, so a caller need not join them first.
+sUserFileWrite writeUserFile(const String& fileName, std::initializer_list<std::span<const Byte>> parts);

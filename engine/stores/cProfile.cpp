@@ -137,11 +137,23 @@ template <size_t... I> void setByKind(size_t kind, const String& name, const WSt
     ((kind == I ? readValue<static_cast<cProfile::eProp>(I)>(name, text) : void()), ...);
 }
 
+// Each piece is appended where it goes, so a long value is copied no more often than its escaping needs.
 template <cProfile::eProp P> void appendTable(WString& text)
 {
+    const WString type = toWString(cProfile::getTypeName(P));
     for (const auto& [name, value] : cProfile::table<P>())
-        text += u"<prop Name=\"" + escapeXmlValue(narrowText(name)) + u"\" Val=\"" +
-                escapeXmlValue(valueText<P>(value)) + u"\" Type=\"" + toWString(cProfile::getTypeName(P)) + u"\" />";
+    {
+        text += u"<prop Name=\"";
+        appendXmlValue(text, narrowText(name));
+        text += u"\" Val=\"";
+        if constexpr (P == cProfile::eProp::WString)
+            appendXmlValue(text, value);
+        else
+            appendXmlValue(text, valueText<P>(value));
+        text += u"\" Type=\"";
+        text += type;
+        text += u"\" />";
+    }
 }
 
 template <size_t... I> void appendTables(WString& text, std::index_sequence<I...>)
@@ -499,8 +511,11 @@ WString cProfile::makeHeadersText() const
     text += u"CurrentUser=\"" + escapeXmlValue(m_user) + u"\" ";
     text += u"NowPlaying=\"" + WString(m_now_playing ? u"1" : u"0") + u"\" >\n";
     for (const auto& [name, id] : m_profiles)
-        text += u"<Profile Name=\"" + escapeXmlValue(name) + u"\" ID=\"" + toWString(String(std::to_string(id))) +
-                u"\" />\n";
+    {
+        text += u"<Profile Name=\"";
+        appendXmlValue(text, name);
+        text += u"\" ID=\"" + toWString(String(std::to_string(id))) + u"\" />\n";
+    }
     text += u"</Profiles>";
     return text;
 }

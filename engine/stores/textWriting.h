@@ -35,3 +35,5 @@ WString xmlCharacters(const WString& text);
 // value through it, because an XML reader turns those three into blanks inside an attribute. A unit XML cannot
 // carry (a control character, U+FFFE, U+FFFF, half a surrogate pair) becomes U+FFFD, so the file reads back.
 WString escapeXmlValue(const WString& text);
+// Appends escapeXmlValue of the text to the target in one pass, without a copy of the value between.
+void appendXmlValue(WString& target, const WString& text);

@@ -131,7 +131,8 @@ TEST(TextWriting, ASaveReachesTheDiskBeforeItsNameMovesAndTheFolderAfter)
     world.withFaultyFiles().withConstants().start();
     world.faults().steps.clear();
     writeWStringAsXml(u"<doc/>", "sub/doc.xml");
-    EXPECT_EQ(world.faults().steps, (std::vector<String>{"open+", "write", "flush", "close", "rename", "flushFolder"}));
+    EXPECT_EQ(world.faults().steps,
+              (std::vector<String>{"open+", "write", "write", "flush", "close", "rename", "flushFolder"}));
     EXPECT_EQ(readBytes(world.user() / "sub" / "doc.xml"), utf16File(u"<doc/>"));
 }
 
