@@ -216,7 +216,7 @@ void cProgressBar::setProgress(const Float& value)
             ++m_reminderCounter;
             cTutorials* tips = cTutorials::getInstance();
             if (tips != nullptr && tips->isPossible(Tip_CRYSTAL_SLOT) && m_crystalsLeft != 0 && !isFull())
-                tips->tryShowTip(Tip_CRYSTAL_SLOT, nullptr, getPositionOfNextCrystal(), false);
+                tips->tryShowTip(Tip_CRYSTAL_SLOT, 0, getPositionOfNextCrystal(), Rect{}, nullptr, false, nullptr);
         }
         else
         {

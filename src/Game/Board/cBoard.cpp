@@ -11,6 +11,11 @@
 #include "src/Common/cPlayer.h"
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Effects/cBombEffect.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
+#include "src/Game/Board/Effects/cScaleEffect.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCursor.h"
 #include "src/Game/Board/readBoardSize.h"
@@ -164,10 +169,13 @@ void cBoard::loadXML(iXML* xml_doc)
                 prepareHidden(&proto->control(), 8);
                 prepareColorEffects(c);
             }
+        // The effects every colour shares. The dragon's mirrored tail has no node of its own: nothing shows it.
         if (cEffectsManager* effects = cEffectsManager::getInstance())
         {
+            effects->prepareEffect<cBombEffect>("BombEffect");
             effects->prepareEffect<Engine::cNovaEffect>("DragonTail");
-            effects->prepareEffect<Engine::cNovaEffect>("DragonTailMirror");
+            effects->prepareEffect<cLightningItem::cLightningEffect>("Lightning");
+            effects->prepareEffect<cFlyTextEffect>("FlyTextEffect");
         }
         for (UInt n = 1; n <= 4; ++n)
         {
@@ -208,8 +216,10 @@ void cBoard::prepareColorEffects(Int color)
     if (effects == nullptr)
         return;
     const String c = std::to_string(color);
+    effects->prepareEffect<cSimpleMatchEffect>("SimpleMatch" + c);
     effects->prepareEffect<cComboHighlightEffect>("TouchItem" + c);
     effects->prepareEffect<Engine::cNovaEffect>("MatchWave" + c);
+    effects->prepareEffect<cScaleEffect>("MatchWaveCore" + c);
 }
 
 cBasicCell* cBoard::cellConstructor()

@@ -296,7 +296,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 104u);
+        EXPECT_EQ(count, 111u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -314,6 +314,8 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
+            else if (id == "ElectroSnakeLightning")
+                made = effects.createEffect<cScaleEffect>(id);
             else if (id == "ElectroSnakeCursor")
                 made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
             else if (id.rfind("ElectroSnake", 0) == 0 || id.rfind("Dragon", 0) == 0)

@@ -445,6 +445,13 @@ Bool cItem::isIdle() const
            !m_inertionMoving && !m_replacePending && !isInterchanging() && !isIncorrectMoving() && !canFall();
 }
 
+Bool cItem::canShowTutorial() const
+{
+    // Idle already means resting in the cell; valid keeps a tip away from a piece a handed-over match is about to
+    // take.
+    return isIdle() && isValid();
+}
+
 Bool cItem::isInterchangeable() const
 {
     // Idle already means not able to fall.
