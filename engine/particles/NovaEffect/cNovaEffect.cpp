@@ -74,8 +74,16 @@ NovaParticles::CEffectFile* cachedFile(const String& name, NovaParticles::CParti
         return found->second.get();
     std::unique_ptr<iFile> file(cFileManager::getInstance()->open(name));
     cFileNova bridge(file.get());
-    std::unique_ptr<NovaParticles::CEffectFile> effect(
-        static_cast<NovaParticles::CEffectFile*>(library.LoadFile(&bridge)));
+    std::unique_ptr<NovaParticles::CEffectFile> effect;
+    try
+    {
+        effect.reset(static_cast<NovaParticles::CEffectFile*>(library.LoadFile(&bridge)));
+    }
+    catch (const NovaParticles::CNovaException& error)
+    {
+        // The library reads through a stream and knows no name: the report says which file it refused.
+        throw NovaParticles::CNovaException("%s (effect file '%s')", error.what(), name.c_str());
+    }
     try
     {
         effect->CreateTextures();

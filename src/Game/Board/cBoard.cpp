@@ -18,6 +18,7 @@
 #include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCursor.h"
+#include "src/Game/Board/readBoardSize.h"
 #include "src/Game/cGame.h"
 
 #include <cmath>
@@ -105,13 +106,8 @@ void cBoard::loadXML(iXML* xml_doc)
         fromWString(xml[u"CrystalPullRandFactor"], m_crystalPullRandFactor);
         fromWString(xml[u"CrystalCreateRandFactor"], m_crystalCreateRandFactor);
         fromWString(xml[u"delta"], m_delta);
-        fromWString(xml[u"cols"], m_cols);
-        fromWString(xml[u"rows"], m_rows);
+        readBoardSize(xml, fileName, m_cols, m_rows);
         fromWString(xml[u"CalFallDelay"], m_calFallDelay);
-        // A grid too large to be a board is refused before anything is built.
-        if (static_cast<ULong>(m_cols) * m_rows > 4096)
-            throw Engine::cTrace(String(fileName) + ": a board of " + std::to_string(m_cols) + " x " +
-                                 std::to_string(m_rows) + " cells is too large.");
 
         if (diagonalMode)
         {

@@ -315,6 +315,47 @@ TEST_F(NovaEffectTest, AControlThatCannotMakeItsEmitterFailsNamingItsFile)
     EXPECT_THROW(Engine::cNovaEffect(nullptr, "fx/broken-layout.xml"), Engine::cTrace);
 }
 
+TEST_F(NovaEffectTest, ADamagedFileIsRefusedNamingTheFile)
+{
+    const std::vector<Byte> whole = glowFile();
+    std::vector<Byte> badId = whole;
+    badId[0] ^= 0xFF;
+    std::vector<Byte> cut(whole.begin(), whole.end() - 4);
+    std::vector<Byte> longer = whole;
+    longer.push_back(0);
+    struct sCase
+    {
+        const char* name;
+        std::vector<Byte> bytes;
+        String library; // the library's own text
+    };
+    const sCase cases[] = {
+        {"fx/badid.nova", badId, "Invalid .nova file ID"},
+        {"fx/cut.nova", cut, "Archive serialization error: Cannot read 4 bytes, 0 readed"},
+        {"fx/longer.nova", longer, "Invalid or corrupted .nova file "},
+    };
+    for (const sCase& row : cases)
+        world.writeData(row.name, row.bytes);
+    world.reindexFiles();
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const Int before = Engine::cNovaEffect::getCachedFileCount();
+        Engine::cNovaEffect effect(nullptr, String());
+        String failure = "no failure";
+        try
+        {
+            effect.loadXML(node(String("<Effect nova_file=\"") + row.name + "\"/>"));
+        }
+        catch (const Engine::cTrace& error)
+        {
+            failure = error.substr(0, error.find('\n'));
+        }
+        EXPECT_EQ(failure, row.library + " (effect file '" + row.name + "')");
+        EXPECT_EQ(Engine::cNovaEffect::getCachedFileCount(), before);
+    }
+}
+
 TEST_F(NovaEffectTest, TheReportListsFilesAndEffects)
 {
     Engine::cNovaEffect a(nullptr, "fx/glow.xml");
