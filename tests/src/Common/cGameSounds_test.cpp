@@ -11,6 +11,7 @@
 #include "tests/engine/sound/SoundFakes.h"
 #include "tests/engine/stores/storeFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -568,7 +569,7 @@ double seamExcess(const std::vector<double>& samples)
 TEST(ShippedSounds, EveryCueOfTheGameIsASynthesisedWav)
 {
     cTestWorld world;
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", world.data() / "Sounds",
+    std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Sounds", world.data() / "Sounds",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     world.withFiles().start();
     {

@@ -4,6 +4,7 @@
 // controls and keep their words inside their panels; every button there clicks.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     // The shipped layout file, parsed; its root element is the document.
     cXML* load(const String& relative)
     {
-        std::ifstream file(std::filesystem::path(KAV_SOURCE_DIR) / "data" / relative, std::ios::binary);
+        std::ifstream file(std::filesystem::path(BuildPaths::sourceDir()) / "data" / relative, std::ios::binary);
         std::ostringstream text;
         text << file.rdbuf();
         const String bytes = text.str();
@@ -195,7 +196,7 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
 {
     // Each picture button of the menus, dialogs, comics and level screen names its click, and the click is one the
     // sound tool makes.
-    std::ifstream recipes(std::filesystem::path(KAV_SOURCE_DIR) / "data-src/sounds/recipes.txt");
+    std::ifstream recipes(std::filesystem::path(BuildPaths::sourceDir()) / "data-src/sounds/recipes.txt");
     std::ostringstream recipeText;
     recipeText << recipes.rdbuf();
     const String made = recipeText.str();

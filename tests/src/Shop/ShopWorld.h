@@ -16,6 +16,7 @@
 #include "src/Shop/iShopScreen.h"
 #include "tests/engine/sound/SoundFakes.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ inline std::unique_ptr<cXML> shopXml(const String& text)
 
 inline String shopDataFile(const String& relative)
 {
-    std::ifstream file(String(KAV_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
+    std::ifstream file(String(BuildPaths::sourceDir()) + "/data/" + relative, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

@@ -23,6 +23,7 @@
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/src/Common/shellFixture.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ namespace
 
 String shippedFile(const String& relative)
 {
-    std::ifstream file(String(KAV_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
+    std::ifstream file(String(BuildPaths::sourceDir()) + "/data/" + relative, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -53,9 +54,9 @@ protected:
         world.writeGeneratedData();
         // The ending comics' scenes name the generated effect files.
         std::filesystem::create_directories(world.install / "Data" / "Effects");
-        std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.install / "Data" / "Effects",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.install / "Data" / "Effects",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         world.withRenderer().withInput().withFrames(0.125f).withText().start();
         new cApplication();
         balance = std::make_unique<cXML>();
