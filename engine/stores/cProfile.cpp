@@ -454,10 +454,14 @@ void cProfile::setProperty(const String& _type_name, const String& _name, const 
 {
     Engine::guard("void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)",
                   [&] {
+                      // The name is held as the file carries it (a control byte as '?', nothing after a zero
+                      // byte): two names that save alike are one value from the reading on, so a save never
+                      // writes a name twice and reads back as it was written.
+                      const String name = toString(narrowText(_name));
                       for (size_t kind = 0; kind < propKinds; ++kind)
                           if (_type_name == typeNames[kind])
                           {
-                              setByKind(kind, _name, _val, std::make_index_sequence<propKinds>());
+                              setByKind(kind, name, _val, std::make_index_sequence<propKinds>());
                               return;
                           }
                   });
