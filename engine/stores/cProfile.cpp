@@ -307,18 +307,11 @@ Bool cProfile::restoreHeaders()
         PROFILE_MAP players = playersInFolder();
         if (players.empty())
             return false;
-        // A bare store object would save on its destruction: the list is written by hand instead.
+        // No store object is made for it: one would save a player of its own on its destruction.
         ULong nextId = 1;
         for (ULong id : idsInFolder())
             nextId = std::max<ULong>(nextId, id + 1);
-        WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles ";
-        text += u"NextID=\"" + toWString(String(std::to_string(nextId))) + u"\" ";
-        text += u"CurrentUser=\"" + escapeXmlValue(players.begin()->first) + u"\" NowPlaying=\"0\" >\n";
-        for (const auto& [name, id] : players)
-            text += u"<Profile Name=\"" + escapeXmlValue(name) + u"\" ID=\"" + toWString(String(std::to_string(id))) +
-                    u"\" />\n";
-        text += u"</Profiles>";
-        writeWStringAsXml(text, getHeadersPath());
+        writeWStringAsXml(headersText(players, nextId, players.begin()->first, false), getHeadersPath());
         sysLog("The player list was made anew from the property files of " + std::to_string(players.size()) +
                " players.");
         return true;
@@ -506,11 +499,16 @@ void cProfile::createProfile()
 
 WString cProfile::makeHeadersText() const
 {
+    return headersText(m_profiles, m_next_id, m_user, m_now_playing);
+}
+
+WString cProfile::headersText(const PROFILE_MAP& players, ULong nextId, const WString& current, Bool nowPlaying)
+{
     WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles ";
-    text += u"NextID=\"" + toWString(String(std::to_string(m_next_id))) + u"\" ";
-    text += u"CurrentUser=\"" + escapeXmlValue(m_user) + u"\" ";
-    text += u"NowPlaying=\"" + WString(m_now_playing ? u"1" : u"0") + u"\" >\n";
-    for (const auto& [name, id] : m_profiles)
+    text += u"NextID=\"" + toWString(String(std::to_string(nextId))) + u"\" ";
+    text += u"CurrentUser=\"" + escapeXmlValue(current) + u"\" ";
+    text += u"NowPlaying=\"" + WString(nowPlaying ? u"1" : u"0") + u"\" >\n";
+    for (const auto& [name, id] : players)
     {
         text += u"<Profile Name=\"";
         appendXmlValue(text, name);
@@ -677,10 +675,14 @@ void cProfile::setProperty(const String& _type_name, const String& _name, const 
 {
     Engine::guard("void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)",
                   [&] {
+                      // The name is held as the file carries it (a control byte as '?', nothing after a zero
+                      // byte): two names that save alike are one value from the reading on, so a save never
+                      // writes a name twice and reads back as it was written.
+                      const String name = toString(narrowText(_name));
                       for (size_t kind = 0; kind < propKinds; ++kind)
                           if (_type_name == typeNames[kind])
                           {
-                              setByKind(kind, _name, _val, std::make_index_sequence<propKinds>());
+                              setByKind(kind, name, _val, std::make_index_sequence<propKinds>());
                               return;
                           }
                   });

@@ -136,6 +136,7 @@ private:
     // empty when the name is not listed.
     String removeFromList(const WString& name);
     static String getHeadersPath();
+    static WString headersText(const PROFILE_MAP& players, ULong nextId, const WString& current, Bool nowPlaying);
     // The IDs that files of the profiles folder are named after ("00000002.xml", "00000002.save", ...).
     static std::set<ULong> idsInFolder();
     // The players named by the property files of the folder, by their IDs (a name found twice keeps its lower ID).

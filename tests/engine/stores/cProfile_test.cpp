@@ -197,6 +197,22 @@ TEST(ProfileValues, ElementsOfThePropertyFileAreReadByTheirTypeName)
     cProfile::clearAllProps();
 }
 
+TEST(ProfileValues, NamesThatSaveAlikeAreHeldAsOneValue)
+{
+    // A control byte saves as '?' and a name ends at a zero byte: names read in that would save alike are one
+    // value (the later read wins), so the property file never names a value twice and reads back as written.
+    const String withZero("a?\0after", 8);
+    cProfile::clearAllProps();
+    cProfile::setProperty("Int", "a\x01", u"1");
+    cProfile::setProperty("Int", withZero, u"2");
+    cProfile::setProperty("String", "t\x1F\tx", u"v");
+    EXPECT_EQ(cProfile::table<P::Int>(), (cProfile::TABLE<P::Int>{{"a?", 2}}));
+    EXPECT_EQ(cProfile::table<P::String>(), (cProfile::TABLE<P::String>{{"t?\tx", "v"}}));
+    EXPECT_EQ(cProfile::makePropsText(), declaration + u"<Props><prop Name=\"a?\" Val=\"2\" Type=\"Int\" />"
+                                                       u"<prop Name=\"t?&#9;x\" Val=\"v\" Type=\"String\" /></Props>");
+    cProfile::clearAllProps();
+}
+
 TEST_F(ProfileTest, NamesAndValuesWithMarkupCharactersComeBackUnchanged)
 {
     const WString name = u"A&B 'quoted' \"<tag>\"\tand\nmore";
