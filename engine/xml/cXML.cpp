@@ -168,7 +168,9 @@ public:
     }
 
 private:
-    static constexpr size_t keptBytes = 32u * 1024 * 1024;
+    // Enough for the tree of a document of several megabytes; the game's own documents give back far less, so
+    // at rest the cache holds little more than the largest of them.
+    static constexpr size_t keptBytes = 64u * 1024 * 1024;
 
     struct sBlock
     {
