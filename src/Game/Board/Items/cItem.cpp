@@ -143,6 +143,15 @@ cItem::cItem(const cItem& source)
         m_leapTask = new cResizeSinusTask(*source.m_leapTask);
         m_leapTask->setControl(this);
     }
+    // The upgraded look goes with every piece made from the prototype, so an upgraded piece shows on the board.
+    if (source.m_overlayEffect != nullptr)
+    {
+        m_overlayEffect = new Engine::cNovaEffect(*source.m_overlayEffect);
+        m_overlayEffect->setParent(this);
+        m_overlayEffect->enable();
+        m_overlayEffect->show();
+        m_overlayEffect->play(false, 0, nullptr, nullptr);
+    }
     setDeep(45);
     // A piece on the board runs in the process set.
     enable();

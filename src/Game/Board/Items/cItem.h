@@ -25,8 +25,9 @@ class cItem : public cButtonPrototype, public cBasicItem, public cAnimatedObject
 {
 public:
     explicit cItem(cView* parent);
-    // The prototype's look, tuning and flags; its own shadow, prize picture and leap; no effects, no highlight, no
-    // partner; depth 45 plus the colour and level term.
+    // The prototype's look, tuning and flags; its own shadow, prize picture and leap; its own running copy of the
+    // prototype's overlay (the upgraded look); no base effect, no highlight, no partner; depth 45 plus the colour
+    // and level term.
     cItem(const cItem& source);
     ~cItem() noexcept(false) override;
     using cBasicItem::getColor;

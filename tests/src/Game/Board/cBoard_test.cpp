@@ -205,6 +205,53 @@ TEST_F(BoardTest, MissingCellPrototypeThrowsAndNoAttributesGiveAnEmptyGrid)
     board = nullptr;
 }
 
+TEST_F(BoardTest, SizesBelowZeroOrBeyondABoardAreRefusedNamingTheFile)
+{
+    struct sCase
+    {
+        const char* cols;
+        const char* rows;
+        String failure; // the first line, or "no failure"
+    };
+    const sCase cases[] = {
+        {"8", "8", "no failure"},
+        {"64", "64", "no failure"},
+        {"-1", "-1", "Game/Board/Board.xml: the board's cols \"-1\" is below zero."},
+        {"8", " -3", "Game/Board/Board.xml: the board's rows \" -3\" is below zero."},
+        // 2^16 x 2^16 cells wrap to none in 32 bits.
+        {"65536", "65536", "Game/Board/Board.xml: a board of 65536 x 65536 cells is too large (at most 4096 cells)."},
+        {"4294967295", "4294967295",
+         "Game/Board/Board.xml: a board of 4294967295 x 4294967295 cells is too large (at most 4096 cells)."},
+        {"4097", "1", "Game/Board/Board.xml: a board of 4097 x 1 cells is too large (at most 4096 cells)."},
+    };
+    start(false);
+    parent = std::make_unique<cView>(nullptr);
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(String(row.cols) + " x " + row.rows);
+        world.writeData("Game/Board/Board.xml", String("<Board position=\"400,300\" cols=\"") + row.cols +
+                                                    "\" rows=\"" + row.rows + "\" delta=\"128,128\">" + cellProto +
+                                                    "</Board>");
+        world.reindexFiles();
+        if (iResource* cached = world.cache().getLoadedResource("Game/Board/Board.xml"))
+            cached->destroy();
+        String failure = "no failure";
+        try
+        {
+            board = new cBoard(parent.get());
+        }
+        catch (const Engine::cTrace& error)
+        {
+            failure = error.substr(0, error.find('\n'));
+        }
+        EXPECT_EQ(failure, row.failure);
+        delete board;
+        board = nullptr;
+        cScavenger::freeAll();
+        boardItems.clear();
+    }
+}
+
 TEST_F(BoardTest, NoAttributesGiveAnEmptyGrid)
 {
     make("<Board>" + cellProto + "</Board>");

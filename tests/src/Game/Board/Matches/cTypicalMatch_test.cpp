@@ -7,6 +7,7 @@
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 #include "src/Game/Board/Items/Specials/cBombItem.h"
 #include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,8 @@ TEST_F(TypicalMatchBoardTest, LongMatchesSetOffBoltsOrAnExplosion)
 TEST_F(TypicalMatchBoardTest, ACrossingMatchBelowItsLengthSetsOffNothing)
 {
     // The T of five is longer than the line and bomb lengths, but a crossing match only counts against its own.
-    String matches = cTestWorld::readFile(std::filesystem::path(KAV_SOURCE_DIR) / "data/Game/Board/Matches.xml");
+    String matches =
+        cTestWorld::readFile(std::filesystem::path(BuildPaths::sourceDir()) / "data/Game/Board/Matches.xml");
     const String from = "CrossLightningMatchLength=\"5\"";
     ASSERT_NE(matches.find(from), String::npos);
     matches.replace(matches.find(from), from.size(), "CrossLightningMatchLength=\"6\"");

@@ -79,8 +79,7 @@ protected:
         game = new cStepCountingGame(parent.get());
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
-        cues.clear();
-        cGameSounds::cueRecord = &cues;
+        world.trace().clear(Engine::traceChannel::sound);
         for (UInt row = 0; row < table->getRows(); ++row)
             for (UInt column = 0; column < table->getColumns(); ++column)
                 if (const cBasicItem* source = TextGrid::itemAt(*table, column, row))
@@ -96,7 +95,6 @@ protected:
 
     void drop()
     {
-        cGameSounds::cueRecord = nullptr;
         board = nullptr;
         game = nullptr;
         sounds.reset();
@@ -156,7 +154,7 @@ protected:
     }
 
     // How often the cue was asked for.
-    Long cueCount(const String& name) const { return std::count(cues.begin(), cues.end(), name); }
+    Long cueCount(const String& name) const { return world.trace().count(Engine::traceChannel::sound, name); }
 
     // Set before the first lay: the world draws on the recording device, so particle effects get their emitters.
     Bool withRenderer = false;
@@ -168,5 +166,4 @@ protected:
     cEffectsManager* effects = nullptr;
     cStepCountingGame* game = nullptr;
     std::unique_ptr<cGameSounds> sounds;
-    std::vector<String> cues;
 };
