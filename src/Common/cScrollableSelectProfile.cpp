@@ -3,6 +3,7 @@
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/core/Guard.h"
@@ -87,6 +88,7 @@ void onExitClick(cButtonPrototype* button)
 cScrollableSelectProfile::cScrollableSelectProfile() : cBack(nullptr)
 {
     Engine::guard("cScrollableSelectProfile::cScrollableSelectProfile()", [&] {
+        cModalLayer::add(this);
         m_okButton = new cTextAnimButton(this);
         m_exitButton = new cTextAnimButton(this);
         m_deleteButton = new cTextAnimButton(this);
@@ -111,6 +113,7 @@ cScrollableSelectProfile::cScrollableSelectProfile() : cBack(nullptr)
 cScrollableSelectProfile::~cScrollableSelectProfile() noexcept(false)
 {
     Engine::guard("cScrollableSelectProfile::~cScrollableSelectProfile()", [&] {
+        cModalLayer::remove(this);
         cView::disabled();
         if (auto* input = cInput::getInstance())
         {
