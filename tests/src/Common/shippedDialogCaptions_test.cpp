@@ -237,6 +237,7 @@ TEST_F(DialogCaptionsTest, EveryStateOfEveryCaptionDrawsInsideItsButton)
         {"UI/YesNoReturn.xml", [] { return new cYesNo(nullptr, "UI/YesNoReturn.xml"); }},
         {"UI/ProfileCorrupted.xml", [] { return new cYesNo(nullptr, "UI/ProfileCorrupted.xml"); }},
         {"UI/WindowCorrupted.xml", [] { return new cYesNo(nullptr, "UI/WindowCorrupted.xml"); }},
+        {"UI/SaveFailed.xml", [] { return new cYesNo(nullptr, "UI/SaveFailed.xml"); }},
         {"Shop/UnlockUpgradePanel.xml", [] { return new cUnlockUpgradePanel("Shop/UnlockUpgradePanel.xml", 0, -1); }},
         {"Shop/UnlockElementPanel.xml", [] { return new cUnlockUpgradePanel("Shop/UnlockElementPanel.xml", 0, 0); }},
         {"UI/NewUser.xml", [] { return new cNewProfile(); }},
