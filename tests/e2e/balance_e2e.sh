@@ -8,9 +8,15 @@ stage_app "$GAME"
 cd "$E2E_DIR/cwd"
 
 start_game
-wait_window "Colour Cascade" >/dev/null || { echo "no window with the shipped table"; cat "$E2E_DIR/game.out"; exit 1; }
-sleep 1
+window=$(wait_window "Colour Cascade") || { echo "no window with the shipped table"; cat "$E2E_DIR/game.out"; exit 1; }
+# The start is over once frames run: the first logo comes up in the middle of the black window.
+for _ in $(seq 1 300); do
+    [ "$(window_pixel "$window" 400 300 2>/dev/null || echo 000000)" != 000000 ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+done
 kill -0 "$GAME_PID" || { echo "the game ended with the shipped table"; cat "$E2E_DIR/game.out"; exit 1; }
+[ "$(window_pixel "$window" 400 300)" != 000000 ] || { echo "no frame drawn with the shipped table"; exit 1; }
 close_game "$GAME_PID"
 code=0
 wait_exit "$GAME_PID" 20 || code=$?

@@ -24,7 +24,13 @@ grep -q '^[0-9][0-9]*$' "$E2E_DIR/display2" 2>/dev/null || exit 77
 SECOND=":$(cat "$E2E_DIR/display2")"
 DISPLAY="$SECOND" openbox >"$E2E_DIR/openbox2.log" 2>&1 &
 WM2_PID=$!
-sleep 0.5
+# The window manager is up once it names itself on the display.
+for _ in $(seq 1 300); do
+    DISPLAY="$SECOND" wmctrl -m >/dev/null 2>&1 && break
+    kill -0 "$WM2_PID" 2>/dev/null || break
+    sleep 0.1
+done
+DISPLAY="$SECOND" wmctrl -m >/dev/null 2>&1 || { cat "$E2E_DIR/openbox2.log"; exit 77; }
 
 # on DISPLAY COMMAND...: runs the command on that display.
 on() {

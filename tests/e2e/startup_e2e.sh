@@ -110,7 +110,12 @@ GAME_PIDS=""
 
 # No sound device: the program runs silently and says why, once.
 ALSOFT_DRIVERS=no-such-driver start_game
-sleep 0.5
+# The sound layer has told its state once the log says so; the program is stopped after that.
+for _ in $(seq 1 300); do
+    grep -q 'Sound is off: ' syslog.log 2>/dev/null && break
+    kill -0 "$GAME_PIDS" 2>/dev/null || break
+    sleep 0.1
+done
 kill -TERM "$GAME_PIDS"
 wait_exit "$GAME_PIDS" 20 || true
 GAME_PIDS=""

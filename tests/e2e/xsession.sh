@@ -155,11 +155,13 @@ screen_pixel() {
     "$SCREEN_SAMPLE" "$E2E_DIR/fb/Xvfb_screen0" "$1,$2"
 }
 
-# window_pixel WINDOW X Y: the colour at (X, Y) of the window's client area as RRGGBB.
+# window_pixel WINDOW X Y: the colour at (X, Y) of the window's client area as RRGGBB. The client area's place on
+# the screen comes from xwininfo: xdotool's geometry adds the frame's offset twice for a window the window manager
+# has framed.
 window_pixel() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    screen_pixel $((X + $2)) $((Y + $3))
+    local left top
+    read -r left top < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    screen_pixel $((left + $2)) $((top + $3))
 }
 
 # save_screen FILE: the whole screen as a PNG file, for a person to look at.
@@ -326,8 +328,9 @@ button() {
     read -r BX BY <<<"$at"
 }
 
-# click_button NAME: a click on the shown button of that name.
+# click_button NAME: a click on the button of that name, once it is shown and takes clicks.
 click_button() {
+    wait_state 1200 "^button $1 " >/dev/null
     button "$1"
     click "$BX" "$BY"
 }
@@ -388,9 +391,10 @@ type_text() {
     wait_state 600 "^input [0-9]+ chars $((chars + ${#1})) " >/dev/null
 }
 
-# click_to_quit NAME: a click on the shown button that ends the program (the exit question's Yes): frames run until
-# it quits, and it must end with code 0.
+# click_to_quit NAME: a click on the button that ends the program (the exit question's Yes): frames run until it
+# quits, and it must end with code 0.
 click_to_quit() {
+    wait_state 1200 "^button $1 " >/dev/null
     button "$1"
     point "$BX" "$BY"
     xdotool click 1

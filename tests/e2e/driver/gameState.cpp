@@ -187,6 +187,16 @@ std::string textKey(const WString& text)
                     child->second->getNode("text", key);
                     child->second->getNode("translation", translation);
                     keys.emplace(translation, toString(key));
+                    // Multi-line texts show their "/n" as line breaks.
+                    WString shown;
+                    for (size_t i = 0; i < translation.size(); ++i)
+                    {
+                        const Bool lineBreak =
+                            translation[i] == u'/' && i + 1 < translation.size() && translation[i + 1] == u'n';
+                        shown += lineBreak ? u'\n' : translation[i];
+                        i += lineBreak ? 1 : 0;
+                    }
+                    keys.emplace(shown, toString(key));
                 }
                 document->release();
             }
@@ -195,7 +205,8 @@ std::string textKey(const WString& text)
     if (found != keys.end())
         return found->second;
     std::string raw = toString(text);
-    std::replace(raw.begin(), raw.end(), ' ', '_');
+    std::replace_if(
+        raw.begin(), raw.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r'; }, '_');
     return raw;
 }
 
@@ -226,9 +237,11 @@ std::set<const cView*, sViewOrder> shownWindows()
     return windows;
 }
 
+// A button that takes clicks now: shown, enabled and not locked.
 void addButton(std::vector<std::string>& lines, const char* name, const cControl* button)
 {
-    if (button == nullptr || !cView::isValid(button) || !button->isVisible())
+    if (button == nullptr || !cView::isValid(button) || !button->isVisible() || !button->isEnabled() ||
+        button->isLocked())
         return;
     lines.push_back(std::string("button ") + name + " " + point(button->getPosition()));
 }
@@ -294,6 +307,11 @@ void writeButtons(std::vector<std::string>& lines, const std::set<const cView*, 
                             point(tip->getArrowPoint()) + " angle " + number(tip->getTipAngle()) +
                             (tip->getTextGround() != nullptr ? " block " + point(tip->getTextGround()->getPosition())
                                                              : std::string()));
+            if (const cPicture* arrow = tip->getSelectArrow(); arrow != nullptr && arrow->isVisible())
+                lines.push_back("tiparrow " + point(arrow->getPosition()));
+            for (UInt side = 0; side < 4; ++side)
+                if (const cPicture* arrow = tip->getRectArrow(side); arrow != nullptr && arrow->isVisible())
+                    lines.push_back("tiprectarrow " + std::to_string(side) + " " + point(arrow->getPosition()));
         }
         else if (const auto* comics = dynamic_cast<const cComics*>(view))
         {
@@ -483,7 +501,8 @@ void writeBoard(std::vector<std::string>& lines)
             for (UInt c = 0; c < board->getCols(); ++c)
             {
                 const auto* cell = dynamic_cast<const cCell*>(board->getCell(c, r));
-                lit += cell != nullptr && cell->isHighlighted() ? '1' : '0';
+                // A darkened cell is a highlighted one; the board lights a cell by taking its highlight off.
+                lit += cell != nullptr && !cell->isHighlighted() ? '1' : '0';
             }
         }
         lines.push_back(lit);

@@ -8,12 +8,15 @@
 //   views NAME ...            the shown windows, each with "/d" when it is disabled and "/f" while it fades; a
 //                             yes/no question is named with the string key of its text (as the string table
 //                             gives it), as "cYesNo:EXIT_QUESTION"
-//   button NAME X Y           a button of a shown window, at its centre in window coordinates
+//   button NAME X Y           a button of a shown window that takes clicks now (enabled, not locked), at its
+//                             centre in window coordinates
 //   slider NAME VALUE X Y [dragging]   a slider of a shown window: its value and its knob's centre
 //   achievements list Y       the achievements screen's list: the centre of its rows' layout
 //   tip N                     the tip on show
 //   tipview target X Y arrow X Y angle A block X Y   the shown tip view: its target, the point its arrow swings
-//                             round, its direction in degrees and the centre of its text block
+//                             round, its direction in degrees and the centre of its text block; "tiparrow X Y"
+//                             for its pointer arrow while shown and "tiprectarrow SIDE X Y" for each shown arrow
+//                             framing its rectangle (0 top, 1 left, 2 right, 3 bottom)
 //   tips done N ...           the tips completed
 //   player NAME stars S act A stage G comics C
 //   shop building B stages S/N pending P houses 0110...   the shop: its current building with the stages

@@ -57,7 +57,8 @@ dismiss_tips() {
 }
 
 # enter_level: starts the driver and goes from the main menu (logos left out) to the level's board at rest: Play,
-# then the shop's hearts button, or, with a level save of the player's, the question to continue it and Yes.
+# then the shop's hearts button, or, with a level save of the player's, the question to continue it and Yes; the
+# pointer then leaves the board.
 enter_level() {
     start_driver
     window=$(wait_window "Colour Cascade") || fail "no window"
@@ -71,6 +72,8 @@ enter_level() {
     else
         click_button hearts
     fi
+    # The pointer off the board, as a player's hand: a piece under it opens its help cloud, which holds tips back.
+    xdotool mousemove --window "$window" 5 5
     wait_state 6000 "^module game Running && ^board playing rest" "the board at rest"
 }
 
@@ -211,8 +214,8 @@ write_player() {
     python3 "$E2E_SUPPORT/profile.py" "$@" || fail "the player's files were not written"
 }
 
-# write_level_save GRID [KINDS] [--moves N] [--progress P]: the player's level save with the board laid out in the
-# driver's notation (support/levelSave.py); the next level the player enters continues it.
+# write_level_save GRID [--kinds=KINDS] [--moves N] [--progress P]: the player's level save with the board laid out
+# in the driver's notation (support/levelSave.py); the next level the player enters continues it.
 write_level_save() {
     python3 "$E2E_SUPPORT/levelSave.py" "$PROFILES/00000000.save" "$@" || fail "the level save was not written"
 }

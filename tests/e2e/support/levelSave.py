@@ -4,7 +4,9 @@ lines (tests/e2e/driver/gameState.h): the grid's rows of colour digits ('.' an e
 ('-' a plain piece, '1' or '2' the colour's special of that level, 'A' to 'D' a blocker, 'c' a crystal, 'k' a
 key), rows joined by '/'. The game continues the save when its player next enters a level.
 
-    levelSave.py FILE GRID [KINDS] [--moves N] [--progress P]
+    levelSave.py FILE GRID [--kinds=KINDS] [--moves N] [--progress P]
+
+(The kinds are given with "=", since their rows start with '-'; without them every piece is plain.)
 
 The save: crystals opened, crystals left, progress (float), moves left (float), rows, columns, then four bytes a
 cell, rows outer: colour, level, prize, blocker (0xFF for no item), all little-endian.
@@ -38,7 +40,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("file")
     parser.add_argument("grid")
-    parser.add_argument("kinds", nargs="?")
+    parser.add_argument("--kinds")
     parser.add_argument("--moves", type=float, default=30)
     parser.add_argument("--progress", type=float, default=0)
     args = parser.parse_args()
