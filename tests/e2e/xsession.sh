@@ -13,8 +13,9 @@
 # Helpers of the session: start_game, stage_app, wait_window, wait_exit, close_game, screen_pixel, window_pixel,
 # save_screen, colour_near, fail, wait_line, run_probe.
 # Driving the game (see tests/e2e/driver/cDriver.h for its commands): start_driver, send, expect, frames,
-# wait_state, state, state_line, button, click_button, point, click, press, release, key, type_text,
-# click_to_quit, stop_driver.
+# wait_state, state, state_line, button, click_button, point, click, press, release, mouse_click, key, type_text,
+# wait_event, wait_events, events, click_to_quit, close_window, stop_driver. The probe programs of engine parts run on the same
+# driver (DRIVER set to the probe before start_driver) and record what they see as events.
 #
 # A driven run of a screen, in short: every wait is on the program's state, never on the clock.
 #   source "$(dirname "$0")/xsession.sh"
@@ -374,6 +375,20 @@ release() {
     wait_state 600 "^input $((before + 1)) " >/dev/null
 }
 
+# mouse_click BUTTON: a press and release of the mouse button (1 left, 2 middle, 3 right) where the pointer is, or a
+# wheel notch (4 away from the user, 5 towards), waited for until the program has taken it in.
+mouse_click() {
+    local events wheel
+    state
+    read -r events _ _ _ wheel <<<"$(state_line input)"
+    xdotool click "$1"
+    if [ "$1" -ge 4 ]; then
+        wait_state 600 "^input .* wheel $((wheel + 1))\$" >/dev/null
+    else
+        wait_state 600 "^input $((events + 2)) " >/dev/null
+    fi
+}
+
 # key NAME ...: key strokes to the game's window, each a press and a release, waited for until taken in.
 key() {
     local before
@@ -389,6 +404,37 @@ type_text() {
     chars=$(state_line input | awk '{print $3}')
     xdotool type --window "$window" --delay 20 "$1"
     wait_state 600 "^input [0-9]+ chars $((chars + ${#1})) " >/dev/null
+}
+
+# wait_event PATTERN [MAX]: runs frames (at most MAX, default 600) until a probe has recorded an event whose text
+# matches the pattern whole (see cDriver::event).
+wait_event() {
+    wait_state "${2:-600}" "^event [0-9]+ ($1)\$" "event \"$1\"" >/dev/null
+}
+
+# wait_events PATTERN COUNT [MAX]: runs frames one at a time (at most MAX, default 600) until COUNT events match
+# the pattern whole.
+wait_events() {
+    local n
+    for _ in $(seq 0 "${3:-600}"); do
+        n=$(events | grep -cxE -- "$1" || true)
+        [ "$n" -ge "$2" ] && return 0
+        frames 1
+    done
+    fail "only $n events \"$1\", not $2"
+}
+
+# events: the texts of the events recorded so far, one a line, in their order, from the state asked now.
+events() {
+    state
+    sed -n 's/^event [0-9]* //p' <<<"$STATE"
+}
+
+# close_window: closes the window through the window manager, for a program that asks nothing first; it must end
+# with code 0.
+close_window() {
+    wmctrl -c "Colour Cascade"
+    stop_driver
 }
 
 # click_to_quit NAME: a click on the button that ends the program (the exit question's Yes): frames run until it

@@ -137,6 +137,7 @@ struct sInputCounts
     Long wheel = 0;
 };
 sInputCounts g_input;
+std::vector<std::string> g_events;
 
 void countEvent(cView*)
 {
@@ -269,6 +270,8 @@ public:
                         " wheel " + std::to_string(g_input.wheel));
         if (m_setup.state != nullptr)
             m_setup.state(lines);
+        for (size_t i = 0; i < g_events.size(); ++i)
+            lines.push_back("event " + std::to_string(i + 1) + " " + g_events[i]);
         return lines;
     }
 
@@ -612,6 +615,11 @@ int cDriver::run(const sSetup& setup)
         return 1;
     }
     return 0;
+}
+
+void cDriver::event(const std::string& text)
+{
+    g_events.push_back(text);
 }
 
 cDriverClock* cDriver::clock()

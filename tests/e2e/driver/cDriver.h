@@ -67,6 +67,9 @@ public:
     // 1 with the trace on the error stream when anything failed.
     static int run(const sSetup& setup);
 
+    // Records what a probe saw happen; the state lines then hold "event N TEXT" for every event so far, numbered
+    // from 1 in the order they came.
+    static void event(const std::string& text);
     // The clock of the running driver, null outside run.
     static cDriverClock* clock();
     // The frames run so far.
