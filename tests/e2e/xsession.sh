@@ -10,6 +10,7 @@
 #               (build/e2e-data, made by the build); probes run on it, start_game and start_driver start on it
 #   E2E_DIR     a private folder for the run (cwd/ is the current folder, xdg/ the user data folder)
 #   GAME_PIDS   processes killed on exit
+# Taken from the environment: E2E_WRAP, a command the programs run under (start_driver, start_game, run_probe).
 # Helpers of the session: start_game, stage_app, wait_window, wait_exit, close_game, screen_pixel, window_pixel,
 # save_screen, colour_near, fail, wait_line, run_probe.
 # Driving the game (see tests/e2e/driver/cDriver.h for its commands): start_driver, send, expect, frames,
@@ -86,7 +87,8 @@ trap cleanup EXIT
 # start_game [ARGUMENT ...]: starts the program on the end-to-end data folder in the current folder, its output
 # appended to $E2E_DIR/game.out; GAME_PID is the process.
 start_game() {
-    "$GAME" -data "$(basename "$E2E_DATA")" "$@" >>"$E2E_DIR/game.out" 2>&1 &
+    # shellcheck disable=SC2086
+    ${E2E_WRAP:-} "$GAME" -data "$(basename "$E2E_DATA")" "$@" >>"$E2E_DIR/game.out" 2>&1 &
     GAME_PID=$!
     GAME_PIDS="${GAME_PIDS:-} $GAME_PID"
 }
@@ -234,7 +236,8 @@ wait_line() {
 # $E2E_DIR/probe.out); PROBE_PID is the process. The caller waits for its window and its lines.
 run_probe() {
     OUT=${OUT:-$E2E_DIR/probe.out}
-    "$@" >>"$OUT" 2>&1 &
+    # shellcheck disable=SC2086
+    ${E2E_WRAP:-} "$@" >>"$OUT" 2>&1 &
     PROBE_PID=$!
     GAME_PIDS="${GAME_PIDS:-} $PROBE_PID"
 }
@@ -246,11 +249,13 @@ run_probe() {
 E2E_ANSWER=${E2E_ANSWER:-600}
 
 # start_driver [ARGUMENT ...]: starts the game's test program (DRIVER) on the end-to-end data folder in the current
-# folder as a coprocess, its error stream appended to $E2E_DIR/game.out; DRIVER_PID is the process.
+# folder as a coprocess, its error stream appended to $E2E_DIR/game.out; DRIVER_PID is the process. E2E_WRAP, when
+# set, is the command the program runs under (such as "taskset -c 3 nice -n 19", to slow it down).
 start_driver() {
     local program=$DRIVER data
     data=$(basename "$E2E_DATA")
-    coproc DRIVEN { exec "$program" -data "$data" "$@" 2>>"$E2E_DIR/game.out"; }
+    # shellcheck disable=SC2086
+    coproc DRIVEN { exec ${E2E_WRAP:-} "$program" -data "$data" "$@" 2>>"$E2E_DIR/game.out"; }
     DRIVER_PID=$DRIVEN_PID
     GAME_PIDS="${GAME_PIDS:-} $DRIVER_PID"
     # Copies of the pipes, the shell's own closed: the shell forgets those as soon as the coprocess ends, answers

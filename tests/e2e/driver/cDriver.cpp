@@ -12,8 +12,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -39,23 +39,24 @@ void answer(const std::string& line)
 }
 
 // The lines of standard input, read on a thread of their own so the loop keeps taking the window's messages while
-// the run is silent. The thread is left blocked in its read when the program ends.
+// the run is silent. The thread shares the queue, which outlives the loop: it is left blocked in its read when the
+// program ends.
 class cInputLines
 {
 public:
-    cInputLines()
+    cInputLines() : m_shared(std::make_shared<sShared>())
     {
-        std::thread([this] {
+        std::thread([shared = m_shared] {
             std::string line;
             while (std::getline(std::cin, line))
             {
-                std::lock_guard lock(m_mutex);
-                m_lines.push_back(line);
-                m_arrived.notify_one();
+                std::lock_guard lock(shared->mutex);
+                shared->lines.push_back(line);
+                shared->arrived.notify_one();
             }
-            std::lock_guard lock(m_mutex);
-            m_ended = true;
-            m_arrived.notify_one();
+            std::lock_guard lock(shared->mutex);
+            shared->ended = true;
+            shared->arrived.notify_one();
         }).detach();
     }
 
@@ -68,22 +69,27 @@ public:
     // The next line, waiting at most the given time for one.
     eTake take(std::string& line, std::chrono::milliseconds wait)
     {
-        std::unique_lock lock(m_mutex);
-        m_arrived.wait_for(lock, wait, [this] { return !m_lines.empty() || m_ended; });
-        if (!m_lines.empty())
+        sShared& shared = *m_shared;
+        std::unique_lock lock(shared.mutex);
+        shared.arrived.wait_for(lock, wait, [&shared] { return !shared.lines.empty() || shared.ended; });
+        if (!shared.lines.empty())
         {
-            line = std::move(m_lines.front());
-            m_lines.pop_front();
+            line = std::move(shared.lines.front());
+            shared.lines.pop_front();
             return eTake::line;
         }
-        return m_ended ? eTake::ended : eTake::nothing;
+        return shared.ended ? eTake::ended : eTake::nothing;
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    std::deque<std::string> m_lines;
-    Bool m_ended = false;
+    struct sShared
+    {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<std::string> lines;
+        Bool ended = false;
+    };
+    std::shared_ptr<sShared> m_shared;
 };
 
 // One pattern of an until condition.
@@ -172,7 +178,8 @@ public:
     cCommandLoop(const cCommandLoop&) = delete;
     cCommandLoop& operator=(const cCommandLoop&) = delete;
 
-    // The driven clock in place of the engine's, and every presented frame kept; the loop starts.
+    // The driven clock in place of the engine's, every presented frame kept and the input counted; the loop
+    // starts.
     void begin()
     {
         delete cTimer::getInstance();
@@ -211,16 +218,16 @@ public:
             logic->process();
         if (engine.postProcess != nullptr)
             engine.postProcess(engine.postProcessData);
+        const double work = std::chrono::duration<double>(tSteady::now() - start).count();
         ++m_frame;
-        if (m_setup.frame != nullptr)
-            m_setup.frame();
         if (m_frameLog != nullptr)
         {
-            const double work = std::chrono::duration<double>(tSteady::now() - start).count();
             std::fprintf(m_frameLog, "%.6f %.3f %d\n", wallSeconds(), work * 1000.0,
                          logic != nullptr && logic->lastFrameDrawn ? 1 : 0);
             std::fflush(m_frameLog);
         }
+        if (m_setup.frame != nullptr)
+            m_setup.frame();
         --m_left;
         if (m_run == eRun::until && holds(m_condition, stateLines()))
             finish("frame");

@@ -94,9 +94,8 @@ std::string point(const Vector2& at)
 }
 
 // The class of the object as the source names it, without the engine's namespace.
-std::string className(const void* object, const std::type_info& type)
+std::string className(const std::type_info& type)
 {
-    (void)object;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string text = status == 0 && name != nullptr ? name.get() : type.name();
@@ -119,7 +118,7 @@ std::string moduleName(const cModule* module)
         return "game";
     if (module == cComicsModule::getInstance())
         return "comics";
-    return className(module, typeid(*module));
+    return className(typeid(*module));
 }
 
 const char* statusName(eModuleStatus status)
@@ -212,7 +211,7 @@ std::string textKey(const WString& text)
 
 std::string windowName(const cView* view)
 {
-    std::string name = className(view, typeid(*view));
+    std::string name = className(typeid(*view));
     if (const auto* question = dynamic_cast<const cYesNo*>(view); question != nullptr && question->getText())
         name += ":" + textKey(question->getText()->getText());
     if (!view->isEnabled())
