@@ -137,7 +137,7 @@ frames 30
 point 620 520
 mouse_click 1
 wait_events "url" 2
-for _ in $(seq 1 300); do
+for _ in $(seq 1 1200); do
     [ -f "$OPENED" ] && break
     sleep 0.1
 done

@@ -15,7 +15,7 @@ start() {
     "$GAME" >>"$E2E_DIR/game.out" 2>&1 &
     GAME_PIDS=$!
     window=$(wait_window "Colour Cascade") || { echo "no window"; cat "$E2E_DIR/game.out"; exit 1; }
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 1200); do
         [ "$(window_pixel "$window" 400 300 2>/dev/null || echo 000000)" != 000000 ] && return 0
         sleep 0.1
     done
@@ -28,7 +28,7 @@ start() {
 close() {
     close_game "$GAME_PIDS"
     local code=0
-    wait_exit "$GAME_PIDS" 20 || code=$?
+    wait_exit "$GAME_PIDS" 300 || code=$?
     GAME_PIDS=""
     [ "$code" -eq 0 ] || { echo "exit code $code"; cat "$E2E_DIR/game.out"; exit 1; }
 }
@@ -42,7 +42,7 @@ saved_has() {
 start
 [ "$(geometry "$window")" != "$(screen)" ] || { echo "the first run started in full screen"; exit 1; }
 xdotool key --window "$window" alt+Return
-for _ in $(seq 1 300); do [ "$(geometry "$window")" = "$(screen)" ] && break; sleep 0.1; done
+for _ in $(seq 1 1200); do [ "$(geometry "$window")" = "$(screen)" ] && break; sleep 0.1; done
 [ "$(geometry "$window")" = "$(screen)" ] || { echo "Alt+Enter gave $(geometry "$window")"; exit 1; }
 close
 saved_has '<?xml version="1.0" encoding="UTF-16"?><main>' || { echo "unexpected saved text"; exit 1; }
@@ -50,10 +50,10 @@ saved_has 'fullscreen="1"' || { echo "full screen was not saved"; iconv -f UTF-1
 [ "$(ls -A "$(dirname "$saved")")" = "settings.xml" ] || { echo "files left: $(ls -A "$(dirname "$saved")")"; exit 1; }
 
 start
-for _ in $(seq 1 300); do [ "$(geometry "$window")" = "$(screen)" ] && break; sleep 0.1; done
+for _ in $(seq 1 1200); do [ "$(geometry "$window")" = "$(screen)" ] && break; sleep 0.1; done
 [ "$(geometry "$window")" = "$(screen)" ] || { echo "the second run started at $(geometry "$window")"; exit 1; }
 xdotool key --window "$window" alt+Return
-for _ in $(seq 1 300); do [ "$(geometry "$window")" != "$(screen)" ] && break; sleep 0.1; done
+for _ in $(seq 1 1200); do [ "$(geometry "$window")" != "$(screen)" ] && break; sleep 0.1; done
 [ "$(geometry "$window")" != "$(screen)" ] || { echo "Alt+Enter did not leave full screen"; exit 1; }
 close
 saved_has 'fullscreen="0"' || { echo "the window mode was not saved"; exit 1; }

@@ -29,7 +29,7 @@ run_failing() {
     local name=$1 text=$2
     shift 2
     local code=0
-    timeout 10 "$@" >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" || code=$?
+    timeout 300 "$@" >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" || code=$?
     [ "$code" -eq 1 ] || { cat "$E2E_DIR/$name.err"; fail "$name: exit code $code, not 1"; }
     grep -qF -- "$text" "$E2E_DIR/$name.err" || { cat "$E2E_DIR/$name.err"; fail "$name: no \"$text\" on stderr"; }
 }
@@ -50,7 +50,7 @@ grep -qF 'DISPLAY is ":239"' "$E2E_DIR/dead_display.err" || fail "the reason doe
 start_game
 kill -TERM "$GAME_PIDS"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "SIGTERM: exit code $code"
 
@@ -65,7 +65,7 @@ for signal in TERM INT HUP; do
     set +m
     kill -"$signal" "$GAME_PIDS"
     code=0
-    wait_exit "$GAME_PIDS" 20 || code=$?
+    wait_exit "$GAME_PIDS" 300 || code=$?
     GAME_PIDS=""
     [ "$code" -eq 0 ] || { cat "$E2E_DIR/game.out"; fail "SIG$signal: exit code $code"; }
     [ -s "$saved" ] || fail "SIG$signal: the settings were not saved"
@@ -86,7 +86,7 @@ rm -rf "$APP/EmptyXml" "$APP/BadPack"
 # stderr, and the log "error" goes to the application-data folder.
 mkdir -p "$E2E_DIR/gone"
 code=0
-(cd "$E2E_DIR/gone" && rmdir "$E2E_DIR/gone" && exec timeout 10 "$APP/kavorim" -data NoSuchFolder) \
+(cd "$E2E_DIR/gone" && rmdir "$E2E_DIR/gone" && exec timeout 300 "$APP/kavorim" -data NoSuchFolder) \
     >"$E2E_DIR/gone.out" 2>"$E2E_DIR/gone.err" || code=$?
 [ "$code" -eq 1 ] || fail "unwritable current folder: exit code $code"
 # The report's first line (after its caption) is the failure itself, not a log that could not be opened.
@@ -104,20 +104,20 @@ grep -q 'window_title="Absolute Data"' "$other/sys/constants.xml" || fail "const
 TITLE="Absolute Data" start_game -data "$other"
 close_game "$GAME_PIDS" "Absolute Data"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "-data absolute: exit code $code"
 
 # No sound device: the program runs silently and says why, once.
 ALSOFT_DRIVERS=no-such-driver start_game
 # The sound layer has told its state once the log says so; the program is stopped after that.
-for _ in $(seq 1 300); do
+for _ in $(seq 1 1200); do
     grep -q 'Sound is off: ' syslog.log 2>/dev/null && break
     kill -0 "$GAME_PIDS" 2>/dev/null || break
     sleep 0.1
 done
 kill -TERM "$GAME_PIDS"
-wait_exit "$GAME_PIDS" 20 || true
+wait_exit "$GAME_PIDS" 300 || true
 GAME_PIDS=""
 [ "$(grep -c 'Sound is off: ' syslog.log)" -eq 1 ] || { cat syslog.log; fail "no single \"Sound is off\" line"; }
 

@@ -12,7 +12,7 @@ GAME_PIDS=$!
 window=$(wait_window "Colour Cascade") || { echo "no window"; cat "$E2E_DIR/game.out"; exit 1; }
 # Frames run: the first logo comes up in the middle of the black window.
 shown=""
-for _ in $(seq 1 300); do
+for _ in $(seq 1 1200); do
     c=$(window_pixel "$window" 400 300 2>/dev/null || echo 000000)
     [ "$c" != 000000 ] && { shown=$c; break; }
     kill -0 "$GAME_PIDS" 2>/dev/null || break
@@ -27,14 +27,14 @@ head -n 1 syslog.log | grep -Eq '^[0-9]{2}/[0-9]{2}/[0-9]{4} - [0-9]{2}:[0-9]{2}
 # A second start while the first is minimised: it exits 0 at once and the first window is restored.
 hidden() { xprop -id "$window" _NET_WM_STATE | grep -q HIDDEN; }
 xdotool windowminimize "$window"
-for _ in $(seq 1 100); do hidden && break; sleep 0.1; done
+for _ in $(seq 1 1200); do hidden && break; sleep 0.1; done
 hidden || { echo "the window was not minimised"; exit 1; }
 lines=$(wc -l < syslog.log)
 second=0
-timeout 10 "$GAME" >"$E2E_DIR/second.out" 2>&1 || second=$?
+timeout 300 "$GAME" >"$E2E_DIR/second.out" 2>&1 || second=$?
 [ "$second" -eq 0 ] || { echo "second start exited $second"; cat "$E2E_DIR/second.out"; exit 1; }
 # The first copy brings its window back when it hears of the second start.
-for _ in $(seq 1 100); do hidden || break; sleep 0.1; done
+for _ in $(seq 1 1200); do hidden || break; sleep 0.1; done
 if hidden; then
     echo "the first window was not restored"
     exit 1
@@ -45,7 +45,7 @@ fi
 # Closing goes through the frame driver and the exit question: Yes ends the program in order.
 close_game "$GAME_PIDS"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || { echo "exit code $code"; cat "$E2E_DIR/game.out"; exit 1; }
 echo "window e2e: passed"

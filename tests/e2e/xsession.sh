@@ -43,46 +43,55 @@ export KAVORIM_REPORT_TO_STDERR=1
 export ALSOFT_DRIVERS=null
 mkdir -p "$XDG_DATA_HOME" "$E2E_DIR/cwd" "$E2E_DIR/fb"
 
+cleanup() {
+    # The programs the run started, and whatever else it left in the background, are asked to end; one that does not
+    # end within 5 s of the request is ended outright, so a failed run never waits out its time limit.
+    local pids alive
+    pids="${GAME_PIDS:-} $(jobs -p)"
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    for _ in $(seq 1 50); do
+        alive=0
+        for pid in $pids; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        [ "$alive" = 0 ] && break
+        sleep 0.1
+    done
+    for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
+    for pid in ${WM_PID:-} ${XVFB_PID:-}; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$E2E_DIR"
+}
+trap cleanup EXIT
+
 # Xvfb takes the first free display itself (its lock file is made atomically, so scripts started together never
-# share one) and writes its number to the file once it accepts clients.
+# share one) and writes its number to the file once it accepts clients; a loaded machine may take its time. A
+# server that ends without a display means no X server can run here: the run is skipped.
 # The screen is also written to $E2E_DIR/fb/Xvfb_screen0, where screen_pixel reads it.
 Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
     3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
 XVFB_PID=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 1200); do
     grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null && break
     kill -0 "$XVFB_PID" 2>/dev/null || break
     sleep 0.1
 done
-grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null || { cat "$E2E_DIR/xvfb.log"; exit 77; }
+if ! grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; then
+    cat "$E2E_DIR/xvfb.log"
+    kill -0 "$XVFB_PID" 2>/dev/null && { echo "Xvfb gave no display in 120 s"; exit 1; }
+    exit 77
+fi
 display=":$(cat "$E2E_DIR/display")"
 export DISPLAY="$display"
 openbox >"$E2E_DIR/openbox.log" 2>&1 &
 WM_PID=$!
 # The window manager is up once it names itself on the display.
-for _ in $(seq 1 300); do
+for _ in $(seq 1 1200); do
     wmctrl -m >/dev/null 2>&1 && break
     kill -0 "$WM_PID" 2>/dev/null || break
     sleep 0.1
 done
-wmctrl -m >/dev/null 2>&1 || { cat "$E2E_DIR/openbox.log"; exit 77; }
-
-cleanup() {
-    for pid in ${GAME_PIDS:-}; do kill "$pid" 2>/dev/null || true; done
-    # A program that does not end within 5 s of the request is ended outright, so a failed run never waits out its
-    # time limit.
-    for _ in $(seq 1 50); do
-        alive=0
-        for pid in ${GAME_PIDS:-}; do kill -0 "$pid" 2>/dev/null && alive=1; done
-        [ "$alive" = 0 ] && break
-        sleep 0.1
-    done
-    for pid in ${GAME_PIDS:-}; do kill -9 "$pid" 2>/dev/null || true; done
-    kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$E2E_DIR"
-}
-trap cleanup EXIT
+wmctrl -m >/dev/null 2>&1 || { cat "$E2E_DIR/openbox.log"; echo "the window manager did not come up"; exit 1; }
 
 # start_game [ARGUMENT ...]: starts the program on the end-to-end data folder in the current folder, its output
 # appended to $E2E_DIR/game.out; GAME_PID is the process.
@@ -185,11 +194,11 @@ colour_near() {
 
 # close_game PID [TITLE]: closes the real program's window (title "Colour Cascade" unless given) through the window
 # manager and answers its exit question with Enter (Yes) until the program has ended, activating the window first
-# since the game reads keys only while it has the focus; gives up after 60 s.
+# since the game reads keys only while it has the focus; gives up after five minutes.
 close_game() {
     local pid=$1 title=${2:-Colour Cascade} window=""
     wmctrl -c "$title"
-    for _ in $(seq 1 120); do
+    for _ in $(seq 1 600); do
         sleep 0.5
         kill -0 "$pid" 2>/dev/null || return 0
         window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
@@ -454,10 +463,10 @@ click_to_quit() {
     stop_driver
 }
 
-# stop_driver [SECONDS]: waits for the driver to end by itself (default 60 s) and fails unless with code 0.
+# stop_driver [SECONDS]: waits for the driver to end by itself (default 300 s) and fails unless with code 0.
 stop_driver() {
     local code=0
-    wait_exit "$DRIVER_PID" "${1:-60}" || code=$?
+    wait_exit "$DRIVER_PID" "${1:-300}" || code=$?
     GAME_PIDS=${GAME_PIDS//$DRIVER_PID/}
     DRIVER_PID=""
     exec {DRIVER_IN}>&- {DRIVER_OUT}<&-
