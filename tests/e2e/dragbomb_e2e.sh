@@ -66,7 +66,8 @@ mid_x=$((x0 + 7 * dx / 2)) mid_y=$((y0 + 7 * dy / 2))
 
 # The board's frame: its margins round the grid are equal on opposite sides.
 left=$(frame_edge left) right=$(frame_edge right) top=$(frame_edge top) bottom=$(frame_edge bottom)
-margins=($((x0 - dx / 2 - left)) $((right - (x0 + 7 * dx + dx / 2 - 1))) $((y0 - dy / 2 - top)) $((bottom - (y0 + 7 * dy + dy / 2 - 1))))
+margins=($((x0 - dx / 2 - left)) $((right - (x0 + 7 * dx + dx / 2 - 1)))
+    $((y0 - dy / 2 - top)) $((bottom - (y0 + 7 * dy + dy / 2 - 1))))
 echo "frame margins: left ${margins[0]}, right ${margins[1]}, top ${margins[2]}, bottom ${margins[3]}"
 for m in "${margins[@]}"; do [ "$m" -gt 0 ] || fail "no frame round the grid (margins ${margins[*]})"; done
 d=$((margins[0] - margins[1]))

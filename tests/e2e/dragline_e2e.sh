@@ -45,7 +45,8 @@ for r in "${!before[@]}"; do
     [ "$r" != 3 ] || expected="${expected: -1}${expected:0:7}"
     [ "${after[r]}" = "$expected" ] || fail "row $r reads ${after[r]}, not $expected"
 done
-[ "$(state_line kinds | cut -d/ -f4)" = "----1---" ] || fail "the drag-line is not one cell further right: $(state_line kinds)"
+[ "$(state_line kinds | cut -d/ -f4)" = "----1---" ] ||
+    fail "the drag-line is not one cell further right: $(state_line kinds)"
 [ "$(board_value moves)" -eq $((moves - 1)) ] || fail "the drag used $((moves - $(board_value moves))) moves"
 wrong=$(wrong_cells)
 [ -z "$wrong" ] || fail "cells show other colours than their pieces: $wrong"

@@ -97,7 +97,8 @@ state
 wait_state 1200 "^comics 1 scene 1 " "the ending's second scene, the feast"
 feast_frame=$(frame_now)
 shot 06_feast
-((feast_frame - towers_frame < 20 * 60)) || fail "the feast came only after $((feast_frame - towers_frame)) frames, not by Next"
+((feast_frame - towers_frame < 20 * 60)) ||
+    fail "the feast came only after $((feast_frame - towers_frame)) frames, not by Next"
 
 # Skip: the screen closes and the main menu follows, before the feast's own time is out.
 click_button skip

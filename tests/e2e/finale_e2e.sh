@@ -57,7 +57,7 @@ shot 01_name
 type_text "Tess"
 key Return
 wait_state 600 "!cNewProfile && ^player Tess " "the player Tess"
-named() { iconv -f UTF-16LE -t UTF-8 "$XDG_DATA_HOME/ColourCascade/profiles/profiles.xml" 2>/dev/null | grep -q 'Name="Tess"'; }
+named() { iconv -f UTF-16LE -t UTF-8 "$PROFILES/profiles.xml" 2>/dev/null | grep -q 'Name="Tess"'; }
 named || fail "the typed name is not in the player list"
 wait_state 600 "^views .*cMainMenu( |$)" "the main menu without the dialog"
 menu_idle_from=$(frame_now)
@@ -118,7 +118,8 @@ wait_state 1200 "^module shop Running && ^shop (.* )?pending 0 " "the shop again
 dismiss_tips 180
 state
 stage_after=$(state_line shop | awk '{print $4}')
-[ "${stage_after%/*}" -gt "${stage_before%/*}" ] || fail "no stage landed on the first building ($stage_before, now $stage_after)"
+[ "${stage_after%/*}" -gt "${stage_before%/*}" ] ||
+    fail "no stage landed on the first building ($stage_before, now $stage_after)"
 echo "the first building's stages: $stage_before before the level, $stage_after now"
 shot 10_stage
 stars_before_house=$(profile_value pi_Stars)
@@ -170,7 +171,8 @@ wait_state 1200 "^module shop Running && ^shop " "the shop straight after Play"
 dismiss_tips 180
 shot 16_restart_shop
 state
-[ "$(state_line shop | awk '{print $4}')" = "$stage_after" ] || fail "the stage is not there after the restart: $(state_line shop)"
+[ "$(state_line shop | awk '{print $4}')" = "$stage_after" ] ||
+    fail "the stage is not there after the restart: $(state_line shop)"
 [ "$(state_line shop | awk '{print $8}')" = "$houses_after" ] || fail "the houses changed over the restart: $(state_line shop)"
 [ "$houses_after" != "$houses_before" ] || fail "no house was bought"
 wmctrl -c "Colour Cascade"

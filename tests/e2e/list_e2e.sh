@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The level-screen widgets under Xvfb, driven frame by frame: the probe screen "UI/ListScreen.xml" (kept in the test
-# tree and staged into this run's own data folder) drawn by the real engine on the GL device. The frames read back show the list's rows
-# cut at the edges of its stencil window and its arrows switching as xdotool drags the rows and turns the wheel; a
-# press that wiggles by 2 pixels still clicks a row, which opens a dialog that Escape closes in that frame. With a
-# recording xdg-open first on PATH, a link button whose address holds a space (as no web address does) starts no
-# opener; the other hands the opener exactly one argument, its address as the string table translates it into one
-# full of shell syntax, and no shell ever runs it.
+# tree and staged into this run's own data folder) drawn by the real engine on the GL device. The frames read back
+# show the list's rows cut at the edges of its stencil window and its arrows switching as xdotool drags the rows and
+# turns the wheel; a press that wiggles by 2 pixels still clicks a row, which opens a dialog that Escape closes in
+# that frame. With a recording xdg-open first on PATH, a link button whose address holds a space (as no web address
+# does) starts no opener; the other hands the opener exactly one argument, its address as the string table
+# translates it into one full of shell syntax, and no shell ever runs it.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 DRIVER="$E2E_BUILD/list_probe"

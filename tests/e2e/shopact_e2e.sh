@@ -77,7 +77,8 @@ moment bolt
 state
 [[ " $(state_line "shop events") " == *" PiramDownFinal "* ]] || fail "the last block did not land"
 region sky
-((BRIGHT >= 40 && BRIGHT > 4 * sky_bright + 20)) || fail "no bolt over the top block: $BRIGHT bright pixels ($sky_bright before)"
+((BRIGHT >= 40 && BRIGHT > 4 * sky_bright + 20)) ||
+    fail "no bolt over the top block: $BRIGHT bright pixels ($sky_bright before)"
 region top
 ((CHANGED >= 200)) || fail "the top block did not land: $CHANGED pixels changed"
 

@@ -26,7 +26,8 @@ luminance() {
         read -r x y <<<"$(cell_point "$c" "$r")"
         send mean $((x - 30)) $((y - 30)) $((x + 29)) $((y + 29))
         expect "mean .*"
-        sum=$(awk -v s="$sum" -v m="${ANSWER#mean }" 'BEGIN { split(m, v, " "); print s + v[1] * 0.3 + v[2] * 0.59 + v[3] * 0.11 }')
+        sum=$(awk -v s="$sum" -v m="${ANSWER#mean }" \
+            'BEGIN { split(m, v, " "); print s + v[1] * 0.3 + v[2] * 0.59 + v[3] * 0.11 }')
     done
     awk -v s="$sum" -v n="$#" 'BEGIN { printf "%d\n", s / n }'
 }

@@ -15,8 +15,8 @@
 # save_screen, colour_near, fail, wait_line, run_probe.
 # Driving the game (see tests/e2e/driver/cDriver.h for its commands): start_driver, send, expect, frames,
 # wait_state, state, state_line, button, click_button, point, click, press, release, mouse_click, key, type_text,
-# wait_event, wait_events, events, click_to_quit, close_window, stop_driver. The probe programs of engine parts run on the same
-# driver (DRIVER set to the probe before start_driver) and record what they see as events.
+# wait_event, wait_events, events, click_to_quit, close_window, stop_driver. Probe programs of engine parts may run
+# on the same driver (DRIVER set to the probe before start_driver) and record what they see as events.
 #
 # A driven run of a screen, in short: every wait is on the program's state, never on the clock.
 #   source "$(dirname "$0")/xsession.sh"
@@ -172,7 +172,8 @@ screen_pixel() {
 # has framed.
 window_pixel() {
     local left top
-    read -r left top < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    read -r left top < <(xwininfo -id "$1" |
+        awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
     screen_pixel $((left + $2)) $((top + $3))
 }
 

@@ -26,8 +26,9 @@
 // by "!" when none does. The state lines start with the driver's own: "frame F", "logic running|paused|minimized"
 // (the frame driver's state), "cursor X Y" (its logical cursor) and "input E chars C wheel W" (the key and mouse-button
 // events, typed characters and wheel turns the input layer has delivered, so a run knows its input arrived), then the
-// caller's. A program that quits answers a pending frames, play or until with "quit F"; the end of standard input asks
-// the program to quit as the window's close does not (no question).
+// caller's, then "event N TEXT" for each event recorded with event(). A program that quits answers a pending frames,
+// play or until with "quit F"; the end of standard input makes the program quit without the question a close of the
+// window may ask.
 #include "engine/core/Types.h"
 #include "engine/core/sContext.h"
 
