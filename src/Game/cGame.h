@@ -106,6 +106,9 @@ public:
     Engine::cAnimButton* getBuyStepsButton() const { return m_buyStepsButton; }
     cCurrencyText* getScoreText() const { return m_scoreText; }
     cTextLine* getCrystalsText() const { return m_crystalsText; }
+    // The sparks over the score and the crystal counters; null when the effect cache gave none.
+    Engine::cNovaEffect* getScoresEffect() const { return m_scoresEffect; }
+    Engine::cNovaEffect* getCrystalsEffect() const { return m_crystalsEffect; }
     cBack* getLayer(UInt index) const { return m_layers[index]; }
     Bool isStartCuePending() const { return m_startCuePending; }
 

@@ -98,6 +98,6 @@ wmctrl -c "Colour Cascade"
 wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
 click_to_quit yes
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
-faults=$(grep "unknown key\|not found\|\[cComics\]" syslog.log || true)
+faults=$(grep "unknown key\|not found\|\[cComics\]" "$E2E_SYSLOG" || true)
 [ -z "$faults" ] || fail "the comics file has faults: $faults"
 echo "comics e2e: passed"

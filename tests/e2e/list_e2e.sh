@@ -130,7 +130,7 @@ check "$n" dialog "!($BADGE)"
 point 620 440
 mouse_click 1
 wait_event "url"
-grep -qF 'Refused to open "https://example.com/a;b$(touch x)"' syslog.log || fail "no refusal in the log"
+grep -qF 'Refused to open "https://example.com/a;b$(touch x)"' "$E2E_SYSLOG" || fail "no refusal in the log"
 frames 30
 
 # The other link button hands its translated address to the opener as one argument; no shell splits or runs it.
@@ -143,12 +143,12 @@ for _ in $(seq 1 1200); do
 done
 [ -f "$OPENED" ] || fail "the opener was not started"
 close_window
-[ "$(grep -c "Refused to open" syslog.log)" -eq 1 ] || fail "the translated address was refused"
+[ "$(grep -c "Refused to open" "$E2E_SYSLOG")" -eq 1 ] || fail "the translated address was refused"
 [ "$(sed -n 1p "$OPENED")" = "1" ] || fail "the opener got $(sed -n 1p "$OPENED") arguments: $(cat "$OPENED")"
 [ "$(sed -n 2p "$OPENED")" = "$ADDRESS" ] || fail "the opener got \"$(sed -n 2p "$OPENED")\""
 # Only the second address ever reached the opener: the one with a space was handed to it at no time.
 [ "$(wc -l <"$OPENED.calls")" -eq 1 ] || fail "the opener was called $(wc -l <"$OPENED.calls") times"
 [ ! -e x ] && [ ! -e "$E2E_DIR/app/x" ] && [ ! -e "$E2E_DIR/x" ] || fail "a shell ran the address"
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
-grep -qF "Open url: $ADDRESS" syslog.log || fail "no \"Open url\" line in the log"
+grep -qF "Open url: $ADDRESS" "$E2E_SYSLOG" || fail "no \"Open url\" line in the log"
 echo "list e2e: passed"

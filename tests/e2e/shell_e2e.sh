@@ -76,5 +76,5 @@ click_to_quit yes
 [ "$(cat "$E2E_DIR/opened.txt" 2>/dev/null)" = "https://example.com/colour-cascade/" ] \
     || fail "the handler was given: $(cat "$E2E_DIR/opened.txt" 2>/dev/null)"
 if grep -q "Error" "$E2E_DIR/game.out"; then fail "an error was reported"; fi
-if grep -q "nknown\|not found" syslog.log; then fail "the log names unknown keys or missing files: $(cat syslog.log)"; fi
+if grep -q "nknown\|not found" "$E2E_SYSLOG"; then fail "the log names unknown keys or missing files: $(cat "$E2E_SYSLOG")"; fi
 echo "shell e2e: passed"

@@ -9,6 +9,7 @@
 #   E2E_DATA    the end-to-end data folder: the game's data with the test files of tests/e2e/data over it
 #               (build/e2e-data, made by the build); probes run on it, start_game and start_driver start on it
 #   E2E_DIR     a private folder for the run (cwd/ is the current folder, xdg/ the user data folder)
+#   E2E_SYSLOG  the program's "syslog", in its user folder
 #   GAME_PIDS   processes killed on exit
 # Taken from the environment: E2E_WRAP, a command the programs run under (start_driver, start_game, run_probe).
 # Helpers of the session: start_game, stage_app, wait_window, wait_exit, close_game, screen_pixel, window_pixel,
@@ -39,6 +40,7 @@ DRIVER="$E2E_BUILD/game_driver"
 
 E2E_DIR=$(mktemp -d)
 export XDG_DATA_HOME="$E2E_DIR/xdg"
+E2E_SYSLOG="$XDG_DATA_HOME/ColourCascade/syslog.log"
 export KAVORIM_REPORT_TO_STDERR=1
 export ALSOFT_DRIVERS=null
 mkdir -p "$XDG_DATA_HOME" "$E2E_DIR/cwd" "$E2E_DIR/fb"
@@ -223,7 +225,7 @@ fail() {
     echo "--- the error stream:"
     cat "$E2E_DIR/game.out" 2>/dev/null
     echo "--- syslog:"
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Ui/cControl.h"
 #include "engine/Ui/cNewProfile.h"
 #include "engine/Ui/cScrollBox.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/cTimer.h"
 #include "engine/files/cFileManager.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
@@ -78,10 +79,19 @@ std::set<std::uint64_t> g_textsSeen;
 // The shop's story steps as it reports them.
 std::vector<std::string> g_shopEvents;
 
-void recordShopEvent(const char* event)
+// The shop's story steps and the sound cues asked for, as the event trace carries them.
+class cGameTrace : public Engine::iEventRecorder
 {
-    g_shopEvents.push_back(event);
-}
+public:
+    void record(const char* channel, const String& line) override
+    {
+        if (String(channel) == Engine::traceChannel::shop)
+            g_shopEvents.push_back(line);
+        else if (String(channel) == Engine::traceChannel::sound)
+            g_cues.push_back(line);
+    }
+};
+cGameTrace g_trace;
 
 std::string number(Float value)
 {
@@ -641,6 +651,5 @@ Bool answerGameCommand(const std::string& word, std::istringstream& arguments, s
 
 void recordGameEvents(Bool on)
 {
-    cGameSounds::cueRecord = on ? &g_cues : nullptr;
-    cShop::eventListener = on ? &recordShopEvent : nullptr;
+    Engine::setEventRecorder(on ? &g_trace : nullptr);
 }
