@@ -32,7 +32,7 @@ sed -i '0,/<LevelScores [^>]*\/>/s///' "$table"
 code=0
 timeout 300 "$GAME" -data "$(basename "$E2E_DATA")" >"$E2E_DIR/bad.out" 2>&1 || code=$?
 [ "$code" -lt 124 ] || { echo "with a broken table the program did not end ($code)"; exit 1; }
-grep -A1 "^Error" "$E2E_DIR/bad.out" | grep -qx "LevelScores not found!" \
+grep -A1 "^Error" "$E2E_DIR/bad.out" | grep -qx "Balance.xml: LevelScores not found!" \
     || { echo "the report does not start with the message"; cat "$E2E_DIR/bad.out"; exit 1; }
 grep -q "cBalance::cBalance()" "$E2E_DIR/bad.out" || { echo "the trace does not name the table"; exit 1; }
 echo "balance e2e: passed"
