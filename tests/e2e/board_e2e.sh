@@ -29,7 +29,13 @@ rest_checked() {
     for _ in 1 2 3 4; do
         wait_state 6000 "^board playing rest" "$1"
         frames 30
-        wait_state 0 "^board playing rest" "$1, still after half a second"
+        # A rest may last one frame only: new pieces have landed in a line the next match pass takes away. The
+        # rest that counts is one that still holds half a second later.
+        state
+        if [ "$(board_value rest)" != rest ]; then
+            wrong="(the board moved again within half a second)"
+            continue
+        fi
         wrong=$(wrong_cells)
         [ -z "$wrong" ] && return 0
         frames 10
