@@ -19,10 +19,6 @@
 #include "engine/text/conversions.h"
 #include "platform/Platform.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-
 namespace
 {
 
@@ -30,44 +26,6 @@ template <class T> void deleteSingleton()
 {
     delete T::getInstance();
 }
-
-// The frame log: with KAVORIM_FRAME_LOG naming a file, one line per frame of the message loop, "<wall clock in
-// seconds> <work in milliseconds> <1 when the frame drew, else 0>", the work being the frame driver's and the
-// post-process's (the clock's wait left out). Its first line is "start <wall clock>", written when the loop starts.
-class cFrameLog
-{
-public:
-    cFrameLog()
-    {
-        const char* path = std::getenv("KAVORIM_FRAME_LOG");
-        if (path == nullptr || path[0] == '\0')
-            return;
-        m_file = std::fopen(path, "w");
-        if (m_file != nullptr)
-            std::fprintf(m_file, "start %.6f\n", now());
-    }
-    ~cFrameLog()
-    {
-        if (m_file != nullptr)
-            std::fclose(m_file);
-    }
-    cFrameLog(const cFrameLog&) = delete;
-    cFrameLog& operator=(const cFrameLog&) = delete;
-
-    Bool isOpen() const { return m_file != nullptr; }
-    void frame(double workSeconds, Bool drawn)
-    {
-        std::fprintf(m_file, "%.6f %.3f %d\n", now(), workSeconds * 1000.0, drawn ? 1 : 0);
-        std::fflush(m_file);
-    }
-    static double now()
-    {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    }
-
-private:
-    std::FILE* m_file = nullptr;
-};
 
 } // namespace
 
@@ -190,7 +148,6 @@ Platform::WindowId cEngine::createWindow(void* instance, WString windowClassName
 Bool cEngine::process()
 {
     return Engine::guard("void cEngine::process()", [&]() -> Bool {
-        cFrameLog frameLog;
         onInit();
         Platform::sMessage message;
         for (;;)
@@ -203,18 +160,10 @@ Bool cEngine::process()
             }
             else
             {
-                auto* logic = cLogic::getInstance();
-                if (logic != nullptr)
+                if (auto* logic = cLogic::getInstance())
                     logic->process();
-                const auto postStart = std::chrono::steady_clock::now();
                 if (postProcess != nullptr)
                     postProcess(postProcessData);
-                if (frameLog.isOpen() && logic != nullptr)
-                {
-                    const double post =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - postStart).count();
-                    frameLog.frame(logic->lastWorkTime + post, logic->lastFrameDrawn);
-                }
             }
         }
     });

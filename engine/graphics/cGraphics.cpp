@@ -221,13 +221,6 @@ cGraphics::cGraphics(sContext& context)
                               reason.empty() ? "CreateDevice(...)" : "CreateDevice(...): " + reason);
         }
 
-        if (const char* keep = std::getenv("KAVORIM_KEEP_FRAMES");
-            keep != nullptr && keep[0] != '\0' && String(keep) != "0")
-        {
-            m_keep_frames = true;
-            m_device->keepPresentedFrames(true);
-        }
-
         resizeBuffers(m_reserve_sprite_count);
         m_device->clear(clear::target | clear::zBuffer | clear::stencil, 0xFF000000u, 0.0f, 0);
         setupDevice();

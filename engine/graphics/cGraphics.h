@@ -218,8 +218,7 @@ protected:
     Platform::sMatrix m_identity = Platform::sMatrix::identity();
     Platform::sMatrix m_view_projection_t;
     Bool m_need_reset = false;
-    // Whether the device was asked to keep presented frames for reading back: from the start when the
-    // environment sets KAVORIM_KEEP_FRAMES (runs that check their frames), else from the first screenshot.
+    // Whether the device was asked to keep presented frames for reading back, from the first screenshot on.
     Bool m_keep_frames = false;
     // Screenshots asked for while the presented frame was not kept: each is taken from the first kept frame
     // presented after it, or given up after a few presents.

@@ -1,95 +1,129 @@
 #!/usr/bin/env bash
-# The board under Xvfb: the probe makes the level screen and the board from the shipped board, item and match files
-# on a seeded level, which slides in. At rest it checks every cell's centre pixel against its item's colour and logs
-# the grid and a possible move. The two items of the move are clicked through xdotool; the colours of both cells
-# read from the X server before the clicks are each other's, the swap makes a match, the items fall and the board
-# refills; while the first is selected, the cursor's ring shows round it. At the second rest the score has risen, the grid changed and every cell again shows its item's colour,
-# and the X server's pixels at the two cells show the colours the probe's new grid names.
-# Before the move the pointer rests 1.2 s on a piece away from it: its help cloud opens, and the X server shows the
-# cloud's pale body at the cloud's middle. After the move the probe's read-back frame shows bursts, a beam and score
-# texts over the matched line, and once the board rests again no effect is left under it.
-BUILD=$(cd "$2" && pwd)
-PROBE="$BUILD/board_probe"
-[ -x "$PROBE" ] || { echo "no board_probe in $BUILD"; exit 77; }
+# The board in the game, driven frame by frame: a player who has seen every tip enters the first stage, from a copy
+# whose aim one move cannot reach. Once the board has rested half a second, every cell's centre in the presented
+# frame shows its piece's colour (blockers and prizes show their own pictures). A swap that lines up three is read
+# from the board's state; the X server shows each of its two pieces' colours on its cell before the clicks. Before
+# the move the pointer rests on a piece away from it: its help cloud opens, and the X server shows the cloud's pale
+# body at the cloud's middle. While the first piece is selected, the cursor's bright ring shows round it. The swap
+# makes a match, the pieces fall and the board refills: the first frame that shows bursts, a half-grown beam and
+# score texts together differs from the resting frame at each of them; once the board rests again no effect is left
+# under it, the score has risen, the grid changed, every cell again shows its piece's colour, and the X server shows
+# at the two cells the colours the new grid names.
+GAME=$1
 source "$(dirname "$0")/xsession.sh"
-# The probe plays the first stage from a copy whose aim one move cannot reach, so the level never ends under it.
-stage_first_aim "$PROBE" 900000
-PROBE="$STAGED"
+source "$(dirname "$0")/support/gameSteps.sh"
+# The first stage from a copy whose aim one move cannot reach, so the level never ends under the run.
+stage_first_aim "$DRIVER" 900000
+no_logos
 [ -f "$E2E_DATA/Game/Board/Board.xml" ] || { echo "no board file in $E2E_DATA"; exit 1; }
 [ -f "$E2E_DATA/textures/board.atlas" ] || { echo "no generated board atlas in $E2E_DATA"; exit 1; }
-OUT="$E2E_DIR/probe.out"
-export BOARD_PROBE_FRAME="${BOARD_PROBE_FRAME:-$E2E_DIR/frame.png}"
-export BOARD_PROBE_EFFECTS_FRAME="${BOARD_PROBE_EFFECTS_FRAME:-$E2E_DIR/effects.png}"
-export BOARD_PROBE_CLOUD_FRAME="${BOARD_PROBE_CLOUD_FRAME:-$E2E_DIR/cloud.png}"
+settings=(gp_ComicsState=1)
+for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+write_player "$PROFILES" Tess "${settings[@]}"
 
-source "$(dirname "$0")/support/boardSteps.sh"
+# rest_checked LABEL: the board at rest for half a second of program time, then every cell showing its piece's
+# colour; a resting piece may still show a passing touch (a glint, a blink), so a frame that does not match is read
+# again a little later, a few times.
+rest_checked() {
+    local wrong=""
+    for _ in 1 2 3 4; do
+        wait_state 6000 "^board playing rest" "$1"
+        frames 30
+        # A rest may last one frame only: new pieces have landed in a line the next match pass takes away. The
+        # rest that counts is one that still holds half a second later.
+        state
+        if [ "$(board_value rest)" != rest ]; then
+            wrong="(the board moved again within half a second)"
+            continue
+        fi
+        wrong=$(wrong_cells)
+        [ -z "$wrong" ] && return 0
+        frames 10
+    done
+    send frame "$E2E_BUILD/board_e2e_failed.png"
+    expect "(un)?saved .*"
+    fail "$1: cells not showing their piece's colour: $wrong"
+}
 
 cd "$E2E_DIR/cwd"
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
-window=$(wait_window "Colour Cascade") || fail "no window"
-# The pointer starts off the board: a piece under it would open its help cloud over the cells being read.
-xdotool mousemove --window "$window" 0 0
-wait_line "idle 1"
-read -r _ _ x1 y1 x2 y2 < <(grep "^move 1 " "$OUT")
-[ -n "${y2:-}" ] || fail "no move logged"
-client_origin
-a=$(client_pixel "$x1" "$y1")
-b=$(client_pixel "$x2" "$y2")
-ca=$(colour_number "$a")
-cb=$(colour_number "$b")
-echo "before: $x1,$y1 shows $a ($ca), $x2,$y2 shows $b ($cb)"
-[ "$ca" = "$(grid_cell 1 "$(column_of "$x1")" "$(row_of "$y1")")" ] || fail "the first cell shows $a"
-[ "$cb" = "$(grid_cell 1 "$(column_of "$x2")" "$(row_of "$y2")")" ] || fail "the second cell shows $b"
-[ "$ca" != "$cb" ] || fail "the move's two items have one colour"
+enter_level
+# The pointer off the board: a piece under it would open its help cloud over the cells being read.
+point 0 0
+rest_checked "the first rest"
+send keep rest
+expect "kept rest"
+state
+grid1=$(state_line grid)
+score1=$(board_value score)
+play_cells=$(python3 "$E2E_SUPPORT/pickMove.py" <<<"$STATE")
+read -r c1 r1 c2 r2 x1 y1 x2 y2 <<<"$play_cells"
+[ "$c1" != none ] || fail "the board at rest has no possible move"
+IFS=/ read -r -a rows <<<"$grid1"
+k1=${rows[r1]:c1:1}
+k2=${rows[r2]:c2:1}
+[ "$k1" != "$k2" ] || fail "the move's two pieces have one colour"
+screen_colour "$x1" "$y1" "is_colour $k1" "the first piece's colour $k1"
+screen_colour "$x2" "$y2" "is_colour $k2" "the second piece's colour $k2"
 
-xdotool windowactivate --sync "$window"
-read -r _ _ hx hy < <(grep "^hover 1 " "$OUT")
-[ -n "${hy:-}" ] || fail "no piece to hover logged"
-xdotool mousemove --window "$window" "$hx" "$hy"
-sleep 1.2
-wait_line "cloud [0-9]* [0-9]*"
-read -r _ cx cy < <(grep "^cloud " "$OUT")
-cloud=$(client_pixel "$cx" "$cy")
-echo "cloud at $cx,$cy: $cloud"
-colour_near "$cloud" EDF2FF 60 || fail "no open cloud over the hovered piece ($cloud)"
-# click X Y: a press and release on the client point, the pointer resting there first.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-    sleep 0.5
-}
-click "$x1" "$y1"
-# The cursor's bright ring lies round the selected item, over its cell's rim.
-ring=$(client_pixel "$x1" $((y1 - 31)))
-echo "cursor ring: $ring"
-colour_near "$ring" FFF7D1 48 || fail "no cursor ring above the selected item ($ring)"
-click "$x2" "$y2"
-# The pointer leaves the board, so no piece is under it when the screen is read.
-xdotool mousemove --window "$window" 0 0
-wait_line "idle 2"
-wait_line "shownkinds 3"
-wait_line "effectsgone"
-c1=$(colour_number "$(client_pixel "$x1" "$y1")")
-c2=$(colour_number "$(client_pixel "$x2" "$y2")")
-echo "after: $c1 and $c2"
-for cell in "$x1 $y1 $c1" "$x2 $y2 $c2"; do
-    read -r x y c <<<"$cell"
-    logged=$(grid_cell 2 "$(column_of "$x")" "$(row_of "$y")")
-    # A blocker or a prize shows its own picture there.
-    [ "$logged" = "*" ] || [ "$c" = "$logged" ] || fail "the cell at $x,$y shows colour $c afterwards, not $logged"
+# The help cloud of a plain piece in the middle rows, two columns away from the move.
+hover=""
+IFS=/ read -r -a kinds <<<"$(state_line kinds)"
+for ((r = 3; r < ${#rows[@]}; r++)); do
+    for ((c = 0; c < ${#rows[r]}; c++)); do
+        [ "${kinds[r]:c:1}" = - ] || continue
+        d1=$((c - c1)) d2=$((c - c2))
+        ((${d1#-} >= 2 && ${d2#-} >= 2)) || continue
+        hover=$(cell_point "$c" "$r")
+        break 2
+    done
 done
-touch done
+[ -n "$hover" ] || fail "no piece to hover"
+read -r hx hy <<<"$hover"
+point "$hx" "$hy"
+wait_state 600 "^cloud " "the help cloud of the hovered piece"
+state
+read -r cx cy <<<"$(state_line cloud)"
+pale() { colour_near "$1" EDF2FF 60; }
+screen_colour "$cx" "$cy" pale "the open cloud's body"
 
-code=0
-wait_exit "$GAME_PIDS" 60 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-grep -qx "result passed" "$OUT" || fail "the probe did not pass"
-grep -q "^FAIL" "$OUT" && fail "the probe reported a fault"
-grep -q "Error" "$OUT" && fail "the program reported an error"
-s1=$(awk '$1 == "score" && $2 == 1 {print $3}' "$OUT")
-s2=$(awk '$1 == "score" && $2 == 2 {print $3}' "$OUT")
-[ "$s2" -gt "$s1" ] || fail "the score went from $s1 to $s2"
-echo "board e2e: passed (score $s1 -> $s2, $(grep "^shown " "$OUT"))"
+# The move: the first piece selected shows the cursor's ring round it.
+click "$x1" "$y1"
+wait_state 120 "^selected $c1 $r1\$" "the first piece selected"
+frames 30
+ring() { colour_near "$1" FFF7D1 48; }
+screen_colour "$x1" $((y1 - 31)) ring "the cursor's ring above the selected piece"
+click "$x2" "$y2"
+point 0 0
+# The first frame with bursts, a half-grown beam and score texts: each differs from the resting frame around it.
+wait_state 600 "^effects [0-9]+ bursts [1-9][0-9]* beams [1-9][0-9]* texts [1-9]" "bursts, a beam and score texts"
+send frame "$E2E_DIR/effects.png"
+expect "(un)?saved .*"
+state
+shown=""
+for kind in burst beam flytext; do
+    points=$(grep "^$kind " <<<"$STATE" | cut -d' ' -f2- | tr '\n' ' ')
+    send changed rest $points
+    expect "changed.*"
+    [[ "$ANSWER" == *" 1"* ]] && shown="$shown $kind"
+done
+echo "effects shown over the match:$shown"
+[ "$shown" = " burst beam flytext" ] || fail "not every kind of effect shows over the match:$shown"
+
+# The second rest: no effect left, a higher score, a changed grid, every cell showing its colour.
+wait_state 6000 "^board playing rest && !^effects " "the second rest with no effect left"
+rest_checked "the second rest"
+state
+grid2=$(state_line grid)
+score2=$(board_value score)
+[ "$score2" -gt "$score1" ] || fail "the score went from $score1 to $score2"
+[ "$grid2" != "$grid1" ] || fail "the grid did not change"
+IFS=/ read -r -a rows <<<"$grid2"
+IFS=/ read -r -a kinds <<<"$(state_line kinds)"
+for cell in "$c1 $r1 $x1 $y1" "$c2 $r2 $x2 $y2"; do
+    read -r c r x y <<<"$cell"
+    [ "${kinds[r]:c:1}" = - ] || continue
+    screen_colour "$x" "$y" "is_colour ${rows[r]:c:1}" "the new grid's colour ${rows[r]:c:1}"
+done
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
+echo "board e2e: passed (score $score1 -> $score2)"

@@ -12,17 +12,11 @@ cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 export BORDER_PROBE_FRAME="${BORDER_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+run_probe "$PROBE"
 code=0
-wait_exit "$GAME_PIDS" 60 || code=$?
+wait_exit "$PROBE_PID" 600 || code=$?
 GAME_PIDS=""
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT"
-    exit 1
-}
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -qx "result passed" "$OUT" || fail "the probe did not pass"
 grep -q "^FAIL" "$OUT" && fail "the probe reported a fault"

@@ -1,103 +1,103 @@
 #!/usr/bin/env bash
-# The introduction comics under Xvfb: the real engine on the GL device plays the shipped "Comics/Comics.xml" with
-# its generated pictures and the string table's texts, and xdotool clicks its buttons. The frames read back show
-# the first scene's picture (the moon), title and no caption yet; after Next the caption has come up (a hundred
-# times faster to it, then faded in); after the second Next the second scene's picture (the neighbour's red cloak)
-# with no caption yet; after Skip the screen closed to black over the buttons and the application's turn came once.
-BUILD=$(cd "$2" && pwd)
-PROBE="$BUILD/comics_probe"
-[ -x "$PROBE" ] || { echo "no comics_probe in $BUILD"; exit 77; }
+# The introduction comics in the game, driven frame by frame, for a player who has not seen it: Play from the main
+# menu starts it, and its Next and Skip buttons are clicked. The frames read back show the first scene's picture
+# (the moon), title and no caption yet 0.9 s into it; after Next the caption has come up (the scene runs a hundred
+# times faster to it, then the caption fades in); after the second Next the second scene's picture (the
+# neighbour's red cloak) with no caption yet 0.9 s into it; after Skip the screen closes to black over the buttons,
+# and the story goes on in the shop, once. Each reading lets the frame settle with the clock held still.
+GAME=$1
 source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
+stage_app "$DRIVER"
+no_logos
 [ -f "$E2E_DATA/textures/comics/village.png" ] || { echo "no generated comics textures in $E2E_DATA"; exit 1; }
 [ -f "$E2E_DATA/Comics/Comics.xml" ] || { echo "no comics file in $E2E_DATA"; exit 1; }
-OUT="$E2E_DIR/probe.out"
-export COMICS_PROBE_FRAME="${COMICS_PROBE_FRAME:-$BUILD/comics_e2e_last.png}"
+settings=()
+for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+write_player "$PROFILES" Tess "${settings[@]}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT" 2>/dev/null
-    cat "$E2E_SYSLOG" 2>/dev/null
-    exit 1
-}
-# wait_line PATTERN [COUNT]: waits up to 20 s for COUNT lines (default 1) matching the pattern exactly.
-wait_line() {
-    local count=${2:-1}
-    for _ in $(seq 1 200); do
-        [ "$(grep -cx -- "$1" "$OUT")" -ge "$count" ] && return 0
-        sleep 0.1
+# settle_and_sample STAGE: eight frames with the clock held still, then SAMPLE[STAGE.point] (the moon of the first
+# picture, the neighbour's red cloak in the second, the middle of the screen and the Next button, each "r g b") and
+# WHITE[STAGE], GOLD[STAGE]: the caption's white letters in its box and the title's gold letters at the top.
+declare -A SAMPLE WHITE GOLD
+settle_and_sample() {
+    send step 0
+    expect "step .*"
+    frames 8
+    send pixel 566 109 470 302 400 300 690 574
+    expect "pixel .*"
+    local seen=(${ANSWER#pixel }) i=0 point
+    for point in moon cloak middle next; do
+        SAMPLE[$1.$point]="$((16#${seen[i]:0:2})) $((16#${seen[i]:2:2})) $((16#${seen[i]:4:2}))"
+        i=$((i + 1))
     done
-    fail "no line \"$1\" (x$count)"
+    send count 60 460 739 539 201 255 201 255 201 255
+    expect "count [0-9]+"
+    WHITE[$1]=${ANSWER#count }
+    send count 200 24 599 69 201 255 181 255 0 199
+    expect "count [0-9]+"
+    GOLD[$1]=${ANSWER#count }
+    send frame "$E2E_BUILD/comics_e2e_$1.png"
+    expect "(un)?saved .*"
+    send step 0.0166667
+    expect "step .*"
 }
-# expect STAGE POINT TEST: the colour read at the point in that stage, as R G B in decimal, passes the test (an
-# arithmetic expression over r, g and b).
-expect() {
-    local hex
-    hex=$(grep "^sample $1 $2 " "$OUT" | tail -n 1 | awk '{print $4}' || true)
-    [ -n "$hex" ] || fail "no sample of $2 in stage $1"
-    local r=$((16#${hex:0:2})) g=$((16#${hex:2:2})) b=$((16#${hex:4:2}))
+# check STAGE POINT TEST: the sampled colour passes the test (an arithmetic expression over r, g and b).
+check() {
+    local r g b
+    read -r r g b <<<"${SAMPLE[$1.$2]}"
     (($3)) || fail "$2 in stage $1 is $r $g $b, wanted $3"
-}
-# pixels KIND STAGE: how many caption-white or title-gold pixels that stage showed.
-pixels() {
-    grep "^$1 $2 " "$OUT" | awk '{print $3}'
-}
-# click X Y: a click of the left button at a point of the window.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
 }
 MOON="r > 230 && g > 220 && b > 180"
 CLOAK="r > 160 && g < 80 && b < 80"
 BLACK="r < 8 && g < 8 && b < 8"
+SCENE_TIME="time (0\.9[0-9]|[1-9][0-9]*\.[0-9][0-9])"
 
 cd "$E2E_DIR/cwd"
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+start_driver
 window=$(wait_window "Colour Cascade") || fail "no window"
-wait_line "ready"
-xdotool windowactivate --sync "$window"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+click_button play
 
 # The first scene: its picture with the moon, its gold title, no caption until 1 s.
-wait_line "await next"
-expect first moon "$MOON"
-expect first cloak "!($CLOAK)"
-[ "$(pixels gold first)" -gt 100 ] || fail "no title in the first scene: $(pixels gold first) gold pixels"
-[ "$(pixels white first)" -lt 20 ] || fail "a caption before its time: $(pixels white first) white pixels"
-save_screen "$BUILD/comics_e2e_first.png"
+wait_state 1200 "^module comics Running && ^comics 0 scene 0 target 0 $SCENE_TIME" "0.9 s into the first scene"
+settle_and_sample first
+check first moon "$MOON"
+check first cloak "!($CLOAK)"
+[ "${GOLD[first]}" -gt 100 ] || fail "no title in the first scene: ${GOLD[first]} gold pixels"
+[ "${WHITE[first]}" -lt 20 ] || fail "a caption before its time: ${WHITE[first]} white pixels"
 
 # Next while the caption is still to come: the scene runs to it and the caption fades in.
-click 710 574
-wait_line "clicked next"
-wait_line "await next" 2
-expect caption moon "$MOON"
-[ "$(pixels white caption)" -gt 300 ] || fail "no caption after Next: $(pixels white caption) white pixels"
-save_screen "$BUILD/comics_e2e_caption.png"
+click_button next
+wait_state 600 "^comics 0 scene 0 .*caption shown 1\.00 && !^comics .* fast" "the caption come up"
+settle_and_sample caption
+check caption moon "$MOON"
+[ "${WHITE[caption]}" -gt 300 ] || fail "no caption after Next: ${WHITE[caption]} white pixels"
 
 # Next with no caption to come: the second scene, behind the fade.
-click 710 574
-wait_line "clicked next" 2
-wait_line "await skip"
-expect second cloak "$CLOAK"
-expect second moon "!($MOON)"
-[ "$(pixels white second)" -lt 20 ] || fail "the old caption stayed: $(pixels white second) white pixels"
-[ "$(pixels gold second)" -gt 100 ] || fail "no title in the second scene: $(pixels gold second) gold pixels"
-save_screen "$BUILD/comics_e2e_second.png"
+click_button next
+wait_state 1200 "^comics 0 scene 1 .*$SCENE_TIME && !^comics .*switching" "0.9 s into the second scene"
+settle_and_sample second
+check second cloak "$CLOAK"
+check second moon "!($MOON)"
+[ "${WHITE[second]}" -lt 20 ] || fail "the old caption stayed: ${WHITE[second]} white pixels"
+[ "${GOLD[second]}" -gt 100 ] || fail "no title in the second scene: ${GOLD[second]} gold pixels"
 
-# Skip: the screen closes to black, the buttons too, and the application's turn comes once.
-click 90 574
-wait_line "clicked skip"
-wait_line "done"
-for point in moon cloak middle next; do expect end "$point" "$BLACK"; done
-[ "$(grep -cx "finished" "$OUT")" -eq 1 ] || fail "the application's turn came $(grep -cx "finished" "$OUT") times"
-save_screen "$BUILD/comics_e2e_end.png"
-
+# Skip: the screen closes to black, the buttons too, and the story goes on in the shop, once.
+click_button skip
+wait_state 1200 "^comics 0 .*finishing closed" "the closing fade over the comics"
+settle_and_sample end
+for point in moon cloak middle next; do check end "$point" "$BLACK"; done
+wait_state 1200 "^module shop Running" "the shop after the introduction"
+frames 60
+state
+[[ "$(state_line module)" == "shop Running" ]] || fail "the shop did not stay: $(state_line module)"
+[[ "$(state_line player)" == *" comics 1"* ]] || fail "the introduction is not marked seen: $(state_line player)"
 wmctrl -c "Colour Cascade"
-code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-grep -q "Error" "$OUT" && fail "the program reported an error"
-[ "$(grep -cx "finished" "$OUT")" -eq 1 ] || fail "the application's turn came again"
-grep -q "unknown key\|not found\|\[cComics\]" "$E2E_SYSLOG" && fail "the comics file has faults: $(grep "unknown key\|not found\|\[cComics\]" "$E2E_SYSLOG")"
+wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
+click_to_quit yes
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
+faults=$(grep "unknown key\|not found\|\[cComics\]" "$E2E_SYSLOG" || true)
+[ -z "$faults" ] || fail "the comics file has faults: $faults"
 echo "comics e2e: passed"

@@ -1,53 +1,33 @@
 #!/usr/bin/env bash
-# A full disk under the real program, without root: the preloaded full_disk_shim fails every write below the user
-# folder while a mark file exists. A player with stars opens the shop; the disk fills; a cottage is bought. The
-# game says the disk is full (its notice up, the log naming the failed save), keeps running, and leaves every file
-# of the user folder byte for byte as it was. The disk frees, the notice's OK closes it, and the exit through the
+# A full disk under the game, without root: the preloaded full_disk_shim fails every write below the user folder
+# while a mark file exists. A player with stars opens the shop; the disk fills; a cottage is bought. The game says
+# the disk is full (its notice up, the log naming the failed save), keeps running, and leaves every file of the user
+# folder but its logs byte for byte as it was. The disk frees, the notice's OK closes it, and the exit through the
 # menu saves again: the player's file then holds the cottage and the stars it cost. The exit code is 0.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
 SHIM="$E2E_BUILD/libfull_disk_shim.so"
 [ -f "$SHIM" ] || { echo "no full_disk_shim in $E2E_BUILD"; exit 77; }
-stage_app "$GAME"
-# No logos: the menu comes at once.
-echo '<ShowLogo Visible="1" Enable="1"/>' >"$E2E_DATA/Logo/ShowLogo.xml"
+stage_app "$DRIVER"
+no_logos
 ART="$E2E_BUILD/diskfull_e2e"
 rm -f "$ART"_*.png
 
-fail() {
-    echo "FAIL: $*"
-    save_screen "$ART"_failed.png 2>/dev/null || true
-    cat "$E2E_DIR/game.out"
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
-    exit 1
-}
-colour() { window_pixel "$window" "$1" "$2" 2>/dev/null || echo none; }
-channels() { R=$((16#${1:0:2})) G=$((16#${1:2:2})) B=$((16#${1:4:2})); }
-green() { [ "$1" != none ] && channels "$1" && ((G > R + 30 && G > B + 30)); }
-rose() { [ "$1" != none ] && channels "$1" && ((R > 180 && G < 120 && B > 70 && B < 160)); }
-backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
-shop_up() { rose "$(colour 700 540)" && colour_near "$(colour 400 100)" 644255 24; }
-# wait_for TEST LABEL [SECONDS]: waits until the test passes.
+log_has() { grep -q "$1" "$E2E_SYSLOG" 2>/dev/null; }
+# wait_for TEST LABEL [FRAMES]: runs frames, ten at a time, until the test passes (at most FRAMES, default 1200).
 wait_for() {
-    for _ in $(seq 1 $((${3:-10} * 20))); do
-        "$1" && { echo "state: $2"; return 0; }
-        sleep 0.05
+    local left=${3:-1200}
+    while ! "$1"; do
+        ((left > 0)) || fail "$2"
+        frames 10
+        left=$((left - 10))
     done
-    fail "$2"
+    echo "state: $2"
 }
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-}
-log_has() { grep -q "$1" "$E2E_DIR/cwd/syslog.log" 2>/dev/null; }
 
 user="$XDG_DATA_HOME/ColourCascade"
 profiles="$user/profiles"
-# profile_value NAME: the value the player's file holds for the name.
-profile_value() {
-    iconv -f UTF-16LE -t UTF-8 "$profiles/00000001.xml" | grep -o "Name=\"$1\" Val=\"[^\"]*\"" | sed 's/.*Val="//; s/"$//'
-}
 
 # A player of a run before: the story begun (Play leads to the shop), stars to spend, every tip seen.
 mkdir -p "$profiles"
@@ -65,63 +45,59 @@ export KAVORIM_FULL_DISK_DIR="$user"
 export KAVORIM_FULL_DISK_MARK="$E2E_DIR/disk-full"
 
 cd "$E2E_DIR/cwd"
-LD_PRELOAD="$SHIM" start_game
+E2E_WRAP="env LD_PRELOAD=$SHIM ${E2E_WRAP:-}" start_driver
 window=$(wait_window "Colour Cascade") || fail "no window"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
-menu_up() { backdrop "$(colour 100 300)"; }
-wait_for menu_up "the main menu" 20
+wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
 # The player is read and the list saved with NowPlaying 1 while the disk has room.
 saved_once() { iconv -f UTF-16LE -t UTF-8 "$profiles/profiles.xml" 2>/dev/null | grep -q 'NowPlaying="1"'; }
-wait_for saved_once "the player list written at the start" 10
+wait_for saved_once "the player list written at the start"
 
 # Play: the shop, its build button of the first cottage.
-click_at 620 200
-wait_for shop_up "the shop" 20
+click_button play
+wait_state 1200 "^module shop Running && ^shop (.* )?pending 0 " "the shop"
+dismiss_tips 120
 stars_before=$(profile_value pi_Stars)
 [ "$stars_before" = 900 ] || fail "the seeded stars are not in the player's file: $stars_before"
 
 # The disk fills; the snapshot of the user folder is what must stay.
 touch "$KAVORIM_FULL_DISK_MARK"
 cp -a "$user" "$E2E_DIR/before"
-house_before=$(colour 120 415)
-click_at 120 486
-panel_up() { green "$(colour 319 320)"; }
-wait_for panel_up "the house panel's price button" 10
-save_screen "$ART"_panel.png
-click_at 319 320
+state
+houses_before=$(state_line shop | awk '{print $8}')
+click_button house0
+wait_state 600 "^views .*cHousePanel( |$)" "the house panel"
+shot panel
+click_button yes
 
-# The game says so: the log names the failed save and the notice's OK button shows; the game runs on.
+# The game says so (the notice up with its OK button, the log naming the failed save) and runs on.
+wait_state 600 " cYesNo:The_disk_is_full" "the disk-full notice"
+wait_state 600 "^button yes " "the notice's OK button"
+shot notice
 not_saved() { log_has "The progress was not saved: .*was not saved"; }
-wait_for not_saved "the failed save in the log" 10
-# The notice: its navy panel left of its text, and its green OK button.
-navy() { [ "$1" != none ] && channels "$1" && ((B > R + 40 && B > G + 20)); }
-notice_up() { navy "$(colour 90 300)" && green "$(colour 400 410)"; }
-wait_for notice_up "the disk-full notice" 10
-save_screen "$ART"_notice.png
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended after the failed save"
-diff -r "$E2E_DIR/before" "$user" >"$E2E_DIR/diff.txt" 2>&1 || fail "the user folder changed: $(cat "$E2E_DIR/diff.txt")"
-echo "state: every file of the user folder as it was"
-[ "$(colour 120 415)" != "$house_before" ] || fail "the cottage was not bought in the game"
+wait_for not_saved "the failed save in the log"
+frames 60
+kill -0 "$DRIVER_PID" 2>/dev/null || fail "the game ended after the failed save"
+# The logs are the one thing a full disk lets through (they are how the failure is told); every other file stays.
+diff -r -x '*.log' "$E2E_DIR/before" "$user" >"$E2E_DIR/diff.txt" 2>&1 ||
+    fail "the user folder changed: $(cat "$E2E_DIR/diff.txt")"
+echo "state: every file of the user folder but its logs as it was"
+state
+[ "$(state_line shop | awk '{print $8}')" != "$houses_before" ] || fail "the cottage was not bought in the game"
 
 # Room again: OK closes the notice, the menu button leads to the menu, Exit and Yes end the game, which saves.
 rm -f "$KAVORIM_FULL_DISK_MARK"
-click_at 400 410
-notice_gone() { ! navy "$(colour 90 300)"; }
-wait_for notice_gone "the notice closed" 10
-click_at 76 556
-wait_for menu_up "the main menu again" 10
-click_at 690 568
-exit_question() { green "$(colour 240 352)"; }
-wait_for exit_question "the exit question's Yes button" 5
-click_at 298 340
-code=0
-wait_exit "$GAME_PID" 30 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
+click_button yes
+wait_state 600 "! cYesNo:The_disk_is_full" "the notice closed"
+click_button menu
+wait_state 1200 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu again"
+click_button exit
+wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
+click_to_quit yes
 cottage=$(profile_value gp_HouseBuilded_0)
 stars=$(profile_value pi_Stars)
 echo "saved after the disk had room again: cottage $cottage, stars $stars (were $stars_before)"
 [ "$cottage" = 1 ] || fail "the cottage was not saved once the disk had room"
 [ "$stars" -lt "$stars_before" ] || fail "the cottage's price was not saved"
 grep -q "Error" "$E2E_DIR/game.out" && fail "an error was reported"
-echo "PASS"
+echo "diskfull e2e: passed"

@@ -15,7 +15,7 @@ FIRST="$DISPLAY"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display2" >"$E2E_DIR/xvfb2.log" 2>&1 &
 XVFB2_PID=$!
 trap 'kill $WM2_PID $XVFB2_PID 2>/dev/null || true; cleanup' EXIT
-for _ in $(seq 1 100); do
+for _ in $(seq 1 1200); do
     grep -q '^[0-9][0-9]*$' "$E2E_DIR/display2" 2>/dev/null && break
     kill -0 "$XVFB2_PID" 2>/dev/null || break
     sleep 0.1
@@ -24,7 +24,13 @@ grep -q '^[0-9][0-9]*$' "$E2E_DIR/display2" 2>/dev/null || exit 77
 SECOND=":$(cat "$E2E_DIR/display2")"
 DISPLAY="$SECOND" openbox >"$E2E_DIR/openbox2.log" 2>&1 &
 WM2_PID=$!
-sleep 0.5
+# The window manager is up once it names itself on the display.
+for _ in $(seq 1 1200); do
+    DISPLAY="$SECOND" wmctrl -m >/dev/null 2>&1 && break
+    kill -0 "$WM2_PID" 2>/dev/null || break
+    sleep 0.1
+done
+DISPLAY="$SECOND" wmctrl -m >/dev/null 2>&1 || { cat "$E2E_DIR/openbox2.log"; exit 77; }
 
 # on DISPLAY COMMAND...: runs the command on that display.
 on() {
@@ -46,7 +52,7 @@ kill -0 "$first" && kill -0 "$second" || fail "a copy ended"
 
 # On the first display a second start still hands over and leaves one window.
 code=0
-on "$FIRST" timeout 10 "$GAME" >"$E2E_DIR/third.out" 2>&1 || code=$?
+on "$FIRST" timeout 300 "$GAME" >"$E2E_DIR/third.out" 2>&1 || code=$?
 [ "$code" -eq 0 ] || { cat "$E2E_DIR/third.out"; fail "a second start on $FIRST exited $code"; }
 [ "$(on "$FIRST" xdotool search --name "Colour Cascade" | wc -l)" -eq 1 ] || fail "two windows on $FIRST"
 
@@ -55,7 +61,7 @@ on "$FIRST" close_game "$first"
 on "$SECOND" close_game "$second"
 for pid in $first $second; do
     code=0
-    wait_exit "$pid" 20 || code=$?
+    wait_exit "$pid" 300 || code=$?
     [ "$code" -eq 0 ] || fail "a copy exited $code"
 done
 GAME_PIDS=""

@@ -1,77 +1,73 @@
 #!/usr/bin/env bash
-# A drag and a bomb under Xvfb, played with the real pointer: the probe makes the level screen and the board from the
-# shipped files on a seeded level for a player who owns the bomb. At the first rest it logs the grid and two
-# neighbouring plain pieces whose exchange lines up the pressed one; xdotool presses the first, drags the pointer
-# onto the second in small steps and lets go. The X server showed each piece's colour on its own cell before; the
-# frames the probe reads back show each colour on the other cell. At the second rest the score has risen, one move
-# was used and the X server shows the partner's colour on the pressed piece's cell (unless a match of the refill took
-# the partner away). The probe then puts a bomb into the board; at the third rest xdotool clicks it twice (the first
-# click selects it, the second press arms it and its release fires it). Once the blast has emptied the cells of the bomb's 3 x 3 pattern, the frame read back shows none
-# of them as they were, while the far edge column still shows its pieces; at the fourth rest the score has risen
-# again, the pieces round the bomb scored one by one and the bomb used exactly one move.
-# The same run reads the board's frame on the X server: its margins round the grid are equal left and right, top and
-# bottom (within 2 pixels).
-BUILD=$(cd "$2" && pwd)
-PROBE="$BUILD/dragbomb_probe"
-[ -x "$PROBE" ] || { echo "no dragbomb_probe in $BUILD"; exit 77; }
+# A drag and a bomb in the game, driven frame by frame with the real pointer, on the story's last stage from a copy
+# whose aim lies far, so the board never starts finishing under the run.
+# The drag: a player who has seen every tip enters the level. At rest the board's frame, read from the presented
+# frame, has equal margins round the grid left and right, top and bottom (within 2 pixels). From the board's state a
+# drag is chosen: a plain piece whose move onto its plain neighbour lines it up there, while the neighbour (the
+# partner) lines nothing up and no cleared cell lies below it. The X server shows each piece's colour on its own
+# cell; the run presses the first, drags the pointer onto the second in small steps, each taken in, and lets go.
+# From the frame the two pieces took each other's cells on, the presented frames show each colour on the other cell
+# within half a second. At the next rest the score has risen, one move was used, every plain cell's centre shows its
+# piece's colour, and the X server shows the partner's colour on the pressed piece's cell (unless a match of the
+# refill took the partner away).
+# The bomb: the level is closed and a save laid out for the bomb is continued: a player who owns the bomb, a board
+# of diagonal stripes with no line and the bomb one cell from the left edge, its eight neighbours plain pieces. Two
+# clicks on it (the first selects it, the second press arms it and its release fires it) use one move; once the
+# nine cells of its pattern are all empty, the frame two frames later shows none of them as it was, while the far
+# edge column still shows its pieces' colours. At the next rest the score has risen, at least the eight pieces
+# round the bomb scored one by one (a score text each) and the bomb used exactly one move.
+GAME=$1
 source "$(dirname "$0")/xsession.sh"
-# A cascade of combos and long matches can reach the last stage's shipped win score in a move or two: the probe
-# runs from a copy whose last stage aims far higher, so the board never starts finishing under the run.
-stage_last_aim "$PROBE" 900000
-PROBE="$STAGED"
-OUT="$E2E_DIR/probe.out"
-export DRAGBOMB_PROBE_FRAME="${DRAGBOMB_PROBE_FRAME:-$E2E_DIR/frame.png}"
-export DRAGBOMB_PROBE_SWAP_FRAME="${DRAGBOMB_PROBE_SWAP_FRAME:-$E2E_DIR/swap.png}"
-export DRAGBOMB_PROBE_BOMB_FRAME="${DRAGBOMB_PROBE_BOMB_FRAME:-$E2E_DIR/bomb.png}"
+source "$(dirname "$0")/support/gameSteps.sh"
+stage_last_aim "$DRIVER" 900000
+no_logos
+settings=(gp_ComicsState=1 gp_CurrentAct=3 gp_CurrentStage=11 gp_LastPyramidStage=11 iu_ItemAvailable_4_2=1)
+for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+write_player "$PROFILES" Tess "${settings[@]}"
 
-source "$(dirname "$0")/support/boardSteps.sh"
-
-# value KIND N: the number the probe logged on its line "KIND N value".
-value() { awk -v k="$1" -v n="$2" '$1 == k && $2 == n {print $3}' "$OUT"; }
-
-# frame_edges: the board frame's outer edges on the X server, from the middle of each side outwards: the first
-# pixel past the grid's outer cell rims that matches the background just beyond the frame. Prints
-# "LEFT RIGHT TOP BOTTOM", the last frame pixel on each side.
-frame_edges() {
-    local side x y from to step bg last
-    for side in left right top bottom; do
-        case $side in
-        left) from=224 to=150 step=-1 ;;
-        right) from=735 to=800 step=1 ;;
-        top) from=44 to=0 step=-1 ;;
-        bottom) from=555 to=600 step=1 ;;
+# pixels X Y ...: PIXELS, the presented frame's colours at the points.
+pixels() {
+    send pixel "$@"
+    expect "pixel .*"
+    PIXELS=(${ANSWER#pixel })
+}
+# frame_edge SIDE: the last pixel of the board's frame going out from the grid's edge on that side through the
+# middle of the side: the first pixel that matches the background 40 pixels past the grid's edge ends the frame.
+frame_edge() {
+    local from step points=() v bg i
+    case $1 in
+    left) from=$((x0 - dx / 2)) step=-1 ;;
+    right) from=$((x0 + 7 * dx + dx / 2 - 1)) step=1 ;;
+    top) from=$((y0 - dy / 2)) step=-1 ;;
+    bottom) from=$((y0 + 7 * dy + dy / 2 - 1)) step=1 ;;
+    esac
+    for ((v = from; v != from + 80 * step; v += step)); do
+        case $1 in
+        left | right) points+=("$v" "$mid_y") ;;
+        top | bottom) points+=("$mid_x" "$v") ;;
         esac
-        # The background just beyond the frame, sampled 40 pixels past the grid's edge (the frame is narrower).
-        case $side in
-        left | right) bg=$(client_pixel $((from + 40 * step)) 300) ;;
-        top | bottom) bg=$(client_pixel 480 $((from + 40 * step))) ;;
-        esac
-        last=$from
-        for ((v = from; v != to; v += step)); do
-            case $side in
-            left | right) x=$v y=300 ;;
-            top | bottom) x=480 y=$v ;;
-            esac
-            colour_near "$(client_pixel "$x" "$y")" "$bg" 12 && break
-            last=$v
-        done
-        echo -n "$last "
     done
-    echo
+    pixels "${points[@]}"
+    bg=${PIXELS[40]}
+    for ((i = 0; i < 80; i++)); do
+        colour_near "${PIXELS[i]}" "$bg" 12 && break
+    done
+    echo $((from + (i > 0 ? i - 1 : 0) * step))
 }
 
 cd "$E2E_DIR/cwd"
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
-window=$(wait_window "Colour Cascade") || fail "no window"
-xdotool mousemove --window "$window" 0 0
-wait_line "idle 1"
-client_origin
+enter_level
+point 0 0
+frames 30
+wait_state 0 "^board playing rest" "the board at rest"
+state
+read -r x0 y0 dx dy <<<"$(state_line cells)"
+mid_x=$((x0 + 7 * dx / 2)) mid_y=$((y0 + 7 * dy / 2))
 
-# The board's frame: the grid spans 224..735 by 44..555; its margins are equal on opposite sides.
-read -r left right top bottom < <(frame_edges)
-echo "frame edges: left $left, right $right, top $top, bottom $bottom"
-margins=($((224 - left)) $((right - 735)) $((44 - top)) $((bottom - 555)))
+# The board's frame: its margins round the grid are equal on opposite sides.
+left=$(frame_edge left) right=$(frame_edge right) top=$(frame_edge top) bottom=$(frame_edge bottom)
+margins=($((x0 - dx / 2 - left)) $((right - (x0 + 7 * dx + dx / 2 - 1)))
+    $((y0 - dy / 2 - top)) $((bottom - (y0 + 7 * dy + dy / 2 - 1))))
 echo "frame margins: left ${margins[0]}, right ${margins[1]}, top ${margins[2]}, bottom ${margins[3]}"
 for m in "${margins[@]}"; do [ "$m" -gt 0 ] || fail "no frame round the grid (margins ${margins[*]})"; done
 d=$((margins[0] - margins[1]))
@@ -80,55 +76,105 @@ d=$((margins[2] - margins[3]))
 [ "${d#-}" -le 2 ] || fail "the frame is not centred down the grid (top ${margins[2]}, bottom ${margins[3]})"
 
 # The drag.
-read -r _ _ x1 y1 x2 y2 < <(grep "^drag 1 " "$OUT")
-[ -n "${y2:-}" ] || fail "no drag logged"
-c1=$(colour_number "$(client_pixel "$x1" "$y1")")
-c2=$(colour_number "$(client_pixel "$x2" "$y2")")
-echo "drag $x1,$y1 (colour $c1) onto $x2,$y2 (colour $c2)"
-[ "$c1" = "$(grid_cell 1 "$(column_of "$x1")" "$(row_of "$y1")")" ] || fail "the pressed piece's cell shows $c1"
-[ "$c2" = "$(grid_cell 1 "$(column_of "$x2")" "$(row_of "$y2")")" ] || fail "the neighbour's cell shows $c2"
-xdotool windowactivate --sync "$window"
-xdotool mousemove --window "$window" "$x1" "$y1"
-sleep 0.3
-xdotool mousedown 1
-sleep 0.2
-for n in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --window "$window" $((x1 + (x2 - x1) * n / 8)) $((y1 + (y2 - y1) * n / 8))
-    sleep 0.05
+read -r c1 r1 c2 r2 x1 y1 x2 y2 < <(python3 "$E2E_SUPPORT/pickMove.py" --keep-partner <<<"$STATE")
+[ "$c1" != none ] || fail "no drag lines up one piece and leaves its partner"
+IFS=/ read -r -a rows <<<"$(state_line grid)"
+pressed=${rows[r1]:c1:1} partner=${rows[r2]:c2:1}
+score=$(board_value score) moves=$(board_value moves)
+drag_from=$score
+echo "drag ($c1,$r1) colour $pressed onto ($c2,$r2) colour $partner"
+screen_colour "$x1" "$y1" "is_colour $pressed" "the pressed piece's cell"
+screen_colour "$x2" "$y2" "is_colour $partner" "the neighbour's cell"
+press "$x1" "$y1"
+for n in 1 2 3 4 5 6 7 8; do point $((x1 + (x2 - x1) * n / 8)) $((y1 + (y2 - y1) * n / 8)); done
+release
+# From the frame the pieces took each other's cells on, the frames show each colour on the other cell.
+swapped="^grid $(for ((r = 0; r < ${#rows[@]}; r++)); do
+    row=""
+    for ((c = 0; c < ${#rows[r]}; c++)); do
+        if ((c == c1 && r == r1)); then row+=$partner
+        elif ((c == c2 && r == r2)); then row+=$pressed
+        else row+='[^/]'; fi
+    done
+    echo -n "$row"
+    if ((r + 1 < ${#rows[@]})); then echo -n /; fi
+done)"
+wait_state 120 "$swapped" "the pieces in each other's cells"
+on_from="" on_to=""
+for _ in $(seq 0 30); do
+    pixels "$x1" "$y1" "$x2" "$y2"
+    is_colour "$partner" "${PIXELS[0]}" && on_from=yes
+    is_colour "$pressed" "${PIXELS[1]}" && on_to=yes
+    [ -n "$on_from" ] && [ -n "$on_to" ] && break
+    frames 1
 done
-xdotool mouseup 1
-xdotool mousemove --window "$window" 0 0
-wait_line "swapped [0-9-]* [0-9-]*"
-wait_line "idle 2"
-if grep -qx "partner 2 stays" "$OUT"; then
-    after=$(colour_number "$(client_pixel "$x1" "$y1")")
-    echo "after the drag the pressed piece's cell shows colour $after"
-    [ "$after" = "$c2" ] || fail "the pressed piece's cell shows colour $after after the drag, not the partner's $c2"
+[ -n "$on_to" ] || fail "the frames never showed the pressed piece's colour on the neighbour's cell"
+[ -n "$on_from" ] || fail "the frames never showed the partner's colour on the pressed piece's cell"
+send frame "$E2E_DIR/swap.png"
+expect "(un)?saved .*"
+point 0 0
+wait_state 6000 "^board playing rest && !^board .* moves $moves " "the rest after the drag"
+frames 30
+wait_state 0 "^board playing rest" "the rest after the drag, half a second on"
+state
+[ "$(board_value score)" -gt "$score" ] || fail "the drag did not raise the score"
+[ "$(board_value moves)" -eq $((moves - 1)) ] || fail "the drag used $((moves - $(board_value moves))) moves"
+wrong=$(wrong_cells)
+[ -z "$wrong" ] || fail "cells show other colours than their pieces after the drag: $wrong"
+IFS=/ read -r -a rows <<<"$(state_line grid)"
+if [ "${rows[r1]:c1:1}" = "$partner" ]; then
+    screen_colour "$x1" "$y1" "is_colour $partner" "the partner's colour on the pressed piece's cell"
 fi
-[ "$(value score 2)" -gt "$(value score 1)" ] || fail "the drag did not raise the score"
+drag_score=$(board_value score)
+close_level
 
-# The bomb: two clicks, the pointer resting on it only briefly so that its help cloud stays shut.
-wait_line "idle 3"
-read -r _ _ bx by < <(grep "^bomb 3 " "$OUT")
-[ -n "${by:-}" ] || fail "no bomb logged"
-echo "bomb at $bx,$by"
-xdotool mousemove --window "$window" "$bx" "$by"
-sleep 0.2
-xdotool click 1
-sleep 0.2
-xdotool click 1
-xdotool mousemove --window "$window" 0 0
-wait_line "fired"
-wait_line "exploded [0-9]* [0-9]*"
-wait_line "idle 4"
-[ "$(value score 4)" -gt "$(value score 3)" ] || fail "the bomb did not raise the score"
-touch done
-
-code=0
-wait_exit "$GAME_PIDS" 60 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-grep -qx "result passed" "$OUT" || fail "the probe did not pass"
-grep -q "^FAIL" "$OUT" && fail "the probe reported a fault"
-grep "^swapped \|^exploded \|^hits \|^pixels " "$OUT"
-echo "dragbomb e2e: passed (score $(value score 1) -> $(value score 2) -> $(value score 4))"
+# The bomb, on a board laid out for it: the bomb (colour 4, level 2) on (1, 3) in diagonal stripes.
+rm -f "$PROFILES"/*.save
+write_level_save 12412412/24124124/41241241/14412412/24124124/41241241/12412412/24124124 \
+    --kinds=--------/--------/--------/-2------/--------/--------/--------/-------- --moves 30
+enter_level
+point 0 0
+frames 30
+wait_state 0 "^board playing rest" "the bomb's board at rest"
+state
+[ "$(state_line kinds | cut -d/ -f4)" = "-2------" ] || fail "the bomb is not on (1, 3): $(state_line kinds)"
+score=$(board_value score) moves=$(board_value moves)
+texts=$(state_line "texts seen")
+texts=${texts:-0}
+pattern=() far=()
+for r in 2 3 4; do for c in 0 1 2; do pattern+=($(cell_point "$c" "$r")); done; done
+for r in 0 1 2 3 4 5 6 7; do far+=($(cell_point 7 "$r")); done
+pixels "${pattern[@]}" "${far[@]}"
+before=("${PIXELS[@]}")
+send frame "$E2E_DIR/bomb.png"
+expect "(un)?saved .*"
+read -r bx by <<<"$(cell_point 1 3)"
+click "$bx" "$by"
+click "$bx" "$by"
+point 0 0
+wait_state 300 "^board .* moves $((moves - 1)) " "the bomb fired"
+wait_state 600 "^grid [^/]*/[^/]*/\.\.\.[^/]*/\.\.\.[^/]*/\.\.\.[^/]*/" "the bomb's pattern cleared"
+frames 2
+pixels "${pattern[@]}" "${far[@]}"
+changed=0 kept=0
+for i in 0 1 2 3 4 5 6 7 8; do colour_near "${PIXELS[i]}" "${before[i]}" 40 || changed=$((changed + 1)); done
+for i in 9 10 11 12 13 14 15 16; do
+    was=$(colour_number "${before[i]}")
+    [ "$was" -lt 0 ] || is_colour "$was" "${PIXELS[i]}" && kept=$((kept + 1))
+done
+send frame "$E2E_DIR/explosion.png"
+expect "(un)?saved .*"
+echo "the explosion: $changed of the 9 pattern cells changed, $kept of the 8 far column cells kept their look"
+[ "$changed" -eq 9 ] || fail "only $changed of the 9 cells of the bomb's pattern changed"
+[ "$kept" -eq 8 ] || fail "only $kept cells of the far column kept their look"
+wait_state 6000 "^board (playing|finishing) rest" "the rest after the bomb"
+frames 30
+state
+[ "$(board_value score)" -gt "$score" ] || fail "the bomb did not raise the score"
+[ "$(board_value moves)" -eq $((moves - 1)) ] || fail "the bomb used $((moves - $(board_value moves))) moves"
+hits=$(($(state_line "texts seen") - texts))
+echo "score texts after the bomb: $hits"
+[ "$hits" -ge 8 ] || fail "only $hits pieces scored after the bomb fired"
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
+echo "dragbomb e2e: passed (drag: score $drag_from -> $drag_score; bomb: score $score -> $(board_value score))"

@@ -1,66 +1,60 @@
 #!/usr/bin/env bash
-# The drag-line under Xvfb: the probe makes the level screen and the board from the shipped files on a seeded level
-# and, at the first rest, puts a drag-line (at the upgrade whose shifts always stay) into a row whose turn by one
-# cell lines nothing up, and logs the grid and the drag-line's window point. xdotool presses it, drags the pointer
-# one cell to the right in small steps and lets go. At the second rest the probe finds the row turned by one cell
-# and one move used; the X server's pixels at the row's cells show the colours the row had one cell to their left.
-BUILD=$(cd "$2" && pwd)
-PROBE="$BUILD/dragline_probe"
-[ -x "$PROBE" ] || { echo "no dragline_probe in $BUILD"; exit 77; }
+# The drag-line in the game, driven frame by frame: a player who owns the drag-line of colour 1 at the upgrade whose
+# shifts always stay continues a saved level of the first stage (from a copy whose aim one move cannot reach) laid
+# out in diagonal stripes, with the drag-line on (3, 3), in a row whose turn by one cell lines nothing up. The run
+# presses the drag-line, drags the pointer one cell to the right in small steps, each taken in, and lets go. At the
+# next rest the row has turned by one cell with the drag-line one cell further right, every other row stayed, one
+# move was used and every plain cell's centre shows its piece's colour; the X server's pixels at the row's cells
+# show the colours the row had one cell to their left.
+GAME=$1
 source "$(dirname "$0")/xsession.sh"
-# The probe plays the first stage from a copy whose aim one move cannot reach, so the level never ends under it.
-stage_first_aim "$PROBE" 900000
-PROBE="$STAGED"
-OUT="$E2E_DIR/probe.out"
-export DRAGLINE_PROBE_FRAME="${DRAGLINE_PROBE_FRAME:-$E2E_DIR/frame.png}"
-
-source "$(dirname "$0")/support/boardSteps.sh"
-
-# grid_row REST ROW: the row of colour digits the probe logged at that rest.
-grid_row() {
-    sed -n "/^grid $1\$/,+8p" "$OUT" | sed -n "$(($2 + 2))p"
-}
+source "$(dirname "$0")/support/gameSteps.sh"
+stage_first_aim "$DRIVER" 900000
+no_logos
+[ -f "$E2E_DATA/Game/Board/Items/item11.xml" ] || { echo "no drag-line file in $E2E_DATA"; exit 1; }
+settings=(gp_ComicsState=1 iu_ItemAvailable_1_1=1 iu_ItemUpgrade_1_1=2)
+for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+write_player "$PROFILES" Tess "${settings[@]}"
+write_level_save 12412412/24124124/41241241/12412412/24124124/41241241/12412412/24124124 \
+    --kinds=--------/--------/--------/---1----/--------/--------/--------/-------- --moves 30
 
 cd "$E2E_DIR/cwd"
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
-window=$(wait_window "Colour Cascade") || fail "no window"
-wait_line "idle 1"
-read -r _ _ x y row < <(grep "^line 1 " "$OUT")
-[ -n "${row:-}" ] || fail "no drag-line logged"
-before=$(grid_row 1 "$row")
-echo "row $row before: $before, drag-line at $x,$y"
-client_origin
-xdotool windowactivate --sync "$window"
-xdotool mousemove --window "$window" "$x" "$y"
-sleep 0.3
-xdotool mousedown 1
-sleep 0.2
-for dx in 8 16 24 32 40 48 56 64; do
-    xdotool mousemove --window "$window" $((x + dx)) "$y"
-    sleep 0.1
-done
-sleep 0.3
-xdotool mouseup 1
-xdotool mousemove --window "$window" 0 0
-wait_line "idle 2"
-after=$(grid_row 2 "$row")
-echo "row $row after: $after"
-[ "$after" = "${before: -1}${before:0:7}" ] || fail "the row reads $after, not $before turned by one cell"
-# Each plain cell of the row shows the colour its left neighbour showed before.
-for c in 0 1 2 3 4 5 6 7; do
-    digit=${after:$c:1}
-    [ "$digit" = "*" ] && continue
-    seen=$(colour_number "$(client_pixel $((x - 64 * 3 + 64 * c)) "$y")")
-    [ "$seen" = "$digit" ] || fail "cell $c of row $row shows colour $seen, not $digit"
-done
-touch done
+enter_level
+point 0 0
+frames 30
+wait_state 0 "^board playing rest" "the continued board at rest"
+state
+[ "$(state_line kinds | cut -d/ -f4)" = "---1----" ] || fail "the drag-line is not on (3, 3): $(state_line kinds)"
+IFS=/ read -r -a before <<<"$(state_line grid)"
+moves=$(board_value moves)
+read -r x y <<<"$(cell_point 3 3)"
+echo "row 3 before: ${before[3]}, drag-line at $x,$y"
 
-code=0
-wait_exit "$GAME_PIDS" 60 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-grep -qx "result passed" "$OUT" || fail "the probe did not pass"
-grep -q "^FAIL" "$OUT" && fail "the probe reported a fault"
-sed -n "/^grid 2$/,+8p" "$OUT"
+press "$x" "$y"
+for dx in 8 16 24 32 40 48 56 64; do point $((x + dx)) "$y"; done
+release
+point 0 0
+wait_state 6000 "^board playing rest && !^board .* moves $moves " "the board at rest after the drag"
+frames 30
+wait_state 0 "^board playing rest" "the board still at rest"
+state
+IFS=/ read -r -a after <<<"$(state_line grid)"
+echo "row 3 after: ${after[3]}"
+for r in "${!before[@]}"; do
+    expected=${before[r]}
+    [ "$r" != 3 ] || expected="${expected: -1}${expected:0:7}"
+    [ "${after[r]}" = "$expected" ] || fail "row $r reads ${after[r]}, not $expected"
+done
+[ "$(state_line kinds | cut -d/ -f4)" = "----1---" ] ||
+    fail "the drag-line is not one cell further right: $(state_line kinds)"
+[ "$(board_value moves)" -eq $((moves - 1)) ] || fail "the drag used $((moves - $(board_value moves))) moves"
+wrong=$(wrong_cells)
+[ -z "$wrong" ] || fail "cells show other colours than their pieces: $wrong"
+# Each plain cell of the row shows on the screen the colour its left neighbour showed before.
+for c in 0 1 2 3 5 6 7; do
+    read -r cx cy <<<"$(cell_point "$c" 3)"
+    screen_colour "$cx" "$cy" "is_colour ${after[3]:c:1}" "cell $c of row 3"
+done
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "dragline e2e: passed"

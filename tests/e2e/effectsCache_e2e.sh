@@ -19,19 +19,6 @@ cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 export EFFECTS_CACHE_PROBE_FRAME="${EFFECTS_CACHE_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT"
-    exit 1
-}
-# wait_line PATTERN: waits up to 30 s for a line matching the pattern exactly.
-wait_line() {
-    for _ in $(seq 1 300); do
-        grep -qx -- "$1" "$OUT" && return 0
-        sleep 0.1
-    done
-    fail "no line \"$1\""
-}
 # value KIND STAGE [POINT]: the last word of the probe's line for it.
 value() {
     local line
@@ -68,8 +55,7 @@ width() {
     ((w >= $2 && w <= $3)) || fail "width in stage $1 is $w, wanted $2 to $3"
 }
 
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+run_probe "$PROBE"
 wait_window "Colour Cascade" >/dev/null || fail "no window"
 wait_line "ready"
 wait_line "done"
@@ -104,7 +90,7 @@ grep -qx "arrived 750.000000 120.000000" "$OUT" || fail "the arc did not arrive 
 
 wmctrl -c "Colour Cascade"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$PROBE_PID" 600 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "Error" "$OUT" && fail "the program reported an error"

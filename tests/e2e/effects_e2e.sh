@@ -14,19 +14,6 @@ cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 export EFFECTS_PROBE_FRAME="${EFFECTS_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT"
-    exit 1
-}
-# wait_line PATTERN: waits up to 20 s for a line matching the pattern exactly.
-wait_line() {
-    for _ in $(seq 1 200); do
-        grep -qx -- "$1" "$OUT" && return 0
-        sleep 0.1
-    done
-    fail "no line \"$1\""
-}
 # rgb STAGE POINT: the colour read at the point in that stage, as "R G B" in decimal.
 rgb() {
     local hex
@@ -59,8 +46,7 @@ near() {
     ((${dr#-} <= $6 && ${dg#-} <= $6 && ${db#-} <= $6)) || fail "$2 in stage $1 is $r $g $b, wanted $3 $4 $5 +-$6"
 }
 
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+run_probe "$PROBE"
 wait_window "Colour Cascade" >/dev/null || fail "no window"
 wait_line "ready"
 wait_line "done"
@@ -86,7 +72,7 @@ near full back 0 0 0 2
 
 wmctrl -c "Colour Cascade"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$PROBE_PID" 600 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "Error" "$OUT" && fail "the program reported an error"

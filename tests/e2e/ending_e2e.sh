@@ -1,35 +1,29 @@
 #!/usr/bin/env bash
-# The end of the story in the real program, on the GL device, its sound output recorded by OpenAL Soft's wave
+# The end of the story, driven frame by frame on the GL device, its sound output recorded by OpenAL Soft's wave
 # writer. The player's files are written before the start in the game's own format: a player in the last act
 # with every stage of the calendar but the last one built, every colour in play and every tip seen. The data is the
-# end-to-end data with one change: the last stage's level is won by one match. Every step waits for its frame and
-# leaves it as a PNG in the build folder (ending_e2e_<step>.png):
+# end-to-end data with one change: the last stage's level is won by one match. Every step waits for the game's
+# state and leaves its frame as a PNG in the build folder (ending_e2e_<step>.png):
 # - the logos clicked away, the main menu without a name question, Play straight to the shop (the introduction was
-#   seen), the hearts button, then moves read from the frame until the finish panel;
+#   seen), the hearts button, then moves read from the board's state until the finish panel;
 # - the finish panel's hearts button leads to the shop, where the last page lands, the neighbour leaves and the
-#   ending comics comes: its first scene (the towers), Next to its caption, Next to its second scene (the feast),
-#   Skip, and the main menu follows;
+#   ending comics comes: its first scene (the towers), Next to its caption, Next to its second scene (the feast)
+#   long before the scene would end by itself, Skip, and the main menu follows soon after;
 # - the program ends with code 0, and the player's file holds the story as finished (the ending seen, the last act
 #   closed);
-# - the recording holds the ending's music after the level, and never the introduction's music.
+# - the recording holds the ending's music after the level started, and never the introduction's music.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
 command -v python3 >/dev/null && command -v sox >/dev/null || exit 77
 HERE="$(cd "$(dirname "$0")" && pwd)/ending"
 ART="$E2E_BUILD/ending_e2e"
 rm -f "$ART"_*.png
 
-fail() {
-    echo "FAIL: $*"
-    save_screen "$ART"_failed.png 2>/dev/null || true
-    cat "$E2E_DIR/game.out"
-    exit 1
-}
-
 # The last stage of the story pays its stage with one match.
-stage_last_aim "$GAME" 30
-# Each scene of the run's copy stays 40 s by itself, so a scene switch or an end that comes within seconds was made
-# by Next or Skip, however slowly a loaded machine draws.
+stage_last_aim "$DRIVER" 30
+# Each scene of the run's copy stays 40 s of program time by itself, so a scene switch or an end that comes within
+# seconds of program time was made by Next or Skip.
 sed -i 's/TimeShowing="[0-9.]*"/TimeShowing="40"/g' "$E2E_DATA/Comics/Comics.xml"
 grep -q 'TimeShowing="40"' "$E2E_DATA/Comics/Comics.xml" || fail "no scene times in Comics.xml"
 
@@ -52,168 +46,75 @@ for act in 0 1 2; do settings+=("gp_ActComplete_$act=1"); done
 for colour in 0 1 2 3 4 5; do settings+=("iu_ItemAvailable_${colour}_0=1" "iu_ItemUpgraded_${colour}_0=1"); done
 for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
-python3 "$HERE/profile.py" "$PROFILES" Tess "${settings[@]}" || fail "the player's files were not written"
+write_player "$PROFILES" Tess "${settings[@]}"
 
-colour() { window_pixel "$window" "$1" "$2" 2>/dev/null || echo none; }
-channels() { R=$((16#${1:0:2})) G=$((16#${1:2:2})) B=$((16#${1:4:2})); }
-green() { [ "$1" != none ] && channels "$1" && ((G > R + 30 && G > B + 30)); }
-rose() { [ "$1" != none ] && channels "$1" && ((R > 180 && G < 120 && B > 70 && B < 160)); }
-backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
-shop_up() { rose "$(colour 700 540)" && colour_near "$(colour 400 100)" 644255 24; }
-# wait_for TEST LABEL [SECONDS]: waits until the test (a command) passes.
-wait_for() {
-    local deadline=$((SECONDS + ${3:-10}))
-    while ((SECONDS <= deadline)); do
-        if $1; then
-            echo "frame: $2"
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "$2 never came"
-}
-shot() { save_screen "${ART}_$1.png" && echo "saved ${ART}_$1.png"; }
-click_at() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-}
-profile_value() {
-    iconv -f UTF-16LE -t UTF-8 "$PROFILES/00000000.xml" | grep -o "Name=\"$1\" Val=\"[^\"]*\"" | sed 's/.*Val="//; s/"$//'
-}
-# counts: how many points of a 16-pixel grid over the comics' picture (client 130..670 x 30..440, 910 points) show
-# the towers' warm morning light and stone, the feast's night sky and the neighbour's red cloak, read from one
-# frame: prints "WARM NIGHT CLOAK". Quick enough to poll with on a busy machine.
-counts() {
-    local points=() x y hex r g b warm=0 night=0 cloak=0
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    for ((y = 30; y <= 440; y += 16)); do
-        for ((x = 130; x <= 670; x += 16)); do points+=("$((X + x)),$((Y + y))"); done
-    done
-    for hex in $("$SCREEN_SAMPLE" "$E2E_DIR/fb/Xvfb_screen0" "${points[@]}"); do
-        r=$((16#${hex:0:2})) g=$((16#${hex:2:2})) b=$((16#${hex:4:2}))
-        ((r > 150 && g > 100 && b < 130 && r > b + 50)) && warm=$((warm + 1))
-        ((r < 50 && g < 50 && b < 90 && b > r + 10)) && night=$((night + 1))
-        ((r > 170 && g < 70 && b < 70)) && cloak=$((cloak + 1))
-    done
-    echo "$warm $night $cloak"
-}
 seconds() { date +%s.%N; }
 
 cd "$E2E_DIR/cwd"
 started=$(seconds)
-start_game
-window=$(wait_window "Colour Cascade" || wait_window "Colour Cascade") || fail "no window"
+start_driver
+window=$(wait_window "Colour Cascade") || fail "no window"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
-for _ in $(seq 1 300); do
-    backdrop "$(colour 100 300)" && backdrop "$(colour 100 100)" && break
-    xdotool mousemove --window "$window" 600 500 click 1 2>/dev/null || true
-    sleep 0.05
-done
-wait_for "eval backdrop \$(colour 100 300)" "the main menu" 5
-sleep 1
-backdrop "$(colour 400 370)" || fail "the main menu asked for a name"
+skip_logos
+frames 60
+state
+[[ "$(state_line views)" != *cNewProfile* ]] || fail "the main menu asked for a name"
 shot 01_menu
 
 # Play: the introduction was seen, so the shop comes, its calendar one page short.
-click_at 620 200
-wait_for shop_up "the shop" 15
-sleep 1
+click_button play
+wait_state 1200 "^module shop Running && ^shop " "the shop"
+frames 60
 shot 02_shop
 
 # The hearts button starts the last level; moves until the finish panel.
-click_at 660 540
-for _ in $(seq 1 200); do
-    shop_up || break
-    sleep 0.05
-done
-sleep 2
-shot 03_level
+click_button hearts
+wait_state 1200 "^module game Running" "the level"
 level_from=$(seconds)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-sunlit() { [ "$1" != none ] && channels "$1" && ((R > 180 && G > 150)); }
-finish_up() { sunlit "$(colour 400 170)" && channels "$(colour 400 420)" && ((G > R && G > B && G < 80)); }
-tried=()
-for _ in $(seq 1 20); do
-    finish_up && break
-    xdotool mousemove --window "$window" 30 30
-    sleep 0.4
-    read -r c1 r1 c2 r2 x1 y1 x2 y2 < <(python3 "$HERE/pickMove.py" "$SCREEN_SAMPLE" "$E2E_DIR/fb/Xvfb_screen0" \
-        "$X" "$Y" "${tried[@]}" 2>"$E2E_DIR/grid.txt")
-    if [ "$c1" = none ]; then
-        tried=()
-        sleep 1
-        continue
-    fi
-    echo "move: ($c1,$r1) with ($c2,$r2)"
-    tried+=("$c1,$r1,$c2,$r2")
-    click_at "$x1" "$y1"
-    sleep 0.2
-    click_at "$x2" "$y2"
-    xdotool mousemove --window "$window" 30 30
-    for _ in $(seq 1 25); do
-        finish_up && break
-        sleep 0.1
-    done
-done
-if ! finish_up; then
-    echo "the board as last read ('#' a held piece, '.' no piece):"
-    cat "$E2E_DIR/grid.txt"
-    fail "no finish panel"
-fi
-echo "frame: the finish panel"
-sleep 1.5
+wait_state 6000 "^board playing rest" "the board at rest"
+shot 03_level
+play_to_finish 20
+frames 90
 shot 04_finish
 
 # The finish panel's hearts button: the shop lands the last page, the neighbour leaves and the ending begins with
-# the towers. Each scene of this copy stays 40 s by itself.
-# The shop's pyramids are warm too: the comics' green Next button, where the shop has its rose hearts button, tells
-# the two apart.
-towers_up() {
-    green "$(colour 710 574)" && read -r warm night cloak < <(counts) && ((warm > 120 && night < 40 && cloak < 16))
-}
-feast_up() { read -r warm night cloak < <(counts) && ((night > 120 && cloak > 16)); }
-click_at 660 540
+# the towers. The sound device plays in real time: the towers stay on screen for five seconds of it at least, so
+# the recording holds the start of the ending's music.
+click_button hearts
 ending_from=$(seconds)
-wait_for towers_up "the ending's first scene, the towers" 40
-towers_at=$(seconds)
-echo "counts under the towers: warm $warm, night $night, cloak $cloak"
+wait_state 12000 "^module comics Running && ^comics 1 scene 0 target 0 && ^button next && ^button skip" \
+    "the ending's first scene, the towers"
+towers_frame=$(frame_now)
+send play 300
+expect "frame [0-9]+"
 shot 05_towers
-green "$(colour 710 574)" && green "$(colour 90 574)" || fail "no Next and Skip buttons under the towers"
 
 # Next runs the scene to its caption, if it is still to come, and a second Next on to the feast, long before its
-# time: a switch by itself comes 40 s after the scene started.
-click_at 710 574
-for _ in 1 2 3; do
-    feast_up && break
-done
-feast_up || click_at 710 574
-wait_for feast_up "the ending's second scene, the feast" 15
-feast_at=$(seconds)
-echo "counts under the feast: warm $warm, night $night, cloak $cloak"
+# time: a switch by itself comes 40 s of program time after the scene started.
+click_button next
+state
+[[ "$(state_line comics)" == *"target 1"* ]] || click_button next
+wait_state 1200 "^comics 1 scene 1 " "the ending's second scene, the feast"
+feast_frame=$(frame_now)
 shot 06_feast
-awk "BEGIN { exit !($feast_at - $towers_at < 20) }" \
-    || fail "the feast came only after $(awk "BEGIN { print $feast_at - $towers_at }") s, not by Next"
+((feast_frame - towers_frame < 20 * 60)) ||
+    fail "the feast came only after $((feast_frame - towers_frame)) frames, not by Next"
 
 # Skip: the screen closes and the main menu follows, before the feast's own time is out.
-green "$(colour 90 574)" || fail "no Skip button under the feast"
-click_at 90 574
-skip_at=$(seconds)
-wait_for "eval backdrop \$(colour 100 300)" "the main menu after the ending" 15
-menu_at=$(seconds)
-echo "ending: the towers at $(awk "BEGIN { print $towers_at - $ending_from }") s after the hearts button," \
-    "the feast $(awk "BEGIN { print $feast_at - $towers_at }") s later by Next," \
-    "the main menu $(awk "BEGIN { print $menu_at - $skip_at }") s after Skip"
-awk "BEGIN { exit !($menu_at - $skip_at < 15) }" || fail "the main menu took $(awk "BEGIN { print $menu_at - $skip_at }") s after Skip"
-sleep 1
+click_button skip
+skip_frame=$(frame_now)
+wait_state 1800 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu after the ending"
+menu_frame=$(frame_now)
+echo "ending: the feast $((feast_frame - towers_frame)) frames after the towers, by Next;" \
+    "the main menu $((menu_frame - skip_frame)) frames after Skip"
+((menu_frame - skip_frame < 15 * 60)) || fail "the main menu took $((menu_frame - skip_frame)) frames after Skip"
+frames 60
 shot 07_menu
 ending_to=$(seconds)
 
-close_game "$GAME_PID"
-code=0
-wait_exit "$GAME_PID" 20 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
+wmctrl -c "Colour Cascade"
+wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
+click_to_quit yes
 grep -q "Error" "$E2E_DIR/game.out" && fail "an error was reported"
 
 # The story is saved as finished.
@@ -222,7 +123,6 @@ for pair in gp_ComicsState=2 gp_StoryComplete=1 gp_CurrentAct=4 gp_ActComplete_3
     echo "saved: ${pair%%=*} $value"
     [ "$value" = "${pair#*=}" ] || fail "${pair%%=*} is \"$value\", wanted ${pair#*=}"
 done
-
 # The music. The recording starts with the sound device, a moment after the program; clicks and the main menu's
 # waterfall mix in. A piece is placed where the envelopes of three of its seconds, band by band, agree best with
 # the recording's. The first seconds of the ending's music agree with the recording after the level started far

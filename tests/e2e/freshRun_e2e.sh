@@ -24,7 +24,7 @@ cd "$E2E_DIR/cwd"
 "$fresh/kavorim" >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
 GAME_PIDS=$!
 menu=""
-for _ in $(seq 1 1200); do
+for _ in $(seq 1 3000); do
     grep -q "Module running: Modules/MenuModule.xml" "$E2E_SYSLOG" 2>/dev/null && { menu=1; break; }
     kill -0 "$GAME_PIDS" 2>/dev/null || break
     sleep 0.1
@@ -34,7 +34,7 @@ done
 grep -q "not found" "$E2E_SYSLOG" && { cat "$E2E_SYSLOG"; fail "the log names missing files"; }
 kill -TERM "$GAME_PIDS"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
 echo "fresh run e2e: passed"

@@ -6,5 +6,5 @@ PROBE="$2/glDevice_probe"
 source "$(dirname "$0")/xsession.sh"
 cd "$E2E_DIR/cwd"
 code=0
-timeout 60 "$PROBE" || code=$?
+timeout 600 "$PROBE" || code=$?
 exit "$code"

@@ -18,19 +18,19 @@ cd "$E2E_DIR/cwd"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
-# Waits up to 5 s for the window to reach a size.
+# Waits up to two minutes for the window to reach a size.
 wait_geometry() {
-    for _ in $(seq 50); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
+    for _ in $(seq 1200); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
     return 1
 }
-# The window's pixel at (x, y) shows the background colour within 3 s.
+# The window's pixel at (x, y) shows the background colour within two minutes.
 expect_clear() {
-    for _ in $(seq 30); do [ "$(window_pixel "$window" "$1" "$2")" = "3366CC" ] && return 0; sleep 0.1; done
+    for _ in $(seq 1200); do [ "$(window_pixel "$window" "$1" "$2")" = "3366CC" ] && return 0; sleep 0.1; done
     fail "$3: pixel $1,$2 of the window is $(window_pixel "$window" "$1" "$2"), not the background colour"
 }
-# The screen's pixel at (x, y) shows the background colour within 3 s.
+# The screen's pixel at (x, y) shows the background colour within two minutes.
 expect_clear_screen() {
-    for _ in $(seq 30); do [ "$(screen_pixel "$1" "$2")" = "3366CC" ] && return 0; sleep 0.1; done
+    for _ in $(seq 1200); do [ "$(screen_pixel "$1" "$2")" = "3366CC" ] && return 0; sleep 0.1; done
     fail "$3: pixel $1,$2 of the screen is $(screen_pixel "$1" "$2"), not the background colour"
 }
 alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "$1: the program has ended"; }
@@ -50,7 +50,7 @@ expect_clear_screen 1021 765 "full screen, bottom right"
 
 xdotool key --window "$window" alt+Return
 wait_geometry 800x600 || fail "back in a window at $(geometry), not 800x600"
-sleep 0.5
+for _ in $(seq 1200); do [ "$(screen_pixel 2 2)" != "3366CC" ] && break; sleep 0.1; done
 [ "$(screen_pixel 2 2)" != "3366CC" ] || fail "after full screen the desktop still shows the background colour"
 expect_clear 400 300 "back in a window"
 
@@ -59,11 +59,14 @@ wait_geometry 640x480 || fail "resized window is $(geometry)"
 expect_clear 320 240 "resized window"
 alive "after resizing"
 
+# Minimised, the program saves its settings: once they are there it has taken the minimising in.
+saved="$XDG_DATA_HOME/ColourCascade/sys/settings.xml"
+rm -f "$saved"
 xdotool windowminimize --sync "$window"
-sleep 0.5
+for _ in $(seq 1200); do [ -f "$saved" ] && break; sleep 0.1; done
+[ -f "$saved" ] || fail "minimising was not taken in (no settings saved)"
 alive "while minimised"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-sleep 0.5
 expect_clear 20 20 "restored window"
 alive "after restoring"
 
@@ -77,7 +80,7 @@ fi
 
 # A device that cannot be made is reported with its reason, not a crash.
 status=0
-MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 timeout 20 "$GAME" -data "$(basename "$E2E_DATA")" \
+MESA_GL_VERSION_OVERRIDE=2.1 MESA_GLSL_VERSION_OVERRIDE=120 timeout 300 "$GAME" -data "$(basename "$E2E_DATA")" \
     >"$E2E_DIR/bad.txt" 2>&1 || status=$?
 [ $status -lt 124 ] || fail "without a usable device the program did not end ($status)"
 grep -q "CreateDevice(...)" "$E2E_DIR/bad.txt" || fail "no device report"

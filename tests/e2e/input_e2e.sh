@@ -1,41 +1,29 @@
 #!/usr/bin/env bash
-# Real input under Xvfb: keys, typed text, clicks and wheel turns sent with xdotool reach the handlers that a
-# small program binds to every input control, with the key codes, virtual-key codes, characters, mouse-button
-# codes and wheel amounts the input layer promises; the wheel reaches the zoom listeners at the pointer.
-BUILD=$2
-PROBE="$BUILD/input_probe"
-[ -x "$PROBE" ] || { echo "no input_probe in $BUILD"; exit 77; }
+# Real input under Xvfb, driven frame by frame: keys, typed text, clicks and wheel turns sent with xdotool reach the
+# handlers that a small program binds to every input control, with the key codes, virtual-key codes, characters,
+# mouse-button codes and wheel amounts the input layer promises; the wheel reaches the zoom listeners at the
+# pointer. Each input is waited for until the program has taken it in.
+GAME=$1
 source "$(dirname "$0")/xsession.sh"
+DRIVER="$E2E_BUILD/input_probe"
+[ -x "$DRIVER" ] || { echo "no input_probe in $E2E_BUILD"; exit 77; }
 cd "$E2E_DIR/cwd"
-OUT="$E2E_DIR/probe.out"
 
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
-window=$(wait_window "Colour Cascade") || { echo "no window"; cat "$OUT"; exit 1; }
-for _ in $(seq 1 100); do grep -q '^ready$' "$OUT" && break; sleep 0.1; done
+start_driver
+window=$(wait_window "Colour Cascade") || fail "no window"
 xdotool windowactivate --sync "$window"
-sleep 0.5
+frames 2
 
-xdotool key --window "$window" a Escape Return
-sleep 0.3
-xdotool type --window "$window" --delay 50 "Hi"
-sleep 0.3
-xdotool mousemove --window "$window" 200 150
-sleep 0.2
-xdotool click 1
-sleep 0.2
-xdotool click 3
-sleep 0.2
-xdotool click 4
-sleep 0.2
-xdotool click 5
-sleep 0.5
-
-wmctrl -c "Colour Cascade"
-code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || { echo "exit code $code"; cat "$OUT"; exit 1; }
+key a Escape Return
+type_text "Hi"
+point 200 150
+mouse_click 1
+mouse_click 3
+mouse_click 4
+mouse_click 5
+frames 2
+seen=$(events)
+close_window
 
 # Lines that must appear, each with the meaning of its code.
 expected=(
@@ -65,15 +53,15 @@ expected=(
 )
 failed=0
 for line in "${expected[@]}"; do
-    grep -qx -- "$line" "$OUT" || { echo "missing: $line"; failed=1; }
+    grep -qx -- "$line" <<<"$seen" || { echo "missing: $line"; failed=1; }
 done
 # Pressed comes before released within the order of events.
-first_press=$(grep -nx "control 286" "$OUT" | head -n 1 | cut -d: -f1)
-first_release=$(grep -nx "control 30" "$OUT" | head -n 1 | cut -d: -f1)
+first_press=$(grep -nx "control 286" <<<"$seen" | head -n 1 | cut -d: -f1)
+first_release=$(grep -nx "control 30" <<<"$seen" | head -n 1 | cut -d: -f1)
 [ -n "$first_press" ] && [ -n "$first_release" ] && [ "$first_press" -lt "$first_release" ] \
     || { echo "A released before pressed"; failed=1; }
 if [ "$failed" -ne 0 ]; then
-    cat "$OUT"
+    echo "$seen"
     exit 1
 fi
 echo "input e2e: passed"

@@ -1,16 +1,19 @@
-// A small program for the input end-to-end run: the real engine over SDL with handlers bound to every input
-// control, to typed characters, key-down codes, mouse motion and the zoom listeners. Each call prints one line
-// ("control 286", "char 97", "key 65", "mouse 530 120", "zoom 1"); closing the window ends it.
+// A small program for the input end-to-end run: the real engine over SDL, driven frame by frame (cDriver.h), with
+// handlers bound to every input control, to typed characters, key-down codes, mouse motion and the zoom listeners.
+// Each call is recorded as an event ("control 286", "char 97", "key 65", "mouse 530 120", "zoom 1 at 200,150");
+// closing the window ends it.
 #include "engine/Ui/cView.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cEngine.h"
 #include "engine/input/cInput.h"
 #include "engine/input/cZoomManager.h"
+#include "tests/e2e/driver/cDriver.h"
 #include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -22,39 +25,34 @@ std::map<cView*, eControl> g_controls;
 
 void onControl(cView* view)
 {
-    std::printf("control %d\n", static_cast<int>(g_controls[view]));
-    std::fflush(stdout);
+    cDriver::event("control " + std::to_string(g_controls[view]));
 }
 
 void onCharacter(UInt character, cView*)
 {
-    std::printf("char %u\n", static_cast<unsigned>(character));
-    std::fflush(stdout);
+    cDriver::event("char " + std::to_string(character));
 }
 
 void onKey(UInt key, cView*)
 {
-    std::printf("key %u\n", static_cast<unsigned>(key));
-    std::fflush(stdout);
+    cDriver::event("key " + std::to_string(key));
 }
 
 void onMouse(eControl control, Long value, cView*)
 {
-    // Motion is noisy; only the wheel is printed.
+    // Motion is noisy; only the wheel is recorded.
     if (control == Control::mouseWheel)
-    {
-        std::printf("mouse %d %d\n", static_cast<int>(control), static_cast<int>(value));
-        std::fflush(stdout);
-    }
+        cDriver::event("mouse " + std::to_string(control) + " " + std::to_string(value));
 }
 
 struct cZoomPrinter : iZoomListener
 {
     void onZoom(const Vector2& position, Float delta) override
     {
-        std::printf("zoom %g at %g,%g\n", static_cast<double>(delta), static_cast<double>(position.x),
-                    static_cast<double>(position.y));
-        std::fflush(stdout);
+        char text[64];
+        std::snprintf(text, sizeof(text), "zoom %g at %g,%g", static_cast<double>(delta),
+                      static_cast<double>(position.x), static_cast<double>(position.y));
+        cDriver::event(text);
     }
 } g_zoom;
 
@@ -71,8 +69,6 @@ Bool start(void*)
     input->bindKey(&onKey, nullptr);
     input->bindMouse(&onMouse, nullptr);
     cZoomManager::getInstance()->addListener(&g_zoom);
-    std::printf("ready\n");
-    std::fflush(stdout);
     return true;
 }
 
@@ -90,7 +86,12 @@ Bool release(void*)
 
 int main()
 {
-    int result = runProbe(&start, &release);
+    cDriver::sSetup setup;
+    setup.start = &start;
+    setup.release = &release;
+    setup.dataFolder = probeDataFolder;
+    setup.noSound = true;
+    int result = cDriver::run(setup);
     g_controls.clear();
     g_views.clear();
     return result;

@@ -1,59 +1,80 @@
 #!/usr/bin/env bash
-# A level-up under Xvfb, played with the real pointer: the probe makes the level screen and the board from the
-# shipped files on a seeded level for a player who owns every colour and its first upgrade, and sets up a four in a
-# row on the bottom row, a move away. At the second rest it logs the piece above the row's gap and the gap's piece;
-# xdotool presses the first, drags the pointer onto the second in small steps and lets go. The moved piece closes the
-# row as the match's main item and comes back in the gap's cell as its colour's special; the probe then stops the
-# board's own match pass so that no cascade takes it away. At the third rest the special is still there, and the frame
-# the probe reads back shows its mark in that cell where the plain piece it replaced showed none. Before the drag the
-# X server shows the row's colour on the piece to move.
-BUILD=$(cd "$2" && pwd)
-PROBE="$BUILD/levelup_probe"
-[ -x "$PROBE" ] || { echo "no levelup_probe in $BUILD"; exit 77; }
+# A level-up in the game, driven frame by frame and played with the real pointer: a player who owns every colour
+# and its first upgrade continues a saved level of the first stage (from a copy whose aim one move cannot reach)
+# laid out in diagonal stripes of three colours, with a four in a row of blue on the bottom row a move away: three
+# blue pieces and, above the gap, a fourth. No other blue piece is on the board, and the stripes stay free of lines
+# when the row's columns fall, so nothing but pieces new from the top can line up afterwards. Before the drag the X
+# server shows blue on the piece to move. The run presses it, drags the pointer onto the gap's piece in small steps,
+# each taken in, and lets go. The moved piece closes the row as the match's main item and comes back in the gap's
+# cell as blue's special of the first upgrade. At the next rest the special is still there, one move was used, and
+# the presented frame shows its mark (pale pixels below the cell's centre) where the plain piece it replaced showed
+# none.
+GAME=$1
 source "$(dirname "$0")/xsession.sh"
-# A cascade after the move must not end the level before the board rests: the last stage aims far higher.
-stage_last_aim "$PROBE" 900000
-PROBE="$STAGED"
-OUT="$E2E_DIR/probe.out"
-export LEVELUP_PROBE_BEFORE_FRAME="${LEVELUP_PROBE_BEFORE_FRAME:-$E2E_DIR/before.png}"
-export LEVELUP_PROBE_AFTER_FRAME="${LEVELUP_PROBE_AFTER_FRAME:-$E2E_DIR/after.png}"
+source "$(dirname "$0")/support/gameSteps.sh"
+ART="$E2E_BUILD/levelup_e2e"
+stage_first_aim "$DRIVER" 900000
+no_logos
+settings=(gp_ComicsState=1)
+for colour in 0 1 2 3 4 5; do settings+=("iu_ItemAvailable_${colour}_0=1" "iu_ItemAvailable_${colour}_1=1"); done
+for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+write_player "$PROFILES" Tess "${settings[@]}"
+# Blue (4) on (2,7), (3,7), (5,7) and above the gap (4,6); the gap holds colour 3.
+write_level_save 12012012/20120120/01201201/12012012/20120120/01201201/12014012/20443420 --moves 30
 
-source "$(dirname "$0")/support/boardSteps.sh"
+# mark C R: the pale pixels (every channel 170 or more, the channels within 70 of each other) in the band below the
+# cell's centre of the presented frame, where the special of the first upgrade carries its mark (a ring for a mouth)
+# and a plain piece only its own colour; the eyes lie above that band.
+mark() {
+    local x y dx dy points=()
+    read -r x y <<<"$(cell_point "$1" "$2")"
+    for dy in $(seq 6 22); do
+        for dx in $(seq -10 10); do points+=($((x + dx)) $((y + dy))); done
+    done
+    send pixel "${points[@]}"
+    expect "pixel .*"
+    local c r g b lo hi n=0
+    for c in ${ANSWER#pixel }; do
+        [[ "$c" =~ ^[0-9A-Fa-f]{6}$ ]] || continue
+        r=$((16#${c:0:2})) g=$((16#${c:2:2})) b=$((16#${c:4:2}))
+        lo=$((r < g ? r : g)) hi=$((r > g ? r : g))
+        lo=$((b < lo ? b : lo)) hi=$((b > hi ? b : hi))
+        ((lo >= 170 && hi - lo <= 70)) && n=$((n + 1))
+    done
+    echo "$n"
+}
 
 cd "$E2E_DIR/cwd"
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
-window=$(wait_window "Colour Cascade") || fail "no window"
-xdotool mousemove --window "$window" 0 0
-wait_line "idle 2"
-client_origin
+enter_level
+point 0 0
+frames 30
+wait_state 0 "^board playing rest" "the continued board at rest"
+state
+[ "$(state_line grid | cut -d/ -f8)" = "20443420" ] || fail "the bottom row is not the one saved: $(state_line grid)"
+moves=$(board_value moves)
+read -r x1 y1 <<<"$(cell_point 4 6)"
+read -r x2 y2 <<<"$(cell_point 4 7)"
+plain=$(mark 4 6)
+shot before
+screen_colour "$x1" "$y1" "is_colour 4" "the piece to move"
+echo "drag $x1,$y1 onto $x2,$y2; the plain piece's mark: $plain pale pixels"
 
-read -r _ _ x1 y1 x2 y2 < <(grep "^drag 2 " "$OUT")
-[ -n "${y2:-}" ] || fail "no drag logged"
-read -r _ _ colour < <(grep "^setup " "$OUT")
-moved=$(colour_number "$(client_pixel "$x1" "$y1")")
-echo "drag $x1,$y1 (colour $moved) onto $x2,$y2; the row's colour is $colour"
-[ "$moved" = "$colour" ] || fail "the piece to move shows colour $moved, not the row's $colour"
-xdotool windowactivate --sync "$window"
-xdotool mousemove --window "$window" "$x1" "$y1"
-sleep 0.3
-xdotool mousedown 1
-sleep 0.2
-for n in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --window "$window" $((x1 + (x2 - x1) * n / 8)) $((y1 + (y2 - y1) * n / 8))
-    sleep 0.05
-done
-xdotool mouseup 1
-xdotool mousemove --window "$window" 0 0
-wait_line "appeared"
-wait_line "idle 3"
-grep "^upgraded 3 " "$OUT" || fail "the probe saw no special in the gap's cell"
-touch done
-
-code=0
-wait_exit "$GAME_PIDS" 60 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-grep -qx "result passed" "$OUT" || fail "the probe did not pass"
-grep -q "^FAIL" "$OUT" && fail "the probe reported a fault"
+press "$x1" "$y1"
+for n in 1 2 3 4 5 6 7 8; do point $((x1 + (x2 - x1) * n / 8)) $((y1 + (y2 - y1) * n / 8)); done
+release
+point 0 0
+wait_state 600 "^kinds ([^/]*/){7}----1" "the special in the gap's cell"
+wait_state 6000 "^board playing rest && !^board .* moves $moves " "the board at rest after the drag"
+frames 30
+wait_state 0 "^board playing rest" "the board still at rest"
+state
+[ "$(state_line kinds | cut -d/ -f8)" = "----1---" ] || fail "no special in the gap's cell: $(state_line kinds)"
+[ "$(state_line grid | cut -d/ -f8 | cut -c5)" = 4 ] || fail "the special is not blue: $(state_line grid)"
+[ "$(board_value moves)" -eq $((moves - 1)) ] || fail "the drag used $((moves - $(board_value moves))) moves"
+special=$(mark 4 7)
+shot after
+echo "the special's mark: $special pale pixels, the plain piece's: $plain"
+((special >= 6 && plain == 0)) || fail "the special's mark is not on screen ($special pale pixels, $plain for the plain piece)"
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "levelup e2e: passed"

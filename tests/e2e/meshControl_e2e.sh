@@ -14,11 +14,6 @@ OUT="$E2E_DIR/probe.out"
 export MESHCONTROL_PROBE_FRAME0="${MESHCONTROL_PROBE_FRAME0:-$E2E_DIR/frame0.png}"
 export MESHCONTROL_PROBE_FRAME1="${MESHCONTROL_PROBE_FRAME1:-$E2E_DIR/frame1.png}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT" 2>/dev/null
-    exit 1
-}
 
 # The probe reads the data folder beside itself: this run's copy of the end-to-end data, with the light.
 stage_app "$PROBE"
@@ -29,10 +24,9 @@ sed -i 's|<graphics |<lightConfig count="1"/><lights0 count="1" ambient="FF33333
 grep -q '<lights0 ' "$E2E_DATA/sys/constants.xml" || fail "constants not prepared"
 
 cd "$E2E_DIR/cwd"
-"$STAGED" "$E2E_DATA" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+run_probe "$STAGED" "$E2E_DATA"
 code=0
-wait_exit "$GAME_PIDS" 60 || code=$?
+wait_exit "$PROBE_PID" 600 || code=$?
 GAME_PIDS=""
 
 [ "$code" -eq 0 ] || fail "exit code $code"

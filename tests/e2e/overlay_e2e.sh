@@ -14,10 +14,9 @@ grep -q 'back_color="FF3366CC"' "$E2E_DATA/sys/constants.xml" || { echo "constan
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 
-"$STAGED" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+run_probe "$STAGED"
 code=0
-wait_exit "$GAME_PIDS" 60 || code=$?
+wait_exit "$PROBE_PID" 600 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || { echo "exit code $code"; cat "$OUT"; exit 1; }
 

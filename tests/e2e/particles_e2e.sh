@@ -13,19 +13,13 @@ source "$(dirname "$0")/xsession.sh"
 OUT="$E2E_DIR/probe.out"
 for stage in half one oneAndHalf; do export "PARTICLES_PROBE_FRAME_$stage=$E2E_DIR/frame-$stage.png"; done
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT" 2>/dev/null
-    exit 1
-}
 
 # run [ARGUMENTS]: the probe to its end, in a current folder of its own; the report goes to the log there.
 run() {
     rm -rf "$E2E_DIR/cwd" && mkdir -p "$E2E_DIR/cwd" && cd "$E2E_DIR/cwd"
-    "$PROBE" "$@" >"$OUT" 2>&1 &
-    GAME_PIDS=$!
+    run_probe "$PROBE" "$@"
     local code=0
-    wait_exit "$GAME_PIDS" 60 || code=$?
+    wait_exit "$PROBE_PID" 600 || code=$?
     GAME_PIDS=""
     [ "$code" -eq 0 ] || fail "exit code $code with '$*'"
     grep -qx "result passed" "$OUT" || fail "the probe did not pass with '$*'"

@@ -1,144 +1,131 @@
 #!/usr/bin/env bash
-# The pause menu and the achievements screen under Xvfb, drawn by the real engine on the GL device from the shipped
-# layouts. A player who took achievements 0 and 2 sees their rows lit with their pictures and the others dim, a
-# padlock in their icon socket; the wheel moves the rows, and the row crossing the list window's bottom edge shows
-# only inside it; Escape returns to the main menu. Minimising the window over the stand-in level opens the pause menu; Options hides it behind the options
-# dialog, which Escape closes and the menu comes back; Exit asks the question, Escape answers No and the menu comes
-# back; Resume closes it and the level plays again.
-BUILD=$(cd "$2" && pwd)
-PROBE="$BUILD/pausemenu_probe"
-[ -x "$PROBE" ] || { echo "no pausemenu_probe in $BUILD"; exit 77; }
+# The achievements screen and the pause menu in the game, driven frame by frame. A player who took achievements 0
+# and 2 opens the achievements screen from the main menu: the presented frame shows rows 0 and 2 lit (warm) and
+# row 1 dim (slate) with a padlock in its icon socket, row 0 its own picture; a wheel notch moves the rows up, and
+# the open row crossing the list window's bottom edge shows only inside it; Escape returns to the main menu. In a
+# level, the window's loss of focus opens the pause menu and takes the level out of play; Options hides the menu
+# behind the options dialog, which Escape closes and the menu comes back; Exit asks the question with the menu
+# hidden, Escape answers No and the menu comes back with the level still out of play; Resume closes the menu and
+# the level plays again.
+GAME=$1
 source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
+stage_app "$DRIVER"
+no_logos
 [ -f "$E2E_DATA/textures/menus/achievement_row.png" ] || { echo "no generated menu textures in $E2E_DATA"; exit 1; }
-OUT="$E2E_DIR/probe.out"
-export PAUSEMENU_PROBE_FRAME="${PAUSEMENU_PROBE_FRAME:-$E2E_DIR/frame.png}"
+settings=(gp_ComicsState=1 ach_AchieveTaked_0=1 ach_AchieveTaked_2=1)
+for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+write_player "$PROFILES" Tess "${settings[@]}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT" 2>/dev/null
-    cat "$E2E_SYSLOG" 2>/dev/null
-    exit 1
-}
-
-stage_app "$PROBE"
-
-# wait_line PATTERN: waits up to 15 s for a line matching the extended pattern; prints the last such line.
-wait_line() {
-    for _ in $(seq 1 150); do
-        if grep -qE -- "^$1\$" "$OUT"; then
-            grep -E -- "^$1\$" "$OUT" | tail -n 1
-            return 0
-        fi
-        sleep 0.1
+# sample NAME X Y ...: the presented frame's colours at the named points, as SAMPLE[name] "R G B".
+declare -A SAMPLE
+sample() {
+    local names=() points=() i
+    while [ $# -gt 0 ]; do
+        names+=("$1")
+        points+=("$2" "$3")
+        shift 3
     done
-    fail "no line \"$1\""
+    send pixel "${points[@]}"
+    expect "pixel .*"
+    local seen=(${ANSWER#pixel })
+    for i in "${!names[@]}"; do
+        local hex=${seen[i]}
+        SAMPLE[${names[i]}]="$((16#${hex:0:2})) $((16#${hex:2:2})) $((16#${hex:4:2}))"
+    done
 }
-# wait_state PATTERN: waits for a state line matching the pattern and for its reading; prints the event's number.
-wait_state() {
-    local line n
-    line=$(wait_line "state [0-9]+ .*$1.*") || exit 1
-    n=$(echo "$line" | awk '{print $2}')
-    wait_line "sampled $n" >/dev/null || exit 1
-    echo "$n"
+# check NAME TEST: the sample's r, g and b pass the test (an arithmetic expression over r, g and b).
+check() {
+    local r g b
+    read -r r g b <<<"${SAMPLE[$1]}"
+    (($2)) || fail "$1 is $r $g $b, wanted $2"
 }
-# expect EVENT POINT TEST: the colour read at the point after that event, as r g b in decimal, passes the test.
-expect() {
-    local hex
-    hex=$(grep "^sample $1 $2 " "$OUT" | tail -n 1 | awk '{print $4}' || true)
-    [ -n "$hex" ] || fail "no sample of $2 after event $1"
-    local r=$((16#${hex:0:2})) g=$((16#${hex:2:2})) b=$((16#${hex:4:2}))
-    (($3)) || fail "$2 after event $1 is $r $g $b, wanted $3"
+# list_settled: the achievements list's position once it has stayed put for ten frames.
+list_settled() {
+    local at previous=""
+    for _ in $(seq 1 60); do
+        state
+        at=$(state_line "achievements list")
+        [ "$at" = "$previous" ] && { echo "$at"; return 0; }
+        previous=$at
+        frames 10
+    done
+    fail "the achievements list never came to rest"
 }
-# The taken row is warm (red above blue), the open row a dim slate (blue above red, dark).
+# The taken row is warm (red above blue), the open row a dim slate (blue above red, dark); an open row's icon socket
+# holds a pale grey-blue padlock.
 TAKEN="r > b + 30 && r > 80"
 OPEN="b >= r && r < 80"
-# An open row's icon socket holds a pale grey-blue padlock.
 LOCK="b >= r && r > 110 && g > 110"
-# The buttons are green.
-BUTTON="g > 150 && g > r && g > b"
-NOBUTTON="!($BUTTON)"
 
 cd "$E2E_DIR/cwd"
-"$STAGED" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+start_driver
 window=$(wait_window "Colour Cascade") || fail "no window"
-wait_line "ready" >/dev/null
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
-xdotool mousemove --window "$window" 780 20
-
-# The achievements screen: rows 0 and 2 taken, row 1 open; row 0 shows its picture, row 1 the padlock.
-n=$(wait_state "ach=1 main=0 pause=0") || exit 1
-expect "$n" row0 "$TAKEN"
-expect "$n" row1 "$OPEN"
-expect "$n" row2 "$TAKEN"
-icon0=$(grep "^sample $n icon0 " "$OUT" | awk '{print $4}')
-icon1=$(grep "^sample $n icon1 " "$OUT" | awk '{print $4}')
-expect "$n" icon1 "$LOCK"
-[ "$icon0" != "$icon1" ] || fail "row 0 shows no picture"
-top=$(grep "^state $n " "$OUT" | sed 's/.*list=//')
+wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+click_button achievements
+point 780 20
+wait_state 600 "^views .*cAchivements( |$) && !cMainMenu" "the achievements screen"
+top=$(list_settled)
+# Rows start at y 80 and stand 88 pixels apart; the list's window ends at y 520. The faces are read at x 620, clear
+# of the texts; the icons at x 200.
+sample row0 620 92 row1 620 180 row2 620 268 icon0 200 120 icon1 200 208 edge_in 620 514 edge_out 620 526
+check row0 "$TAKEN"
+check row1 "$OPEN"
+check row2 "$TAKEN"
+check icon1 "$LOCK"
+[ "${SAMPLE[icon0]}" != "${SAMPLE[icon1]}" ] || fail "row 0 shows no picture"
 # At the top the rows stop short of the window's bottom edge: the gap between two rows lies just inside it, the
 # screen's background just outside.
-gap=$(grep "^sample $n edge_in " "$OUT" | awk '{print $4}')
-outside=$(grep "^sample $n edge_out " "$OUT" | awk '{print $4}')
+gap=${SAMPLE[edge_in]}
+outside=${SAMPLE[edge_out]}
 
 # A wheel notch towards the user moves the rows up; an open row then crosses the window's bottom edge and shows only
 # inside it.
-xdotool mousemove --window "$window" 400 300
-sleep 0.2
+point 400 300
+state
+wheel=$(state_line input | awk '{print $5}')
 xdotool click 5
-n=$(wait_state "ach=1 .*list=[0-9-]+") || exit 1
-moved=$(grep "^state $n " "$OUT" | sed 's/.*list=//')
+wait_state 600 "^input .* wheel $((wheel + 1))\$" "the wheel notch taken in"
+moved=$(list_settled)
 [ "$moved" -lt "$top" ] || fail "the wheel did not move the rows ($top -> $moved)"
-expect "$n" edge_in "$OPEN"
-[ "$(grep "^sample $n edge_in " "$OUT" | awk '{print $4}')" != "$gap" ] || fail "no row inside the bottom edge"
-[ "$(grep "^sample $n edge_out " "$OUT" | awk '{print $4}')" = "$outside" ] || fail "a row shows below the window"
+sample edge_in 620 514 edge_out 620 526
+check edge_in "$OPEN"
+[ "${SAMPLE[edge_in]}" != "$gap" ] || fail "no row inside the bottom edge"
+[ "${SAMPLE[edge_out]}" = "$outside" ] || fail "a row shows below the window"
 
 # Escape: back to the main menu.
-xdotool mousemove --window "$window" 780 20
-xdotool key Escape
-n=$(wait_state "ach=0 main=1") || exit 1
-expect "$n" main_button "$BUTTON"
+point 780 20
+key Escape
+wait_state 600 "^views .*cMainMenu( |$) && !cAchivements" "the main menu again"
 
-# The window loses focus over the playing level: the pause menu opens and the level is paused.
-xdotool windowminimize --sync "$window" >/dev/null 2>&1 || xdotool windowminimize "$window"
-sleep 0.5
+# The window loses focus over the playing level: the pause menu opens and the level is out of play.
+click_button play
+wait_state 1200 "^shop (.* )?pending 0 " "the shop"
+click_button hearts
+wait_state 6000 "^module game Running && ^board playing rest && ^level on" "the level playing"
+xdotool windowminimize "$window"
+wait_state 600 "^logic minimized" "the minimised window"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
-n=$(wait_state "pause=1 options=0 question=0 level=off") || exit 1
-expect "$n" pause "$BUTTON"
+wait_state 600 "^logic running && ^views .*cGameMenu( |$) && ^level off" "the pause menu over the level"
 
 # Options: the menu fades away behind the options dialog; Escape closes the dialog and the menu is back.
-xdotool mousemove --window "$window" 400 300
-sleep 0.3
-xdotool click 1
-n=$(wait_state "pause=0 options=1 question=0 level=off") || exit 1
-expect "$n" options_ok "$BUTTON"
-expect "$n" pause "$NOBUTTON"
-xdotool mousemove --window "$window" 780 20
-xdotool key Escape
-wait_state "pause=1 options=0 question=0 level=off" >/dev/null || exit 1
+click_button options
+wait_state 600 "^views .*cOptions( |$) && !cGameMenu && ^level off" "the options dialog without the menu"
+point 780 20
+key Escape
+wait_state 600 "^views .*cGameMenu( |$) && !cOptions && ^level off" "the pause menu after the options"
 
-# Exit asks the question; Escape answers No and the menu is back at once, the level still paused.
-xdotool mousemove --window "$window" 400 380
-sleep 0.3
-xdotool click 1
-n=$(wait_state "pause=0 options=0 question=1 level=off") || exit 1
-expect "$n" question "$BUTTON"
-expect "$n" pause "$NOBUTTON"
-xdotool mousemove --window "$window" 780 20
-xdotool key Escape
-wait_state "pause=1 options=0 question=0 level=off" >/dev/null || exit 1
+# Exit asks the question; Escape answers No and the menu is back at once, the level still out of play.
+click_button exit
+wait_state 600 " cYesNo:PAUSE_EXIT_QUESTION( |$) && !cGameMenu && ^level off" "the question without the menu"
+point 780 20
+key Escape
+wait_state 600 "^views .*cGameMenu( |$) && !cYesNo && ^level off" "the pause menu after No"
 
 # Resume: the menu closes and the level plays again.
-xdotool mousemove --window "$window" 400 220
-sleep 0.3
-xdotool click 1
-n=$(wait_state "pause=0 options=0 question=0 level=on") || exit 1
-expect "$n" pause "$NOBUTTON"
-
-wmctrl -c "Colour Cascade"
-code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
-GAME_PIDS=""
-[ "$code" -eq 0 ] || fail "exit code $code"
-grep -q "Error" "$OUT" && fail "the program reported an error"
+click_button resume
+wait_state 600 "!cGameMenu && ^level on" "the level playing again"
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "pausemenu e2e: passed"

@@ -1,124 +1,155 @@
 #!/usr/bin/env bash
-# An act's end on the shop screen under Xvfb: the real engine on the GL device shows the shipped "Shop/Shop.xml"
-# with its enemy for a player whose first pyramid lacks only its paid last block. The probe's clock stands still at
-# each moment until this script has read the frame: the bolt over the top block (bright pixels where the dusk sky
-# was), the enemy in its reaction (its pixels changed), the reveal, then the idol of colour 0 standing where its soul
-# glowed and the unlock panel up. An xdotool click on the panel's OK closes it; the player's file then holds the act
-# completed. The sound cues the shop asked for are checked by name.
+# An act's end on the shop screen, driven frame by frame, for a player who has seen every tip and whose first
+# pyramid lacks only its last block, which is paid. Each moment is read from the presented frame while the game
+# stands still between the run's commands: three frames into the shop the block is still high above its place;
+# the bolt over the top block (bright pixels where the dusk sky was, the top block landed), the enemy in its
+# reaction (its pixels changed), the reveal, then the idol of colour 0 standing where its soul glowed and the
+# unlock panel up. A click on the panel's OK closes it; the player's file then holds the act completed. The sound
+# cues the shop asked for come in their order.
 # A second run ends the story: the player's calendar lacks only its paid last sheet; the sheet lands, the enemy
-# leaves in its cloud (its pixels and its shadow gone by the leaving's last frames) and the player's file holds
-# the story complete.
-BUILD=$(cd "$2" && pwd)
-PROBE="$BUILD/shopact_probe"
-[ -x "$PROBE" ] || { echo "no shopact_probe in $BUILD"; exit 77; }
+# leaves in its cloud (its pixels and its shadow gone by the leaving's last frames) and the player's file holds the
+# story complete.
+GAME=$1
 source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
+stage_app "$DRIVER"
+no_logos
 [ -f "$E2E_DATA/Effects/PyramidLightning.nova" ] || { echo "no generated shop effects in $E2E_DATA"; exit 1; }
-OUT="$E2E_DIR/probe.out"
-GO="$E2E_DIR/go"
-FRAMES="$BUILD/shopact_e2e"
+FRAMES="$E2E_BUILD/shopact_e2e"
 rm -rf "$FRAMES"
-mkdir -p "$GO" "$FRAMES/ending"
+mkdir -p "$FRAMES/ending"
 
-source "$(dirname "$0")/support/probeSteps.sh"
-
-# region MOMENT NAME: sets BRIGHT and CHANGED, the region's bright pixels and pixels changed since the first frame.
+# region NAME: BRIGHT and CHANGED, the region's bright pixels (all channels at least 200) and its pixels changed
+# (a channel by more than 40) since the first frame.
+declare -A REGIONS=([sky]="70 190 80 80" [top]="86 268 48 20" [idol]="166 515 48 60" [enemy]="590 50 180 160"
+    [shadow]="630 220 100 16" [panel]="200 150 400 300" [sheet]="618 338 32 44")
 region() {
-    local line
-    line=$(grep "^region $1 $2 " "$OUT" | tail -n 1 || true)
-    [ -n "$line" ] || fail "no region $2 at $1"
-    read -r _ _ _ BRIGHT CHANGED <<<"$line"
+    local x y w h
+    read -r x y w h <<<"${REGIONS[$1]}"
+    send count "$x" "$y" $((x + w - 1)) $((y + h - 1)) 200 255 200 255 200 255
+    expect "count [0-9]+"
+    BRIGHT=${ANSWER#count }
+    send diff first "$x" "$y" $((x + w - 1)) $((y + h - 1)) 40
+    expect "diff [0-9]+"
+    CHANGED=${ANSWER#diff }
 }
-# moment NAME: waits for the probe to stand still at the moment, keeps the screen and lets the probe go on.
+# moment NAME: the frame of the moment kept as a build artefact.
 moment() {
-    wait_line "await $1" 600
-    save_screen "$FRAMES/screen_$1.png"
+    send frame "$FOLDER/$1.png"
+    expect "(un)?saved .*"
+    echo "moment $1"
 }
-go_on() {
-    touch "$GO/$1"
+# open_shop: the driver started, Play from the main menu to the shop, and the first frame kept three frames into
+# the running shop.
+open_shop() {
+    start_driver
+    window=$(wait_window "Colour Cascade") || fail "no window"
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+    click_button play
+    wait_state 1200 "^module shop Running && ^shop .*pending 1 " "the shop with the last stage paid"
+    frames 2
+    send keep first
+    expect "kept first"
+    moment first
 }
-
-# run_probe MODE FRAMES: starts the probe in the mode ("act" or "ending"), its frames kept in FRAMES, and waits for
-# its window and its first line, the last stage paid and pending.
-run_probe() {
-    SHOPACT_PROBE_MODE="$1" SHOPACT_PROBE_GO="$GO" SHOPACT_PROBE_FRAMES="$2" "$PROBE" >"$OUT" 2>&1 &
-    GAME_PIDS=$!
-    window=$(wait_window "Colour Cascade") || fail "no window for the $1"
-    wait_line "ready"
-    grep -qx "pending 1" "$OUT" || fail "the last stage of the $1 was not pending"
+# player_file_has KEY=VALUE ...: the player's file holds each pair.
+player_file_has() {
+    local pair
+    for pair in "$@"; do
+        [ "$(profile_value "${pair%=*}")" = "${pair#*=}" ] || fail "the player file lacks $pair"
+    done
 }
 
 cd "$E2E_DIR/cwd"
-run_probe act "$FRAMES"
-xdotool windowactivate --sync "$window"
-
-wait_line "reported first"
-region first sky
+settings=(gp_ComicsState=1 gp_CurrentAct=0 gp_CurrentStage=5 gp_LastPyramidStage=4)
+for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+write_player "$PROFILES" Tess "${settings[@]}"
+FOLDER=$FRAMES
+open_shop
+region sky
 sky_bright=$BRIGHT
 
+# The bolt, a tenth of a second after the strike.
+wait_state 1200 "^shop events .*PyramidLightning0" "the strike"
+frames 6
 moment bolt
-grep -qx "event PiramDownFinal" "$OUT" || fail "the last block did not land"
-region bolt sky
-((BRIGHT >= 40 && BRIGHT > 4 * sky_bright + 20)) || fail "no bolt over the top block: $BRIGHT bright pixels ($sky_bright before)"
-region bolt top
+state
+[[ " $(state_line "shop events") " == *" PiramDownFinal "* ]] || fail "the last block did not land"
+region sky
+((BRIGHT >= 40 && BRIGHT > 4 * sky_bright + 20)) ||
+    fail "no bolt over the top block: $BRIGHT bright pixels ($sky_bright before)"
+region top
 ((CHANGED >= 200)) || fail "the top block did not land: $CHANGED pixels changed"
-go_on bolt
 
+# The enemy in its reaction's second look (or the reveal come first).
+wait_state 1200 "^enemy 1 look 1\$|^shop events .*ShopElementAppears" "the enemy's reaction"
+state
+[[ "$(state_line enemy)" != "1 look 1" ]] || frames 10
 moment reaction
-region reaction enemy
+region enemy
 ((CHANGED >= 1500)) || fail "the enemy did not react: $CHANGED pixels changed"
-go_on reaction
 
+# Half a second into the reveal.
+wait_state 1200 "^shop events .*ShopElementAppears" "the reveal"
+frames 30
 moment reveal
-go_on reveal
 
+# The panel fully shown, a second on.
+wait_state 1200 "^shop events .*UnlockElementPanel && ^unlock shown" "the unlock panel"
+frames 60
 moment panel
-region panel panel
+region panel
 ((CHANGED >= 40000)) || fail "no unlock panel: $CHANGED pixels changed"
-region panel idol
+region idol
 ((CHANGED >= 600)) || fail "no idol where the soul was: $CHANGED pixels changed"
-region panel top
+region top
 ((CHANGED >= 200)) || fail "the top block is gone: $CHANGED pixels changed"
-go_on panel
 click 400 410
-wait_line "done" 300
-grep -qx "closed 1" "$OUT" || fail "the act did not advance: $(grep '^closed' "$OUT")"
-region closed panel
+wait_state 600 "!^unlock " "the panel closed"
+frames 30
+moment closed
+state
+[[ "$(state_line player)" == *" act 1 "* ]] || fail "the act did not advance: $(state_line player)"
+region panel
 ((CHANGED < 8000)) || fail "the panel did not go: $CHANGED pixels changed"
-
-# The player's file holds the act completed.
-profile=$(find "$XDG_DATA_HOME/ColourCascade/profiles" -name '0*.xml' 2>/dev/null | head -n 1)
-[ -n "$profile" ] || fail "no player file under $XDG_DATA_HOME"
-saved=$(iconv -f UTF-16LE -t UTF-8 "$profile")
-for pair in gp_ActComplete_0=1 gp_CurrentAct=1 gp_LastPyramidStage=0; do
-    grep -q "Name=\"${pair%=*}\" Val=\"${pair#*=}\"" <<<"$saved" || fail "the player file lacks $pair"
-done
-
-# The cues of the act's end, in their order.
-cues=$(grep '^cue ' "$OUT" | awk '{print $2}' | tr '\n' ' ')
+send cues
+expect "cues.*"
+cues=${ANSWER#cues }
 [[ "$cues" == *"PiramDownFinal"*"ShopElementAppears"* ]] || fail "cues: $cues"
+wmctrl -c "Colour Cascade"
+wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
+click_to_quit yes
+# The player's file holds the act completed.
+player_file_has gp_ActComplete_0=1 gp_CurrentAct=1 gp_LastPyramidStage=0
 
-end_probe
-
-# The end of the story, for a new player.
-rm -f "$GO"/*
+# The end of the story, for a player whose calendar lacks only its paid last sheet.
 rm -rf "$XDG_DATA_HOME/ColourCascade"
-run_probe ending "$FRAMES/ending"
-wait_line "reported first"
+settings=(gp_ComicsState=1 gp_CurrentAct=3 gp_CurrentStage=12 gp_LastPyramidStage=11)
+for act in 0 1 2; do settings+=("gp_ActComplete_$act=1"); done
+for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+write_player "$PROFILES" Tess "${settings[@]}"
+FOLDER=$FRAMES/ending
+open_shop
+# Half a second into the leaving.
+wait_state 1200 "^shop events .*EnemyLeaves" "the enemy leaving"
+frames 30
 moment leaving
-grep -qx "event EnemyLeaves" "$OUT" || fail "the enemy did not leave"
-region leaving sheet
+region sheet
 ((CHANGED >= 400)) || fail "the last sheet did not land: $CHANGED pixels changed"
-go_on leaving
+# The leaving lasts 1.5 s: its last frames, before the ending comics is asked for.
+send until 56 "^shop events .*Comics( |$)"
+expect "(frame|timeout) [0-9]+"
 moment left
-region left enemy
+region enemy
 ((CHANGED >= 5000)) || fail "the enemy is still there: $CHANGED pixels changed"
-region left shadow
+region shadow
 ((CHANGED >= 300)) || fail "the enemy's shadow stayed: $CHANGED pixels changed"
-go_on left
-wait_line "done" 300
-grep -qx "story 1" "$OUT" || fail "the story was not completed"
-profile=$(find "$XDG_DATA_HOME/ColourCascade/profiles" -name '0*.xml' 2>/dev/null | head -n 1)
-[ -n "$profile" ] || fail "no player file for the ending"
-iconv -f UTF-16LE -t UTF-8 "$profile" | grep -q 'Name="gp_StoryComplete" Val="1"' || fail "the story is not saved complete"
-
-close_probe shopact
+wait_state 1200 "^shop events .*Comics( |$)" "the ending comics asked for"
+frames 60
+wmctrl -c "Colour Cascade"
+wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
+click_to_quit yes
+player_file_has gp_StoryComplete=1
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
+echo "shopact e2e: passed"

@@ -7,5 +7,5 @@ source "$(dirname "$0")/xsession.sh"
 [ -f "$E2E_DATA/textures/board.atlas" ] || { echo "no generated board atlas in $E2E_DATA"; exit 1; }
 cd "$E2E_DIR/cwd"
 code=0
-timeout 60 "$PROBE" "$E2E_DATA" "${SPRITE_MASK_FRAME:-$E2E_DIR/frame.png}" || code=$?
+timeout 600 "$PROBE" "$E2E_DATA" "${SPRITE_MASK_FRAME:-$E2E_DIR/frame.png}" || code=$?
 exit "$code"

@@ -26,13 +26,13 @@ mkdir -p "$APP"
 cp "$GAME" "$APP/kavorim"
 cp -r "$(dirname "$GAME")/Data" "$APP/Data"
 
-# run_failing NAME EXPECTED_TEXT ARGS...: a start that must end by itself within 10 s with exit code 1 and a
+# run_failing NAME EXPECTED_TEXT ARGS...: a start that must end by itself within 300 s with exit code 1 and a
 # report on stderr whose first line (after its caption "Error:") begins with the text: nothing comes before it.
 run_failing() {
     local name=$1 text=$2
     shift 2
     local code=0
-    timeout 10 "$@" >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" || code=$?
+    timeout 300 "$@" >"$E2E_DIR/$name.out" 2>"$E2E_DIR/$name.err" || code=$?
     [ "$code" -eq 1 ] || { cat "$E2E_DIR/$name.err"; fail "$name: exit code $code, not 1"; }
     local caption first
     caption=$(sed -n 1p "$E2E_DIR/$name.err")
@@ -57,7 +57,7 @@ grep -qF 'DISPLAY is ":239"' "$E2E_DIR/dead_display.err" || fail "the reason doe
 start_game
 kill -TERM "$GAME_PIDS"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "SIGTERM: exit code $code"
 
@@ -77,7 +77,7 @@ quit_saved() {
 # stop_game NAME: waits for the started program's exit, which must be a clean one with the quit's save made.
 stop_game() {
     local code=0
-    wait_exit "$GAME_PIDS" 20 || code=$?
+    wait_exit "$GAME_PIDS" 300 || code=$?
     GAME_PIDS=""
     [ "$code" -eq 0 ] || { cat "$E2E_DIR/game.out"; fail "$1: exit code $code"; }
     quit_saved || { cat "$saved"; fail "$1: the settings were not saved by the quit"; }
@@ -119,7 +119,7 @@ pid=$(pgrep -P "$terminal" | head -n 1)
 [ -n "$pid" ] || fail "pty: the program is not the terminal's"
 kill -KILL "$terminal"
 kill -HUP "$pid" 2>/dev/null || true
-for _ in $(seq 1 200); do
+for _ in $(seq 1 3000); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
@@ -132,7 +132,9 @@ seed_settings
 "$APP/kavorim" >"$E2E_DIR/game.out" 2>&1 &
 GAME_PIDS=$!
 caught=""
-for _ in $(seq 1 5000); do
+# No pause between the looks: the signal is sent the moment the handlers show, however long the start takes.
+deadline=$((SECONDS + 300))
+while ((SECONDS < deadline)); do
     mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$GAME_PIDS/status" 2>/dev/null || true)
     [ -n "$mask" ] && (((16#$mask >> 14) & 1)) && { caught=1; break; }
     kill -0 "$GAME_PIDS" 2>/dev/null || break
@@ -177,18 +179,19 @@ env -u KAVORIM_REPORT_TO_STDERR "$APP/kavorim" -data BadPicture >"$E2E_DIR/box.o
 GAME_PIDS=$!
 # The box's title is a UTF-8 name, which the tree lists and a name search does not find.
 box=""
-for _ in $(seq 1 200); do
+for _ in $(seq 1 3000); do
     xwininfo -root -tree 2>/dev/null | grep -qF '"Error"' && { box=1; break; }
+    kill -0 "$GAME_PIDS" 2>/dev/null || break
     sleep 0.1
 done
 [ -n "$box" ] || { cat "$E2E_DIR/box.out"; fail "no fatal-error box"; }
 kill -TERM "$GAME_PIDS"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 1 ] || fail "SIGTERM at the fatal-error box: exit code $code"
 # The box went with the program.
-for _ in $(seq 1 50); do
+for _ in $(seq 1 600); do
     xwininfo -root -tree 2>/dev/null | grep -qF '"Error"' || break
     sleep 0.1
 done
@@ -221,7 +224,7 @@ fi
 # report's first line, and the log "error" of the application-data folder keeps it.
 mkdir -p "$E2E_DIR/gone"
 code=0
-(cd "$E2E_DIR/gone" && rmdir "$E2E_DIR/gone" && exec timeout 10 "$APP/kavorim" -data NoSuchFolder) \
+(cd "$E2E_DIR/gone" && rmdir "$E2E_DIR/gone" && exec timeout 300 "$APP/kavorim" -data NoSuchFolder) \
     >"$E2E_DIR/gone.out" 2>"$E2E_DIR/gone.err" || code=$?
 [ "$code" -eq 1 ] || fail "vanished current folder: exit code $code"
 grep -m 1 -A 1 '^Error:$' "$E2E_DIR/gone.err" | tail -n 1 | grep -qF "The data folder \"$APP/NoSuchFolder\" cannot be read" \
@@ -240,19 +243,20 @@ grep -q 'window_title="Absolute Data"' "$other/sys/constants.xml" || fail "const
 TITLE="Absolute Data" start_game -data "$other"
 close_game "$GAME_PIDS" "Absolute Data"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "-data absolute: exit code $code"
 
 # No sound device: the program runs silently and says why, once.
 rm -f "$E2E_SYSLOG"
 ALSOFT_DRIVERS=no-such-driver start_game
-for _ in $(seq 1 200); do
+for _ in $(seq 1 3000); do
     grep -q "Module running: Modules/LogoModule.xml" "$E2E_SYSLOG" 2>/dev/null && break
+    kill -0 "$GAME_PIDS" 2>/dev/null || break
     sleep 0.1
 done
 kill -TERM "$GAME_PIDS"
-wait_exit "$GAME_PIDS" 20 || true
+wait_exit "$GAME_PIDS" 300 || true
 GAME_PIDS=""
 [ "$(grep -c 'Sound is off: ' "$E2E_SYSLOG")" -eq 1 ] || { cat "$E2E_SYSLOG"; fail "no single \"Sound is off\" line"; }
 

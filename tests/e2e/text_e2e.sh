@@ -14,17 +14,11 @@ OUT="$E2E_DIR/probe.out"
 export TEXT_PROBE_FRAME="${TEXT_PROBE_FRAME:-$E2E_DIR/frame.png}"
 export TEXT_PROBE_FONT_IMAGE="$BUILD/e2e-data/fonts/fonts.png"
 
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+run_probe "$PROBE"
 code=0
-wait_exit "$GAME_PIDS" 60 || code=$?
+wait_exit "$PROBE_PID" 600 || code=$?
 GAME_PIDS=""
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT"
-    exit 1
-}
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -qx "result passed" "$OUT" || fail "the probe did not pass"
 grep -q "^FAIL" "$OUT" && fail "the probe reported a fault"

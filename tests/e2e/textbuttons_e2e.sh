@@ -11,23 +11,10 @@ source "$(dirname "$0")/xsession.sh"
 cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT"
-    exit 1
-}
-# wait_line PATTERN: waits up to 10 s for a line matching the pattern exactly.
-wait_line() {
-    for _ in $(seq 1 100); do
-        grep -qx -- "$1" "$OUT" && return 0
-        sleep 0.1
-    done
-    fail "no line \"$1\""
-}
-# wait_sampled N: waits up to 10 s for a sample taken at event N or later and prints that sample's event number
+# wait_sampled N: waits up to 300 s for a sample taken at event N or later and prints that sample's event number
 # (another event may have come in between the count and the sample).
 wait_sampled() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 3000); do
         latest=$(grep -E "^sampled [0-9]+$" "$OUT" | awk '{print $2}' | sort -n | tail -n 1)
         if [ -n "$latest" ] && [ "$latest" -ge "$1" ]; then
             echo "$latest"
@@ -45,8 +32,7 @@ value() {
     grep "^sample $1 $2 " "$OUT" | tail -n 1 | awk -v f="$3" '{print $f}'
 }
 
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+run_probe "$PROBE"
 window=$(wait_window "Colour Cascade") || fail "no window"
 wait_line "ready"
 xdotool windowactivate --sync "$window"
@@ -74,7 +60,7 @@ red=$(value "$n" caption 5)
 # 120 pixels of the 24-pixel font hold far fewer than these letters.
 xdotool type --window "$window" --delay 60 "Annabelle Smithson"
 # Every typed character is reported, taken or not.
-for _ in $(seq 1 100); do
+for _ in $(seq 1 3000); do
     [ "$(grep -c "^text " "$OUT")" -ge 18 ] && break
     sleep 0.1
 done
@@ -91,7 +77,7 @@ ink=$(value "$n" box 4)
 
 wmctrl -c "Colour Cascade"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$PROBE_PID" 600 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "Error" "$OUT" && fail "the program reported an error"

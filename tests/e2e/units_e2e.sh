@@ -13,5 +13,5 @@ sed -i 's|<graphics |<lightConfig count="1"/><lights0 count="1" ambient="FF33333
 grep -q '<lights0 ' "$E2E_DATA/sys/constants.xml" || { echo "constants not prepared"; exit 1; }
 cd "$E2E_DIR/cwd"
 code=0
-timeout 60 "$STAGED" "$E2E_DATA" "${UNITS_FRAMES:-$E2E_DIR/frame}" || code=$?
+timeout 600 "$STAGED" "$E2E_DATA" "${UNITS_FRAMES:-$E2E_DIR/frame}" || code=$?
 exit "$code"

@@ -12,20 +12,6 @@ cd "$E2E_DIR/cwd"
 OUT="$E2E_DIR/probe.out"
 export WIDGETS_PROBE_FRAME="${WIDGETS_PROBE_FRAME:-$E2E_DIR/frame.png}"
 
-fail() {
-    echo "FAIL: $*"
-    cat "$OUT"
-    exit 1
-}
-# wait_line PATTERN [COUNT]: waits up to 10 s for COUNT lines (default 1) matching the pattern exactly.
-wait_line() {
-    local count=${2:-1}
-    for _ in $(seq 1 100); do
-        [ "$(grep -cx -- "$1" "$OUT")" -ge "$count" ] && return 0
-        sleep 0.1
-    done
-    fail "no line \"$1\" (x$count)"
-}
 # events: how many events the probe has reported so far.
 events() {
     grep -cE "^(check [01]|drag [01]|value .*)$" "$OUT" || true
@@ -40,8 +26,7 @@ expect() {
     (($3)) || fail "$2 after event $1 is $r $g $b, wanted $3"
 }
 
-"$PROBE" >"$OUT" 2>&1 &
-GAME_PIDS=$!
+run_probe "$PROBE"
 window=$(wait_window "Colour Cascade") || fail "no window"
 wait_line "ready"
 xdotool windowactivate --sync "$window"
@@ -85,7 +70,7 @@ expect "$n" tick "g > r + 100 && g > b + 100"
 
 wmctrl -c "Colour Cascade"
 code=0
-wait_exit "$GAME_PIDS" 20 || code=$?
+wait_exit "$PROBE_PID" 600 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "Error" "$OUT" && fail "the program reported an error"

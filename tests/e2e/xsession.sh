@@ -1,24 +1,32 @@
 # Shared by the end-to-end scripts, which every one sources first: a private Xvfb display with the openbox window
-# manager, a private user data folder and current folder, torn down on exit. Sourcing scripts exit 77 (skipped)
-# without Xvfb. The scripts are run as "<script> <program> <build folder>" (see CMakeLists.txt).
+# manager, a private user data folder and current folder, torn down on exit, and the one way the scripts drive the
+# game and the probe programs. Sourcing scripts exit 77 (skipped) without Xvfb. The scripts are run as
+# "<script> <program> <build folder>" (see CMakeLists.txt); each has a display of its own, so they run side by side.
 #
 # Set before sourcing: E2E_SCREEN (the screen's size, default 1280x1024).
 # Given to the script:
-#   GAME        the real program; E2E_BUILD the build folder
+#   GAME        the real program; DRIVER the game's test program (game_driver); E2E_BUILD the build folder
 #   E2E_DATA    the end-to-end data folder: the game's data with the test files of tests/e2e/data over it
-#               (build/e2e-data, made by the build); probes run on it, start_game starts the program on it
+#               (build/e2e-data, made by the build); probes run on it, start_game and start_driver start on it
 #   E2E_DIR     a private folder for the run (cwd/ is the current folder, xdg/ the user data folder)
 #   E2E_SYSLOG  the program's "syslog", in its user folder
 #   GAME_PIDS   processes killed on exit
-# Helpers: start_game, stage_app, wait_window, wait_exit, close_game, screen_pixel, window_pixel, save_screen,
-# colour_near.
+# Taken from the environment: E2E_WRAP, a command the programs run under (start_driver, start_game, run_probe).
+# Helpers of the session: start_game, stage_app, wait_window, wait_exit, close_game, screen_pixel, window_pixel,
+# save_screen, colour_near, fail, wait_line, run_probe.
+# Driving the game (see tests/e2e/driver/cDriver.h for its commands): start_driver, send, expect, frames,
+# wait_state, state, state_line, button, click_button, point, click, press, release, mouse_click, key, type_text,
+# wait_event, wait_events, events, click_to_quit, close_window, stop_driver. Probe programs of engine parts may run
+# on the same driver (DRIVER set to the probe before start_driver) and record what they see as events.
 #
-# A real-program run of a screen, in short:
+# A driven run of a screen, in short: every wait is on the program's state, never on the clock.
 #   source "$(dirname "$0")/xsession.sh"
-#   start_game
-#   window=$(wait_window "Colour Cascade") || { echo "no window"; exit 1; }
-#   xdotool mousemove --window "$window" 400 300 click 1
-#   colour_near "$(window_pixel "$window" 400 300)" 3366CC 4 || { echo "wrong colour"; exit 1; }
+#   cd "$E2E_DIR/cwd"
+#   start_driver
+#   window=$(wait_window "Colour Cascade") || fail "no window"
+#   wait_state 600 "^module menu Running" "the main menu"
+#   click_button options
+#   wait_state 120 "^views .*cOptions( |$)" "the options dialog"
 set -euo pipefail
 
 command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null || exit 77
@@ -28,68 +36,84 @@ E2E_BUILD=$(cd "${2:-$(dirname "${GAME:-.}")}" && pwd)
 E2E_DATA="$E2E_BUILD/e2e-data"
 [ -d "$E2E_DATA" ] || { echo "no end-to-end data folder $E2E_DATA (built by the e2e_data target)"; exit 1; }
 SCREEN_SAMPLE="$E2E_BUILD/screen_sample"
+DRIVER="$E2E_BUILD/game_driver"
 
 E2E_DIR=$(mktemp -d)
 export XDG_DATA_HOME="$E2E_DIR/xdg"
 E2E_SYSLOG="$XDG_DATA_HOME/ColourCascade/syslog.log"
 export KAVORIM_REPORT_TO_STDERR=1
-# The runs read presented frames back, which the graphics device keeps only when asked.
-export KAVORIM_KEEP_FRAMES=1
 export ALSOFT_DRIVERS=null
 mkdir -p "$XDG_DATA_HOME" "$E2E_DIR/cwd" "$E2E_DIR/fb"
 
-# Xvfb takes the first free display itself (its lock file is made atomically, so scripts started together never
-# share one) and writes its number to the file once it accepts clients.
-# The screen is also written to $E2E_DIR/fb/Xvfb_screen0, where screen_pixel reads it.
-Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
-    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do
-    grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-done
-grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null || { cat "$E2E_DIR/xvfb.log"; exit 77; }
-display=":$(cat "$E2E_DIR/display")"
-export DISPLAY="$display"
-openbox >"$E2E_DIR/openbox.log" 2>&1 &
-WM_PID=$!
-sleep 0.5
-
 cleanup() {
-    for pid in ${GAME_PIDS:-}; do kill "$pid" 2>/dev/null || true; done
-    # A program that does not end within 5 s of the request is ended outright, so a failed run never waits out its
-    # time limit.
+    # The programs the run started, and whatever else it left in the background, are asked to end; one that does not
+    # end within 5 s of the request is ended outright, so a failed run never waits out its time limit.
+    local pids alive
+    pids="${GAME_PIDS:-} $(jobs -p)"
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     for _ in $(seq 1 50); do
         alive=0
-        for pid in ${GAME_PIDS:-}; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        for pid in $pids; do kill -0 "$pid" 2>/dev/null && alive=1; done
         [ "$alive" = 0 ] && break
         sleep 0.1
     done
-    for pid in ${GAME_PIDS:-}; do kill -9 "$pid" 2>/dev/null || true; done
-    kill "$WM_PID" "$XVFB_PID" 2>/dev/null || true
-    wait 2>/dev/null || true
+    for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
+    for pid in ${WM_PID:-} ${XVFB_PID:-}; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$E2E_DIR"
 }
 trap cleanup EXIT
 
+# Xvfb takes the first free display itself (its lock file is made atomically, so scripts started together never
+# share one) and writes its number to the file once it accepts clients; a loaded machine may take its time. A
+# server that ends without a display means no X server can run here: the run is skipped.
+# The screen is also written to $E2E_DIR/fb/Xvfb_screen0, where screen_pixel reads it.
+Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
+    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 1 1200); do
+    grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+done
+if ! grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; then
+    cat "$E2E_DIR/xvfb.log"
+    kill -0 "$XVFB_PID" 2>/dev/null && { echo "Xvfb gave no display in 120 s"; exit 1; }
+    exit 77
+fi
+display=":$(cat "$E2E_DIR/display")"
+export DISPLAY="$display"
+openbox >"$E2E_DIR/openbox.log" 2>&1 &
+WM_PID=$!
+# The window manager is up once it names itself on the display.
+for _ in $(seq 1 1200); do
+    wmctrl -m >/dev/null 2>&1 && break
+    kill -0 "$WM_PID" 2>/dev/null || break
+    sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || { cat "$E2E_DIR/openbox.log"; echo "the window manager did not come up"; exit 1; }
+
 # start_game [ARGUMENT ...]: starts the program on the end-to-end data folder in the current folder, its output
 # appended to $E2E_DIR/game.out; GAME_PID is the process.
 start_game() {
-    "$GAME" -data "$(basename "$E2E_DATA")" "$@" >>"$E2E_DIR/game.out" 2>&1 &
+    # shellcheck disable=SC2086
+    ${E2E_WRAP:-} "$GAME" -data "$(basename "$E2E_DATA")" "$@" >>"$E2E_DIR/game.out" 2>&1 &
     GAME_PID=$!
     GAME_PIDS="${GAME_PIDS:-} $GAME_PID"
 }
 
-# stage_app PROGRAM: copies the program (the game or a probe) and the end-to-end data folder into $E2E_DIR/app,
-# for a run whose data is changed first (constants, settings). STAGED names the program's copy and E2E_DATA the
-# data's; when the program is the game, GAME names the copy too.
+# stage_app PROGRAM: copies the program (the game, the driver or a probe) and the end-to-end data folder into
+# $E2E_DIR/app, for a run whose data is changed first (constants, settings). STAGED names the program's copy and
+# E2E_DATA the data's; when the program is the game or the driver, GAME or DRIVER names the copy too.
 stage_app() {
     mkdir -p "$E2E_DIR/app"
     cp "$1" "$E2E_DIR/app/"
-    cp -r "$E2E_DATA" "$E2E_DIR/app/"
+    [ -d "$E2E_DIR/app/$(basename "$E2E_DATA")" ] || cp -r "$E2E_DATA" "$E2E_DIR/app/"
     STAGED="$E2E_DIR/app/$(basename "$1")"
     [ "$1" != "$GAME" ] || GAME="$STAGED"
+    [ "$1" != "$DRIVER" ] || DRIVER="$STAGED"
     E2E_DATA="$E2E_DIR/app/$(basename "$E2E_DATA")"
 }
 
@@ -116,10 +140,10 @@ stage_first_aim() {
     }
 }
 
-# wait_window TITLE: the id of the game's visible window, waiting up to 20 s.
+# wait_window TITLE: the id of the game's visible window, waiting up to 120 s.
 wait_window() {
     local id=""
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 1200); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
@@ -145,11 +169,14 @@ screen_pixel() {
     "$SCREEN_SAMPLE" "$E2E_DIR/fb/Xvfb_screen0" "$1,$2"
 }
 
-# window_pixel WINDOW X Y: the colour at (X, Y) of the window's client area as RRGGBB.
+# window_pixel WINDOW X Y: the colour at (X, Y) of the window's client area as RRGGBB. The client area's place on
+# the screen comes from xwininfo: xdotool's geometry adds the frame's offset twice for a window the window manager
+# has framed.
 window_pixel() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    screen_pixel $((X + $2)) $((Y + $3))
+    local left top
+    read -r left top < <(xwininfo -id "$1" |
+        awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+    screen_pixel $((left + $2)) $((top + $3))
 }
 
 # save_screen FILE: the whole screen as a PNG file, for a person to look at.
@@ -168,13 +195,13 @@ colour_near() {
     done
 }
 
-# close_game PID [TITLE]: closes the game's window (title "Colour Cascade" unless given) through the window manager
-# and answers its exit question with Enter (Yes), activating the window first since the game reads keys only while
-# it has the focus; gives up after 10 s.
+# close_game PID [TITLE]: closes the real program's window (title "Colour Cascade" unless given) through the window
+# manager and answers its exit question with Enter (Yes) until the program has ended, activating the window first
+# since the game reads keys only while it has the focus; gives up after five minutes.
 close_game() {
     local pid=$1 title=${2:-Colour Cascade} window=""
     wmctrl -c "$title"
-    for _ in $(seq 1 20); do
+    for _ in $(seq 1 600); do
         sleep 0.5
         kill -0 "$pid" 2>/dev/null || return 0
         window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
@@ -182,4 +209,269 @@ close_game() {
         xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
         xdotool key --window "$window" Return >/dev/null 2>&1 || true
     done
+}
+
+# fail MESSAGE: the message, then what the program said (the driver's transcript with its state asked once more,
+# the probe's output, the error stream) and its log; exit 1.
+fail() {
+    echo "FAIL: $*"
+    if [ -n "${DRIVER_PID:-}" ] && kill -0 "$DRIVER_PID" 2>/dev/null; then
+        echo "--- the driver's state:"
+        send state 2>/dev/null && read_answers_to end 20 2>/dev/null || true
+        echo "--- the driver's transcript, last lines:"
+        tail -n 80 "$E2E_DIR/driver.log" 2>/dev/null || true
+    fi
+    [ -n "${OUT:-}" ] && { echo "--- the probe's output:"; cat "$OUT" 2>/dev/null; }
+    echo "--- the error stream:"
+    cat "$E2E_DIR/game.out" 2>/dev/null
+    echo "--- syslog:"
+    cat "$E2E_SYSLOG" 2>/dev/null
+    exit 1
+}
+
+# wait_line PATTERN [COUNT] [SECONDS]: waits until the probe's output ($OUT) holds COUNT lines (default 1) matching
+# the pattern exactly; fails after SECONDS (default 300), or when the probe ended or printed a result first.
+wait_line() {
+    local count=${2:-1} deadline=$((SECONDS + ${3:-300}))
+    while ((SECONDS <= deadline)); do
+        [ "$(grep -cx -- "$1" "$OUT" 2>/dev/null)" -ge "$count" ] && return 0
+        if grep -q "^result " "$OUT" 2>/dev/null || ! kill -0 "${PROBE_PID:-0}" 2>/dev/null; then
+            [ "$(grep -cx -- "$1" "$OUT" 2>/dev/null)" -ge "$count" ] && return 0
+            [ -z "${PROBE_PID:-}" ] || fail "the probe ended before \"$1\""
+        fi
+        sleep 0.1
+    done
+    fail "no line \"$1\" (x$count)"
+}
+
+# run_probe PROGRAM [ARGUMENT ...]: starts a probe program in the current folder, its output to $OUT (default
+# $E2E_DIR/probe.out); PROBE_PID is the process. The caller waits for its window and its lines.
+run_probe() {
+    OUT=${OUT:-$E2E_DIR/probe.out}
+    # shellcheck disable=SC2086
+    ${E2E_WRAP:-} "$@" >>"$OUT" 2>&1 &
+    PROBE_PID=$!
+    GAME_PIDS="${GAME_PIDS:-} $PROBE_PID"
+}
+
+# ---- Driving the game ----
+# The driver answers on its standard output; every line it answers and every command sent to it is kept in
+# $E2E_DIR/driver.log. A read waits at most E2E_ANSWER seconds (default 600): a limit for a program that hangs,
+# never a measure of speed, since every command answers once its frames have run.
+E2E_ANSWER=${E2E_ANSWER:-600}
+
+# start_driver [ARGUMENT ...]: starts the game's test program (DRIVER) on the end-to-end data folder in the current
+# folder as a coprocess, its error stream appended to $E2E_DIR/game.out; DRIVER_PID is the process. E2E_WRAP, when
+# set, is the command the program runs under (such as "taskset -c 3 nice -n 19", to slow it down).
+start_driver() {
+    local program=$DRIVER data
+    data=$(basename "$E2E_DATA")
+    # shellcheck disable=SC2086
+    coproc DRIVEN { exec ${E2E_WRAP:-} "$program" -data "$data" "$@" 2>>"$E2E_DIR/game.out"; }
+    DRIVER_PID=$DRIVEN_PID
+    GAME_PIDS="${GAME_PIDS:-} $DRIVER_PID"
+    # Copies of the pipes, the shell's own closed: the shell forgets those as soon as the coprocess ends, answers
+    # unread or not, and the driver's input must end when the script closes its copy.
+    exec {DRIVER_IN}>&"${DRIVEN[1]}" {DRIVER_OUT}<&"${DRIVEN[0]}"
+    eval "exec ${DRIVEN[1]}>&- ${DRIVEN[0]}<&-"
+    echo "--- started $program $*" >>"$E2E_DIR/driver.log"
+}
+
+# send COMMAND: one command line to the driver.
+send() {
+    echo "> $*" >>"$E2E_DIR/driver.log"
+    echo "$*" >&"$DRIVER_IN"
+}
+
+# read_answers_to PATTERN [SECONDS]: reads answer lines, printing them, until one matches the pattern.
+read_answers_to() {
+    local line
+    while IFS= read -r -t "${2:-$E2E_ANSWER}" -u "$DRIVER_OUT" line; do
+        echo "$line" >>"$E2E_DIR/driver.log"
+        echo "$line"
+        [[ "$line" =~ ^($1)$ ]] && return 0
+    done
+    return 1
+}
+
+# expect PATTERN: reads answers until one matches the pattern whole; ANSWER is that line. Fails when the program
+# quits or ends first.
+expect() {
+    local line
+    while IFS= read -r -t "$E2E_ANSWER" -u "$DRIVER_OUT" line; do
+        echo "$line" >>"$E2E_DIR/driver.log"
+        if [[ "$line" =~ ^($1)$ ]]; then
+            ANSWER=$line
+            return 0
+        fi
+        [[ "$line" =~ ^quit\  ]] && { DRIVER_PID=""; fail "the program quit while \"$1\" was awaited"; }
+        [[ "$line" =~ ^error\  ]] && fail "the driver answered: $line"
+    done
+    DRIVER_PID=""
+    fail "no answer \"$1\" from the driver"
+}
+
+# frames N: runs N frames of program time (1/60 s each).
+frames() {
+    send frames "$1"
+    expect "frame [0-9]+"
+}
+
+# wait_state MAX CONDITION [LABEL]: runs frames until the condition holds (see cDriver.h: patterns joined by
+# " && ", "!" for none), at most MAX of them; fails naming the label (or the condition) when it never does.
+wait_state() {
+    send until "$1" "$2"
+    expect "(frame|timeout) [0-9]+"
+    [[ "$ANSWER" == frame* ]] || fail "${3:-$2}: not so after $1 frames"
+    [ -z "${3:-}" ] || echo "state: $3 at ${ANSWER#frame }"
+}
+
+# state: asks for the state lines; STATE holds them.
+state() {
+    send state
+    STATE=$(read_answers_to end) || fail "no state from the driver"
+}
+
+# state_line WORD: the first line of the last asked state that starts with the word, without it.
+state_line() {
+    sed -n "s/^$1 //p" <<<"$STATE" | head -n 1
+}
+
+# button NAME: BX and BY, the centre of the shown button of that name (see gameState.h), from the state asked now.
+button() {
+    state
+    local at
+    at=$(state_line "button $1")
+    [ -n "$at" ] || fail "no button $1 shown"
+    read -r BX BY <<<"$at"
+}
+
+# click_button NAME: a click on the button of that name, once it is shown and takes clicks.
+click_button() {
+    wait_state 1200 "^button $1 " >/dev/null
+    button "$1"
+    click "$BX" "$BY"
+}
+
+# input_events: the key and mouse-button events the program has taken in so far.
+input_events() {
+    state
+    state_line input | awk '{print $1}'
+}
+
+# point X Y: the pointer onto the client point, waiting until the program's cursor is there, and two more frames
+# so that what lies under it knows it before a press comes.
+point() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    wait_state 600 "^cursor $1 $2\$" >/dev/null
+    frames 2
+}
+
+# click X Y: a left click at the client point: the pointer there first, then the press and release, waited for
+# until the program has taken both in.
+click() {
+    point "$1" "$2"
+    local before
+    before=$(input_events)
+    xdotool click 1
+    wait_state 600 "^input $((before + 2)) " >/dev/null
+}
+
+# press X Y and release: the left button held at the client point, and let go, each waited for until taken in.
+press() {
+    point "$1" "$2"
+    local before
+    before=$(input_events)
+    xdotool mousedown 1
+    wait_state 600 "^input $((before + 1)) " >/dev/null
+}
+release() {
+    local before
+    before=$(input_events)
+    xdotool mouseup 1
+    wait_state 600 "^input $((before + 1)) " >/dev/null
+}
+
+# mouse_click BUTTON: a press and release of the mouse button (1 left, 2 middle, 3 right) where the pointer is, or a
+# wheel notch (4 away from the user, 5 towards), waited for until the program has taken it in.
+mouse_click() {
+    local events wheel
+    state
+    read -r events _ _ _ wheel <<<"$(state_line input)"
+    xdotool click "$1"
+    if [ "$1" -ge 4 ]; then
+        wait_state 600 "^input .* wheel $((wheel + 1))\$" >/dev/null
+    else
+        wait_state 600 "^input $((events + 2)) " >/dev/null
+    fi
+}
+
+# key NAME ...: key strokes to the game's window, each a press and a release, waited for until taken in.
+key() {
+    local before
+    before=$(input_events)
+    xdotool key --window "$window" "$@"
+    wait_state 600 "^input $((before + 2 * $#)) " >/dev/null
+}
+
+# type_text TEXT: the text typed into the game's window, waited for until every character has come.
+type_text() {
+    local chars
+    state
+    chars=$(state_line input | awk '{print $3}')
+    xdotool type --window "$window" --delay 20 "$1"
+    wait_state 600 "^input [0-9]+ chars $((chars + ${#1})) " >/dev/null
+}
+
+# wait_event PATTERN [MAX]: runs frames (at most MAX, default 600) until a probe has recorded an event whose text
+# matches the pattern whole (see cDriver::event).
+wait_event() {
+    wait_state "${2:-600}" "^event [0-9]+ ($1)\$" "event \"$1\"" >/dev/null
+}
+
+# wait_events PATTERN COUNT [MAX]: runs frames one at a time (at most MAX, default 600) until COUNT events match
+# the pattern whole.
+wait_events() {
+    local n
+    for _ in $(seq 0 "${3:-600}"); do
+        n=$(events | grep -cxE -- "$1" || true)
+        [ "$n" -ge "$2" ] && return 0
+        frames 1
+    done
+    fail "only $n events \"$1\", not $2"
+}
+
+# events: the texts of the events recorded so far, one a line, in their order, from the state asked now.
+events() {
+    state
+    sed -n 's/^event [0-9]* //p' <<<"$STATE"
+}
+
+# close_window: closes the window through the window manager, for a program that asks nothing first; it must end
+# with code 0.
+close_window() {
+    wmctrl -c "Colour Cascade"
+    stop_driver
+}
+
+# click_to_quit NAME: a click on the button that ends the program (the exit question's Yes): frames run until it
+# quits, and it must end with code 0.
+click_to_quit() {
+    wait_state 1200 "^button $1 " >/dev/null
+    button "$1"
+    point "$BX" "$BY"
+    xdotool click 1
+    send frames 6000
+    expect "quit [0-9]+"
+    stop_driver
+}
+
+# stop_driver [SECONDS]: waits for the driver to end by itself (default 300 s) and fails unless with code 0.
+stop_driver() {
+    local code=0
+    wait_exit "$DRIVER_PID" "${1:-300}" || code=$?
+    GAME_PIDS=${GAME_PIDS//$DRIVER_PID/}
+    DRIVER_PID=""
+    exec {DRIVER_IN}>&- {DRIVER_OUT}<&-
+    [ "$code" -eq 0 ] || fail "the program ended with code $code"
 }

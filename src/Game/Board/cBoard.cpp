@@ -21,6 +21,7 @@
 #include "src/Game/Board/readBoardSize.h"
 #include "src/Game/cGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -404,6 +405,19 @@ std::vector<Byte> cBoard::readBoardPart(iFile* file, const UInt& rows, const UIn
             throw Engine::cTrace("Cell values not valid!");
     }
     return records;
+}
+
+Bool cBoard::isAtRest() const
+{
+    if (isAnimated())
+        return false;
+    if (const cMatcher* matcher = cMatcher::getInstance(); matcher != nullptr && !matcher->getMatches().empty())
+        return false;
+    const std::vector<cBasicCell*>& cells = getCells();
+    return std::all_of(cells.begin(), cells.end(), [](const cBasicCell* cell) {
+        const cBasicItem* item = cell->getItem();
+        return item != nullptr && item->isIdle();
+    });
 }
 
 void cBoard::load(iFile* file)

@@ -52,6 +52,10 @@ public:
     // The slides.
     void absoluteProcess() override;
 
+    // Whether the board has settled: it is not sliding, no match waits in the collector and every cell holds an
+    // idle item (none falling, moving, trading places, matching or waiting to be destroyed). A selected item does
+    // not count against it; the state (starting, playing, finishing) is asked separately.
+    Bool isAtRest() const;
     Bool isStarting() const { return m_state == 0; }
     Bool isFinishing() const { return m_state == 2; }
     Bool isPlaying() const { return m_state == 1; }

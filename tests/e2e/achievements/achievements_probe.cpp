@@ -57,7 +57,8 @@ std::vector<Byte> readFrame(Int& width, Int& height)
     return pixels;
 }
 
-// The places sampled, in logical coordinates of the 800 x 600 screen; the pop-up rests over (200, 8) to (600, 108).
+// The places sampled, in logical coordinates of the 800 x 600 screen; the pop-up rests over (8, 2) to (792, 42), its
+// gold rim 3 pixels wide.
 struct sSample
 {
     const char* name;
@@ -98,10 +99,10 @@ void analyse(Bool shown)
     const auto isFill = [](const sColour& c) { return c.b > 50 && c.b > c.r + 20 && c.r < 60; };
     const auto isRed = [](const sColour& c) { return c.r > 150 && c.g < 90 && c.b < 90; };
     const sSample samples[] = {
-        {"top rim", 400, 9, isGold},
-        {"left rim", 201, 58, isGold},
-        {"inside, right", 585, 95, isFill},
-        {"icon's middle disc", 250, 58, isRed},
+        {"top rim", 400, 4, isGold},
+        {"left rim", 10, 22, isGold},
+        {"inside, right", 784, 28, isFill},
+        {"icon's middle disc", 30, 22, isRed},
         {"below the pop-up", 400, 130, isBackground},
     };
     for (const sSample& sample : samples)
@@ -115,8 +116,8 @@ void analyse(Bool shown)
     }
     // The title: light pixels in its box while shown, none once gone.
     Int light = 0;
-    for (Int y = 24; y < 50; ++y)
-        for (Int x = 300; x < 500; ++x)
+    for (Int y = 8; y < 37; ++y)
+        for (Int x = 60; x < 330; ++x)
         {
             const sColour c = at(x, y);
             light += c.r > 200 && c.g > 170 ? 1 : 0;

@@ -1,11 +1,12 @@
-// A small program for the list end-to-end run: the real engine over SDL and OpenGL shows "UI/ListScreen.xml" (a
-// scrollable list of eight composite rows seen through a stencil window, a dialog, a counting text, two link
-// buttons). The counting text counts from 0 to 12345 after the start and prints "count TEXT" once it is there. It
-// prints one line per event: "scrolled Y" when the rows have come to rest at a new place (Y the centre of the list's
-// Layout), "row N" when row N is clicked (which opens the dialog), "dialog shown" once its fade-in has ended, "escape
-// F" and "closed F" with the number of the frame in which Escape arrived and in which the dialog closed, "url" when the
-// link button was clicked. A few frames after the start and after every event it prints the colours read back from
-// the presented frame at fixed points ("sample 2 rowtop_in RRGGBB" ...), closed by "sampled 2" (the event's number).
+// A small program for the list end-to-end run: the real engine over SDL and OpenGL, driven frame by frame
+// (cDriver.h), shows "UI/ListScreen.xml" (a scrollable list of eight composite rows seen through a stencil window, a
+// dialog, a counting text, two link buttons). The counting text counts from 0 to 12345 after the start and records
+// "count TEXT" once it is there. It records one event per happening: "scrolled Y" when the rows have come to rest at
+// a new place (Y the centre of the list's Layout), "row N" when row N is clicked (which opens the dialog), "dialog
+// shown" once its fade-in has ended, "escape F" and "closed F" with the number of the frame in which Escape arrived
+// and in which the dialog closed, "url" when the link button was clicked. A few frames after the start and after
+// every one of these it records the colours read back from the presented frame at fixed points ("sample 2 rowtop_in
+// RRGGBB" ...), closed by "sampled 2" (the count of those happenings so far).
 #include "engine/core/Guard.h"
 #include "engine/core/cLogic.h"
 #include "engine/graphics/cGraphics.h"
@@ -18,6 +19,7 @@
 #include "src/Common/cDialog.h"
 #include "src/Common/cScrollableList.h"
 #include "src/Common/cUrlButton.h"
+#include "tests/e2e/driver/cDriver.h"
 #include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
@@ -61,8 +63,7 @@ Bool g_dialogShown = false;
 
 void print(const std::string& text)
 {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
+    cDriver::event(text);
 }
 
 // Every event asks for a new reading once the screen has settled.
@@ -107,10 +108,11 @@ void sample()
         if (graphics->getDevice()->readPresentedPixels(point.x, point.y, 1, 1, pixel) != Platform::eResult::ok ||
             pixel.size() < 4)
             continue;
-        std::printf("sample %d %s %02X%02X%02X\n", g_event, point.name, pixel[2], pixel[1], pixel[0]);
+        char colour[8];
+        std::snprintf(colour, sizeof(colour), "%02X%02X%02X", pixel[2], pixel[1], pixel[0]);
+        print("sample " + std::to_string(g_event) + " " + point.name + " " + colour);
     }
-    std::printf("sampled %d\n", g_event);
-    std::fflush(stdout);
+    print("sampled " + std::to_string(g_event));
 }
 
 // After each frame's input and views: the rows' resting place, the dialog's fade, and the colours at the fixed
@@ -202,7 +204,6 @@ Bool start(void*)
     g_restingY = g_list->getLayout()->getPosition().y;
     cInput::getInstance()->bind(Control::key::escape, &onEscape, nullptr);
     cLogic::getInstance()->setUserCallback(&watchFrame);
-    print("ready");
     return true;
 }
 
@@ -224,5 +225,10 @@ Bool release(void*)
 
 int main()
 {
-    return runProbe(&start, &release);
+    cDriver::sSetup setup;
+    setup.start = &start;
+    setup.release = &release;
+    setup.dataFolder = probeDataFolder;
+    setup.noSound = true;
+    return cDriver::run(setup);
 }

@@ -18,6 +18,9 @@ int runProbe(fEngineCallback start, fEngineCallback release)
         context.noSound = true;
         context.dataFolder = probeDataFolder;
         auto* engine = new cEngine(context);
+        // Every presented frame is kept, for the probe to read back.
+        if (auto* graphics = cGraphics::getInstance(); graphics != nullptr && graphics->getDevice() != nullptr)
+            graphics->getDevice()->keepPresentedFrames(true);
         engine->process();
         delete engine;
     }

@@ -10,8 +10,8 @@
 // The data folder probes run on, beside the program.
 constexpr const char* probeDataFolder = "e2e-data";
 
-// Builds the engine (no second-copy check, no sound) on the end-to-end data folder, runs its loop and takes it
-// down; 1 with the trace on the error stream when anything failed.
+// Builds the engine (no second-copy check, no sound, every presented frame kept) on the end-to-end data folder,
+// runs its loop and takes it down; 1 with the trace on the error stream when anything failed.
 int runProbe(fEngineCallback start, fEngineCallback release);
 
 // A rectangle of the renderer's last presented frame (the whole frame by default); empty without a renderer.

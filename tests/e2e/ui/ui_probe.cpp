@@ -1,8 +1,9 @@
-// A small program for the UI end-to-end run: the real engine over SDL and OpenGL shows the screen of
-// "UI/TestScreen.xml" (pictures and buttons). Buttons are named A, B, C in the order of the file and tinted by
-// their state. It prints one line per event: "hover A", "unhover A", "press A", "click A", "state A 2",
-// "deleted C" (the third button deletes itself from its own click callback), and "shown A 2 RRGGBB" once a state
-// has held for a few frames, with the colour read back from the presented frame at the button's centre.
+// A small program for the UI end-to-end run: the real engine over SDL and OpenGL, driven frame by frame
+// (cDriver.h), shows the screen of "UI/TestScreen.xml" (pictures and buttons). Buttons are named A, B, C in the
+// order of the file and tinted by their state. It records one event per happening: "hover A", "unhover A",
+// "press A", "click A", "state A 2", "deleted C" (the third button deletes itself from its own click callback), and
+// "shown A 2 RRGGBB" once a state has held for a few frames, with the colour read back from the presented frame at
+// the button's centre.
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/core/Guard.h"
@@ -11,10 +12,12 @@
 #include "engine/graphics/cGraphics.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
+#include "tests/e2e/driver/cDriver.h"
 #include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -33,8 +36,7 @@ public:
         static const DXColor tints[] = {{0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}};
         if (state >= BS_DISABLED && state <= BS_PRESSED)
             setColor(tints[state]);
-        std::printf("state %c %d\n", name, static_cast<int>(state));
-        std::fflush(stdout);
+        cDriver::event(std::string("state ") + name + " " + std::to_string(static_cast<Int>(state)));
     }
 
     const char name;
@@ -53,8 +55,7 @@ std::vector<sWatched> g_buttons;
 
 void report(cButtonPrototype* button, const char* event)
 {
-    std::printf("%s %c\n", event, static_cast<cProbeButton*>(button)->name);
-    std::fflush(stdout);
+    cDriver::event(std::string(event) + " " + static_cast<cProbeButton*>(button)->name);
 }
 
 void onHover(cButtonPrototype* button)
@@ -80,8 +81,7 @@ void onClickDelete(cButtonPrototype* button)
     report(button, "click");
     const char name = static_cast<cProbeButton*>(button)->name;
     delete button;
-    std::printf("deleted %c\n", name);
-    std::fflush(stdout);
+    cDriver::event(std::string("deleted ") + name);
 }
 
 // After each frame's input and views: the colour at the centre of every button whose state has settled.
@@ -108,8 +108,9 @@ void watchFrame()
         const sFrame pixel = readPresentedFrame(static_cast<Int>(centre.x), static_cast<Int>(centre.y), 1, 1);
         if (pixel.empty())
             continue;
-        std::printf("shown %c %d %06X\n", button.name, state, pixel.rgb(0, 0));
-        std::fflush(stdout);
+        char colour[8];
+        std::snprintf(colour, sizeof(colour), "%06X", pixel.rgb(0, 0));
+        cDriver::event(std::string("shown ") + button.name + " " + std::to_string(state) + " " + colour);
     }
 }
 
@@ -139,8 +140,6 @@ Bool start(void*)
         }
     }
     cLogic::getInstance()->setUserCallback(&watchFrame);
-    std::printf("ready\n");
-    std::fflush(stdout);
     return true;
 }
 
@@ -159,5 +158,10 @@ Bool release(void*)
 
 int main()
 {
-    return runProbe(&start, &release);
+    cDriver::sSetup setup;
+    setup.start = &start;
+    setup.release = &release;
+    setup.dataFolder = probeDataFolder;
+    setup.noSound = true;
+    return cDriver::run(setup);
 }

@@ -730,6 +730,46 @@ TEST_F(BoardPlayTest, AMovelessBoardFreesNothingAndLosesFiveItems)
     EXPECT_EQ(boardItems.size(), 59u);
 }
 
+TEST_F(BoardPlayTest, AtRestOnlyWhenNothingSlidesMovesOrWaitsToMatch)
+{
+    // Cells without items: nothing to rest.
+    EXPECT_FALSE(board->isAtRest());
+    // A board without a ready match: colours by (column + row) mod 6.
+    for (UInt c = 0; c < 8; ++c)
+        for (UInt r = 0; r < 8; ++r)
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(c, r)),
+                            board->createItem(eItemColor((c + r) % 6), eItemLevel(0), Prize_None, Block_Free));
+    EXPECT_TRUE(board->isAtRest());
+    auto item = [&](UInt c, UInt r) { return dynamic_cast<cItem*>(board->getCell(c, r)->getItem()); };
+
+    // A selection is the player's, not the board's: the board still rests.
+    item(2, 2)->select();
+    EXPECT_TRUE(board->isAtRest());
+    // Its neighbour chosen, the two trade places: the board moves until the trade (and whatever it set off) ends.
+    item(3, 2)->select();
+    EXPECT_FALSE(board->isAtRest());
+    for (Int i = 0; i < 2000 && !board->isAtRest(); ++i)
+        playFrames(1);
+    EXPECT_TRUE(board->isAtRest());
+    EXPECT_TRUE(full());
+
+    // A match waiting in the collector.
+    cMatcher* matcher = cMatcher::getInstance();
+    matcher->addMatch(matchOf({item(0, 7), item(1, 7), item(2, 7)}, false, true));
+    EXPECT_FALSE(board->isAtRest());
+    matcher->cancel();
+    EXPECT_TRUE(board->isAtRest());
+
+    // The board sliding in.
+    parent->show();
+    parent->enable();
+    board->slideBoard(true);
+    EXPECT_FALSE(board->isAtRest());
+    for (Int i = 0; i < 120 && board->isAnimated(); ++i)
+        board->absoluteProcess();
+    EXPECT_TRUE(board->isAtRest());
+}
+
 TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
 {
     std::vector<cItem*> items = row(0, 0, 2, 1);

@@ -1,0 +1,640 @@
+#include "tests/e2e/driver/cDriver.h"
+
+#include "engine/core/Guard.h"
+#include "engine/core/cEngine.h"
+#include "engine/core/cLogic.h"
+#include "engine/graphics/cGraphics.h"
+#include "engine/input/cInput.h"
+#include "platform/Platform.h"
+#include "tests/e2e/driver/cDriverClock.h"
+#include "tests/support/sFrame.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+namespace
+{
+
+using tSteady = std::chrono::steady_clock;
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void answer(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// The lines of standard input, read on a thread of their own so the loop keeps taking the window's messages while
+// the run is silent. The thread shares the queue, which outlives the loop: it is left blocked in its read when the
+// program ends.
+class cInputLines
+{
+public:
+    cInputLines() : m_shared(std::make_shared<sShared>())
+    {
+        std::thread([shared = m_shared] {
+            std::string line;
+            while (std::getline(std::cin, line))
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->lines.push_back(line);
+                shared->arrived.notify_one();
+            }
+            std::lock_guard lock(shared->mutex);
+            shared->ended = true;
+            shared->arrived.notify_one();
+        }).detach();
+    }
+
+    enum class eTake
+    {
+        line,
+        nothing,
+        ended,
+    };
+    // The next line, waiting at most the given time for one.
+    eTake take(std::string& line, std::chrono::milliseconds wait)
+    {
+        sShared& shared = *m_shared;
+        std::unique_lock lock(shared.mutex);
+        shared.arrived.wait_for(lock, wait, [&shared] { return !shared.lines.empty() || shared.ended; });
+        if (!shared.lines.empty())
+        {
+            line = std::move(shared.lines.front());
+            shared.lines.pop_front();
+            return eTake::line;
+        }
+        return shared.ended ? eTake::ended : eTake::nothing;
+    }
+
+private:
+    struct sShared
+    {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::deque<std::string> lines;
+        Bool ended = false;
+    };
+    std::shared_ptr<sShared> m_shared;
+};
+
+// One pattern of an until condition.
+struct sPattern
+{
+    std::regex expression;
+    Bool negated = false;
+};
+
+Bool holds(const std::vector<sPattern>& condition, const std::vector<std::string>& lines)
+{
+    for (const sPattern& pattern : condition)
+    {
+        Bool found = false;
+        for (const std::string& line : lines)
+            if (std::regex_search(line, pattern.expression))
+            {
+                found = true;
+                break;
+            }
+        if (found == pattern.negated)
+            return false;
+    }
+    return true;
+}
+
+String hexColour(UInt rgb)
+{
+    char text[8];
+    std::snprintf(text, sizeof(text), "%06X", rgb & 0xFFFFFFu);
+    return text;
+}
+
+sFrame presentedFrame()
+{
+    auto* graphics = cGraphics::getInstance();
+    if (graphics == nullptr || graphics->getDevice() == nullptr)
+        return {};
+    return sFrame::readPresented(*graphics->getDevice(), 0, 0, graphics->getWidth(), graphics->getHeight());
+}
+
+class cCommandLoop;
+cCommandLoop* g_loop = nullptr;
+
+// What the input layer delivered, counted by handlers of the driver's own bound next to the game's: key and
+// mouse-button events, typed characters and wheel turns.
+struct sInputCounts
+{
+    Long events = 0;
+    Long characters = 0;
+    Long wheel = 0;
+};
+sInputCounts g_input;
+std::vector<std::string> g_events;
+
+void countEvent(cView*)
+{
+    ++g_input.events;
+}
+
+void countCharacter(UInt, cView*)
+{
+    ++g_input.characters;
+}
+
+void countWheel(eControl control, Long value, cView*)
+{
+    if (control == Control::mouseWheel && value != 0)
+        ++g_input.wheel;
+}
+
+// What the run asked for and the driver still owes it.
+class cCommandLoop
+{
+public:
+    explicit cCommandLoop(const cDriver::sSetup& setup) : m_setup(setup)
+    {
+        if (!setup.frameLog.empty())
+            m_frameLog = std::fopen(setup.frameLog.c_str(), "w");
+    }
+    ~cCommandLoop()
+    {
+        if (m_frameLog != nullptr)
+            std::fclose(m_frameLog);
+    }
+    cCommandLoop(const cCommandLoop&) = delete;
+    cCommandLoop& operator=(const cCommandLoop&) = delete;
+
+    // The driven clock in place of the engine's, every presented frame kept and the input counted; the loop
+    // starts.
+    void begin()
+    {
+        delete cTimer::getInstance();
+        m_clock = new cDriverClock();
+        if (auto* graphics = cGraphics::getInstance(); graphics != nullptr && graphics->getDevice() != nullptr)
+            graphics->getDevice()->keepPresentedFrames(true);
+        if (auto* input = cInput::getInstance())
+        {
+            input->bind(Control::any, &countEvent, nullptr);
+            input->bindKeyboard(&countCharacter, nullptr);
+            input->bindMouse(&countWheel, nullptr);
+        }
+        if (m_frameLog != nullptr)
+            std::fprintf(m_frameLog, "start %.6f\n", wallSeconds());
+    }
+
+    // Whether a frame is owed now; a paced run waits for its frame's wall-clock time first.
+    Bool wantsFrame()
+    {
+        if (m_run == eRun::none || m_left <= 0)
+            return false;
+        if (m_paced)
+        {
+            std::this_thread::sleep_until(m_nextPaced);
+            m_nextPaced = std::max(m_nextPaced + pacedFrame(), tSteady::now());
+        }
+        return true;
+    }
+
+    // One frame of the engine's loop: the frame driver, then the post-process.
+    void runFrame(cEngineBase& engine)
+    {
+        const auto start = tSteady::now();
+        auto* logic = cLogic::getInstance();
+        if (logic != nullptr)
+            logic->process();
+        if (engine.postProcess != nullptr)
+            engine.postProcess(engine.postProcessData);
+        const double work = std::chrono::duration<double>(tSteady::now() - start).count();
+        ++m_frame;
+        if (m_frameLog != nullptr)
+        {
+            std::fprintf(m_frameLog, "%.6f %.3f %d\n", wallSeconds(), work * 1000.0,
+                         logic != nullptr && logic->lastFrameDrawn ? 1 : 0);
+            std::fflush(m_frameLog);
+        }
+        if (m_setup.frame != nullptr)
+            m_setup.frame();
+        --m_left;
+        if (m_run == eRun::until && holds(m_condition, stateLines()))
+            finish("frame");
+        else if (m_left <= 0)
+            finish(m_run == eRun::until ? "timeout" : "frame");
+    }
+
+    // Waits a moment for a command and carries it out. The end of the input asks the program to quit, once.
+    void serve()
+    {
+        std::string line;
+        switch (m_input.take(line, std::chrono::milliseconds(4)))
+        {
+        case cInputLines::eTake::line:
+            command(line);
+            break;
+        case cInputLines::eTake::ended:
+            if (!m_quitAsked)
+                Platform::windows().postQuit(0);
+            m_quitAsked = true;
+            break;
+        case cInputLines::eTake::nothing:
+            break;
+        }
+    }
+
+    // The program quits: what the run waits for ends here.
+    void quit()
+    {
+        if (m_run != eRun::none)
+            finish("quit");
+    }
+
+    std::vector<std::string> stateLines() const
+    {
+        std::vector<std::string> lines;
+        lines.push_back("frame " + std::to_string(m_frame));
+        if (auto* logic = cLogic::getInstance())
+        {
+            lines.push_back(std::string("logic ") + (logic->isMinimized() ? "minimized"
+                                                     : logic->isPaused()  ? "paused"
+                                                                          : "running"));
+            const Vector2& cursor = logic->getCursorPosition();
+            lines.push_back("cursor " + std::to_string(Int(cursor.x)) + " " + std::to_string(Int(cursor.y)));
+        }
+        lines.push_back("input " + std::to_string(g_input.events) + " chars " + std::to_string(g_input.characters) +
+                        " wheel " + std::to_string(g_input.wheel));
+        if (m_setup.state != nullptr)
+            m_setup.state(lines);
+        for (size_t i = 0; i < g_events.size(); ++i)
+            lines.push_back("event " + std::to_string(i + 1) + " " + g_events[i]);
+        return lines;
+    }
+
+    cDriverClock* clock() const { return m_clock; }
+    Long frame() const { return m_frame; }
+
+private:
+    enum class eRun
+    {
+        none,
+        frames,
+        until,
+    };
+
+    static tSteady::duration pacedFrame()
+    {
+        return std::chrono::duration_cast<tSteady::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    }
+
+    void finish(const char* word)
+    {
+        m_run = eRun::none;
+        m_left = 0;
+        answer(String(word) + " " + std::to_string(m_frame));
+    }
+
+    void command(const std::string& line)
+    {
+        std::istringstream arguments(line);
+        std::string word;
+        arguments >> word;
+        if (word.empty())
+            return;
+        if (word == "frames" || word == "play")
+        {
+            Long count = 0;
+            if (!(arguments >> count) || count < 0)
+                return answer("error " + word + " needs a count");
+            m_paced = word == "play";
+            m_nextPaced = tSteady::now();
+            if (count == 0)
+                return answer("frame " + std::to_string(m_frame));
+            m_run = eRun::frames;
+            m_left = count;
+            return;
+        }
+        if (word == "until")
+            return until(arguments);
+        if (word == "state")
+        {
+            for (const std::string& each : stateLines())
+                answer(each);
+            return answer("end");
+        }
+        if (word == "frame")
+        {
+            std::string file;
+            std::getline(arguments >> std::ws, file);
+            return answer((!file.empty() && presentedFrame().savePng(file) ? "saved " : "unsaved ") + file);
+        }
+        if (word == "pixel")
+            return pixels(arguments);
+        if (word == "mean")
+            return mean(arguments);
+        if (word == "count")
+            return count(arguments);
+        if (word == "keep")
+        {
+            std::string name;
+            if (!(arguments >> name))
+                return answer("error keep needs a name");
+            m_kept[name] = presentedFrame();
+            return answer("kept " + name);
+        }
+        if (word == "changed")
+            return changed(arguments);
+        if (word == "diff")
+            return diff(arguments);
+        if (word == "step")
+        {
+            Float seconds = -1;
+            if (!(arguments >> seconds) || seconds < 0)
+                return answer("error step needs seconds");
+            m_clock->step = seconds;
+            return answer("step " + std::to_string(seconds));
+        }
+        std::vector<std::string> lines;
+        if (m_setup.command != nullptr && m_setup.command(word, arguments, lines))
+        {
+            for (const std::string& each : lines)
+                answer(each);
+            return;
+        }
+        answer("error unknown command: " + line);
+    }
+
+    void until(std::istringstream& arguments)
+    {
+        Long most = 0;
+        std::string text;
+        if (!(arguments >> most) || most < 0 || !std::getline(arguments >> std::ws, text) || text.empty())
+            return answer("error until needs a frame count and a condition");
+        m_condition.clear();
+        try
+        {
+            for (size_t from = 0;;)
+            {
+                const size_t to = text.find(" && ", from);
+                std::string part = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+                sPattern pattern;
+                if (!part.empty() && part[0] == '!')
+                {
+                    pattern.negated = true;
+                    part.erase(0, 1);
+                }
+                pattern.expression = std::regex(part, std::regex::ECMAScript);
+                m_condition.push_back(std::move(pattern));
+                if (to == std::string::npos)
+                    break;
+                from = to + 4;
+            }
+        }
+        catch (const std::regex_error& error)
+        {
+            return answer(std::string("error bad pattern: ") + error.what());
+        }
+        m_paced = false;
+        if (holds(m_condition, stateLines()))
+            return answer("frame " + std::to_string(m_frame));
+        if (most == 0)
+            return answer("timeout " + std::to_string(m_frame));
+        m_run = eRun::until;
+        m_left = most;
+    }
+
+    void pixels(std::istringstream& arguments)
+    {
+        const sFrame frame = presentedFrame();
+        std::string line = "pixel";
+        Int x = 0, y = 0;
+        while (arguments >> x >> y)
+            line += " " + (frame.contains(x, y) ? hexColour(frame.rgb(x, y)) : String("-"));
+        answer(line);
+    }
+
+    // The mean of each channel over a rectangle of the last presented frame, its corners included.
+    void mean(std::istringstream& arguments)
+    {
+        Int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!(arguments >> x0 >> y0 >> x1 >> y1))
+            return answer("error mean needs two corners");
+        const sFrame frame = presentedFrame();
+        Double sums[3] = {};
+        Long count = 0;
+        for (Int y = y0; y <= y1; ++y)
+            for (Int x = x0; x <= x1; ++x)
+                if (frame.contains(x, y))
+                {
+                    const UInt rgb = frame.rgb(x, y);
+                    sums[0] += (rgb >> 16) & 0xFF;
+                    sums[1] += (rgb >> 8) & 0xFF;
+                    sums[2] += rgb & 0xFF;
+                    ++count;
+                }
+        if (count == 0)
+            return answer("error mean of no pixel");
+        char line[64];
+        std::snprintf(line, sizeof(line), "mean %.1f %.1f %.1f", sums[0] / count, sums[1] / count, sums[2] / count);
+        answer(line);
+    }
+
+    // How many pixels of a rectangle of the last presented frame, corners included, have each channel inside its
+    // range (both ends included).
+    void count(std::istringstream& arguments)
+    {
+        Int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        Int ranges[6] = {};
+        if (!(arguments >> x0 >> y0 >> x1 >> y1))
+            return answer("error count needs two corners and three ranges");
+        for (Int& end : ranges)
+            if (!(arguments >> end))
+                return answer("error count needs two corners and three ranges");
+        const sFrame frame = presentedFrame();
+        Long found = 0;
+        for (Int y = y0; y <= y1; ++y)
+            for (Int x = x0; x <= x1; ++x)
+            {
+                if (!frame.contains(x, y))
+                    continue;
+                const UInt rgb = frame.rgb(x, y);
+                const Int channels[3] = {Int((rgb >> 16) & 0xFF), Int((rgb >> 8) & 0xFF), Int(rgb & 0xFF)};
+                Bool inside = true;
+                for (Int c = 0; c < 3; ++c)
+                    inside = inside && channels[c] >= ranges[2 * c] && channels[c] <= ranges[2 * c + 1];
+                found += inside ? 1 : 0;
+            }
+        answer("count " + std::to_string(found));
+    }
+
+    // Whether the last presented frame differs from the kept one around each point: some pixel of the 9 x 9 square
+    // round it changed by more than 90 over its three channels.
+    void changed(std::istringstream& arguments)
+    {
+        std::string name;
+        arguments >> name;
+        const auto kept = m_kept.find(name);
+        if (kept == m_kept.end())
+            return answer("error no frame kept as " + name);
+        const sFrame now = presentedFrame();
+        std::string line = "changed";
+        Int x = 0, y = 0;
+        while (arguments >> x >> y)
+        {
+            Bool differs = false;
+            for (Int dy = -4; dy <= 4 && !differs; ++dy)
+                for (Int dx = -4; dx <= 4 && !differs; ++dx)
+                {
+                    if (!now.contains(x + dx, y + dy) || !kept->second.contains(x + dx, y + dy))
+                        continue;
+                    const UInt a = now.rgb(x + dx, y + dy), b = kept->second.rgb(x + dx, y + dy);
+                    Int change = 0;
+                    for (Int shift : {16, 8, 0})
+                        change += std::abs(Int((a >> shift) & 0xFF) - Int((b >> shift) & 0xFF));
+                    differs = change > 90;
+                }
+            line += differs ? " 1" : " 0";
+        }
+        answer(line);
+    }
+
+    // How many pixels of a rectangle, corners included, differ from the kept frame by more than the level in one
+    // channel at least.
+    void diff(std::istringstream& arguments)
+    {
+        std::string name;
+        Int x0 = 0, y0 = 0, x1 = 0, y1 = 0, level = 0;
+        if (!(arguments >> name >> x0 >> y0 >> x1 >> y1 >> level))
+            return answer("error diff needs a kept frame, two corners and a level");
+        const auto kept = m_kept.find(name);
+        if (kept == m_kept.end())
+            return answer("error no frame kept as " + name);
+        const sFrame now = presentedFrame();
+        Long count = 0;
+        for (Int y = y0; y <= y1; ++y)
+            for (Int x = x0; x <= x1; ++x)
+            {
+                if (!now.contains(x, y) || !kept->second.contains(x, y))
+                    continue;
+                const UInt a = now.rgb(x, y), b = kept->second.rgb(x, y);
+                for (Int shift : {16, 8, 0})
+                    if (std::abs(Int((a >> shift) & 0xFF) - Int((b >> shift) & 0xFF)) > level)
+                    {
+                        ++count;
+                        break;
+                    }
+            }
+        answer("diff " + std::to_string(count));
+    }
+
+    const cDriver::sSetup& m_setup;
+    std::map<std::string, sFrame> m_kept;
+    cInputLines m_input;
+    cDriverClock* m_clock = nullptr;
+    std::FILE* m_frameLog = nullptr;
+    eRun m_run = eRun::none;
+    Long m_left = 0;
+    Long m_frame = 0;
+    Bool m_paced = false;
+    tSteady::time_point m_nextPaced;
+    std::vector<sPattern> m_condition;
+    Bool m_quitAsked = false;
+};
+
+// The real engine whose loop takes the window's messages as the program's does, and runs a frame only when the
+// run is owed one.
+class cDrivenEngine : public cEngine
+{
+public:
+    cDrivenEngine(sContext& context, cCommandLoop& loop) : cEngine(context), m_loop(loop) {}
+
+    Bool process() override
+    {
+        return Engine::guard("Bool cDrivenEngine::process()", [&]() -> Bool {
+            m_loop.begin();
+            onInit();
+            Platform::sMessage message;
+            for (;;)
+            {
+                while (Platform::windows().peekMessage(message))
+                {
+                    if (message.type == Platform::eMessage::Quit)
+                    {
+                        m_loop.quit();
+                        return onRelease();
+                    }
+                    windowProcedure(message);
+                }
+                if (m_loop.wantsFrame())
+                    m_loop.runFrame(*this);
+                else
+                    m_loop.serve();
+            }
+        });
+    }
+
+private:
+    cCommandLoop& m_loop;
+};
+
+} // namespace
+
+int cDriver::run(const sSetup& setup)
+{
+    try
+    {
+        cCommandLoop loop(setup);
+        g_loop = &loop;
+        sContext context;
+        context.init = setup.start;
+        context.release = setup.release;
+        context.singleInstance = false;
+        context.noSound = setup.noSound;
+        context.dataFolder = setup.dataFolder.c_str();
+        std::unique_ptr<cDrivenEngine> engine;
+        try
+        {
+            engine = std::make_unique<cDrivenEngine>(context, loop);
+            engine->process();
+        }
+        catch (...)
+        {
+            g_loop = nullptr;
+            throw;
+        }
+        engine.reset();
+        g_loop = nullptr;
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void cDriver::event(const std::string& text)
+{
+    g_events.push_back(text);
+}
+
+cDriverClock* cDriver::clock()
+{
+    return g_loop != nullptr ? g_loop->clock() : nullptr;
+}
+
+Long cDriver::frame()
+{
+    return g_loop != nullptr ? g_loop->frame() : 0;
+}

@@ -1,0 +1,228 @@
+# Steps of the game shared by the driven runs, sourced after xsession.sh: tips, moves on the board, the player's
+# files. Every step waits on the driver's state.
+# Helpers: no_logos, shot, frame_now, skip_logos, dismiss_tips, enter_level, close_level, board_value, cell_point,
+# colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish, write_player, write_level_save,
+# profile_value.
+PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
+E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# no_logos: the staged data's logo show left empty, so the main menu comes at once (after stage_app).
+no_logos() {
+    echo '<ShowLogo Visible="1" Enable="1"/>' >"$E2E_DATA/Logo/ShowLogo.xml"
+}
+
+# shot NAME: the last presented frame as "${ART}_NAME.png", kept as a build artefact.
+shot() {
+    send frame "${ART}_$1.png"
+    expect "(un)?saved .*"
+    echo "${ANSWER% *} ${ART}_$1.png"
+}
+
+# frame_now: the number of frames run so far.
+frame_now() {
+    state
+    state_line frame
+}
+
+# skip_logos: the logos clicked away as they come (the first stays its time whatever comes), until the main menu.
+skip_logos() {
+    local logo
+    wait_state 600 "^logo 0 |^module menu " "logo 1"
+    state
+    [ -z "$(state_line logo)" ] || click 600 500
+    for logo in 1 2; do
+        wait_state 600 "^logo $logo showing|^module menu " "logo $((logo + 1)) or the menu"
+        state
+        [[ "$(state_line logo)" != "$logo "* ]] || click 600 500
+    done
+    wait_state 600 "^module menu Running && ^views .*cMainMenu" "the main menu"
+}
+
+# dismiss_tips FRAMES: runs FRAMES frames of program time, closing every tip that shows meanwhile with its OK
+# button.
+dismiss_tips() {
+    local left=$1 from
+    while ((left > 0)); do
+        state
+        from=$(state_line frame)
+        send until "$left" " cBlockingTip( |$)"
+        expect "(frame|timeout) [0-9]+"
+        [[ "$ANSWER" == frame* ]] || return 0
+        left=$((left - (${ANSWER#frame } - from)))
+        state
+        echo "a tip ($(state_line tip)), closed with its OK button"
+        click_button tipok
+        wait_state 600 "!cBlockingTip" "the tip closed"
+    done
+}
+
+# enter_level: starts the driver and goes from the main menu (logos left out) to the level's board at rest: Play,
+# then the shop's hearts button, or, with a level save of the player's, the question to continue it and Yes; the
+# pointer then leaves the board.
+enter_level() {
+    start_driver
+    window=$(wait_window "Colour Cascade") || fail "no window"
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+    click_button play
+    wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)|^shop (.* )?pending 0 " "the shop or the question to continue"
+    state
+    if [[ "$(state_line views)" == *cYesNo:CONTINUE_QUESTION* ]]; then
+        click_button yes
+    else
+        click_button hearts
+    fi
+    # The pointer off the board, as a player's hand: a piece under it opens its help cloud, which holds tips back.
+    xdotool mousemove --window "$window" 5 5
+    wait_state 6000 "^module game Running && ^board playing rest" "the board at rest"
+}
+
+# close_level: the window closed and the exit question answered Yes; the program ends with code 0.
+close_level() {
+    wmctrl -c "Colour Cascade"
+    wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
+    click_to_quit yes
+}
+
+# board_value NAME: a value of the board line of the last asked state (score, moves, aim), or its state and rest
+# for "state" and "rest".
+board_value() {
+    local line
+    line=$(state_line board)
+    case $1 in
+    state) awk '{print $1}' <<<"$line" ;;
+    rest) awk '{print $2}' <<<"$line" ;;
+    *) awk -v name="$1" '{for (i = 3; i < NF; i += 2) if ($i == name) print $(i + 1)}' <<<"$line" ;;
+    esac
+}
+
+# cell_point C R: "X Y", the window point of the cell's centre, from the last asked state.
+cell_point() {
+    local x0 y0 dx dy
+    read -r x0 y0 dx dy <<<"$(state_line cells)"
+    echo "$((x0 + $1 * dx)) $((y0 + $2 * dy))"
+}
+
+# The colours the pieces' lit faces show at their cells' centres, by colour number.
+ITEM_COLOURS=(EA2929 FF8A1C FFEA29 37CF45 376EFF A545EA)
+
+# colour_number RRGGBB: the number of the item colour nearest to the pixel (each channel's difference added up, at
+# most 120), or -1.
+colour_number() {
+    local i best=-1 distance least=121 c=$1
+    [[ "$c" =~ ^[0-9A-Fa-f]{6}$ ]] || { echo -1; return; }
+    for i in "${!ITEM_COLOURS[@]}"; do
+        local k=${ITEM_COLOURS[$i]}
+        distance=0
+        for shift in 0 2 4; do
+            local a=$((16#${c:shift:2})) b=$((16#${k:shift:2}))
+            distance=$((distance + (a > b ? a - b : b - a)))
+        done
+        ((distance < least)) && { least=$distance; best=$i; }
+    done
+    echo "$best"
+}
+
+# wrong_cells: the cells of plain pieces whose centre in the presented frame does not show the piece's colour, as
+# "C,R:RRGGBB" words, from the state asked now.
+wrong_cells() {
+    local grid kinds points=() r c
+    state
+    IFS=/ read -r -a grid <<<"$(state_line grid)"
+    IFS=/ read -r -a kinds <<<"$(state_line kinds)"
+    for r in "${!grid[@]}"; do
+        for ((c = 0; c < ${#grid[r]}; c++)); do
+            points+=($(cell_point "$c" "$r"))
+        done
+    done
+    send pixel "${points[@]}"
+    expect "pixel .*"
+    local seen=(${ANSWER#pixel }) i=0
+    for r in "${!grid[@]}"; do
+        for ((c = 0; c < ${#grid[r]}; c++)); do
+            if [ "${kinds[r]:c:1}" = - ] && [ "$(colour_number "${seen[i]}")" != "${grid[r]:c:1}" ]; then
+                echo -n "$c,$r:${seen[i]} "
+            fi
+            i=$((i + 1))
+        done
+    done
+}
+
+# is_colour N RRGGBB: true when the pixel shows item colour N.
+is_colour() { [ "$(colour_number "$2")" = "$1" ]; }
+
+# screen_colour X Y TEST LABEL: waits until the X server's pixel at the client point passes the test (a command
+# given the colour); the screen follows the presented frames with a lag of its own, so it is polled for a while.
+screen_colour() {
+    local c=""
+    for _ in $(seq 1 100); do
+        c=$(window_pixel "$window" "$1" "$2")
+        if $3 "$c"; then
+            echo "screen: $4 at $1,$2 is $c"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$4: the screen at $1,$2 shows $c"
+}
+
+# play_move [TRIED ...]: clicks the two pieces of a swap that lines up three on the board as the state tells it now
+# (tests/e2e/support/pickMove.py, skipping the tried swaps given as C1,R1,C2,R2), then takes the pointer off the
+# board as a player's hand does, so no help cloud opens. MOVE names the swap; false when the board offers none.
+play_move() {
+    local c1 r1 c2 r2 x1 y1 x2 y2
+    state
+    read -r c1 r1 c2 r2 x1 y1 x2 y2 < <(python3 "$E2E_SUPPORT/pickMove.py" "$@" <<<"$STATE")
+    [ "$c1" != none ] || return 1
+    MOVE="$c1,$r1,$c2,$r2"
+    echo "move: ($c1,$r1) with ($c2,$r2)"
+    click "$x1" "$y1"
+    click "$x2" "$y2"
+    point 30 30
+}
+
+# play_to_finish MOVES: plays moves until the level's finish panel has counted its result, at most MOVES of them;
+# before each move, tips are closed. A swap the board refused (no move used) is not tried again on that board.
+play_to_finish() {
+    local tried=() before after
+    for _ in $(seq 1 "$1"); do
+        wait_state 6000 "^board playing rest|^finish " "the board at rest"
+        dismiss_tips 60
+        state
+        [ -z "$(state_line finish)" ] || break
+        [ "$(board_value rest)" = rest ] || continue
+        before=$(board_value moves)
+        if ! play_move "${tried[@]}"; then
+            tried=()
+            frames 60
+            continue
+        fi
+        wait_state 6000 "^board playing rest|^finish " "the board at rest after the move"
+        state
+        after=$(board_value moves)
+        if [ -n "$(state_line finish)" ] || [ "$after" != "$before" ]; then
+            tried=()
+        else
+            tried+=("$MOVE")
+        fi
+    done
+    wait_state 6000 "^finish done" "the finish panel done counting"
+}
+
+# write_player FOLDER NAME [KEY=VALUE ...]: the player's files as the game saves them (support/profile.py).
+write_player() {
+    python3 "$E2E_SUPPORT/profile.py" "$@" || fail "the player's files were not written"
+}
+
+# write_level_save GRID [--kinds=KINDS] [--moves N] [--progress P]: the player's level save with the board laid out
+# in the driver's notation (support/levelSave.py); the next level the player enters continues it.
+write_level_save() {
+    python3 "$E2E_SUPPORT/levelSave.py" "$PROFILES/00000000.save" "$@" || fail "the level save was not written"
+}
+
+# profile_value NAME: the value the current player's file holds for the name.
+profile_value() {
+    local file
+    file=$(find "$PROFILES" -name '0*.xml' | head -n 1)
+    iconv -f UTF-16LE -t UTF-8 "$file" | grep -o "Name=\"$1\" Val=\"[^\"]*\"" | sed 's/.*Val="//; s/"$//'
+}
