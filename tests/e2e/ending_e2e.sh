@@ -57,9 +57,10 @@ python3 "$HERE/profile.py" "$PROFILES" Tess "${settings[@]}" || fail "the player
 colour() { window_pixel "$window" "$1" "$2" 2>/dev/null || echo none; }
 channels() { R=$((16#${1:0:2})) G=$((16#${1:2:2})) B=$((16#${1:4:2})); }
 green() { [ "$1" != none ] && channels "$1" && ((G > R + 30 && G > B + 30)); }
-rose() { [ "$1" != none ] && channels "$1" && ((R > 180 && G < 120 && B > 70 && B < 160)); }
+# The face of the green hearts button, right of its caption.
+hearts_face() { [ "$1" != none ] && channels "$1" && ((G > R + 50 && G > B + 50)); }
 backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
-shop_up() { rose "$(colour 700 540)" && colour_near "$(colour 400 100)" 644255 24; }
+shop_up() { hearts_face "$(colour 744 520)" && colour_near "$(colour 400 100)" 644255 24; }
 # wait_for TEST LABEL [SECONDS]: waits until the test (a command) passes.
 wait_for() {
     local deadline=$((SECONDS + ${3:-10}))
@@ -167,8 +168,8 @@ shot 04_finish
 
 # The finish panel's hearts button: the shop lands the last page, the neighbour leaves and the ending begins with
 # the towers. Each scene of this copy stays 40 s by itself.
-# The shop's pyramids are warm too: the comics' green Next button, where the shop has its rose hearts button, tells
-# the two apart.
+# The shop's pyramids are warm too: the comics' green Next button, below the shop's hearts button, and the night
+# and cloak counts tell the two apart.
 towers_up() {
     green "$(colour 710 574)" && read -r warm night cloak < <(counts) && ((warm > 120 && night < 40 && cloak < 16))
 }
