@@ -106,11 +106,15 @@ public:
     Engine::cAnimButton* getBuyStepsButton() const { return m_buyStepsButton; }
     cCurrencyText* getScoreText() const { return m_scoreText; }
     cTextLine* getCrystalsText() const { return m_crystalsText; }
+    cTextLine* getLevelText() const { return m_levelText; }
+    cTextLine* getGoalText() const { return m_goalText; }
     cBack* getLayer(UInt index) const { return m_layers[index]; }
     Bool isStartCuePending() const { return m_startCuePending; }
 
 private:
     void loadLevelBack(iXML* xml);
+    // The level's number (the player's finished levels plus one) and the score it needs, shown for the whole level.
+    void updateLevelCaption();
 
     cStartLevelCounter* m_startCounter = nullptr;
     cFinishLevelPanel* m_finishPanel = nullptr;
@@ -123,6 +127,11 @@ private:
     Engine::cTextAnimButton* m_menuButton = nullptr;
     cCurrencyText* m_scoreText = nullptr;
     cTextLine* m_crystalsText = nullptr;
+    // Our own captions beside the progress bar: "LevelText" fills its text's "%d" with the level's number,
+    // "GoalText" shows the stage's win score.
+    cTextLine* m_levelText = nullptr;
+    cTextLine* m_goalText = nullptr;
+    WString m_levelTemplate;
     Engine::cNovaEffect* m_scoresEffect = nullptr;
     Engine::cNovaEffect* m_crystalsEffect = nullptr;
     Bool m_startCuePending = false;
