@@ -38,10 +38,11 @@ colour() { window_pixel "$window" "$1" "$2" 2>/dev/null || echo none; }
 channels() { R=$((16#${1:0:2})) G=$((16#${1:2:2})) B=$((16#${1:4:2})); }
 green() { [ "$1" != none ] && channels "$1" && ((G > R + 30 && G > B + 30)); }
 golden() { [ "$1" != none ] && channels "$1" && ((R > 180 && G > 150 && B < 140)); }
-rose() { [ "$1" != none ] && channels "$1" && ((R > 180 && G < 120 && B > 70 && B < 160)); }
+# The face of the green hearts button, right of its caption.
+hearts_face() { [ "$1" != none ] && channels "$1" && ((G > R + 50 && G > B + 50)); }
 backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
-# The shop: its rose hearts button under its evening sky.
-shop_up() { rose "$(colour 700 540)" && colour_near "$(colour 400 100)" 644255 24; }
+# The shop: its green hearts button under its evening sky.
+shop_up() { hearts_face "$(colour 744 520)" && colour_near "$(colour 400 100)" 644255 24; }
 # wait_shop LABEL: waits up to 15 s for the shop.
 wait_shop() {
     for _ in $(seq 1 300); do
@@ -154,7 +155,7 @@ shot 03_intro
 click_at 710 574
 sleep 0.3
 shot 04_intro_next
-# Skip ends the comics; the shop comes with its rose hearts button.
+# Skip ends the comics; the shop comes with its green hearts button.
 if green "$(colour 90 574)"; then
     echo "frame: the introduction after Next"
     click_at 90 574
@@ -250,7 +251,7 @@ shot 10_stage
 stars_before_house=$(profile_value pi_Stars)
 
 # A cottage bought: its build button opens the panel, the price button buys it and the cottage goes.
-click_at 120 486
+click_at 120 452
 wait_colour 319 320 green "the house panel's price button" 5
 shot 11_house_panel
 click_at 319 320
