@@ -82,20 +82,20 @@ save_screen "$E2E_BUILD/menus_e2e_main_menu.png"
 
 # Options: the dialog opens over the menu; the sound knob (at the right end, volume 1) dragged to a quarter.
 click_at 620 266
-wait_colour 400 420 not_backdrop "the options dialog's OK button" 5
+wait_colour 400 456 not_backdrop "the options dialog's OK button" 5
 sleep 0.6
-xdotool mousemove --window "$window" 570 196
+xdotool mousemove --window "$window" 570 244
 sleep 0.3
 xdotool mousedown 1
 for x in 540 500 460 420 390; do
-    xdotool mousemove --window "$window" "$x" 196
+    xdotool mousemove --window "$window" "$x" 244
     sleep 0.1
 done
 sleep 0.2
 xdotool mouseup 1
 sleep 0.3
 save_screen "$E2E_BUILD/menus_e2e_options.png"
-click_at 400 420
+click_at 400 456
 settings="$user/sys/settings.xml"
 for _ in $(seq 1 50); do
     [ -f "$settings" ] && utf16_has "$settings" '<Sound [^>]*Sound="0\.[1-3]' && break
