@@ -49,9 +49,10 @@ void query(cBalance& balance)
 
     (void)balance.getStageStarsNeed();
     (void)balance.getCurrentWinScores();
-    // A crystal count of the file makes that many positions: only small ones are listed.
-    if (balance.getCurrentCrystalsCount() <= 1000)
-        (void)balance.getCrystals();
+    // A crystal count of the file makes that many positions; the table holds no more than a board can.
+    if (balance.getCurrentCrystalsCount() > cBalance::maxBoardCells ||
+        balance.getCrystals().size() != balance.getCurrentCrystalsCount())
+        __builtin_trap();
     (void)balance.getActMaximumDifficulty();
     for (UInt n : {0u, 1u, 2u, 3u, 5u, 100u, 0xFFFFFFFFu})
     {

@@ -22,6 +22,17 @@ enum class eFileAccess
     ReadWrite,
 };
 
+// Why a call failed, in the terms a save reports to the player.
+enum class eFileFault
+{
+    None,
+    // The disk, or the user's share of it, has no room left.
+    Full,
+    // The folder or the file may not be written: a read-only mount or missing permission.
+    ReadOnly,
+    Other,
+};
+
 class iFileSystem
 {
 public:
@@ -42,6 +53,12 @@ public:
     virtual LongLong size(Int file) = 0;
     // Closes the descriptor; an interrupted close is repeated.
     virtual void close(Int file) = 0;
+    // Carries every byte written to the file through to the disk. False when the disk refuses them.
+    virtual Bool flush(Int file) = 0;
+    // Carries the folder's entries (a file renamed into it) through to the disk. False on failure.
+    virtual Bool flushFolder(const String& path) = 0;
+    // The kind of the failure the latest failed call reported; None when the system reports none.
+    virtual eFileFault lastFault() = 0;
 
     virtual Bool unlink(const String& path) = 0;
     // Moves a file, replacing an existing target.

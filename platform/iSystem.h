@@ -2,6 +2,8 @@
 // Process facts and services: the program file, the user's data folder, single instance, shell open.
 #include "engine/core/Types.h"
 
+#include <functional>
+
 namespace Platform
 {
 
@@ -12,12 +14,18 @@ public:
 
     // The full path of the program file.
     virtual WString programPath() = 0;
-    // The user's application-data folder, created (private to the user) when missing; empty on failure.
+    // The user's application-data folder, created (private to the user) when missing; empty when the system names
+    // none. A folder that could not be made is still returned: its users find out why when they make their own.
     virtual WString appDataFolder() = 0;
     // "major.minor" of the program, or empty.
     virtual WString fileVersion() = 0;
     // The text of the last system error, ending in a line break; empty when none.
     virtual String lastErrorText() = 0;
+    // Runs the action with the process's error stream set aside and returns what was written to it meanwhile
+    // (empty when it could not be set aside; the action runs either way). For libraries that explain their
+    // failures only there: the caller gives the reason in its own words, and the user's terminal is spared the
+    // chatter. An exception from the action passes on, the stream restored.
+    virtual String captureErrorOutput(const std::function<void()>& action) = 0;
 
     // Claims the single-instance key. False when another running copy holds it.
     virtual Bool claimSingleInstance(const WString& key) = 0;

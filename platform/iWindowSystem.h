@@ -15,11 +15,17 @@ public:
     // the reason, when no display can be used (no display server, or none the program may draw on): nothing can
     // be shown then. Repeated calls give the first answer.
     virtual Bool openDisplay(String& reason) = 0;
+    // From now on the process's stop requests (SIGTERM, SIGINT, SIGHUP) become a quit that peekMessage reports, as
+    // often as they come; while the fatal-error box is up they end the process at once. Called first thing, so that
+    // no request finds the default action; later calls change nothing.
+    virtual void watchStopSignals() = 0;
     // Creates a hidden top-level window; the renderer sizes and shows it. Returns 0 on failure.
     virtual WindowId createWindow(const WString& className, const WString& title) = 0;
     // Why the last window that could not be created was not, as the system words it.
     virtual String windowFailure() = 0;
     virtual void destroyWindow(WindowId window) = 0;
+    // Shows the window. Before the first peekMessage the window (and a raise of it) waits until that call: the
+    // screen gets no window that nobody answers yet.
     virtual void showWindow(WindowId window) = 0;
     // Client size in pixels.
     virtual void setClientSize(WindowId window, Int width, Int height) = 0;

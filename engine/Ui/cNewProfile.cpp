@@ -46,7 +46,7 @@ void cNewProfile::loadXML(iXML* xml)
     Engine::guard("void cNewProfile::loadXML(iXML* xml_doc)", [&] {
         cBack::loadXML(xml);
         iXML* child = nullptr;
-        if (m_namePlate != nullptr && xml->get("PodlogkaPodImia", child) && child != nullptr)
+        if (m_namePlate != nullptr && xml->get("NamePlate", child) && child != nullptr)
             m_namePlate->loadXML(child);
         if (xml->get("NameEdit", child) && child != nullptr)
             m_nameEdit->loadXML(child);

@@ -26,7 +26,7 @@ public:
     // Kept for the creator; the dialog itself never reads it.
     virtual void setFlag(Bool flag) { m_flag = flag; }
 
-    // The background, then "PodlogkaPodImia", "NameEdit", "OkButton", and one text line per child of "Texts".
+    // The background, then "NamePlate", "NameEdit", "OkButton", and one text line per child of "Texts".
     void loadXML(iXML* xml) override;
     // Binds Enter to OK.
     void enabled() override;

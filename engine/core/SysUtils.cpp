@@ -3,6 +3,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
 #include "engine/core/cLogManager.h"
+#include "engine/sound/cSoundManager.h"
 #include "engine/text/conversions.h"
 #include "platform/Platform.h"
 
@@ -23,6 +24,17 @@ void showFatalError(const String& text)
         // opened: the failure being reported is the one the user must see.
     }
     Platform::windows().showMessageBox("Error", Engine::getCallStack());
+    // The engine is not taken down after a fatal report: the sound device is closed here, so that its mixer stops
+    // and the library finds no device left open when the process ends.
+    try
+    {
+        if (auto* sound = cSoundManager::getInstance())
+            sound->shutdown();
+    }
+    catch (...)
+    {
+        // The report has been given; a sound layer that cannot close changes nothing about it.
+    }
     Platform::windows().postQuit(0);
     if (auto* engine = cEngineBase::getInstance())
         engine->pumpMessages();

@@ -241,16 +241,16 @@ cLog::cLog(const WString& name, Bool rewrite)
 {
     std::tm started = localNow();
 
-    m_path = getCurrentFolder() + u"/" + name + u".log";
-    m_file = openPath(m_path, rewrite);
-    // Then the user folder, then the application-data folder (the only one while the file index has not settled
-    // the user folder yet). A folder that is not known is never tried: the name alone would land in the current
-    // folder again, or in the root of the disk.
+    // The user folder, else the application-data folder (the only one known while the file index has not settled
+    // the user folder yet). Never the current folder: the program may be started from anywhere, its own source
+    // tree included, and its logs belong with the user's files. A folder that is not known is never tried: the
+    // name alone would land in the current folder again, or in the root of the disk.
     WString userFolder;
     if (auto* files = cFileManager::getInstance())
         userFolder = files->getAppDir();
     const WString appData = getAppDataFolder();
-    if (m_file == nullptr && !userFolder.empty())
+    m_file = nullptr;
+    if (!userFolder.empty())
     {
         m_path = userFolder + name + u".log";
         m_file = openPath(m_path, rewrite);
@@ -260,6 +260,8 @@ cLog::cLog(const WString& name, Bool rewrite)
         m_path = appData + u"/" + name + u".log";
         m_file = openPath(m_path, rewrite);
     }
+    if (m_file == nullptr && m_path.empty())
+        m_path = name + u".log";
     if (m_file == nullptr)
         throw Engine::cTrace("Unable to open [" + toString(m_path) + "] log file.\n");
 

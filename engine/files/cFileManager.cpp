@@ -70,6 +70,15 @@ template <class Text> Bool staysInside(const Text& name)
     return name.find(typename Text::value_type(0)) == Text::npos;
 }
 
+// The system's words for the last failure, without the line end it comes with.
+String lastErrorReason()
+{
+    String reason = getLastErrorText();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+        reason.pop_back();
+    return reason.empty() ? String("the system gave no reason") : reason;
+}
+
 struct sWalkDepth
 {
     Int& depth;
@@ -87,6 +96,17 @@ cFileManager::cFileManager(const String& packExt, fPackFilter packFilter, const 
         m_base_dir = lowered(base);
         m_base_real = base.empty() ? base : utf8ToWString(Platform::files().resolve(wstringToUtf8(base)));
         m_pack_ext = toKey(packExt);
+
+        // Without its data folder the program has nothing to start from: the folder and the reason come first,
+        // not the first file that is missing from it.
+        if (!m_base_real.empty())
+        {
+            std::vector<Platform::sFolderEntry> entries;
+            if (!Platform::files().listFolder(wstringToUtf8(m_base_real), entries))
+                throw Engine::cTrace("The data folder \"" +
+                                     wstringToUtf8(m_base_real.substr(0, m_base_real.size() - 1)) +
+                                     "\" cannot be read: " + lastErrorReason() + ".");
+        }
 
         // The base folder: loose files, the two logo images beside it, then its packs over them.
         std::list<WString> names;
@@ -120,7 +140,7 @@ cFileManager::cFileManager(const String& packExt, fPackFilter packFilter, const 
         if (appData.empty())
             throw Engine::cTrace("The application-data folder is not known.");
         m_app_dir = withSlash(slashes(appData)) + folderName + u"/";
-        createDirectoriesW(m_app_dir);
+        makeUserFolder(m_app_dir);
 
         // The user folder: its loose files take m_files, its packs go over the base half, which then fills in
         // every name the user's loose files do not have.
@@ -136,6 +156,27 @@ cFileManager::cFileManager(const String& packExt, fPackFilter packFilter, const 
             m_files.insert(entry);
         m_packs.clear();
     });
+}
+
+void cFileManager::makeUserFolder(const WString& folder)
+{
+    // Every save goes into this folder: one that cannot be made ends the start here, naming the folder and why,
+    // rather than at the player's first save.
+    for (size_t slash = folder.find(u'/'); slash != WString::npos; slash = folder.find(u'/', slash + 1))
+    {
+        if (slash == 0)
+            continue;
+        const String level = wstringToUtf8(folder.substr(0, slash));
+        if (Platform::files().makeFolder(level))
+            continue;
+        String reason = lastErrorReason();
+        Bool isFolder = false;
+        if (Platform::files().exists(level, &isFolder) && !isFolder)
+            reason = "a file of that name is in the way";
+        const String named = wstringToUtf8(folder.substr(0, folder.size() - 1));
+        throw Engine::cTrace("The user folder \"" + named + "\" cannot be made: " +
+                             (level == named ? String() : "\"" + level + "\": ") + reason + ".");
+    }
 }
 
 cFileManager::~cFileManager()

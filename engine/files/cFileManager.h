@@ -80,6 +80,9 @@ public:
     // Create every folder named by the path up to its last "/", private to the user; failures are ignored.
     static void createDirectories(const String& path);
     static void createDirectoriesW(const WString& path);
+    // Makes every missing folder of the user folder (ending in "/"); throws naming the folder and the reason when
+    // one cannot be made.
+    static void makeUserFolder(const WString& folder);
 
     // The key of a name: every ASCII letter lowered, nothing else changed.
     static String toKey(const String& name);

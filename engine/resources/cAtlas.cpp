@@ -113,7 +113,16 @@ void cAtlas::load(const String& name)
             const std::size_t cut = name.rfind(">null_atlas");
             m_texture_name = cut == String::npos ? name : name.substr(0, cut);
         }
-        createTexture(readResourceFile(m_texture_name), true);
+        const std::vector<Byte> bytes = readResourceFile(m_texture_name);
+        try
+        {
+            createTexture(bytes, true);
+        }
+        catch (const Engine::cTrace& failure)
+        {
+            // The decoders see bytes, not files: the report names the file first.
+            throw Engine::cTrace("File \"" + m_texture_name + "\" cannot be read: " + failure);
+        }
         m_resident = true;
     });
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Guard.h"
 #include "engine/sound/cALBuffer.h"
 #include "engine/sound/cALSource.h"
+#include "platform/Platform.h"
 
 #include <AL/al.h>
 
@@ -27,19 +28,65 @@ UInt cALDevice::openSession()
     return s_session;
 }
 
+String cALDevice::describeFailure(const String& libraryOutput, const String& libraryError)
+{
+    // The library's own error line names the backend and the system's reason; the sound system's lines below it
+    // come next; the error code alone is the last resort (a failed open reports "Out of Memory" whatever the cause).
+    String errorLine;
+    String systemLine;
+    size_t start = 0;
+    while (start < libraryOutput.size())
+    {
+        size_t end = libraryOutput.find('\n', start);
+        if (end == String::npos)
+            end = libraryOutput.size();
+        String line = libraryOutput.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const size_t mark = line.find("(EE) ");
+        if (mark != String::npos && mark + 5 < line.size())
+            errorLine = line.substr(mark + 5);
+        else if (line.rfind("ALSA lib ", 0) == 0)
+        {
+            // "ALSA lib <file>:<line>:(<function>) <reason>"
+            const size_t close = line.find(") ");
+            systemLine = close != String::npos ? line.substr(close + 2) : line.substr(9);
+        }
+    }
+    if (!errorLine.empty())
+        return errorLine;
+    if (!systemLine.empty())
+        return systemLine;
+    return libraryError;
+}
+
 Bool cALDevice::open()
 {
     return Engine::guard("bool cALDevice::open()", [&]() -> Bool {
-        m_device = alcOpenDevice(nullptr);
+        // The library and the sound system it opens explain a failure only on the error stream, at length and
+        // before anything the program says: their words are taken in and the reason given once, in the log.
+        String libraryError;
+        const String libraryOutput = Platform::system().captureErrorOutput([&] {
+            m_device = alcOpenDevice(nullptr);
+            if (m_device == nullptr)
+            {
+                libraryError = errorText(nullptr);
+                return;
+            }
+            m_context = alcCreateContext(m_device, nullptr);
+            if (m_context == nullptr)
+                libraryError = errorText(m_device);
+        });
         if (m_device == nullptr)
         {
-            m_failure = "no sound output device could be opened (" + errorText(nullptr) + ")";
+            m_failure = "no sound output device could be opened (" + describeFailure(libraryOutput, libraryError) + ")";
             return false;
         }
-        m_context = alcCreateContext(m_device, nullptr);
         if (m_context == nullptr)
         {
-            m_failure = "the sound output device took no context (" + errorText(m_device) + ")";
+            m_failure =
+                "the sound output device took no context (" + describeFailure(libraryOutput, libraryError) + ")";
             alcCloseDevice(m_device);
             m_device = nullptr;
             return false;

@@ -23,6 +23,10 @@ public:
     // buffers are only meaningful within the session that made them.
     static UInt openSession();
 
+    // The reason a device did not open, from what the library (and the sound system under it) wrote to the error
+    // stream meanwhile, else the library's error text.
+    static String describeFailure(const String& libraryOutput, const String& libraryError);
+
 private:
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;

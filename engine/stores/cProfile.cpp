@@ -11,7 +11,11 @@
 #include "engine/xml/iXML.h"
 #include "engine/xml/fromWString.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -28,6 +32,15 @@ String idText(ULong id)
     char buffer[16];
     std::snprintf(buffer, sizeof(buffer), "%08u", static_cast<unsigned>(id));
     return buffer;
+}
+
+// The ID a file of the profiles folder is named after: eight or more digits, then "."; false for other names.
+Bool idOfFileName(const String& name, ULong& id)
+{
+    size_t dot = name.find('.');
+    id = 0;
+    return dot >= 8 && dot != String::npos && name.find_first_not_of("0123456789") == dot &&
+           TextValue::readUnsignedDecimal(toWString(name.substr(0, dot)), id) && idText(id) == name.substr(0, dot);
 }
 
 cFileManager& fileIndex()
@@ -124,11 +137,23 @@ template <size_t... I> void setByKind(size_t kind, const String& name, const WSt
     ((kind == I ? readValue<static_cast<cProfile::eProp>(I)>(name, text) : void()), ...);
 }
 
+// Each piece is appended where it goes, so a long value is copied no more often than its escaping needs.
 template <cProfile::eProp P> void appendTable(WString& text)
 {
+    const WString type = toWString(cProfile::getTypeName(P));
     for (const auto& [name, value] : cProfile::table<P>())
-        text += u"<prop Name=\"" + escapeXmlValue(narrowText(name)) + u"\" Val=\"" +
-                escapeXmlValue(valueText<P>(value)) + u"\" Type=\"" + toWString(cProfile::getTypeName(P)) + u"\" />";
+    {
+        text += u"<prop Name=\"";
+        appendXmlValue(text, narrowText(name));
+        text += u"\" Val=\"";
+        if constexpr (P == cProfile::eProp::WString)
+            appendXmlValue(text, value);
+        else
+            appendXmlValue(text, valueText<P>(value));
+        text += u"\" Type=\"";
+        text += type;
+        text += u"\" />";
+    }
 }
 
 template <size_t... I> void appendTables(WString& text, std::index_sequence<I...>)
@@ -181,8 +206,11 @@ cProfile::~cProfile() noexcept(false)
         {
             m_now_playing = false;
             m_changed = true;
-            saveHeaders();
-            saveAllProps();
+            // The disk may refuse the files: the old ones stay whole. The game told the player when its own saves
+            // failed; here only the log can.
+            const String what = "The files of the player \"" + toString(m_user) + "\" were not saved";
+            writeOrLog([&] { saveHeaders(); }, what);
+            writeOrLog([&] { saveAllProps(); }, what);
             if (m_profiles.count(m_user) != 0)
                 forgetDocument(getProfilesDir() + getProfileID() + ".xml");
         }
@@ -209,6 +237,92 @@ String cProfile::getProfilesDir()
     });
 }
 
+WString cProfile::getProfilesPath()
+{
+    WString path = fileIndex().getUserPath(getProfilesDir());
+    if (path.size() > 1 && path.back() == u'/')
+        path.pop_back();
+    return path;
+}
+
+std::set<ULong> cProfile::idsInFolder()
+{
+    std::set<ULong> ids;
+    cFileManager* files = cFileManager::getInstance();
+    if (files == nullptr)
+        return ids;
+    std::list<String> names;
+    files->getFilesNames(cFileManager::toKey(getProfilesDir()), names);
+    for (const String& name : names)
+    {
+        ULong id = 0;
+        if (idOfFileName(name, id))
+            ids.insert(id);
+    }
+    return ids;
+}
+
+cProfile::PROFILE_MAP cProfile::playersInFolder()
+{
+    PROFILE_MAP players;
+    cFileManager* files = cFileManager::getInstance();
+    if (files == nullptr)
+        return players;
+    const String folder = cFileManager::toKey(getProfilesDir());
+    std::list<String> names;
+    files->getFilesNames(folder, names);
+    for (const String& name : names)
+    {
+        ULong id = 0;
+        if (!idOfFileName(name, id) || name != idText(id) + ".xml")
+            continue;
+        try
+        {
+            // A damaged file is set aside by the loader and names nobody.
+            std::unique_ptr<iXML> document = readDocument(folder + name);
+            const WString player = xmlCharacters((*document)[u"Name"]);
+            if (player.empty())
+                continue;
+            auto [where, added] = players.emplace(player, id);
+            if (!added && id < where->second)
+                where->second = id;
+        }
+        catch (const Engine::cTrace& error)
+        {
+            sysLog("The property file \"" + name + "\" names no player: " + error.substr(0, error.find('\n')));
+        }
+    }
+    return players;
+}
+
+Bool cProfile::restoreHeaders()
+{
+    if (isHeadersExist())
+        return true;
+    cFileManager* files = cFileManager::getInstance();
+    if (files == nullptr)
+        return false;
+    try
+    {
+        PROFILE_MAP players = playersInFolder();
+        if (players.empty())
+            return false;
+        // No store object is made for it: one would save a player of its own on its destruction.
+        ULong nextId = 1;
+        for (ULong id : idsInFolder())
+            nextId = std::max<ULong>(nextId, id + 1);
+        writeWStringAsXml(headersText(players, nextId, players.begin()->first, false), getHeadersPath());
+        sysLog("The player list was made anew from the property files of " + std::to_string(players.size()) +
+               " players.");
+        return true;
+    }
+    catch (const Engine::cTrace& error)
+    {
+        sysLog("The player list could not be made anew: " + error.substr(0, error.find('\n')));
+        return isHeadersExist();
+    }
+}
+
 Bool cProfile::isHeadersExist()
 {
     cFileManager* files = cFileManager::getInstance();
@@ -226,8 +340,18 @@ WString cProfile::getCurrentUserName()
     }
     catch (const Engine::cTrace& error)
     {
-        // A damaged header was moved aside by the loader; the game then starts with a fresh player list.
+        // A damaged header was moved aside by the loader; the list is made anew from the property files.
         sysLog("The player list could not be read: " + error.substr(0, error.find('\n')));
+    }
+    if (isHeadersExist() || !restoreHeaders())
+        return WString();
+    try
+    {
+        std::unique_ptr<iXML> header = readDocument(getHeadersPath());
+        return (*header)[u"CurrentUser"];
+    }
+    catch (const Engine::cTrace&)
+    {
         return WString();
     }
 }
@@ -239,26 +363,41 @@ void cProfile::load()
             return;
         cFileManager& files = fileIndex();
         String header = getHeadersPath();
-        if (!files.isExist(header))
+        if (files.isExist(header))
         {
-            m_known = true;
-            createProfile();
-        }
-        else
-        {
+            try
             {
                 std::unique_ptr<iXML> document = readDocument(header);
                 loadHeaders(document.get());
             }
-            m_known = true;
-            if (m_current_user != m_user)
+            catch (const Engine::cTrace&)
             {
-                m_current_user = m_user;
-                m_changed = true;
+                // A header that could not be read but is still there is never replaced (m_known stays false).
+                if (files.isExist(header))
+                    throw;
+                m_profiles.clear();
+                m_next_id = 1;
             }
-            if (m_profiles.count(m_user) == 0)
-                createProfile();
-
+        }
+        m_known = true;
+        if (!files.isExist(header))
+        {
+            // No list (a first run, a deleted header, a damaged one set aside): every player whose property file
+            // is here is listed again under its ID, and new IDs start above every file of the folder.
+            m_profiles = playersInFolder();
+            for (ULong id : idsInFolder())
+                m_next_id = std::max<ULong>(m_next_id, id + 1);
+            m_changed = true;
+        }
+        if (m_current_user != m_user)
+        {
+            m_current_user = m_user;
+            m_changed = true;
+        }
+        if (m_profiles.count(m_user) == 0)
+            createProfile();
+        else
+        {
             String props = getProfilesDir() + getProfileID() + ".xml";
             if (files.isExist(props))
             {
@@ -273,7 +412,8 @@ void cProfile::load()
         }
         m_now_playing = true;
         m_changed = true;
-        saveHeaders();
+        // The player was read: a list the disk refuses is no damaged profile. The old files stay as they are.
+        writeOrLog([&] { saveHeaders(); }, "The player list could not be written");
     });
 }
 
@@ -281,10 +421,7 @@ void cProfile::recoverFromLoadError()
 {
     if (m_user.empty())
         return;
-    // A damaged header is gone from the index (kept aside by the loader): the players start as a fresh list. A
-    // header that is still there but could not be read is never replaced.
-    if (!m_known && !isHeadersExist())
-        m_known = true;
+    // A header that is still there but could not be read is never replaced: the store writes nothing.
     if (!m_known)
         return;
     if (m_profiles.count(m_user) == 0)
@@ -299,6 +436,8 @@ void cProfile::loadHeaders(iXML* xml_doc)
         fromWString(root[u"NextID"], m_next_id);
         m_current_user = root[u"CurrentUser"];
         fromWString(root[u"NowPlaying"], m_now_playing);
+        std::set<ULong> listed;
+        std::list<WString> sharing;
         auto child = root.getFirst();
         for (UInt i = 0, count = root.getNodeCount(); i < count; ++i, ++child)
         {
@@ -306,9 +445,35 @@ void cProfile::loadHeaders(iXML* xml_doc)
             ULong id = 0;
             fromWString(profile[u"ID"], id);
             // A player's name is kept as the file can carry it, so the list is saved in the order it is held.
-            m_profiles.emplace(xmlCharacters(profile[u"Name"]), id);
+            auto [where, added] = m_profiles.emplace(xmlCharacters(profile[u"Name"]), id);
+            if (added && !listed.insert(id).second)
+                sharing.push_back(where->first);
         }
         m_changed = false;
+        if (sharing.empty())
+            return;
+        // Two players of one ID would write one property file, the later save over the earlier: the first in
+        // the file keeps the ID, every other gets a fresh one above every ID in use.
+        std::set<ULong> taken = idsInFolder();
+        taken.insert(listed.begin(), listed.end());
+        std::uint64_t fresh = std::max<std::uint64_t>(m_next_id, *taken.rbegin() + std::uint64_t(1));
+        for (const WString& name : sharing)
+        {
+            ULong id = 0;
+            if (fresh <= std::numeric_limits<ULong>::max())
+                id = static_cast<ULong>(fresh++);
+            else
+                // The IDs above are spent: the lowest free one.
+                while (taken.count(id) != 0)
+                    ++id;
+            taken.insert(id);
+            sysLog("The player \"" + toString(name) + "\" shared the ID " + std::to_string(m_profiles[name]) +
+                   " with another player and gets the ID " + std::to_string(id) + ".");
+            m_profiles[name] = id;
+        }
+        if (fresh <= std::numeric_limits<ULong>::max())
+            m_next_id = static_cast<ULong>(fresh);
+        m_changed = true;
     });
 }
 
@@ -317,19 +482,9 @@ void cProfile::createProfile()
     Engine::guard("void cProfile::createProfile()", [&] {
         // A new player never shares an ID: not with a listed player, nor with files left under an ID (a
         // player list that was lost, a header without NextID).
-        std::set<ULong> taken;
+        std::set<ULong> taken = idsInFolder();
         for (const auto& [name, id] : m_profiles)
             taken.insert(id);
-        std::list<String> names;
-        fileIndex().getFilesNames(cFileManager::toKey(getProfilesDir()), names);
-        for (const String& name : names)
-        {
-            size_t dot = name.find('.');
-            ULong id = 0;
-            if (dot >= 8 && dot != String::npos && name.find_first_not_of("0123456789") == dot &&
-                TextValue::readUnsignedDecimal(toWString(name.substr(0, dot)), id) && idText(id) == name.substr(0, dot))
-                taken.insert(id);
-        }
         ULong id = m_next_id;
         while (taken.count(id) != 0)
             ++id;
@@ -344,13 +499,21 @@ void cProfile::createProfile()
 
 WString cProfile::makeHeadersText() const
 {
+    return headersText(m_profiles, m_next_id, m_user, m_now_playing);
+}
+
+WString cProfile::headersText(const PROFILE_MAP& players, ULong nextId, const WString& current, Bool nowPlaying)
+{
     WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Profiles ";
-    text += u"NextID=\"" + toWString(String(std::to_string(m_next_id))) + u"\" ";
-    text += u"CurrentUser=\"" + escapeXmlValue(m_user) + u"\" ";
-    text += u"NowPlaying=\"" + WString(m_now_playing ? u"1" : u"0") + u"\" >\n";
-    for (const auto& [name, id] : m_profiles)
-        text += u"<Profile Name=\"" + escapeXmlValue(name) + u"\" ID=\"" + toWString(String(std::to_string(id))) +
-                u"\" />\n";
+    text += u"NextID=\"" + toWString(String(std::to_string(nextId))) + u"\" ";
+    text += u"CurrentUser=\"" + escapeXmlValue(current) + u"\" ";
+    text += u"NowPlaying=\"" + WString(nowPlaying ? u"1" : u"0") + u"\" >\n";
+    for (const auto& [name, id] : players)
+    {
+        text += u"<Profile Name=\"";
+        appendXmlValue(text, name);
+        text += u"\" ID=\"" + toWString(String(std::to_string(id))) + u"\" />\n";
+    }
     text += u"</Profiles>";
     return text;
 }
@@ -370,13 +533,39 @@ void cProfile::saveHeaders()
             fileIndex().deleteFile(header);
             return;
         }
-        writeWStringAsXml(makeHeadersText(), header);
+        writeFile(makeHeadersText(), header);
     });
+}
+
+Bool cProfile::writeOrLog(const std::function<void()>& step, const String& what)
+{
+    m_saveFault = Platform::eFileFault::None;
+    try
+    {
+        step();
+        return true;
+    }
+    catch (const Engine::cTrace& error)
+    {
+        if (m_saveFault == Platform::eFileFault::None)
+            throw;
+        sysLog(what + ": " + error.substr(0, error.find('\n')));
+        return false;
+    }
+}
+
+void cProfile::writeFile(const WString& text, const String& path)
+{
+    sUserFileWrite outcome = saveWStringAsXml(text, path);
+    m_saveFault = outcome.fault;
+    if (!outcome.ok())
+        throw Engine::cTrace(saveFailureText(path, outcome));
 }
 
 void cProfile::save()
 {
     Engine::guard("cProfile::save", [&] {
+        m_saveFault = Platform::eFileFault::None;
         m_changed = true;
         saveHeaders();
         saveAllProps();
@@ -401,19 +590,39 @@ String cProfile::getProfileID() const
     });
 }
 
+String cProfile::removeFromList(const WString& name)
+{
+    auto found = m_profiles.find(name);
+    if (found == m_profiles.end())
+        return String();
+    const ULong id = found->second;
+    m_profiles.erase(found);
+    const WString user = m_user;
+    m_user = m_profiles.empty() ? WString() : m_profiles.begin()->first;
+    m_current_user = m_user;
+    m_changed = true;
+    try
+    {
+        saveHeaders();
+    }
+    catch (...)
+    {
+        // The list on disk still holds the player: so does the store, and nothing of the player's goes.
+        m_profiles.emplace(name, id);
+        m_user = user;
+        m_current_user = user;
+        throw;
+    }
+    m_deleted = true;
+    return idText(id);
+}
+
 void cProfile::deleteProfile(const WString& name)
 {
     Engine::guard("cProfile::deleteProfile", [&] {
-        auto found = m_profiles.find(name);
-        if (found == m_profiles.end())
+        String id = removeFromList(name);
+        if (id.empty())
             return;
-        String id = idText(found->second);
-        m_profiles.erase(found);
-        m_user = m_profiles.empty() ? WString() : m_profiles.begin()->first;
-        m_current_user = m_user;
-        m_changed = true;
-        saveHeaders();
-        m_deleted = true;
 
         // Only the files named after this ID and "." are the player's: "00000001.xml" and
         // "00000001.save", not "000000010.xml". A damaged copy kept aside stays for whoever wants to look
@@ -433,18 +642,30 @@ void cProfile::deleteProfile(const WString& name)
     });
 }
 
+void cProfile::forgetProfile(const WString& name)
+{
+    Engine::guard("cProfile::forgetProfile", [&] {
+        if (!writeOrLog([&] { removeFromList(name); }, "The player list could not be written"))
+            m_deleted = true;
+    });
+}
+
 void cProfile::saveAllProps()
 {
     Engine::guard("void cProfile::saveAllProps()", [&] {
         if (m_user.empty() || !m_known)
             return;
-        writeWStringAsXml(makePropsText(), getProfilesDir() + getProfileID() + ".xml");
+        writeFile(makePropsText(m_user), getProfilesDir() + getProfileID() + ".xml");
     });
 }
 
-WString cProfile::makePropsText()
+WString cProfile::makePropsText(const WString& player)
 {
-    WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props>";
+    // The player's name on the root lets the list be made anew from the property files when the header is lost.
+    WString text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><Props";
+    if (!player.empty())
+        text += u" Name=\"" + escapeXmlValue(player) + u"\"";
+    text += u">";
     appendTables(text, std::make_index_sequence<propKinds>());
     text += u"</Props>";
     return text;
@@ -454,10 +675,14 @@ void cProfile::setProperty(const String& _type_name, const String& _name, const 
 {
     Engine::guard("void cProfile::setProperty(const String& _type_name, const String& _name, const WString& _val)",
                   [&] {
+                      // The name is held as the file carries it (a control byte as '?', nothing after a zero
+                      // byte): two names that save alike are one value from the reading on, so a save never
+                      // writes a name twice and reads back as it was written.
+                      const String name = toString(narrowText(_name));
                       for (size_t kind = 0; kind < propKinds; ++kind)
                           if (_type_name == typeNames[kind])
                           {
-                              setByKind(kind, _name, _val, std::make_index_sequence<propKinds>());
+                              setByKind(kind, name, _val, std::make_index_sequence<propKinds>());
                               return;
                           }
                   });

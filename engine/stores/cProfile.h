@@ -1,13 +1,18 @@
 #pragma once
 // The profile store: the players (names with numeric IDs, the next free ID and the current player, kept in
 // "profiles.xml" of the profiles folder) and the current player's typed values (thirteen process-wide tables,
-// kept in one property file per player, named after the player's ID). One store exists at a time: constructing
-// it loads (or creates) the named player, deleting it saves. Every file is written whole or not at all.
+// kept in one property file per player, named after the player's ID and holding the player's name). One store
+// exists at a time: constructing it loads (or creates) the named player, deleting it saves. Every file is written
+// whole or not at all; a file that cannot be read is set aside by the loader, never deleted, and a file that
+// cannot be written leaves the old one as it was.
 #include "engine/core/cSingleton.h"
 #include "engine/core/Types.h"
+#include "platform/iFileSystem.h"
 
+#include <functional>
 #include <list>
 #include <map>
+#include <set>
 #include <tuple>
 
 class iXML;
@@ -47,13 +52,19 @@ public:
     using fInitFunc = void (*)();
 
     // Becomes the single store and loads the player of the name (not empty), creating it when unknown. A
-    // loading error is caught: m_loaded is then false and the store stays usable with what was read.
+    // loading error is caught: m_loaded is then false and the store stays usable with what was read. A header
+    // that cannot be written (a full disk, a read-only folder) is no loading error: getSaveFault tells it.
     explicit cProfile(const WString& user);
-    // Saves the header and the current player's values unless the player was deleted; empties the tables.
+    // Saves the header and the current player's values unless the player was deleted; empties the tables. A save
+    // that the disk refuses leaves the old files and is written to the log, so a switch of player or the end of
+    // the program goes on; other failures pass on.
     ~cProfile() noexcept(false) override;
 
-    // Writes the header (always) and the current player's property file.
+    // Writes the header (always) and the current player's property file. Raises when a file cannot be written
+    // (getSaveFault then tells why); the old file stays whole.
     void save();
+    // Why the latest write of the store failed; None once a write succeeded again.
+    Platform::eFileFault getSaveFault() const { return m_saveFault; }
     // Appends every known name in the map's order; the list is not emptied first.
     void getNames(NAME_LIST& names) const;
     // The current player's ID, zero-padded to 8 digits; raises "ProfileID error." when the player is unknown.
@@ -61,12 +72,21 @@ public:
     // Removes the player and every file of the profiles folder named after its ID and "." (a copy kept aside
     // with ".broken" stays); the first remaining name becomes current. The store then writes nothing more.
     void deleteProfile(const WString& name);
-
+    // Takes the player off the list and keeps every file under its ID (a damaged player's level save stays for
+    // whoever wants it; no new player takes that ID). The first remaining name becomes current and the store
+    // writes nothing more. A list the disk refuses stays as it was on disk.
+    void forgetProfile(const WString& name);
     // The profiles folder: the constants value "game"/"profiles" with a "/" appended; empty means the top of the
     // user folder. Raises when the value would leave the user folder.
     static String getProfilesDir();
+    // The profiles folder as a path of the system, to name it to the player.
+    static WString getProfilesPath();
     static Bool isHeadersExist();
-    // The header's CurrentUser, or empty (also when the header cannot be read).
+    // When there is no header (deleted, or set aside as damaged), writes one anew that lists every player whose
+    // property file is in the folder, the first name current. True when a header exists afterwards.
+    static Bool restoreHeaders();
+    // The header's CurrentUser, or empty. A header that cannot be read is set aside by the loader and the list is
+    // restored from the property files (restoreHeaders); the restored CurrentUser is then the answer.
     static WString getCurrentUserName();
 
     // The named value of the kind, inserted with the zero value when missing.
@@ -76,13 +96,15 @@ public:
     // The name of the kind as the property file writes it ("Float" ... "WString").
     static const char* getTypeName(eProp kind);
 
-    // Reads the header's root element: NextID, CurrentUser, NowPlaying and one child per player.
+    // Reads the header's root element: NextID, CurrentUser, NowPlaying and one child per player. A player whose
+    // ID an earlier one holds gets a fresh ID above every listed ID and every file of the folder, so no two
+    // players ever write one file.
     void loadHeaders(iXML* xml_doc);
     // Stores one value of the property file; a type name that is none of the thirteen is ignored.
     static void setProperty(const String& _type_name, const String& _name, const WString& _val);
-    // The header's text, and the property file's text of the tables.
+    // The header's text, and the property file's text of the tables, naming the player on its root when given.
     WString makeHeadersText() const;
-    static WString makePropsText();
+    static WString makePropsText(const WString& player = WString());
 
     // The function that gives every value its start value (the game's player sets it), or null.
     static inline fInitFunc initFunc = nullptr;
@@ -105,7 +127,20 @@ private:
     void saveAllProps();
     // Gives m_user an ID after a failed load, when the player list may be written.
     void recoverFromLoadError();
+    // Writes one of the store's files, keeping why the disk refused it in m_saveFault; raises then.
+    void writeFile(const WString& text, const String& path);
+    // Runs a step that writes: a failure of the disk is written to the log under the text (false), any other
+    // failure passes on.
+    Bool writeOrLog(const std::function<void()>& step, const String& what);
+    // Takes m_user off the list, saves the list and marks the store deleted; the ID text of the player, or
+    // empty when the name is not listed.
+    String removeFromList(const WString& name);
     static String getHeadersPath();
+    static WString headersText(const PROFILE_MAP& players, ULong nextId, const WString& current, Bool nowPlaying);
+    // The IDs that files of the profiles folder are named after ("00000002.xml", "00000002.save", ...).
+    static std::set<ULong> idsInFolder();
+    // The players named by the property files of the folder, by their IDs (a name found twice keeps its lower ID).
+    static PROFILE_MAP playersInFolder();
 
     Bool m_now_playing = false;
     WString m_current_user;
@@ -116,6 +151,7 @@ private:
     // The player list was read, or there is none: the store may write the header and the property file. False
     // for a store of an empty name and when a header exists that could not be read; such a store writes nothing.
     Bool m_known = false;
+    Platform::eFileFault m_saveFault = Platform::eFileFault::None;
 
     static inline sTablesOf<VALUE_TYPES>::type s_tables;
 };

@@ -1,6 +1,7 @@
 #include "engine/stores/cSettings.h"
 
 #include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
 #include "engine/stores/textWriting.h"
 #include "engine/stores/valueText.h"
 #include "engine/text/conversions.h"
@@ -94,6 +95,14 @@ void cSettings::save()
             text += u"/>";
         }
         text += u"</main>";
-        writeWStringAsXml(text, getFileName());
+        sUserFileWrite outcome = saveWStringAsXml(text, getFileName());
+        if (outcome.ok())
+            return;
+        // A full disk or a read-only folder keeps the old copy whole; the game goes on and the next save tries
+        // again. Other failures pass out.
+        const String failure = saveFailureText(getFileName(), outcome);
+        if (outcome.fault != Platform::eFileFault::Full && outcome.fault != Platform::eFileFault::ReadOnly)
+            throw Engine::cTrace(failure);
+        sysLog(failure.substr(0, failure.find('\n')));
     });
 }

@@ -8,6 +8,9 @@
 #include "engine/text/utf.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
+#include <bit>
+#include <span>
 #include <vector>
 
 ULong writeWStringAsRaw(iFile* file, const char16_t* data, ULong length)
@@ -23,63 +26,130 @@ ULong writeWStringAsRaw(iFile* file, const char16_t* data, ULong length)
     return file->write(bytes.data(), length * 2);
 }
 
+sUserFileWrite saveWStringAsXml(const WString& data, const String& fileName)
+{
+    if (data.size() > 0x7FFFFFFEu)
+        throw Engine::cTrace("The document for \"" + fileName + "\" is too long to be written.");
+    static constexpr Byte signature[2] = {0xFF, 0xFE};
+    // The text's own units are the file's bytes where the machine keeps them little-endian.
+    if constexpr (std::endian::native == std::endian::little)
+        return writeUserFile(fileName,
+                             {std::span<const Byte>(signature),
+                              std::span<const Byte>(reinterpret_cast<const Byte*>(data.data()), 2 * data.size())});
+    else
+    {
+        std::vector<Byte> bytes(2 * data.size());
+        for (size_t i = 0; i < data.size(); ++i)
+        {
+            bytes[2 * i] = static_cast<Byte>(data[i] & 0xFF);
+            bytes[2 * i + 1] = static_cast<Byte>(data[i] >> 8);
+        }
+        return writeUserFile(fileName, {std::span<const Byte>(signature), std::span<const Byte>(bytes)});
+    }
+}
+
+String saveFailureText(const String& fileName, const sUserFileWrite& outcome)
+{
+    const size_t lineEnd = outcome.failure.find('\n');
+    String text = "File \"" + fileName + "\" was not saved: " + outcome.failure.substr(0, lineEnd) + ".";
+    if (lineEnd != String::npos)
+        text += outcome.failure.substr(lineEnd);
+    return text;
+}
+
 ULong writeWStringAsXml(const WString& data, const String& fileName)
 {
     return Engine::guard("ULong writeWStringAsXml(const WString &_data, const String &_filename)", [&]() -> ULong {
-        cFileManager* files = cFileManager::getInstance();
-        if (files == nullptr)
-            throw Engine::cTrace("There is no file index to save \"" + fileName + "\" into.");
-        WString path = files->getUserPath(fileName);
-        size_t slash = path.rfind(u'/');
-        if (slash + 1 == path.size())
-            throw Engine::cTrace("\"" + fileName + "\" does not name a file.");
-        if (data.size() > 0x7FFFFFFEu)
-            throw Engine::cTrace("The document for \"" + fileName + "\" is too long to be written.");
-
-        // A name starting with "." is never indexed, so a temporary file that a crash left behind stays unseen.
-        WString temporary = path.substr(0, slash + 1) + u"." + path.substr(slash + 1) + u".tmp";
-        String temporaryPath = wstringToUtf8(temporary);
-        cFileManager::createDirectoriesW(path);
-
-        const ULong expected = 2 + 2 * static_cast<ULong>(data.size());
-        ULong written = 0;
-        {
-            cRealFile file(temporary, FileAccess::read | FileAccess::write, FileCreation::createAlways);
-            const char16_t signature = 0xFEFF;
-            written = writeWStringAsRaw(&file, &signature, 1);
-            if (written == 2)
-                written += writeWStringAsRaw(&file, data.data(), static_cast<ULong>(data.size()));
-            file.close();
-        }
-        if (written != expected)
-        {
-            String reason = getLastErrorText();
-            Platform::files().unlink(temporaryPath);
-            throw Engine::cTrace("File \"" + fileName + "\" was not saved: " + std::to_string(written) + " of " +
-                                 std::to_string(expected) + " bytes were written.\n" + reason);
-        }
-        if (!Platform::files().rename(temporaryPath, wstringToUtf8(path)))
-        {
-            String reason = getLastErrorText();
-            Platform::files().unlink(temporaryPath);
-            throw Engine::cTrace("File \"" + fileName + "\" was not saved: the new copy could not replace the old.\n" +
-                                 reason);
-        }
-        files->setUserFile(fileName);
-        return written;
+        sUserFileWrite outcome = saveWStringAsXml(data, fileName);
+        if (!outcome.ok())
+            throw Engine::cTrace(saveFailureText(fileName, outcome));
+        return outcome.written;
     });
 }
 
-WString escapeXml(const WString& text)
+namespace
 {
-    WString result = text;
-    replaceAll(result, u"&", u"&amp;");
-    replaceAll(result, u"'", u"&apos;");
-    replaceAll(result, u">", u"&gt;");
-    replaceAll(result, u"<", u"&lt;");
-    replaceAll(result, u"\"", u"&quot;");
+
+// What a unit is written as: itself (null), or an entity.
+const char16_t* entityOf(char16_t unit, Bool blanks)
+{
+    switch (unit)
+    {
+    case u'&':
+        return u"&amp;";
+    case u'\'':
+        return u"&apos;";
+    case u'>':
+        return u"&gt;";
+    case u'<':
+        return u"&lt;";
+    case u'"':
+        return u"&quot;";
+    case u'\t':
+        return blanks ? u"&#9;" : nullptr;
+    case u'\n':
+        return blanks ? u"&#10;" : nullptr;
+    case u'\r':
+        return blanks ? u"&#13;" : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// Each unit is written once into a text made at its final size: a long value costs its length, however many of
+// its units need escaping (replacing one at a time in place would move the rest of the text for each of them).
+WString escaped(const WString& text, Bool blanks)
+{
+    size_t length = 0;
+    for (char16_t unit : text)
+    {
+        const char16_t* entity = entityOf(unit, blanks);
+        length += entity != nullptr ? std::char_traits<char16_t>::length(entity) : 1;
+    }
+    WString result;
+    result.reserve(length);
+    for (char16_t unit : text)
+        if (const char16_t* entity = entityOf(unit, blanks))
+            result += entity;
+        else
+            result += unit;
     return result;
 }
+
+} // namespace
+
+WString escapeXml(const WString& text)
+{
+    return escaped(text, false);
+}
+
+namespace
+{
+
+Bool isLead(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+Bool isTrail(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The unit at i as a file can carry it (U+FFFD in place of one it cannot); a pair of surrogates is two units, each
+// kept.
+char16_t carried(const WString& text, size_t i)
+{
+    const char16_t unit = text[i];
+    const Bool control = unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r';
+    if (isLead(unit))
+        return i + 1 < text.size() && isTrail(text[i + 1]) ? unit : u'\uFFFD';
+    if (isTrail(unit))
+        return i > 0 && isLead(text[i - 1]) ? unit : u'\uFFFD';
+    return control || unit == 0xFFFE || unit == 0xFFFF ? u'\uFFFD' : unit;
+}
+
+} // namespace
 
 WString xmlCharacters(const WString& text)
 {
@@ -87,22 +157,40 @@ WString xmlCharacters(const WString& text)
     for (size_t i = 0; i < result.size(); ++i)
     {
         char16_t unit = result[i];
-        bool lead = unit >= 0xD800 && unit <= 0xDBFF;
-        bool trail = unit >= 0xDC00 && unit <= 0xDFFF;
-        bool control = unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r';
-        if (lead && i + 1 < result.size() && result[i + 1] >= 0xDC00 && result[i + 1] <= 0xDFFF)
+        if (isLead(unit) && i + 1 < result.size() && isTrail(result[i + 1]))
             ++i;
-        else if (lead || trail || control || unit == 0xFFFE || unit == 0xFFFF)
-            result[i] = u'\uFFFD';
+        else
+            result[i] = carried(text, i);
     }
     return result;
 }
 
+void appendXmlValue(WString& target, const WString& text)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char16_t* entity = entityOf(carried(text, i), true);
+        length += entity != nullptr ? std::char_traits<char16_t>::length(entity) : 1;
+    }
+    // Room for the whole value at once, growing the text as appending would, so that many short values cost no
+    // more than one long one.
+    const size_t needed = target.size() + length;
+    if (target.capacity() < needed)
+        target.reserve(std::max(needed, 2 * target.capacity()));
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char16_t unit = carried(text, i);
+        if (const char16_t* entity = entityOf(unit, true))
+            target += entity;
+        else
+            target += unit;
+    }
+}
+
 WString escapeXmlValue(const WString& text)
 {
-    WString result = escapeXml(xmlCharacters(text));
-    replaceAll(result, u"\t", u"&#9;");
-    replaceAll(result, u"\n", u"&#10;");
-    replaceAll(result, u"\r", u"&#13;");
+    WString result;
+    appendXmlValue(result, text);
     return result;
 }

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+// The system's Expat is built with DTD support, and with it the limits on entity expansion; its header declares
+// them only when told so.
+#ifndef XML_DTD
+#define XML_DTD
+#endif
 #include <expat.h>
 #include <type_traits>
 #include <vector>
@@ -290,6 +295,8 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
         XML_SetUserData(parser, document);
         XML_SetElementHandler(parser, &cXML::onStartElement, &cXML::onEndElement);
         XML_SetCharacterDataHandler(parser, &cXML::onDataElement);
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, amplificationThreshold);
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, maxAmplification);
 
         XML_Status status = XML_Parse(parser, data, static_cast<int>(size), XML_TRUE);
         if (document->m_parse->failure)

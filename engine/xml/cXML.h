@@ -77,6 +77,11 @@ public:
     // hostile document from exhausting the stack or the memory.
     static constexpr UInt maxDepth = 256;
     static constexpr UInt maxCopiedNodes = 100000;
+    // Entity expansion: once the parser has put out this many bytes, a document whose entities make more than
+    // maxAmplification times the bytes they were written in is refused. The documents of the game declare no
+    // entities; these bounds stop a blow-up after a megabyte, before its text costs time or memory.
+    static constexpr unsigned long long amplificationThreshold = 1024 * 1024;
+    static constexpr float maxAmplification = 8.0f;
 
     // Expat's handlers while a document's text is parsed; userData is the document. Characters are UTF-16.
     static void onStartElement(void* userData, const UInt16* name, const UInt16** attributes);

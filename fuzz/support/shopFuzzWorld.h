@@ -11,6 +11,7 @@
 #include "platform/null/cNullPlatform.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cPlayer.h"
+#include "tests/support/buildPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,7 @@ public:
 // The repository's data folder, named by the build (a compiler cache may make this file's own path relative).
 inline String sourceData(const String& file)
 {
-    return (std::filesystem::path(KAV_SOURCE_DIR) / "data" / file).string();
+    return (std::filesystem::path(BuildPaths::sourceDir()) / "data" / file).string();
 }
 
 inline std::filesystem::path& dataFolder()

@@ -33,6 +33,8 @@ public:
         reason = displayFailure;
         return displayFailure.empty();
     }
+    // The process's signals are left alone: a test's stop requests are scripted quit messages.
+    void watchStopSignals() override {}
     WindowId createWindow(const WString& className, const WString& title) override;
     String windowFailure() override { return windowFailureText; }
     void destroyWindow(WindowId window) override;
@@ -109,6 +111,12 @@ public:
     WString appDataFolder() override { return appData; }
     WString fileVersion() override { return version; }
     String lastErrorText() override { return lastError; }
+    // Runs the action and answers with the scripted errorOutput.
+    String captureErrorOutput(const std::function<void()>& action) override
+    {
+        action();
+        return errorOutput;
+    }
     Bool claimSingleInstance(const WString& key) override;
     void signalRunningInstance(const WString& key) override { signalled.push_back(key); }
     // Records the code, then throws so the caller's code does not go on.
@@ -127,6 +135,7 @@ public:
     WString appData;
     WString version = u"1.0";
     String lastError;
+    String errorOutput;
     std::set<WString> runningInstances;
     std::vector<WString> signalled;
     std::vector<String> opened;

@@ -229,6 +229,54 @@ void cPosixFileSystem::close(Int file)
     }
 }
 
+Bool cPosixFileSystem::flush(Int file)
+{
+    cErrnoScope scope;
+    int result = 0;
+    do
+        result = ::fsync(file);
+    while (result != 0 && errno == EINTR);
+    return scope.answer(result == 0, result != 0);
+}
+
+Bool cPosixFileSystem::flushFolder(const String& path)
+{
+    cErrnoScope scope;
+    String target = path.empty() ? "." : pathExists(path) ? path : resolve(path);
+    int folder = -1;
+    do
+        folder = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (folder < 0 && errno == EINTR);
+    if (folder < 0)
+        return scope.answer(false, true);
+    int result = ::fsync(folder);
+    int reason = errno;
+    // Some file systems cannot flush a folder and say so; their renames are then as durable as they get.
+    bool flushed = result == 0 || reason == EINVAL || reason == ENOTSUP;
+    ::close(folder);
+    errno = reason;
+    return scope.answer(flushed, !flushed);
+}
+
+eFileFault cPosixFileSystem::lastFault()
+{
+    switch (errno)
+    {
+    case 0:
+        return eFileFault::None;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return eFileFault::Full;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return eFileFault::ReadOnly;
+    default:
+        return eFileFault::Other;
+    }
+}
+
 Bool cPosixFileSystem::unlink(const String& path)
 {
     cErrnoScope scope;

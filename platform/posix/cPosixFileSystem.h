@@ -14,6 +14,9 @@ public:
     LongLong seek(Int file, LongLong distance, Int from) override;
     LongLong size(Int file) override;
     void close(Int file) override;
+    Bool flush(Int file) override;
+    Bool flushFolder(const String& path) override;
+    eFileFault lastFault() override;
     Bool unlink(const String& path) override;
     Bool rename(const String& from, const String& to) override;
     Bool makeFolder(const String& path) override;

@@ -1,11 +1,14 @@
 // Implements: program path, application-data folder (private to the user), version, last error text,
-// single instance, opening web addresses and files through xdg-open with an argument vector.
+// single instance, opening web addresses and files through xdg-open with an argument vector, the error stream
+// caught in a temporary file (descriptor 2 itself, so that libraries writing to it directly are caught too).
+// Not implemented: catching what other threads write to the error stream outside the captured action.
 #include "platform/sdl/cPosixSystem.h"
 
 #include "engine/text/utf.h"
 #include "platform/sdl/SingleInstance.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <spawn.h>
@@ -68,8 +71,9 @@ WString cPosixSystem::appDataFolder()
         folder = String(home) + "/.local/share";
     else
         return WString();
-    if (!makeFolders(folder))
-        return WString();
+    // A folder that cannot be made is still named: the user folder inside it is checked at start, and that check
+    // names the folder and the reason.
+    makeFolders(folder);
     return utf8ToWString(folder);
 }
 
@@ -83,6 +87,45 @@ String cPosixSystem::lastErrorText()
     if (errno == 0)
         return String();
     return String(std::strerror(errno)) + "\n";
+}
+
+String cPosixSystem::captureErrorOutput(const std::function<void()>& action)
+{
+    std::fflush(stderr);
+    std::FILE* sink = std::tmpfile();
+    const int saved = sink != nullptr ? dup(STDERR_FILENO) : -1;
+    if (saved < 0 || dup2(fileno(sink), STDERR_FILENO) < 0)
+    {
+        if (saved >= 0)
+            close(saved);
+        if (sink != nullptr)
+            std::fclose(sink);
+        action();
+        return String();
+    }
+    auto restore = [&] {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    };
+    try
+    {
+        action();
+    }
+    catch (...)
+    {
+        restore();
+        std::fclose(sink);
+        throw;
+    }
+    restore();
+    String text;
+    std::rewind(sink);
+    char buffer[4096];
+    for (size_t count; (count = std::fread(buffer, 1, sizeof(buffer), sink)) > 0;)
+        text.append(buffer, count);
+    std::fclose(sink);
+    return text;
 }
 
 Bool cPosixSystem::claimSingleInstance(const WString& key)

@@ -1,5 +1,6 @@
 #pragma once
-// Process facts on Linux: /proc/self/exe, the XDG data folder, single instance, xdg-open.
+// Process facts on Linux: /proc/self/exe, the XDG data folder, single instance, xdg-open, the error stream set
+// aside into a temporary file.
 #include "platform/iSystem.h"
 
 namespace Platform::sdl
@@ -12,6 +13,7 @@ public:
     WString appDataFolder() override;
     WString fileVersion() override;
     String lastErrorText() override;
+    String captureErrorOutput(const std::function<void()>& action) override;
     Bool claimSingleInstance(const WString& key) override;
     void signalRunningInstance(const WString& key) override;
     [[noreturn]] void exitProcess(Int code) override;

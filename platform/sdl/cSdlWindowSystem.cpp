@@ -1,6 +1,6 @@
-// Implements: the display (SDL's x11 or wayland driver unless the user names another), windows, the message
-// queue (SDL events translated into messages; SIGTERM, SIGINT and SIGHUP become a quit), the cursor, message
-// boxes.
+// Implements: the display (SDL's x11 driver, or wayland where a compositor names itself, unless the user names
+// another), windows, the message queue (SDL events translated into messages; SIGTERM, SIGINT and SIGHUP become a
+// quit, however often they come), the cursor, message boxes (a stop signal ends the program and the box).
 // Not implemented: blocking the title-bar double click (the window manager maximises; the maximise
 // message then asks for full screen).
 #include "platform/sdl/cSdlWindowSystem.h"
@@ -14,6 +14,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Platform::sdl
@@ -73,14 +76,67 @@ namespace
 {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+// Set while the fatal-error box is up: the report is on the error stream and in the log by then, and the box
+// waits for a click that may never come.
+volatile std::sig_atomic_t g_reportShown = 0;
+
+// SDL shows its box from a child process and waits for it. The children the showing thread had before the box are
+// noted, with the file that lists them, so that the stop handler ends the box's process and no other (an opener of
+// a web page may still run).
+constexpr int maxChildren = 64;
+char g_childrenFile[64] = {};
+pid_t g_childrenBefore[maxChildren] = {};
+int g_childrenBeforeCount = 0;
+
+// Reads the pids of the file into the array; async-signal-safe (open, read and close only). The count read.
+int readChildren(pid_t* children, int capacity)
+{
+    const int file = open(g_childrenFile, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return 0;
+    char text[1024];
+    const ssize_t length = read(file, text, sizeof(text));
+    close(file);
+    int count = 0;
+    pid_t pid = 0;
+    for (ssize_t i = 0; i < length && count < capacity; ++i)
+    {
+        if (text[i] >= '0' && text[i] <= '9')
+            pid = pid * 10 + (text[i] - '0');
+        else if (pid > 0)
+        {
+            children[count++] = pid;
+            pid = 0;
+        }
+    }
+    if (pid > 0 && count < capacity)
+        children[count++] = pid;
+    return count;
+}
 
 void onStopSignal(int)
 {
+    if (g_reportShown != 0)
+    {
+        pid_t children[maxChildren];
+        const int count = readChildren(children, maxChildren);
+        for (int i = 0; i < count; ++i)
+        {
+            bool before = false;
+            for (int j = 0; j < g_childrenBeforeCount; ++j)
+                before = before || g_childrenBefore[j] == children[i];
+            if (!before)
+                kill(children[i], SIGKILL);
+        }
+        _exit(1);
+    }
     g_stopSignal = 1;
 }
 
-// SIGTERM, SIGINT and SIGHUP (the terminal went away) end the program as a quit does, so it shuts down in order
-// and saves. A second signal of the kind ends it at once. A signal the program was started to ignore stays ignored.
+// SIGTERM, SIGINT and SIGHUP (the terminal went away) end the program as a quit does, so it shuts down in order and
+// saves. The handlers stay in place for the whole run: a signal that repeats while the quit is under way (a closing
+// terminal sends SIGHUP twice, "timeout" sends SIGTERM twice) is the same request again and must not cut the save
+// short. A signal the program was started to ignore stays ignored.
 void watchStopSignals()
 {
     static bool watching = false;
@@ -99,7 +155,7 @@ void watchStopSignals()
         };
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
+        action.sa_flags = SA_RESTART;
         sigaction(number, &action, nullptr);
     }
 }
@@ -123,9 +179,12 @@ void prepareSdl()
     prepared = true;
     // Only drivers that show a window on the user's screen: without them SDL would fall back to one that shows
     // nothing and the program would run on unseen. A driver the user names is taken as it is.
+    // Wayland only where a compositor named itself: tried blindly, its client library writes its complaints to
+    // the error stream ahead of the reason the program gives.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (chosen == nullptr || *chosen == '\0')
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "x11,wayland" : "x11");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     watchStopSignals();
 }
@@ -144,6 +203,11 @@ bool ensureVideo()
 bool stopRequested()
 {
     return g_stopSignal != 0;
+}
+
+void cSdlWindowSystem::watchStopSignals()
+{
+    sdl::watchStopSignals();
 }
 
 Bool cSdlWindowSystem::openDisplay(String& reason)
@@ -207,6 +271,8 @@ WindowId cSdlWindowSystem::createWindow(const WString&, const WString& title)
 
 void cSdlWindowSystem::destroyWindow(WindowId window)
 {
+    if (window == m_pendingShow)
+        m_pendingShow = 0;
     if (SDL_Window* handle = find(window))
         SDL_DestroyWindow(handle);
     if (window == m_main)
@@ -215,6 +281,13 @@ void cSdlWindowSystem::destroyWindow(WindowId window)
 
 void cSdlWindowSystem::showWindow(WindowId window)
 {
+    // Until the program reads its messages, a shown window would sit on the screen black and unanswered while the
+    // rest of the start runs: it is shown when the first message is asked for.
+    if (!m_reading)
+    {
+        m_pendingShow = window;
+        return;
+    }
     if (SDL_Window* handle = find(window))
         SDL_ShowWindow(handle);
 }
@@ -264,6 +337,11 @@ void cSdlWindowSystem::maximize(WindowId window)
 
 void cSdlWindowSystem::raise(WindowId window)
 {
+    if (!m_reading && window == m_pendingShow)
+    {
+        m_pendingRaise = true;
+        return;
+    }
     if (SDL_Window* handle = find(window))
         SDL_RaiseWindow(handle);
 }
@@ -362,6 +440,16 @@ void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, s
 
 Bool cSdlWindowSystem::peekMessage(sMessage& message)
 {
+    if (!m_reading)
+    {
+        m_reading = true;
+        if (m_pendingShow != 0)
+            showWindow(m_pendingShow);
+        if (m_pendingRaise)
+            raise(m_pendingShow);
+        m_pendingShow = 0;
+        m_pendingRaise = false;
+    }
     if (stopRequested() && !m_stopSeen)
     {
         m_stopSeen = true;
@@ -463,14 +551,23 @@ void cSdlWindowSystem::showMessageBox(const String& caption, const String& text)
     // The error stream first: the text is kept there whatever becomes of the box.
     std::fprintf(stderr, "%s:\n%s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
-    // Automated runs set KAVORIM_REPORT_TO_STDERR so that a report never waits for a click.
+    // Automated runs set KAVORIM_REPORT_TO_STDERR so that a report never waits for a click; a program asked to
+    // stop shows no box either.
     const char* toStderr = std::getenv("KAVORIM_REPORT_TO_STDERR");
-    if ((toStderr == nullptr || *toStderr == '\0' || *toStderr == '0') && ensureVideo())
+    if ((toStderr == nullptr || *toStderr == '\0' || *toStderr == '0') && !stopRequested() && ensureVideo())
     {
         // The report is single-byte text; SDL takes UTF-8.
         String body = wstringToUtf8(toWString(text));
         String title = wstringToUtf8(toWString(caption));
+        // A stop signal while the box is up ends the program, and the box, at once.
+        std::snprintf(g_childrenFile, sizeof(g_childrenFile), "/proc/%d/task/%d/children", static_cast<int>(getpid()),
+                      static_cast<int>(gettid()));
+        g_childrenBeforeCount = readChildren(g_childrenBefore, maxChildren);
+        g_reportShown = 1;
+        if (stopRequested())
+            _exit(1);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), body.c_str(), nullptr);
+        g_reportShown = 0;
     }
 }
 

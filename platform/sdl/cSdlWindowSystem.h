@@ -15,6 +15,7 @@ public:
     ~cSdlWindowSystem() override;
 
     Bool openDisplay(String& reason) override;
+    void watchStopSignals() override;
     WindowId createWindow(const WString& className, const WString& title) override;
     String windowFailure() override { return m_windowFailure; }
     void destroyWindow(WindowId window) override;
@@ -47,6 +48,10 @@ private:
     Bool m_quitPosted = false;
     // A stop signal has been turned into a quit.
     Bool m_stopSeen = false;
+    // Messages have been asked for; until then a window to show (and raise) waits here.
+    Bool m_reading = false;
+    WindowId m_pendingShow = 0;
+    Bool m_pendingRaise = false;
     String m_windowFailure;
     Int m_quitCode = 0;
 };

@@ -25,10 +25,10 @@ void cComics::cComicsNovaItem::show()
 {
     Engine::guard("void cComics::cComicsNovaItem::show()", [&] {
         startShowing();
-        // The particle instance is started afresh by play: the effect control holds no instance of its own to
-        // reset before it.
+        // Every showing starts the effects as fresh clouds, without the particles of an earlier showing.
         for (const sEffect& entry : effects)
         {
+            entry.effect->resetEmitter();
             entry.effect->play(false, 0, nullptr, nullptr);
             entry.effect->cView::show();
         }

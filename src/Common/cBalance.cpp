@@ -74,7 +74,16 @@ cBalance::cBalance()
 {
     Engine::guard("cBalance::cBalance()", [&] {
         iXML* document = cResourceManager::getInstance()->getXML(balanceFile);
-        loadXML(document);
+        try
+        {
+            loadXML(document);
+        }
+        catch (const Engine::cTrace& error)
+        {
+            document->release();
+            // The report heads with the file, so whoever edits the tuning knows where to look.
+            throw Engine::cTrace(balanceFile + ": " + error);
+        }
         document->release();
     });
 }
@@ -208,6 +217,9 @@ void cBalance::loadStages(const iXML* node, sActData& act)
         sStageData stage;
         attribute(stageNode, u"needStars", stage.needStars);
         attribute(stageNode, u"crystals", stage.crystals);
+        if (stage.crystals > maxBoardCells)
+            throw String("Stage" + std::to_string(k) + ": " + std::to_string(stage.crystals) +
+                         " crystals are more than a board can hold (" + std::to_string(maxBoardCells) + ").");
         attribute(stageNode, u"winScores", stage.winScores);
         Float locked = 0.25f;
         Float binded1 = 0.25f;

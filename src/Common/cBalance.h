@@ -92,15 +92,20 @@ class cBalance : public Engine::cSingleton<cBalance>
 public:
     static constexpr UInt colours = 6;
     static constexpr UInt itemLevels = 3;
+    // The most cells a board may have (its size comes from the board's layout); a stage cannot give more
+    // crystals than a board can hold.
+    static constexpr UInt maxBoardCells = 4096;
 
-    // Loads "Balance.xml" through the resource cache. A missing required element raises "<Name> not found!".
+    // Loads "Balance.xml" through the resource cache. A missing required element raises "<Name> not found!"; every
+    // refusal names the file.
     cBalance();
     // Loads the given document (tests and tools).
     explicit cBalance(iXML* xml_doc);
     ~cBalance() noexcept(false) override;
 
     // Fills the table from the document's root; ends with pickRandomStage. Counts in the file never allocate
-    // ahead of the elements present: a count fails on the first element that is missing.
+    // ahead of the elements present: a count fails on the first element that is missing. A stage of more crystals
+    // than maxBoardCells is refused.
     void loadXML(iXML* xml_doc);
 
     static bool roundTimeComparator(const sRoundTimes& a, const sRoundTimes& b);

@@ -1,5 +1,6 @@
 #include "src/Common/cGameSounds.h"
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/cTimer.h"
@@ -80,13 +81,10 @@ const String* cGameSounds::findSound(const String& name) const
     return found != m_sounds.end() ? &found->second : nullptr;
 }
 
-std::vector<String>* cGameSounds::cueRecord = nullptr;
-
 void cGameSounds::playSound(const String& name)
 {
     Engine::guard("void cGameSounds::playSound(const String& _name)", [&] {
-        if (cueRecord != nullptr)
-            cueRecord->push_back(name);
+        Engine::traceEvent(Engine::traceChannel::sound, name);
         const String* path = findSound(name);
         cSoundManager* manager = openSoundLayer();
         cResourceManager* cache = cResourceManager::getInstance();
@@ -102,8 +100,8 @@ cSound* cGameSounds::createSound(const String& name, Bool loop, Bool start)
 {
     return Engine::guard("cSound* cGameSounds::createSound(const String& _name, bool _loop, bool _start)",
                          [&]() -> cSound* {
-                             if (start && cueRecord != nullptr)
-                                 cueRecord->push_back(name);
+                             if (start)
+                                 Engine::traceEvent(Engine::traceChannel::sound, name);
                              const String* path = findSound(name);
                              cResourceManager* cache = cResourceManager::getInstance();
                              if (path == nullptr || cache == nullptr)
@@ -159,8 +157,7 @@ Bool cGameSounds::playSoundVariant(const String& name, Int variants, Int mode)
                                  return true;
                              }
 
-                             if (cueRecord != nullptr)
-                                 cueRecord->push_back(chosen);
+                             Engine::traceEvent(Engine::traceChannel::sound, chosen);
                              if (m_instances.count(name) == 0)
                                  if (cSound* sound = createSound(chosen, false, false))
                                      m_instances[name] = sound;

@@ -4,7 +4,8 @@
 // variants of a cue, runs a queue of delayed cues (the post-process calls process() after every frame) and lets a
 // cue play at most once in one pass of that queue; it also starts and stops the main theme. Made by the start
 // callback (which starts the music), deleted by the release callback after stopMusic. Silent for an unknown name
-// and while the sound layer has no open device.
+// and while the sound layer has no open device. Every cue asked to start (a one-shot, a started instance, a kept
+// instance) goes by name onto the event trace's sound channel, whether a device is open or not.
 #include "engine/core/Types.h"
 #include "engine/core/cSingleton.h"
 
@@ -50,10 +51,6 @@ public:
     // The per-frame pass of the delayed queue with the frame clock's scaled time; every cue that comes due plays
     // in this pass. A pass that found the queue non-empty ends by clearing the once-a-pass list.
     virtual void process();
-
-    // When set, every cue asked to start (a one-shot, a started instance, a kept instance) is appended by name,
-    // whether a device is open or not: what the game asked for, for the tests to read.
-    static std::vector<String>* cueRecord;
 
     // A one-shot of the cue.
     void playSound(const String& name);

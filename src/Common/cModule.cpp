@@ -1,6 +1,7 @@
 #include "src/Common/cModule.h"
 
 #include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
 #include "engine/core/cLogic.h"
 #include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
@@ -35,7 +36,7 @@ void setLoading(Bool loading)
 
 } // namespace
 
-cModule::cModule(const String& xmlFile) : cView(nullptr)
+cModule::cModule(const String& xmlFile) : cView(nullptr), m_xmlFile(xmlFile)
 {
     Engine::guard("cModule::cModule(const String& _xml_file)", [&] {
         auto* files = cFileManager::getInstance();
@@ -284,6 +285,8 @@ void cModule::onPrepared()
 void cModule::startRunning()
 {
     Engine::guard("void cModule::startRunning()", [&] {
+        // The log tells which screen phase the player is in, and from when.
+        sysLog("Module running: " + m_xmlFile);
         setLoading(false);
         if (ClearUnused)
             if (auto* cache = cResourceManager::getInstance())

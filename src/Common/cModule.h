@@ -82,6 +82,9 @@ protected:
     // Hands the progress to the loading screen when it exists.
     static void reportProgress(Float progress);
 
+    // The module file the module was made from, as given.
+    String m_xmlFile;
+
     std::vector<String> m_loadList;
     // Index into the load list of the next file to visit; an index survives changes to the list that an
     // iterator would not.

@@ -1,9 +1,14 @@
 // The player's life cycle: choosing the name, binding the profile store's init hook, the start values, saving.
 #include "src/Common/cPlayer.h"
 
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
 #include "engine/stores/cConstants.h"
 #include "engine/stores/cProfile.h"
+#include "engine/text/cStringManager.h"
+#include "engine/text/conversions.h"
 #include "src/Common/cAchievementManager.h"
 #include "src/Game/iLevelScreen.h"
 #include "src/Tutorial/cTutorials.h"
@@ -11,11 +16,23 @@
 namespace
 {
 
+constexpr const char* saveNoticeFile = "UI/SaveFailed.xml";
+
+// The local time of day, "14:05".
+WString clockText(std::time_t moment)
+{
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&moment))
+        std::strftime(text, sizeof(text), "%H:%M", local);
+    return toWString(String(text));
+}
+
 // The name of a player asked for with an empty name.
 WString currentPlayerName()
 {
     WString name;
-    if (cProfile::isHeadersExist())
+    // A lost player list is first made anew from the players' own files.
+    if (cProfile::restoreHeaders())
     {
         if (cProfile* profile = cProfile::getInstance())
         {
@@ -41,7 +58,11 @@ cPlayer::cPlayer(const WString& name)
         // Set before any profile object exists, so every profile made from now on gets the start values first.
         cProfile::initFunc = &cPlayer::profileInitFunc;
         const WString chosen = name.empty() ? currentPlayerName() : name;
-        new cProfile(chosen);
+        cProfile* profile = new cProfile(chosen);
+        m_savedAt = std::time(nullptr);
+        // A folder that refuses the player list refuses every save: the player learns it before playing.
+        if (profile->getSaveFault() != Platform::eFileFault::None)
+            reportSaveFault(profile->getSaveFault(), true);
         // The achievements follow the player now current.
         if (cAchievementManager* achievements = cAchievementManager::getInstance())
             achievements->updateAchivementsState();
@@ -140,10 +161,63 @@ void cPlayer::reset()
 void cPlayer::save()
 {
     Engine::guard("void cPlayer::save()", [&] {
-        // The level in play is written beside the player's values.
+        // The player's values first, then the level in play beside them.
+        cProfile* profile = cProfile::getInstance();
+        cPlayer* player = getInstance();
+        if (profile != nullptr)
+        {
+            try
+            {
+                profile->save();
+            }
+            catch (const Engine::cTrace& error)
+            {
+                if (profile->getSaveFault() == Platform::eFileFault::None)
+                    throw;
+                sysLog("The progress was not saved: " + error.substr(0, error.find('\n')));
+                if (player != nullptr)
+                    player->reportSaveFault(profile->getSaveFault(), false);
+                return;
+            }
+            if (player != nullptr)
+            {
+                player->m_savedAt = std::time(nullptr);
+                player->m_faultTold = false;
+            }
+        }
         if (iLevelScreen* level = iLevelScreen::get())
             level->saveGame();
-        if (cProfile* profile = cProfile::getInstance())
-            profile->save();
     });
+}
+
+void cPlayer::reportSaveFault(Platform::eFileFault fault, Bool atStart)
+{
+    if (m_faultTold)
+        return;
+    m_faultTold = true;
+    cStringManager* strings = cStringManager::getInstance();
+    const Bool full = fault == Platform::eFileFault::Full;
+    const Bool readOnly = fault == Platform::eFileFault::ReadOnly;
+    const char16_t* key = atStart && full       ? u"START_DISK_FULL"
+                          : atStart && readOnly ? u"START_READ_ONLY"
+                          : full                ? u"SAVE_DISK_FULL"
+                          : readOnly            ? u"SAVE_READ_ONLY"
+                                                : u"SAVE_FAILED";
+    WString text = strings != nullptr ? WString(strings->getString(key)) : WString(key);
+    replaceAll(text, u"%time%", clockText(m_savedAt));
+    // The text box breaks lines at "/n", which a folder may hold ("/home/nina"): a word joiner, which the fonts
+    // do not draw, keeps the two apart.
+    WString folder = cProfile::getProfilesPath();
+    replaceAll(folder, u"/n", u"/\u2060n");
+    replaceAll(text, u"%folder%", folder);
+
+    auto* notice = new cYesNo(nullptr, saveNoticeFile);
+    if (cMultilineText* box = notice->getText())
+    {
+        box->setLocalized(false);
+        box->setText(text, true);
+    }
+    notice->hide();
+    notice->enable();
+    notice->showTransparently();
 }

@@ -6,6 +6,9 @@
 // and delete it through the instance.
 #include "engine/core/Types.h"
 #include "engine/core/cSingleton.h"
+#include "platform/iFileSystem.h"
+
+#include <ctime>
 
 class cPlayer : public Engine::cSingleton<cPlayer>
 {
@@ -27,7 +30,9 @@ public:
 
     // The profile store's init hook: the store-kept start values, then reset(). Does nothing without a player.
     static void profileInitFunc();
-    // Saves the current profile when a profile object exists.
+    // Saves the level in play and the current profile when a profile object exists. A save that the disk refuses
+    // (full, read-only) leaves the old files whole and is told to the player in a notice, once until a save
+    // succeeds again; the game goes on and the next save tries again.
     static void save();
     // The game-progress values back to their start values; writes nothing to disk.
     void reset();
@@ -48,4 +53,14 @@ public:
     static String makeKey(const char* name);
     static String makeKey(const char* name, UInt index);
     static String makeKey(const char* name, UInt first, UInt second);
+
+private:
+    // Tells the player that the profile could not be written: at the start (the folder refuses every save) or
+    // after a save. Once per stretch of failed saves.
+    void reportSaveFault(Platform::eFileFault fault, Bool atStart);
+
+    // When the player's progress last reached the disk (or the player was made).
+    std::time_t m_savedAt = 0;
+    // A failed save was told and no save succeeded since.
+    Bool m_faultTold = false;
 };

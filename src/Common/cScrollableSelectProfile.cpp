@@ -145,7 +145,7 @@ void cScrollableSelectProfile::loadXML(iXML* node)
         if (node->getAttributes().count(u"MaxProfiles") != 0)
             fromWString((*node)[u"MaxProfiles"], m_maxProfiles);
         const std::pair<const char*, cView*> parts[] = {
-            {"Background", m_background},       {"BigLogo", m_bigLogo},       {"PodlogkaPodImia", m_nameBacking},
+            {"Background", m_background},       {"BigLogo", m_bigLogo},       {"NamePlate", m_nameBacking},
             {"EnterNameText", m_enterNameText}, {"NameEdit", m_nameEdit},     {"UserNamePattern", m_namePattern},
             {"OkButton", m_okButton},           {"ExitButton", m_exitButton}, {"DeleteButton", m_deleteButton},
             {"CancelButton", m_cancelButton}};

@@ -54,6 +54,12 @@ cBuyStepsPanel::~cBuyStepsPanel() noexcept(false)
             input->unbind(Control::key::escape, &cBuyStepsPanel::onEscape, this);
 }
 
+void cBuyStepsPanel::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cBorder::getXMLKeys(keys);
+    keys.insert(keys.end(), {u"EffectMoveSpeed", u"Cost", u"StepsCount"});
+}
+
 void cBuyStepsPanel::loadXML(iXML* xml)
 {
     Engine::guard("void cBuyStepsPanel::loadXML(iXML* _xml)", [&] {

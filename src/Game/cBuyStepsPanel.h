@@ -16,7 +16,10 @@ public:
     explicit cBuyStepsPanel(cView* parent);
     ~cBuyStepsPanel() noexcept(false) override;
 
+    // The border's keys, "EffectMoveSpeed", "Cost" and "StepsCount", and the children "BackButton", "YesButton",
+    // "CaptionText" and "CountText".
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // The stars line and whether the yes button may buy.
     virtual void update();
     // Opens the panel at once (its own opening, not the view's notification).

@@ -18,7 +18,19 @@
 namespace
 {
 const String layoutFile = "Game/BuyTimeDialog.xml";
-}
+
+// The button of one pack: its node carries the pack's size and price beside the button's own keys.
+class cPackButton : public cCompositeButton
+{
+public:
+    using cCompositeButton::cCompositeButton;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override
+    {
+        cCompositeButton::getXMLKeys(keys);
+        keys.insert(keys.end(), {u"Packs", u"Price"});
+    }
+};
+} // namespace
 
 cBuyTimeDialog::cBuyTimeDialog(cView* parent) : cDialog(parent)
 {
@@ -37,6 +49,12 @@ cBuyTimeDialog::cBuyTimeDialog(cView* parent) : cDialog(parent)
 cBuyTimeDialog::~cBuyTimeDialog() noexcept(false)
 {
     m_packs.clear();
+}
+
+void cBuyTimeDialog::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cDialog::getXMLKeys(keys);
+    keys.push_back(u"EffectMoveSpeed");
 }
 
 void cBuyTimeDialog::loadXML(iXML* xml)
@@ -68,7 +86,7 @@ void cBuyTimeDialog::loadXML(iXML* xml)
                     sysLog("The buy-time pack \"%s\" has no Packs or Price and is left out", name.c_str());
                     continue;
                 }
-                auto* button = new cCompositeButton(this);
+                auto* button = new cPackButton(this);
                 button->setOnClick(&cBuyTimeDialog::onButton);
                 button->loadXML(child);
                 sPack pack;

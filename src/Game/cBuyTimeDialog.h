@@ -30,7 +30,10 @@ public:
 
     // The children, one buy button per child of "BuyButtons" (one without "Packs" or "Price" is left out with a
     // log line), then the dialog's own keys last.
+    // "EffectMoveSpeed", the children "BackButton", "List" and "CoinsText", one pack button per child of
+    // "BuyButtons" (its own keys "Packs" and "Price" beside the button's), then the dialog's keys.
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // The dialog's enabling, then the buttons follow the stars.
     void enabled() override;
     // Shown at once, the buttons follow the stars and the counter jumps to them.

@@ -120,6 +120,13 @@ cFinishLevelPanel::~cFinishLevelPanel() noexcept(false)
     // The level start button is shared with the shop: it leaves with the panel only when the panel still holds it.
 }
 
+void cFinishLevelPanel::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cDialog::getXMLKeys(keys);
+    keys.insert(keys.end(),
+                {u"ScoresTime", u"TimeTime", u"ScoresSpeed", u"TimeSpeed", u"ScoreSndTiming", u"StarsSndTiming"});
+}
+
 void cFinishLevelPanel::loadXML(iXML* xml)
 {
     Engine::guard("void cFinishLevelPanel::loadXML(iXML* _xml)", [&] {

@@ -28,7 +28,10 @@ public:
     ~cFinishLevelPanel() noexcept(false) override;
 
     void process() override;
+    // The dialog's keys, "ScoresTime", "TimeTime", "ScoresSpeed", "TimeSpeed", "ScoreSndTiming" and
+    // "StarsSndTiming", and the children named in the layout.
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     void hid() override;
     // Both skip the animation; after it they do nothing, so the panel never closes by them.
     void closedByEscape() override;

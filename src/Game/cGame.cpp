@@ -6,7 +6,7 @@
 #include "engine/core/SysUtils.h"
 #include "engine/core/cScavenger.h"
 #include "engine/files/cFileManager.h"
-#include "engine/files/cRealFile.h"
+#include "engine/files/writeUserFile.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cProfile.h"
@@ -186,6 +186,11 @@ void cGame::loadXML(iXML* xml)
                 view->loadXML(node);
         m_levelTemplate = m_levelText->getText();
         updateLevelCaption();
+        // The sparks burst over their counters, wherever the layout puts those.
+        if (m_scoresEffect != nullptr)
+            m_scoresEffect->setPosition(m_scoreText->getPosition());
+        if (m_crystalsEffect != nullptr)
+            m_crystalsEffect->setPosition(m_crystalsText->getPosition());
         m_startCounter->hide();
         m_finishPanel->hide();
         m_timeBar->disable();
@@ -729,33 +734,11 @@ void cGame::saveGame()
             return;
         SaveBytes::cMemoryFile memory;
         save(&memory);
-        cFileManager* files = cFileManager::getInstance();
-        const String name = getSaveFileName();
-        const WString path = files->getUserPath(name);
-        const size_t slash = path.rfind(u'/');
-        // A name starting with "." is never indexed, so a temporary file a crash left stays unseen.
-        const WString temporary = path.substr(0, slash + 1) + u"." + path.substr(slash + 1) + u".tmp";
-        const String temporaryName = wstringToUtf8(temporary);
-        Bool written = false;
-        try
-        {
-            cFileManager::createDirectoriesW(path);
-            cRealFile file(temporary, FileAccess::read | FileAccess::write, FileCreation::createAlways);
-            const std::vector<Byte>& bytes = memory.bytes();
-            written = file.write(bytes.data(), bytes.size()) == bytes.size();
-            file.close();
-        }
-        catch (const Engine::cTrace& error)
-        {
-            sysLog("The level save could not be written: " + error);
-        }
-        // The old save stays until the new one is whole.
-        if (!written || !Platform::files().rename(temporaryName, wstringToUtf8(path)))
-        {
-            Platform::files().unlink(temporaryName);
-            sysLog("%s", "The level save could not replace the old one; the old one is kept.");
-            return;
-        }
-        files->setUserFile(name);
+        // The old save stays until the new one is whole on the disk.
+        const std::vector<Byte>& bytes = memory.bytes();
+        const sUserFileWrite outcome = writeUserFile(getSaveFileName(), bytes.data(), bytes.size());
+        if (!outcome.ok())
+            sysLog("The level save could not replace the old one; the old one is kept: " +
+                   outcome.failure.substr(0, outcome.failure.find('\n')));
     });
 }

@@ -108,6 +108,9 @@ public:
     cTextLine* getCrystalsText() const { return m_crystalsText; }
     cTextLine* getLevelText() const { return m_levelText; }
     cTextLine* getGoalText() const { return m_goalText; }
+    // The sparks over the score and the crystal counters; null when the effect cache gave none.
+    Engine::cNovaEffect* getScoresEffect() const { return m_scoresEffect; }
+    Engine::cNovaEffect* getCrystalsEffect() const { return m_crystalsEffect; }
     cBack* getLayer(UInt index) const { return m_layers[index]; }
     Bool isStartCuePending() const { return m_startCuePending; }
 

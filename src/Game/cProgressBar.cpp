@@ -85,6 +85,12 @@ void cProgressBar::cBarCrystal::loadXML(iXML* xml)
     Animation::readKey(xml, u"FlarePeriod", m_flarePeriod);
 }
 
+void cProgressBar::cBarCrystal::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cButtonPrototype::getXMLKeys(keys);
+    keys.push_back(u"FlarePeriod");
+}
+
 void cProgressBar::cBarCrystal::hovered()
 {
     cButtonPrototype::hovered();
@@ -149,6 +155,12 @@ void cProgressBar::resetCountdowns()
 {
     waveCountdownSet = false;
     flareCountdownSet = false;
+}
+
+void cProgressBar::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cBack::getXMLKeys(keys);
+    keys.insert(keys.end(), {u"WaveAnimPeriod", u"WaveMoveSpeed", u"TextsHideSpeed"});
 }
 
 void cProgressBar::loadXML(iXML* xml)
@@ -216,7 +228,7 @@ void cProgressBar::setProgress(const Float& value)
             ++m_reminderCounter;
             cTutorials* tips = cTutorials::getInstance();
             if (tips != nullptr && tips->isPossible(Tip_CRYSTAL_SLOT) && m_crystalsLeft != 0 && !isFull())
-                tips->tryShowTip(Tip_CRYSTAL_SLOT, nullptr, getPositionOfNextCrystal(), false);
+                tips->tryShowTip(Tip_CRYSTAL_SLOT, 0, getPositionOfNextCrystal(), Rect{}, nullptr, false, nullptr);
         }
         else
         {

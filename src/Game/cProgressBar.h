@@ -29,7 +29,9 @@ public:
         cBarCrystal(const cBarCrystal& source);
         ~cBarCrystal() noexcept(false) override;
         void process() override;
+        // The button's keys and "FlarePeriod".
         void loadXML(iXML* xml) override;
+        void getXMLKeys(std::vector<const char16_t*>& keys) const override;
         void onAnimationEnd() override;
         void hovered() override;
         Engine::cNovaEffect* getFlare() const { return m_flare; }
@@ -61,7 +63,10 @@ public:
     ~cProgressBar() noexcept(false) override;
 
     void process() override;
+    // The screen keys, "WaveAnimPeriod", "WaveMoveSpeed" and "TextsHideSpeed", and the children "Progress",
+    // "SocketProto", "AimText" and "ProgressText".
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
 
     virtual const Vector2& getBarPosition() const;
     virtual Float getAim() const;

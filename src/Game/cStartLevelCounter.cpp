@@ -17,6 +17,12 @@ void cStartLevelCounter::loadXML(iXML* xml)
     });
 }
 
+void cStartLevelCounter::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cDynamicControl<cPicture>::getXMLKeys(keys);
+    keys.push_back(u"TimePerNumber");
+}
+
 void cStartLevelCounter::fireFlare()
 {
     if (cGame* game = cGame::getInstance())

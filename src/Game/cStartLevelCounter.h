@@ -11,7 +11,9 @@ public:
     using fFinish = void (*)(void* data);
 
     explicit cStartLevelCounter(cView* parent);
+    // The picture's keys and "TimePerNumber".
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
 
     // Starts at frame 0; a null callback keeps the one stored before.
     virtual void start(fFinish callback, void* data);

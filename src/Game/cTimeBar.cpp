@@ -50,6 +50,12 @@ Float cTimeBar::fillOf(const cProgressRadial* ring)
     return max != 0 ? ring->getValue() / max : 0.0f;
 }
 
+void cTimeBar::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cBorder::getXMLKeys(keys);
+    keys.insert(keys.end(), {u"FlareRadius", u"ChangeTimeSpeed"});
+}
+
 void cTimeBar::loadXML(iXML* xml)
 {
     Engine::guard("void cTimeBar::loadXML(iXML* _xml)", [&] {

@@ -19,7 +19,10 @@ public:
     ~cTimeBar() noexcept(false) override;
 
     void process() override;
+    // The border's keys, "FlareRadius" and "ChangeTimeSpeed", and the children "GoldBar", "SilverBar", "BronzeBar"
+    // and "TimeText".
     void loadXML(iXML* xml) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
 
     // The value jumps there; a running animated change ends.
     void setTime(const Float& t);

@@ -22,11 +22,13 @@ inline Engine::cNovaEffect* make(const String& id, cView* parent, const Vector2&
     return effect;
 }
 
-// Shows and starts a kept effect (not deleted at its end).
+// Shows and starts a kept effect (not deleted at its end). The particles left from its last run are cleared
+// first, so every replay starts as a fresh burst.
 inline void replay(Engine::cNovaEffect* effect)
 {
     if (effect == nullptr)
         return;
+    effect->resetEmitter();
     effect->show();
     effect->play(false, 0, nullptr, nullptr);
 }

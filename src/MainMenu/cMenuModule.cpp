@@ -83,7 +83,8 @@ void cMenuModule::startRunning()
 {
     Engine::guard("void cMenuModule::startRunning()", [&] {
         cModule::startRunning();
-        if (!cProfile::isHeadersExist())
+        // A lost player list is made anew from the players' own files; without any, this is a first run.
+        if (!cProfile::restoreHeaders())
         {
             // A first run: nothing goes on until a name is confirmed.
             if (cNewProfile::getInstance() == nullptr)
@@ -101,9 +102,9 @@ void cMenuModule::startRunning()
             cProfile* store = cProfile::getInstance();
             if (store != nullptr && !store->m_loaded)
             {
-                // The file that could not be read was kept aside by the loader; only the list entry and what is
-                // left under the player's number go.
-                store->deleteProfile(cProfile::getCurrentUserName());
+                // The file that could not be read was kept aside by the loader; only the list entry goes. What
+                // is left under the player's number (the level save) stays on disk, and no new player takes it.
+                store->forgetProfile(cProfile::getCurrentUserName());
                 auto* notice = new cYesNo(nullptr, corruptedNoticeFile);
                 notice->setOnYes(&cMenuModule::onCorruptedOk);
                 notice->setOnNo(&cMenuModule::onCorruptedOk);

@@ -28,20 +28,6 @@ Bool scrollShown()
 
 } // namespace
 
-void cEnemy::sStoredState::loadXML(iXML* xml)
-{
-    if (xml == nullptr)
-        return;
-    state.loadXML(xml);
-    Animation::readKey(xml, u"offset", offset);
-    Animation::readKey(xml, u"size", size);
-    Animation::readKey(xml, u"position", position);
-    Animation::readKey(xml, u"visible", visible);
-    Animation::readKey(xml, u"anim_position", animPosition);
-    if (!(*xml)[u"scale"].empty())
-        fromWString((*xml)[u"scale"], scale);
-}
-
 cEnemy::cEnemy(cView* parent, const String& xml) : cAnimatedControl<Engine::cButtonPrototype>(parent)
 {
     Engine::guard("cEnemy::cEnemy(cView* _parent, const String& _xml)", [&] { loadXML(xml); });
@@ -83,7 +69,7 @@ void cEnemy::loadXML(iXML* xml)
 {
     Engine::guard("void cEnemy::loadXML(iXML* xml_doc)", [&] {
         cButtonPrototype::loadXML(xml);
-        baseState = sStoredState();
+        baseState = cStoredState();
         baseState.state = static_cast<const cState&>(*this);
         baseState.size = getSize();
         baseState.position = getPosition();
@@ -129,13 +115,13 @@ void cEnemy::loadXML(iXML* xml)
     });
 }
 
-void cEnemy::setState(const sStoredState& state)
+void cEnemy::setState(const cStoredState& state)
 {
     static_cast<cState&>(*this) = state.state;
     setSize(state.size);
     setPosition(state.position);
     markDirty();
-    setAnimPos(state.animPosition);
+    setAnimPos(state.anim_position);
 }
 
 void cEnemy::startState(sEnemyAnimation& record)

@@ -7,6 +7,7 @@
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/core/cSingleton.h"
 #include "src/Effects/cAnimatedControl.h"
+#include "src/Game/Board/Items/cStoredState.h"
 
 #include <list>
 #include <vector>
@@ -21,21 +22,8 @@ class cEnemy : public cAnimatedControl<Engine::cButtonPrototype>, public Engine:
 public:
     static constexpr UInt slotCount = 8;
 
-    // A saved look: the visual state, size, position and animation position (the enemy applies these), and the
-    // offset, scale and visibility a look also carries.
-    struct sStoredState
-    {
-        cState state;
-        Float offset = 0;
-        Float animPosition = 0;
-        Vector2 size;
-        Vector2 position;
-        Vector3 scale{1, 1, 1};
-        Bool visible = true;
-
-        // "offset", "size", "position", "visible", "scale", "anim_position" and the visual state's keys.
-        void loadXML(iXML* xml);
-    };
+    // One animation: its looks in play order. Of a look the enemy applies the visual state, the size, the position
+    // and the animation position; offset, scale and visibility are read but not applied.
     struct sEnemyAnimation
     {
         Int index = 0;
@@ -44,7 +32,7 @@ public:
         Bool present = false;
         Bool animatedMove = false;
         Bool animatedSize = false;
-        std::vector<sStoredState> frames;
+        std::vector<cStoredState> frames;
     };
     struct sPlaylistItem
     {
@@ -76,7 +64,7 @@ public:
     virtual void playAnimation(const UInt& slot, fOnAnimationEnd callback, void* data);
     virtual void addToPlaylist(const UInt& slot, const Float& delay, fOnAnimationEnd callback, void* data);
     virtual void prepareAnimation(const UInt& slot);
-    virtual void setState(const sStoredState& state);
+    virtual void setState(const cStoredState& state);
     // The button's states stay reachable beside the looks.
     using cButtonPrototype::setState;
 
@@ -99,7 +87,7 @@ private:
     void releaseVoice();
 
     UInt currentAnimation = slotCount;
-    sStoredState baseState;
+    cStoredState baseState;
     std::vector<sEnemyAnimation> animations;
     std::list<sPlaylistItem> playlist;
     fOnAnimationEnd endCallback = nullptr;

@@ -183,7 +183,10 @@ void cHouse::update(Bool offer)
                 effect->play(false, 0, nullptr, nullptr);
         return;
     }
-    // The back effects of a house that does not stand are never started; the particle control has no stop yet.
+    // The back effects of a house that does not stand (a progress reset) stop running.
+    for (cNovaEffect* effect : backNovas)
+        if (effect->isStarted())
+            effect->stopPlaying();
     buildButton->hide();
     hidePictures();
     const Bool offered = colorAvailable(color) && requiredHouseBuilt() && offer;

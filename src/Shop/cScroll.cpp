@@ -392,20 +392,26 @@ void cScroll::selectLevel(UInt level)
             return;
         selectedLevel = level;
         selectedUpgrade = static_cast<Int>(upgrade);
+        // The cursor glow starts afresh on every newly selected level.
         if (info.button != nullptr)
         {
             info.button->setSelected(true);
+            Cursor->resetEmitter();
             Cursor->play(false, 0, nullptr, nullptr);
             Cursor->setPosition(info.button->getPosition());
         }
         else if (info.disabledButton != nullptr)
         {
+            Cursor->resetEmitter();
             Cursor->play(false, 0, nullptr, nullptr);
             Cursor->show();
             Cursor->setPosition(info.disabledButton->getPosition());
         }
         else
+        {
+            Cursor->stopPlaying();
             Cursor->hide();
+        }
         update();
     });
 }

@@ -1,5 +1,6 @@
 #include "src/Shop/cShop.h"
 
+#include "engine/core/EventTrace.h"
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cButtonPrototype.h"
@@ -386,8 +387,14 @@ void cShop::displayElement(const UInt& color, const Bool& visible)
     Engine::cNovaEffect* soul = elementSouls[color];
     if (soul == nullptr)
         return;
+    // A soul that goes with its shown idol stops emitting; one that comes back starts as a fresh cloud.
+    if (visible && soul->isVisible())
+        soul->stopPlaying();
     if (!visible && !soul->isVisible())
+    {
+        soul->resetEmitter();
         soul->play(false, 0, nullptr, nullptr);
+    }
     if (visible)
         soul->hide();
     else
@@ -479,12 +486,6 @@ Bool cShop::tryShowPlaceTip(eTip tip)
     return tips->tryShowTip(tip, 1, Vector2(-1, -1), Rect{0, 0, 0, 0}, nullptr, true);
 }
 
-void cShop::report(const char* event)
-{
-    if (eventListener != nullptr)
-        eventListener(event);
-}
-
 Engine::cNovaEffect* cShop::playEffect(const String& name, cView* parent, fCallback callback, void* data)
 {
     cEffectsManager* effects = cEffectsManager::getInstance();
@@ -495,7 +496,7 @@ Engine::cNovaEffect* cShop::playEffect(const String& name, cView* parent, fCallb
         effect->setParent(parent);
     effect->show();
     effect->enable();
-    report(name.c_str());
+    Engine::traceEvent(Engine::traceChannel::shop, name);
     effect->play(true, 0, callback, data);
     return effect;
 }

@@ -191,10 +191,6 @@ public:
     UInt getMaxHousesInGroup() const { return maxHousesInGroup; }
     UInt getHousesCount() const { return housesCount; }
 
-    // What the shop reports of its story steps, for whoever watches (none in the game).
-    using fEventListener = void (*)(const char* event);
-    static inline fEventListener eventListener = nullptr;
-
 private:
     // The hearts button under the controls layer, made when none exists, with the shop's click handler.
     void takeHeartsButton();
@@ -206,7 +202,6 @@ private:
     static void dropUnlockPanel();
     // The stages still paid for after one has landed: the next build, or the buttons back.
     void continueBuilding(UInt builtStages);
-    static void report(const char* event);
 
     // Seconds until the act goes on when no enemy can react to a finished pyramid; below 0 when none is waited.
     Float m_reactionDelay = -1;

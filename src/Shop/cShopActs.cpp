@@ -1,5 +1,6 @@
 // The story on the shop screen: each landed stage answered, the next paid stage raised, a finished pyramid struck
 // and the act completed with the next colour revealed, the finished calendar ending the story with the comics.
+#include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
@@ -43,7 +44,7 @@ void cShop::continueBuilding(UInt builtStages)
     {
         if (player != nullptr)
             player->setLastPyramidStage(builtStages + 1);
-        report("PiramDown");
+        Engine::traceEvent(Engine::traceChannel::shop, "PiramDown");
         if (sounds != nullptr)
             sounds->playPiramDown();
         currentBuilding->buildStagesTo(builtStages + 1);
@@ -51,7 +52,7 @@ void cShop::continueBuilding(UInt builtStages)
     else
     {
         unlockAllButtons();
-        report("PiramDown");
+        Engine::traceEvent(Engine::traceChannel::shop, "PiramDown");
         if (sounds != nullptr)
             sounds->playPiramDown();
     }
@@ -69,7 +70,7 @@ void cShop::onBuildPyramidStage(iPyramid* self, UInt builtStages)
             return;
         }
         shop->lockAllButtons();
-        report("PiramDownFinal");
+        Engine::traceEvent(Engine::traceChannel::shop, "PiramDownFinal");
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->playPiramDownFinal();
         if (!self->getEffectName().empty())
@@ -84,7 +85,7 @@ void cShop::onBuildPyramidStage(iPyramid* self, UInt builtStages)
         else
             // Without the reaction the reveal would never come and the shop would stay locked.
             shop->m_reactionDelay = delay;
-        report("completeAct");
+        Engine::traceEvent(Engine::traceChannel::shop, "completeAct");
         completeAct();
     });
 }
@@ -100,7 +101,7 @@ void cShop::onBuildCalendarStage(iPyramid* self, UInt builtStages)
             shop->continueBuilding(builtStages);
             return;
         }
-        report("PiramDownFinal");
+        Engine::traceEvent(Engine::traceChannel::shop, "PiramDownFinal");
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->playPiramDownFinal();
         cEnemy* enemy = cEnemy::getInstance();
@@ -113,7 +114,7 @@ void cShop::onBuildCalendarStage(iPyramid* self, UInt builtStages)
         if (shop->enemyShadow != nullptr)
             shop->enemyShadow->hide();
         shop->unbrokenCalendar->show();
-        report("completeAct");
+        Engine::traceEvent(Engine::traceChannel::shop, "completeAct");
         completeAct();
         // Without the effect the ending goes on at once.
         if (leaves == nullptr)
@@ -137,7 +138,7 @@ void cShop::onEnemyAnimEnd(void*)
         const UInt act = balance != nullptr ? balance->getCurrentAct() : 0;
         Engine::cNovaEffect* appear =
             shop->playEffect("IdolApearEffect" + std::to_string(act), shop, &cShop::onMedalApearShow, shop);
-        report("ShopElementAppears");
+        Engine::traceEvent(Engine::traceChannel::shop, "ShopElementAppears");
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->playSound("ShopElementAppears");
         if (appear == nullptr)
@@ -151,10 +152,10 @@ void cShop::onMedalApearShow(void*)
         cShop* shop = getInstance();
         if (shop == nullptr)
             return;
-        report("resetShop");
+        Engine::traceEvent(Engine::traceChannel::shop, "resetShop");
         shop->resetShop();
         const cBalance* balance = cBalance::getInstance();
-        report("UnlockElementPanel");
+        Engine::traceEvent(Engine::traceChannel::shop, "UnlockElementPanel");
         shop->showUnlockElementPanel(balance != nullptr ? balance->getCurrentAct() : 0);
     });
 }
@@ -172,7 +173,7 @@ void cShop::onEnemyLeaves(void*)
         }
         if (comics == nullptr)
             comics = new cComics(ending);
-        report("Comics");
+        Engine::traceEvent(Engine::traceChannel::shop, "Comics");
         cApplication* application = cApplication::getInstance();
         if (comics->isFound() && application != nullptr && cComicsModule::getInstance() != nullptr)
             application->startModule(cComicsModule::getInstance());

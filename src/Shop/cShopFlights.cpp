@@ -1,4 +1,5 @@
 // The medal flights between an idol and the upgrade scroll, and the unlock panels over the shop screen.
+#include "engine/core/EventTrace.h"
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
@@ -254,7 +255,7 @@ void cShop::onUnlockElementOk(cView* panel)
             shop->elementButtons[5]->isVisible() && shop->isEnabled() && (scroll == nullptr || !scroll->isVisible()) &&
             module != nullptr && module->isPrepared)
         {
-            report("Tip_BUILD_CALENDAR");
+            Engine::traceEvent(Engine::traceChannel::shop, "Tip_BUILD_CALENDAR");
             tips->tryShowTip(Tip_BUILD_CALENDAR, 1, Vector2(-1, -1), Rect{0, 0, 0, 0}, nullptr, false);
         }
     });

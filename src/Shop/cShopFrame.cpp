@@ -1,5 +1,6 @@
 // The shop screen while it shows: the frame step, the tips it offers, its buttons and their lock families, and what
 // it does when hidden.
+#include "engine/core/EventTrace.h"
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cTextAnimButton.h"
@@ -104,13 +105,13 @@ void cShop::process()
                 pendingStages = 0;
                 lockAllButtons();
                 player->setLastPyramidStage(last + 1);
-                report("BuildStage");
+                Engine::traceEvent(Engine::traceChannel::shop, "BuildStage");
                 currentBuilding->buildStagesTo(last + 1);
                 cTutorials* tips = cTutorials::getInstance();
                 if (tips != nullptr && tips->isPossible(Tip_SHOP_FIRST_ENTER) && isEnabled() && !scrollVisible() &&
                     modulePrepared())
                 {
-                    report("Tip_SHOP_FIRST_ENTER");
+                    Engine::traceEvent(Engine::traceChannel::shop, "Tip_SHOP_FIRST_ENTER");
                     tips->tryShowTip(Tip_SHOP_FIRST_ENTER, 1, Vector2(-1, -1), Rect{0, 0, 0, 0}, nullptr, false);
                 }
             }
@@ -291,13 +292,13 @@ void cShop::onButtonClick(cButtonPrototype* sender)
             return;
         if (sender == shop->menuButton)
         {
-            report("MenuModule");
+            Engine::traceEvent(Engine::traceChannel::shop, "MenuModule");
             if (cApplication* application = cApplication::getInstance())
                 application->startModule(cMenuModule::getInstance());
         }
         else if (sender == shop->heartsButton)
         {
-            report("NextLevel");
+            Engine::traceEvent(Engine::traceChannel::shop, "NextLevel");
             shop->heartsButton->play(0);
         }
     });

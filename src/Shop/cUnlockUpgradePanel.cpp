@@ -10,6 +10,23 @@
 #include "engine/xml/iXML.h"
 #include "src/Effects/animationSupport.h"
 
+namespace
+{
+
+// A medal picture of the panel: its node names the caption shown with it, beside the picture's own keys.
+class cMedalPicture : public cPicture
+{
+public:
+    using cPicture::cPicture;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override
+    {
+        cPicture::getXMLKeys(keys);
+        keys.push_back(u"CaptionText");
+    }
+};
+
+} // namespace
+
 cUnlockUpgradePanel::cUnlockUpgradePanel(const char* xmlFile, UInt color, Int act)
     : cYesNo(nullptr, xmlFile), color(color), act(act)
 {
@@ -77,7 +94,7 @@ void cUnlockUpgradePanel::loadXML(iXML* xml)
                 if (!node->get(i, child, nullptr) || child == nullptr)
                     continue;
                 const WString captionText = (*child)[u"CaptionText"];
-                auto* picture = new cPicture(this);
+                cPicture* picture = new cMedalPicture(this);
                 picture->loadXML(child);
                 if (m_hasColor && i == color)
                 {

@@ -54,7 +54,8 @@ void cUpgradeMedal::cGem::openGem()
     auto* copy = new cNovaEffect(*openEffect);
     if (iShopScreen* shop = iShopScreen::getInstance(); shop != nullptr && shop->getEffectsParent() != nullptr)
         copy->setParent(shop->getEffectsParent());
-    copy->play(false, 0, nullptr, nullptr);
+    // It outlives the scroll and the medal, so it must go by itself when its life ends.
+    copy->play(true, 0, nullptr, nullptr);
 }
 
 cUpgradeMedal::cSocket::cSocket(cView* parent) : cAnimButton(parent)

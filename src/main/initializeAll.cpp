@@ -1,5 +1,6 @@
 #include "src/main/initializeAll.h"
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
 #include "engine/Ui/cNewProfile.h"
@@ -25,15 +26,12 @@
 namespace
 {
 
-fLifeStepObserver lifeStepObserver = nullptr;
-
 void step(const char* what)
 {
-    if (lifeStepObserver != nullptr)
-        lifeStepObserver(what);
+    Engine::traceEvent(Engine::traceChannel::life, what);
 }
 
-// Deletes the object when it exists, and tells the observer so.
+// Deletes the object when it exists, and traces it.
 template <class T> void deleteInstance(const char* what)
 {
     if (T* instance = T::getInstance())
@@ -44,11 +42,6 @@ template <class T> void deleteInstance(const char* what)
 }
 
 } // namespace
-
-void setLifeStepObserver(fLifeStepObserver observer)
-{
-    lifeStepObserver = observer;
-}
 
 Bool initializeAll(void*)
 {

@@ -5,6 +5,7 @@
 #include "engine/core/cEngine.h"
 #include "engine/particles/novaEnabled.h"
 #include "engine/text/conversions.h"
+#include "platform/Platform.h"
 #include "src/main/initializeAll.h"
 
 #include <memory>
@@ -34,6 +35,9 @@ sCommandLine parseCommandLine(const std::vector<WString>& arguments)
 
 Int runApplication(const std::vector<WString>& arguments)
 {
+    // Stop requests are taken from the first moment: one that came before the handlers would end the program
+    // without its save.
+    Platform::windows().watchStopSignals();
     try
     {
         Engine::guard(productLabel, [&] {

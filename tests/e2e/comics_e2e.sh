@@ -16,7 +16,7 @@ export COMICS_PROBE_FRAME="${COMICS_PROBE_FRAME:-$BUILD/comics_e2e_last.png}"
 fail() {
     echo "FAIL: $*"
     cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 # wait_line PATTERN [COUNT]: waits up to 20 s for COUNT lines (default 1) matching the pattern exactly.
@@ -99,5 +99,5 @@ GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "Error" "$OUT" && fail "the program reported an error"
 [ "$(grep -cx "finished" "$OUT")" -eq 1 ] || fail "the application's turn came again"
-grep -q "unknown key\|not found\|\[cComics\]" syslog.log && fail "the comics file has faults: $(grep "unknown key\|not found\|\[cComics\]" syslog.log)"
+grep -q "unknown key\|not found\|\[cComics\]" "$E2E_SYSLOG" && fail "the comics file has faults: $(grep "unknown key\|not found\|\[cComics\]" "$E2E_SYSLOG")"
 echo "comics e2e: passed"

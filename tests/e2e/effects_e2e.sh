@@ -91,6 +91,6 @@ GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "Error" "$OUT" && fail "the program reported an error"
 # Every key of the screen's layout is one its controls read.
-[ -f "$E2E_DIR/cwd/syslog.log" ] || fail "no syslog written"
-grep -q "unknown key" "$E2E_DIR/cwd/syslog.log" && fail "the layout has keys nobody reads: $(grep "unknown key" "$E2E_DIR/cwd/syslog.log")"
+[ -f "$E2E_SYSLOG" ] || fail "no syslog written"
+grep -q "unknown key" "$E2E_SYSLOG" && fail "the layout has keys nobody reads: $(grep "unknown key" "$E2E_SYSLOG")"
 echo "effects e2e: passed"

@@ -25,7 +25,7 @@ fail() {
         echo "---- $out"
         cat "$out" 2>/dev/null
     done
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 

@@ -18,7 +18,7 @@ export LIST_PROBE_FRAME="${LIST_PROBE_FRAME:-$E2E_DIR/frame.png}"
 fail() {
     echo "FAIL: $*"
     cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 
@@ -161,7 +161,7 @@ xdotool mousemove --window "$window" 620 440
 sleep 0.3
 xdotool click 1
 wait_line "url"
-grep -qF 'Refused to open "https://example.com/a;b$(touch x)"' syslog.log || fail "no refusal in the log"
+grep -qF 'Refused to open "https://example.com/a;b$(touch x)"' "$E2E_SYSLOG" || fail "no refusal in the log"
 sleep 0.5
 [ -e "$OPENED" ] && fail "the address with a space was handed to the opener"
 
@@ -175,7 +175,7 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [ -f "$OPENED" ] || fail "the opener was not started"
-[ "$(grep -c "Refused to open" syslog.log)" -eq 1 ] || fail "the translated address was refused"
+[ "$(grep -c "Refused to open" "$E2E_SYSLOG")" -eq 1 ] || fail "the translated address was refused"
 [ "$(sed -n 1p "$OPENED")" = "1" ] || fail "the opener got $(sed -n 1p "$OPENED") arguments: $(cat "$OPENED")"
 [ "$(sed -n 2p "$OPENED")" = "$ADDRESS" ] || fail "the opener got \"$(sed -n 2p "$OPENED")\""
 [ ! -e x ] && [ ! -e "$E2E_DIR/app/x" ] && [ ! -e "$E2E_DIR/x" ] || fail "a shell ran the address"
@@ -186,5 +186,5 @@ wait_exit "$GAME_PIDS" 20 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "Error" "$OUT" && fail "the program reported an error"
-grep -qF "Open url: $ADDRESS" syslog.log || fail "no \"Open url\" line in the log"
+grep -qF "Open url: $ADDRESS" "$E2E_SYSLOG" || fail "no \"Open url\" line in the log"
 echo "list e2e: passed"

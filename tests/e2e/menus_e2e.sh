@@ -118,5 +118,5 @@ code=0
 wait_exit "$GAME_PID" 20 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "exit code $code"
-if grep -q "nknown\|not found" syslog.log; then fail "the log names unknown keys or missing files: $(cat syslog.log)"; fi
+if grep -q "nknown\|not found" "$E2E_SYSLOG"; then fail "the log names unknown keys or missing files: $(cat "$E2E_SYSLOG")"; fi
 echo "menus e2e: passed"

@@ -117,5 +117,5 @@ GAME_PIDS=""
 [ "$(cat "$E2E_DIR/opened.txt" 2>/dev/null)" = "https://example.com/colour-cascade/" ] \
     || fail "the handler was given: $(cat "$E2E_DIR/opened.txt" 2>/dev/null)"
 if grep -q "Error" "$E2E_DIR/game.out"; then fail "an error was reported"; fi
-grep -q "nknown\|not found" syslog.log && fail "the log names unknown keys or missing files: $(cat syslog.log)"
+grep -q "nknown\|not found" "$E2E_SYSLOG" && fail "the log names unknown keys or missing files: $(cat "$E2E_SYSLOG")"
 echo "shell e2e: passed"

@@ -17,7 +17,7 @@ export SPECIALS_PROBE_FRAME="${SPECIALS_PROBE_FRAME:-$E2E_DIR/frame.png}"
 fail() {
     echo "FAIL: $*"
     cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 

@@ -16,7 +16,7 @@ export TIPS_PROBE_FRAME="${TIPS_PROBE_FRAME:-$E2E_DIR/frame.png}"
 fail() {
     echo "FAIL: $*"
     cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 

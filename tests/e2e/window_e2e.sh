@@ -13,9 +13,9 @@ window=$(wait_window "Colour Cascade") || { echo "no window"; cat "$E2E_DIR/game
 sleep 1
 kill -0 "$GAME_PIDS" || { echo "the game ended early"; cat "$E2E_DIR/game.out"; exit 1; }
 
-head -n 1 syslog.log | grep -Eq '^[0-9]{2}/[0-9]{2}/[0-9]{4} - [0-9]{2}:[0-9]{2}:[0-9]{2} -{56}'$'\r''$' \
-    || { echo "bad syslog header"; od -c syslog.log | head; exit 1; }
-lines=$(wc -l < syslog.log)
+head -n 1 "$E2E_SYSLOG" | grep -Eq '^[0-9]{2}/[0-9]{2}/[0-9]{4} - [0-9]{2}:[0-9]{2}:[0-9]{2} -{56}'$'\r''$' \
+    || { echo "bad syslog header"; od -c "$E2E_SYSLOG" | head; exit 1; }
+lines=$(wc -l < "$E2E_SYSLOG")
 
 # A second start while the first is minimised: it exits 0 at once and the first window is restored.
 xdotool windowminimize "$window"
@@ -24,7 +24,7 @@ second=0
 timeout 10 "$GAME" >"$E2E_DIR/second.out" 2>&1 || second=$?
 [ "$second" -eq 0 ] || { echo "second start exited $second"; cat "$E2E_DIR/second.out"; exit 1; }
 sleep 0.5
-[ "$(wc -l < syslog.log)" -eq "$lines" ] || { echo "the second start wrote to the log"; exit 1; }
+[ "$(wc -l < "$E2E_SYSLOG")" -eq "$lines" ] || { echo "the second start wrote to the log"; exit 1; }
 [ "$(xdotool search --name "Colour Cascade" | wc -l)" -eq 1 ] || { echo "a second window appeared"; exit 1; }
 if xprop -id "$window" _NET_WM_STATE | grep -q HIDDEN; then
     echo "the first window was not restored"

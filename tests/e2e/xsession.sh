@@ -8,6 +8,7 @@
 #   E2E_DATA    the end-to-end data folder: the game's data with the test files of tests/e2e/data over it
 #               (build/e2e-data, made by the build); probes run on it, start_game starts the program on it
 #   E2E_DIR     a private folder for the run (cwd/ is the current folder, xdg/ the user data folder)
+#   E2E_SYSLOG  the program's "syslog", in its user folder
 #   GAME_PIDS   processes killed on exit
 # Helpers: start_game, stage_app, wait_window, wait_exit, close_game, screen_pixel, window_pixel, save_screen,
 # colour_near.
@@ -30,6 +31,7 @@ SCREEN_SAMPLE="$E2E_BUILD/screen_sample"
 
 E2E_DIR=$(mktemp -d)
 export XDG_DATA_HOME="$E2E_DIR/xdg"
+E2E_SYSLOG="$XDG_DATA_HOME/ColourCascade/syslog.log"
 export KAVORIM_REPORT_TO_STDERR=1
 # The runs read presented frames back, which the graphics device keeps only when asked.
 export KAVORIM_KEEP_FRAMES=1

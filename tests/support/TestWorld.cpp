@@ -12,6 +12,7 @@
 #include "engine/stores/cSettings.h"
 #include "engine/text/cStringManager.h"
 #include "engine/text/utf.h"
+#include "tests/support/buildPaths.h"
 #include "tests/support/cFixedTimer.h"
 #include "tools/support/encodePng.h"
 
@@ -85,7 +86,7 @@ cTestWorld::cTestWorld(Bool withGameData)
     fs::create_directories(appData);
     fs::create_directories(current);
     if (withGameData)
-        fs::copy(fs::path(KAV_SOURCE_DIR) / "data", data(), fs::copy_options::recursive);
+        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", data(), fs::copy_options::recursive);
 
     cLogManager::get().closeAll();
     // Unit tests run without an audio device: no OpenAL backend by this name exists.
@@ -424,10 +425,10 @@ void cTestWorld::writeTestPictures()
 void cTestWorld::writeGeneratedData()
 {
     for (const char* folder : {"fonts", "textures", "units", "Game/back", "Effects"})
-        if (fs::exists(fs::path(KAV_BAKED_DATA) / folder))
+        if (fs::exists(fs::path(BuildPaths::bakedData()) / folder))
         {
             fs::create_directories(data() / folder);
-            fs::copy(fs::path(KAV_BAKED_DATA) / folder, data() / folder,
+            fs::copy(fs::path(BuildPaths::bakedData()) / folder, data() / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
 }
@@ -442,5 +443,5 @@ String cTestWorld::readFile(const fs::path& path)
 
 String cTestWorld::syslog() const
 {
-    return readFile(current / "syslog.log");
+    return readFile(wstringToUtf8(cLogManager::get().getLog(u"syslog", false)->getPath()));
 }

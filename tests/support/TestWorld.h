@@ -36,6 +36,8 @@
 // a world without them writes those when the stores start. writeTestPictures and writeGeneratedData add pictures
 // and the build's baked files. The game's own singletons (the tuning table, the player ...) are the test's to
 // make. Deleted views wait in the scavenger until the world goes or a test calls cScavenger::freeAll().
+// For its whole life the world records the event trace (engine/core/EventTrace.h): trace() reads what the program
+// reported of itself, the sound cues asked for and the shop's story steps among it.
 #include "engine/core/Types.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
@@ -50,6 +52,7 @@
 #include "platform/null/cNullInputDevices.h"
 #include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
+#include "tests/support/cEventRecord.h"
 #include "tests/support/cFaultyFiles.h"
 #include "tests/support/cFixedTimer.h"
 
@@ -72,7 +75,7 @@ public:
     std::filesystem::path root;
     std::filesystem::path install; // the program's folder
     std::filesystem::path appData; // the application-data folder
-    std::filesystem::path current; // the current folder (logs go here)
+    std::filesystem::path current; // the current folder (the program writes nothing here)
 
     // ---- Parts: chosen before start(), built by it in the engine's order ----
     cTestWorld& withFiles(fPackFilter packFilter = nullptr);
@@ -117,6 +120,9 @@ public:
     cStringManager& strings();
     cEngine& engine();
     cFaultyFiles& faults();
+    // Every line the program traced since the world was made (or since the test cleared it).
+    cEventRecord& trace() { return m_trace; }
+    const cEventRecord& trace() const { return m_trace; }
     // The start-up record: set its fields before start() for the engine part; the window the world made otherwise.
     sContext& context() { return m_context; }
 
@@ -150,10 +156,14 @@ public:
     // shipped layouts that name them.
     void writeGeneratedData();
     static String readFile(const std::filesystem::path& path);
-    // The text of the syslog in the current folder.
+    // The text of the syslog where the program wrote it: the user folder, or the application-data folder while the
+    // file index has not named the user folder.
     String syslog() const;
 
 private:
+    // Made first and gone last, so that every part's lines are seen.
+    cEventRecord m_trace;
+
     template <class T> T& part(const std::unique_ptr<T>& made, const char* name);
     Bool hasStoreFile(const char* name) const;
 

@@ -60,8 +60,9 @@ cBasicItem* makeItem(const String& token)
 {
     if (token == "." || token == "#")
         return nullptr;
-    if (token.empty() || token[0] < '0' || token[0] > '5')
-        throw std::invalid_argument("a token starts with a colour 0 to 5: \"" + token + "\"");
+    // Colour 6 is none of the item colours: the shipped stone's own.
+    if (token.empty() || token[0] < '0' || token[0] > '6')
+        throw std::invalid_argument("a token starts with a colour 0 to 6: \"" + token + "\"");
     auto item = std::make_unique<cBasicItem>();
     item->setColor(static_cast<eItemColor>(token[0] - '0'));
     std::size_t at = 1;

@@ -4,7 +4,7 @@
 // cells left to right separated by blanks. One token per cell:
 //   .       an empty cell
 //   #       a blocked cell without an item
-//   0 to 5  an item of that colour at level 0, optionally followed by
+//   0 to 5  an item of that colour at level 0 (6: of no item colour, as the shipped stone), optionally followed by
 //     ^1 ^2   its level
 //     L C D I blocker: locked (1), caged (2), caged twice (3), informal (4)
 //     * k     prize: crystal, key

@@ -1,6 +1,8 @@
 #pragma once
 // A platform file system over the real files, with faults on demand for tests of what a failure leaves on disk:
-// failing renames, writes cut short after a budget of bytes, and a hook after every step that changes the disk.
+// a full disk, a read-only folder, failing renames, writes cut short after a budget of bytes, and a hook after
+// every step that changes the disk. Each injected failure reports its kind through lastFault as the real system
+// would; the steps that change the disk are kept in order in steps.
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -11,16 +13,31 @@
 class cFaultyFiles : public Platform::iFileSystem
 {
 public:
+    using eFileFault = Platform::eFileFault;
+
+    // A full disk: writes and flushes write nothing more and fail as a full disk does; new files are still made
+    // empty, and renames and deletions still work (they need no room).
+    Bool diskFull = false;
+    // A read-only folder: nothing opens for writing, nothing is renamed, deleted or made.
+    Bool readOnly = false;
     Bool failRename = false;
+    // Bytes that writes may still put down; a write past them is cut short as on a disk that just filled up.
     size_t writeBudget = std::numeric_limits<size_t>::max();
     std::function<void()> afterStep = [] {};
     // Calls of read and write so far.
     Int reads = 0;
     Int writes = 0;
+    // The steps that change the disk, in order: "open+", "write", "flush", "close", "rename", "unlink",
+    // "makeFolder", "flushFolder" (an open without creation is no step; a failed step ends in "!").
+    std::vector<String> steps;
 
     Int open(const String& path, Platform::eFileAccess access, Bool create) override
     {
+        if (readOnly && (create || access != Platform::eFileAccess::Read))
+            return refuse("open+", -1, eFileFault::ReadOnly);
         Int file = m_real->open(path, access, create);
+        if (create)
+            record("open+", file >= 0);
         afterStep();
         return file;
     }
@@ -32,9 +49,12 @@ public:
     size_t write(Int file, const void* data, size_t length) override
     {
         ++writes;
-        size_t allowed = std::min(length, writeBudget);
+        size_t allowed = diskFull ? 0 : std::min(length, writeBudget);
         writeBudget -= allowed;
         size_t written = m_real->write(file, data, allowed);
+        record("write", written == length);
+        if (written < length && allowed < length)
+            m_fault = eFileFault::Full;
         afterStep();
         return written;
     }
@@ -43,21 +63,51 @@ public:
     void close(Int file) override
     {
         m_real->close(file);
+        record("close", true);
         afterStep();
     }
+    Bool flush(Int file) override
+    {
+        if (diskFull)
+            return refuse("flush", false, eFileFault::Full);
+        Bool done = m_real->flush(file);
+        record("flush", done);
+        return done;
+    }
+    Bool flushFolder(const String& path) override
+    {
+        Bool done = m_real->flushFolder(path);
+        record("flushFolder", done);
+        return done;
+    }
+    eFileFault lastFault() override { return m_fault; }
     Bool unlink(const String& path) override
     {
+        if (readOnly)
+            return refuse("unlink", false, eFileFault::ReadOnly);
         Bool done = m_real->unlink(path);
+        record("unlink", done);
         afterStep();
         return done;
     }
     Bool rename(const String& from, const String& to) override
     {
+        if (readOnly)
+            return refuse("rename", false, eFileFault::ReadOnly);
         Bool done = !failRename && m_real->rename(from, to);
+        record("rename", done);
+        if (failRename)
+            m_fault = eFileFault::Other;
         afterStep();
         return done;
     }
-    Bool makeFolder(const String& path) override { return m_real->makeFolder(path); }
+    Bool makeFolder(const String& path) override
+    {
+        Bool isFolder = false;
+        if (readOnly && !(m_real->exists(path, &isFolder) && isFolder))
+            return refuse("makeFolder", false, eFileFault::ReadOnly);
+        return m_real->makeFolder(path);
+    }
     Bool listFolder(const String& path, std::vector<Platform::sFolderEntry>& entries) override
     {
         return m_real->listFolder(path, entries);
@@ -66,7 +116,21 @@ public:
     String resolve(const String& path) override { return m_real->resolve(path); }
 
 private:
+    template <class T> T refuse(const char* step, T result, eFileFault fault)
+    {
+        steps.push_back(String(step) + "!");
+        m_fault = fault;
+        return result;
+    }
+    void record(const char* step, Bool done)
+    {
+        steps.push_back(done ? String(step) : String(step) + "!");
+        if (!done)
+            m_fault = m_real->lastFault();
+    }
+
     std::unique_ptr<Platform::iFileSystem> m_real = Platform::createFileSystem();
+    eFileFault m_fault = eFileFault::None;
 };
 
 // Installs a cFaultyFiles for its lifetime; the backend's file system comes back afterwards.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need; quiet and quick when all are present.
+# Installs the Debian packages the game and its tests need; silent and quick (one package query) when all are
+# present.
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+    build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-14-dev
     libsdl2-dev libgl-dev libgl1-mesa-dri libegl1 mesa-utils
     libopenal-dev libexpat1-dev libminizip-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
     libcurl4-openssl-dev libstb-dev libfreetype-dev fonts-dejavu-core
@@ -11,11 +12,15 @@ packages=(
     xvfb xauth openbox xdotool wmctrl x11-utils sox
 )
 
+# One query for the whole list: the installed ones come back as "<name> ii"; unknown names only on stderr.
+declare -A installed=()
+while read -r name status; do
+    [ "$status" = "ii" ] && installed["${name%%:*}"]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
+
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
+    [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -22,6 +22,7 @@
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cMoveZoomEffect.h"
+#include "tests/support/buildPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -73,7 +74,7 @@ struct sBenchWorld
         fs::remove_all(root);
         fs::create_directories(root / "install");
         fs::create_directories(root / "appdata");
-        fs::copy(fs::path(KAV_SOURCE_DIR) / "data", root / "install" / "Data", fs::copy_options::recursive);
+        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
         writePng(root / "install" / "Data" / "textures" / "effects" / "glow0.png", 96);
         writePng(root / "install" / "Data" / "textures" / "effects" / "crystal.png", 64);
         fs::current_path(root);

@@ -24,6 +24,7 @@
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cTimeBar.h"
+#include "tests/support/buildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,9 +66,9 @@ struct sEngineWorld
         fs::create_directories(root / "install");
         fs::create_directories(root / "appdata");
         const fs::path data = root / "install" / "Data";
-        fs::copy(fs::path(KAV_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
-        if (fs::exists(KAV_BAKED_DATA))
-            fs::copy(KAV_BAKED_DATA, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", data, fs::copy_options::recursive);
+        if (fs::exists(BuildPaths::bakedData()))
+            fs::copy(BuildPaths::bakedData(), data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::current_path(root);
         auto system = std::make_unique<Platform::cNullSystem>();
         system->program = utf8ToWString((root / "install" / "kavorim").string());

@@ -74,8 +74,16 @@ NovaParticles::CEffectFile* cachedFile(const String& name, NovaParticles::CParti
         return found->second.get();
     std::unique_ptr<iFile> file(cFileManager::getInstance()->open(name));
     cFileNova bridge(file.get());
-    std::unique_ptr<NovaParticles::CEffectFile> effect(
-        static_cast<NovaParticles::CEffectFile*>(library.LoadFile(&bridge)));
+    std::unique_ptr<NovaParticles::CEffectFile> effect;
+    try
+    {
+        effect.reset(static_cast<NovaParticles::CEffectFile*>(library.LoadFile(&bridge)));
+    }
+    catch (const NovaParticles::CNovaException& error)
+    {
+        // The library reads through a stream and knows no name: the report says which file it refused.
+        throw NovaParticles::CNovaException("%s (effect file '%s')", error.what(), name.c_str());
+    }
     try
     {
         effect->CreateTextures();
@@ -96,16 +104,25 @@ constexpr Float degreesToRadians = 0.0174532924f;
 cNovaEffect::cNovaEffect(cView* parent, const String& xml_file) : cControl(parent)
 {
     effectList().push_back(this);
-    Engine::guard("cNovaEffect::cNovaEffect(cView* _parent, String _xml_file)", [&] {
-        if (xml_file.empty())
-            return;
-        auto* resources = cResourceManager::getInstance();
-        iXML* document = resources != nullptr ? resources->getXML(xml_file) : nullptr;
-        if (document == nullptr)
-            return;
-        loadXML(document);
-        document->release();
-    });
+    try
+    {
+        Engine::guard("cNovaEffect::cNovaEffect(cView* _parent, String _xml_file)", [&] {
+            if (xml_file.empty())
+                return;
+            auto* resources = cResourceManager::getInstance();
+            iXML* document = resources != nullptr ? resources->getXML(xml_file) : nullptr;
+            if (document == nullptr)
+                return;
+            loadXML(document);
+            document->release();
+        });
+    }
+    catch (...)
+    {
+        // A control that fails to be made runs no destructor: it leaves the list of live effects here.
+        forget();
+        throw;
+    }
 }
 
 cNovaEffect::cNovaEffect(const cNovaEffect& proto)
@@ -114,26 +131,42 @@ cNovaEffect::cNovaEffect(const cNovaEffect& proto)
       m_timeMultiplier(proto.m_timeMultiplier)
 {
     effectList().push_back(this);
-    Engine::guard("cNovaEffect::cNovaEffect(const cNovaEffect& _proto)", [&] {
-        createFromFile();
-        if (m_emitter != nullptr)
-        {
-            const sNovaData& from = proto.m_data;
-            std::copy(from.position, from.position + 2, m_data.position);
-            m_data.position_z = from.position_z;
-            std::copy(from.offset, from.offset + 2, m_data.offset);
-            m_data.z = from.z;
-            m_data.scale = from.scale;
-            m_data.angle = from.angle;
-            m_data.use_local_matrix = from.use_local_matrix;
-            m_data.effect = m_emitter;
-        }
-        if (proto.isVisible())
-            show();
-    });
+    try
+    {
+        Engine::guard("cNovaEffect::cNovaEffect(const cNovaEffect& _proto)", [&] {
+            // A copy of a control that names no file is a placeholder without particles (a burst whose layout
+            // gives it none): it makes no emitter. A layout that names none is refused when it is read instead.
+            if (!m_novaFile.empty())
+                createFromFile();
+            if (m_emitter != nullptr)
+            {
+                const sNovaData& from = proto.m_data;
+                std::copy(from.position, from.position + 2, m_data.position);
+                m_data.position_z = from.position_z;
+                std::copy(from.offset, from.offset + 2, m_data.offset);
+                m_data.z = from.z;
+                m_data.scale = from.scale;
+                m_data.angle = from.angle;
+                m_data.use_local_matrix = from.use_local_matrix;
+                m_data.effect = m_emitter;
+            }
+            if (proto.isVisible())
+                show();
+        });
+    }
+    catch (...)
+    {
+        forget();
+        throw;
+    }
 }
 
 cNovaEffect::~cNovaEffect() noexcept(false)
+{
+    forget();
+}
+
+void cNovaEffect::forget()
 {
     auto& effects = effectList();
     if (auto found = std::find(effects.begin(), effects.end(), this); found != effects.end())
@@ -150,21 +183,25 @@ void cNovaEffect::destroy()
 
 void cNovaEffect::createFromFile()
 {
-    if (!novaEnabled || m_novaFile.empty())
+    if (!novaEnabled)
         return;
     auto* graphics = cGraphics::getInstance();
     NovaParticles::CParticleLibrary* library = graphics != nullptr ? graphics->getNovaLibrary() : nullptr;
     if (library == nullptr)
         return;
+    // A control that names no file asks the file index for an empty name, which it does not hold: that is the
+    // index's "not found" error, never a control that silently shows nothing.
     NovaParticles::CEffectFile* file = cachedFile(m_novaFile, *library);
     if (file->GetNumEmitters() == 0)
-        return;
+        throw Engine::cTrace("The effect file \"" + m_novaFile + "\" holds no emitter.");
     auto* first = static_cast<NovaParticles::CEmitterTemplate*>(file->GetEmitterTemplate(0));
     const char* name = first->GetName();
+    // The emitter is made by the name of the first template; one without a name cannot be found by it.
+    if (name == nullptr || name[0] == 0)
+        throw Engine::cTrace("The first emitter of the effect file \"" + m_novaFile + "\" has no name.");
+    NovaParticles::CEmitter* made = static_cast<NovaParticles::CEmitter*>(file->CreateEmitter(name));
     destroy();
-    // A first emitter without a name cannot be looked up by it: it is made directly.
-    m_emitter = name != nullptr && name[0] != 0 ? static_cast<NovaParticles::CEmitter*>(file->CreateEmitter(name))
-                                                : new NovaParticles::CEmitter(first);
+    m_emitter = made;
     m_data.effect = m_emitter;
 }
 

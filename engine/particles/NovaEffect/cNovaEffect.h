@@ -21,7 +21,7 @@ public:
     // With a non-empty file name, the layout of that file is loaded at once.
     cNovaEffect(cView* parent, const String& xml_file);
     // A new emitter from the same file, the prototype's settings and placement; not started, no callback; shown
-    // when the prototype is shown.
+    // when the prototype is shown. A copy of a control that names no file has no emitter.
     cNovaEffect(const cNovaEffect& proto);
     ~cNovaEffect() noexcept(false) override;
 
@@ -66,7 +66,8 @@ public:
     // Clears the playing flag: the per-frame step does nothing, and no callback comes, until the next play.
     void stopPlaying() { m_started = false; }
     // Gives the control its emitter from the file cache (nothing with the particles switched off or without the
-    // particle library). A file the file index does not hold, or that the library refuses, is an error passed on.
+    // particle library). No file name, a file the file index does not hold, one the library refuses, one with no
+    // emitter, or one whose first emitter has no name is an error passed on, naming the file.
     void createFromFile();
     // Writes the list of loaded files and of effects, with their totals, to the log "syslog".
     void makeEffectsStats(iFile* file) const;
@@ -87,6 +88,9 @@ public:
     const sNovaData& getDrawRecord() const { return m_data; }
 
 private:
+    // Leaves the list of live effects and deletes the emitter: the end of a control, made or failed.
+    void forget();
+
     String m_novaFile;
     NovaParticles::CEmitter* m_emitter = nullptr;
     fFinishCallback m_finishCallback = nullptr;

@@ -11,8 +11,14 @@
 #include "src/Common/cPlayer.h"
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Effects/cBombEffect.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
+#include "src/Game/Board/Effects/cScaleEffect.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCursor.h"
+#include "src/Game/Board/readBoardSize.h"
 #include "src/Game/cGame.h"
 
 #include <cmath>
@@ -100,13 +106,8 @@ void cBoard::loadXML(iXML* xml_doc)
         fromWString(xml[u"CrystalPullRandFactor"], m_crystalPullRandFactor);
         fromWString(xml[u"CrystalCreateRandFactor"], m_crystalCreateRandFactor);
         fromWString(xml[u"delta"], m_delta);
-        fromWString(xml[u"cols"], m_cols);
-        fromWString(xml[u"rows"], m_rows);
+        readBoardSize(xml, fileName, m_cols, m_rows);
         fromWString(xml[u"CalFallDelay"], m_calFallDelay);
-        // A grid too large to be a board is refused before anything is built.
-        if (static_cast<ULong>(m_cols) * m_rows > 4096)
-            throw Engine::cTrace(String(fileName) + ": a board of " + std::to_string(m_cols) + " x " +
-                                 std::to_string(m_rows) + " cells is too large.");
 
         if (diagonalMode)
         {
@@ -168,10 +169,13 @@ void cBoard::loadXML(iXML* xml_doc)
                 prepareHidden(&proto->control(), 8);
                 prepareColorEffects(c);
             }
+        // The effects every colour shares. The dragon's mirrored tail has no node of its own: nothing shows it.
         if (cEffectsManager* effects = cEffectsManager::getInstance())
         {
+            effects->prepareEffect<cBombEffect>("BombEffect");
             effects->prepareEffect<Engine::cNovaEffect>("DragonTail");
-            effects->prepareEffect<Engine::cNovaEffect>("DragonTailMirror");
+            effects->prepareEffect<cLightningItem::cLightningEffect>("Lightning");
+            effects->prepareEffect<cFlyTextEffect>("FlyTextEffect");
         }
         for (UInt n = 1; n <= 4; ++n)
         {
@@ -212,8 +216,10 @@ void cBoard::prepareColorEffects(Int color)
     if (effects == nullptr)
         return;
     const String c = std::to_string(color);
+    effects->prepareEffect<cSimpleMatchEffect>("SimpleMatch" + c);
     effects->prepareEffect<cComboHighlightEffect>("TouchItem" + c);
     effects->prepareEffect<Engine::cNovaEffect>("MatchWave" + c);
+    effects->prepareEffect<cScaleEffect>("MatchWaveCore" + c);
 }
 
 cBasicCell* cBoard::cellConstructor()
@@ -392,7 +398,9 @@ std::vector<Byte> cBoard::readBoardPart(iFile* file, const UInt& rows, const UIn
         const Byte color = records[i];
         if (color == 0xFF)
             continue;
-        if (color > 5 || !colors[color] || records[i + 1] > 2 || records[i + 2] > 2 || records[i + 3] > 4)
+        // A stone's colour is its prototype's own and is not used to make it again, so it is not checked.
+        const Bool stone = records[i + 3] == Block_Blocked;
+        if ((!stone && (color > 5 || !colors[color])) || records[i + 1] > 2 || records[i + 2] > 2 || records[i + 3] > 4)
             throw Engine::cTrace("Cell values not valid!");
     }
     return records;

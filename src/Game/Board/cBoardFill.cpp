@@ -26,7 +26,9 @@ iBoardItem* cBoard::createItem(eItemColor color, eItemLevel level, eItemPrize pr
 {
     return Engine::guard("cItem* createItem(...)", [&]() -> iBoardItem* {
         iBoardItem* base = getItemProto(UInt(color), 0);
-        if (base == nullptr)
+        // A stone wraps no coloured piece: it needs only its own prototype, whatever colour it is asked for.
+        const Bool stone = block == Block_Blocked && getBlockerProto(block) != nullptr;
+        if (base == nullptr && !stone)
             return nullptr;
         iBoardItem* item = nullptr;
         // A blocker is made from its own prototype; without one the piece is a plain one and free.

@@ -12,6 +12,8 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
+#include "src/Game/cProgressBar.h"
+#include "src/Game/cTimeBar.h"
 #include "src/Tutorial/cTutorials.h"
 
 Float hintTimer = 0;
@@ -30,11 +32,11 @@ void clearLoadingFlag()
         logic->loading = false;
 }
 
-// Where a tip at the item points: its cell.
-Vector2 positionOf(const cBasicItem* item)
+// The piece the tips manager knows for an item's logic half; null when it is no board piece.
+cItem* tipItemOf(cBasicItem* item)
 {
-    auto* cell = item != nullptr ? dynamic_cast<cCell*>(item->getCell()) : nullptr;
-    return cell != nullptr ? cell->getPosition() : Vector2(-1, -1);
+    auto* piece = dynamic_cast<iBoardItem*>(item);
+    return piece != nullptr ? piece->tipItem() : nullptr;
 }
 
 // The items of the board in set order, shuffled by the one random sequence.
@@ -325,17 +327,28 @@ void cBoard::checkTips()
         cGame* game = cGame::getInstance();
         if (tutorials != nullptr)
         {
+            // The level's own tips come in a chain: the round start at a piece that can move, then the progress
+            // bar once something was scored, then the time bar; after them the pieces' own tips.
+            cProgressBar* progress = game != nullptr ? game->getProgressBar() : nullptr;
+            cTimeBar* time = game != nullptr ? game->getTimeBar() : nullptr;
             if (tutorials->isPossible(Tip_ROUND_START))
             {
                 sPossibleMove move;
                 if (getPossibleMove(move))
-                    tutorials->tryShowTip(Tip_ROUND_START, nullptr, positionOf(move.first), false);
+                    tutorials->tryShowTip(Tip_ROUND_START, tipItemOf(move.first), Vector2(-1, -1), false);
             }
             else if (tutorials->isCompleted(Tip_ROUND_START) && tutorials->isPossible(Tip_PROGRESS_BAR) &&
                      game != nullptr && game->getScore() > 0)
-                tutorials->tryShowTip(Tip_PROGRESS_BAR, 0, Vector2(-1, -1), Rect{}, nullptr, false, nullptr);
+            {
+                if (progress != nullptr)
+                    tutorials->tryShowTip(Tip_PROGRESS_BAR, 0, progress->getPositionOfProgress(), Rect{}, nullptr,
+                                          false, nullptr);
+            }
             else if (tutorials->isCompleted(Tip_PROGRESS_BAR) && tutorials->isPossible(Tip_TIME_BAR))
-                tutorials->tryShowTip(Tip_TIME_BAR, 0, Vector2(-1, -1), Rect{}, nullptr, false, nullptr);
+            {
+                if (time != nullptr)
+                    tutorials->tryShowTip(Tip_TIME_BAR, 0, time->getPosition(), Rect{}, nullptr, false, nullptr);
+            }
             else
                 for (iBoardItem* item : items)
                     if (item->basic().isValid() && item->basic().isIdle())
@@ -381,7 +394,7 @@ void cBoard::findPossibleMove()
                 if (tutorials->getCurrentTip() == Tip_POSSIBLE_MOVE)
                     tutorials->hideTip(Tip_POSSIBLE_MOVE, false);
                 if (tutorials->isPossible(Tip_POSSIBLE_MOVE))
-                    tutorials->tryShowTip(Tip_POSSIBLE_MOVE, nullptr, positionOf(move.first), false);
+                    tutorials->tryShowTip(Tip_POSSIBLE_MOVE, tipItemOf(move.first), Vector2(-1, -1), false);
             }
             return;
         }

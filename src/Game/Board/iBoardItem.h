@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class cBasicItem;
+class cItem;
 
 class iBoardItem
 {
@@ -39,18 +40,27 @@ public:
     virtual void forceFree() = 0;
     virtual void setPositionBase(const Vector2& position) = 0;
     virtual void openEyes(const Float& delay) = 0;
+    // Opens the eyes now; nothing unless the piece is idle.
+    virtual void openEyesNow() = 0;
     virtual void setEyesOpen(const Bool& value) = 0;
     virtual const Float& getFallDelay() const = 0;
     virtual void setFallDelay(const Float& value) = 0;
     virtual void setBusy(const Bool& value) = 0;
     virtual void setMatchLength(const UInt& value) = 0;
+    // Levels the piece gains when it is destroyed: it comes back as the piece of its colour that much higher.
+    virtual const Int& getLevelUp() const = 0;
+    virtual void setLevelUp(const Int& value) = 0;
     virtual void setScoreMultiplier(const UInt& value) = 0;
     // Matched and matching, then destroyed after the delay.
     virtual void matchAfter(const Float& delay) = 0;
+    // Destroyed after the piece's destroy delay plus this one; a piece no match took then scores on its own.
+    virtual void deferredDestroy(const Float& delay) = 0;
     // Scored and off the board, replaced by its level-up piece when it has one.
     virtual void destroyItem() = 0;
     virtual void replaceItem(Int color, Int level, Int prize, Int block) = 0;
     virtual Bool canShowTutorial() const = 0;
+    // The piece as the tips manager knows it: tips on the board point at a piece.
+    virtual cItem* tipItem() = 0;
     virtual void checkTutorialShow() = 0;
     // The prize picture the board attached.
     virtual void setPrizeView(cPicture* view) = 0;

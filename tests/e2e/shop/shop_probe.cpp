@@ -5,6 +5,7 @@
 // colour 1); "await escape" once the scroll has unrolled for that colour; "await menu" once the scroll has closed
 // and the medal has flown back to its idol; "menu" when the menu button is clicked; then "done". Stages close with
 // the colours read back at fixed points ("sample <stage> <point> RRGGBB").
+#include "engine/core/EventTrace.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
 #include "src/Common/cBalance.h"
@@ -88,6 +89,18 @@ void listen(const char* event)
         g_menu = true;
 }
 
+// The shop's story steps, as the event trace carries them.
+class cShopSteps : public Engine::iEventRecorder
+{
+public:
+    void record(const char* channel, const String& line) override
+    {
+        if (String(channel) == Engine::traceChannel::shop)
+            listen(line.c_str());
+    }
+};
+cShopSteps g_steps;
+
 void watchFrame()
 {
     switch (g_stage)
@@ -167,7 +180,7 @@ Bool start(void*)
     g_root = new cView(nullptr);
     g_root->show();
     g_root->enable();
-    cShop::eventListener = &listen;
+    Engine::setEventRecorder(&g_steps);
     g_shop = new cShop(g_root);
     g_scroll = new cScroll(g_shop);
     g_scroll->hide();
@@ -184,7 +197,7 @@ Bool release(void*)
     savePresentedFrame("SHOP_PROBE_FRAME");
     if (auto* logic = cLogic::getInstance())
         logic->setUserCallback(nullptr);
-    cShop::eventListener = nullptr;
+    Engine::setEventRecorder(nullptr);
     delete g_root;
     g_root = nullptr;
     delete cEffectsManager::getInstance();

@@ -17,6 +17,7 @@
 // if set. The shop's story steps are printed as "event <name>" and the sound cues asked for as "cue <name>". For a
 // person who wants to see the motion, SHOPACT_PROBE_FILM names a folder that gets every running frame from the strike
 // on.
+#include "engine/core/EventTrace.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cTimer.h"
 #include "src/Comics/cComics.h"
@@ -182,6 +183,20 @@ void listen(const char* event)
         g_comics = true;
 }
 
+// The shop's story steps and the cues asked for, as the event trace carries them.
+class cShopSteps : public Engine::iEventRecorder
+{
+public:
+    void record(const char* channel, const String& line) override
+    {
+        if (String(channel) == Engine::traceChannel::shop)
+            listen(line.c_str());
+        else if (String(channel) == Engine::traceChannel::sound)
+            g_cues.push_back(line);
+    }
+};
+cShopSteps g_steps;
+
 void printCues()
 {
     for (; g_cuesPrinted < g_cues.size(); ++g_cuesPrinted)
@@ -318,7 +333,6 @@ Bool start(void*)
     new cPlayer(u"ActProbe");
     new cEffectsManager();
     new cGameSounds();
-    cGameSounds::cueRecord = &g_cues;
     cPlayer& player = *cPlayer::getInstance();
     const char* mode = std::getenv("SHOPACT_PROBE_MODE");
     if (mode != nullptr && std::string(mode) == "ending")
@@ -340,7 +354,7 @@ Bool start(void*)
     g_root = new cView(nullptr);
     g_root->show();
     g_root->enable();
-    cShop::eventListener = &listen;
+    Engine::setEventRecorder(&g_steps);
     // As the shop module makes them: the screen, its scroll, the enemy of group 1 in its idle loop.
     g_shop = new cShop(g_root);
     auto* scroll = new cScroll(g_shop);
@@ -363,8 +377,7 @@ Bool release(void*)
 {
     if (auto* logic = cLogic::getInstance())
         logic->setUserCallback(nullptr);
-    cShop::eventListener = nullptr;
-    cGameSounds::cueRecord = nullptr;
+    Engine::setEventRecorder(nullptr);
     delete g_root;
     g_root = nullptr;
     delete cUnlockUpgradePanel::getInstance();

@@ -5,7 +5,7 @@
 fail() {
     echo "FAIL: $*"
     cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 

@@ -7,7 +7,7 @@
 fail() {
     echo "FAIL: $*"
     cat "$OUT" 2>/dev/null
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 # wait_line LINE [TENTHS]: waits until the probe printed the line (at most TENTHS tenths of a second, default 300).

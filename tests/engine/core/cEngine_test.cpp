@@ -157,7 +157,8 @@ TEST_F(EngineTest, ASecondCopyBringsTheFirstForwardAndExits)
     EXPECT_EQ(world.system().exitCode, 0);
     EXPECT_EQ(world.system().signalled, std::vector<WString>{u"brannik_kavorim"});
     EXPECT_TRUE(world.windows().windows.empty());
-    EXPECT_FALSE(std::filesystem::exists(world.current / "syslog.log"));
+    for (const auto& folder : {world.current, world.appData, world.user()})
+        EXPECT_FALSE(std::filesystem::exists(folder / "syslog.log")) << folder;
     // Nothing of the engine was built; clear the base the aborted constructor left behind.
     EXPECT_EQ(cFileManager::getInstance(), nullptr);
 }

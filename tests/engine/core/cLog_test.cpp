@@ -12,18 +12,6 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
-// A current folder that no longer exists cannot take a log file.
-void enterVanishedFolder(const cTestWorld& world)
-{
-    fs::path gone = world.root / "gone";
-    fs::create_directories(gone);
-    fs::current_path(gone);
-    fs::remove(gone);
-}
-} // namespace
-
 TEST(Log, HeaderAndEntryFormatsWithOneCounter)
 {
     cTestWorld world;
@@ -35,7 +23,7 @@ TEST(Log, HeaderAndEntryFormatsWithOneCounter)
         second.printf("%s", "world");
         first.write("two\nlines");
 
-        String text = cTestWorld::readFile(world.current / "first.log");
+        String text = cTestWorld::readFile(world.appData / "first.log");
         std::smatch match;
         std::regex format(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\r\n)"
                           R"(\[\d\d:\d\d:\d\d - (\d{5})\]\thello 5\r\n)"
@@ -44,7 +32,7 @@ TEST(Log, HeaderAndEntryFormatsWithOneCounter)
         EXPECT_EQ(std::stoi(match[1]), start);
         EXPECT_EQ(std::stoi(match[2]), start + 2);
 
-        String other = cTestWorld::readFile(world.current / "second.log");
+        String other = cTestWorld::readFile(world.appData / "second.log");
         EXPECT_NE(other.find("[", 0), String::npos);
         char number[64];
         std::snprintf(number, sizeof(number), " - %05d]\tworld\r\n", start + 1);
@@ -54,7 +42,7 @@ TEST(Log, HeaderAndEntryFormatsWithOneCounter)
     {
         cLog again(u"first", false);
     }
-    String text = cTestWorld::readFile(world.current / "first.log");
+    String text = cTestWorld::readFile(world.appData / "first.log");
     EXPECT_EQ(std::count(text.begin(), text.end(), '-') >= 112, true);
 }
 
@@ -68,24 +56,33 @@ TEST(Log, NumbersPastFiveDigitsAndRewrite)
         log.write("x");
     }
     cLog::lineCounter() = saved;
-    EXPECT_NE(cTestWorld::readFile(world.current / "wide.log").find(" - 123456]\tx"), String::npos);
+    EXPECT_NE(cTestWorld::readFile(world.appData / "wide.log").find(" - 123456]\tx"), String::npos);
 }
 
-TEST(Log, FallsBackToTheApplicationDataFolder)
+// Logs go to the user folder once the file index has named it, to the application-data folder before; never to
+// the current folder, whatever folder the program was started from.
+TEST(Log, LogsGoToTheUserFolderNeverToTheCurrentFolder)
 {
-    cTestWorld world;
-    enterVanishedFolder(world);
+    for (Bool indexed : {false, true})
     {
-        cLog log(u"fallback", false);
-        log.write("kept");
+        SCOPED_TRACE(indexed);
+        cTestWorld world;
+        if (indexed)
+            world.withFiles().start();
+        {
+            cLog log(u"placed", false);
+            log.write("kept");
+        }
+        const fs::path expected = (indexed ? world.user() : world.appData) / "placed.log";
+        EXPECT_NE(cTestWorld::readFile(expected).find("kept"), String::npos);
+        EXPECT_FALSE(fs::exists(world.current / "placed.log"));
+        EXPECT_EQ(fs::exists(world.appData / "placed.log"), !indexed);
     }
-    EXPECT_NE(cTestWorld::readFile(world.appData / "fallback.log").find("kept"), String::npos);
 }
 
 TEST(Log, UnopenableEverywhereFails)
 {
     cTestWorld world;
-    enterVanishedFolder(world);
     world.system().appData = u"/nonexistent-folder-for-logs";
     try
     {
@@ -146,7 +143,7 @@ TEST(Log, TheWideFormFormatsByTheWideRules)
             cLog log(u"wide", true);
             c.write(log);
         }
-        String text = cTestWorld::readFile(world.current / "wide.log");
+        String text = cTestWorld::readFile(world.appData / "wide.log");
         EXPECT_NE(text.find(String("]\t") + c.expected + "\r\n"), String::npos) << text;
     }
 }

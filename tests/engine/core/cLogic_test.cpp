@@ -336,9 +336,9 @@ TEST(FatalReport, AFailureInAFrameEndsInOrderWithTheWholeTrace)
 
 TEST(FatalReport, TheFirstFailureSurvivesLogsThatCannotBeOpened)
 {
-    // No data folder, so the start fails early; the current folder cannot take a log. The report's own failure
-    // comes first, in the log "error" of the application-data folder and in the box; with no folder for logs at
-    // all, still in the box.
+    // No data in the data folder, so the start fails before the user folder is known, from a current folder that
+    // is gone. The report's own failure comes first, in the log "error" of the application-data folder and in the
+    // box; with no folder for logs at all, still in the box.
     for (Bool appDataUsable : {true, false})
     {
         SCOPED_TRACE(appDataUsable);

@@ -228,6 +228,54 @@ TEST(FileIndex, TheUserFolderIsNamedByTheInstalledConstants)
     EXPECT_EQ(failureOf([&] { cFileManager second("pack", nullptr, u"/x"); }), "Object already exist.");
 }
 
+// Every save goes into the user folder: one that cannot be made ends the start at once, naming the folder, the
+// level that failed when it is another, and the reason; a data folder that cannot be read is named likewise.
+TEST(FileIndex, AFolderTheStartCannotUseIsNamedWithItsReason)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<String(sIndexWorld&)> prepare; // returns the expected first line
+    };
+    const Case cases[] = {
+        {"the application-data folder is a file",
+         [](sIndexWorld& w) {
+             writeBytes(w.world.root / "plain", "a file");
+             w.world.system().appData = utf8ToWString((w.world.root / "plain").string());
+             return "The user folder \"" + (w.world.root / "plain" / "ColourCascade").string() +
+                    "\" cannot be made: \"" + (w.world.root / "plain").string() +
+                    "\": a file of that name is in the way.";
+         }},
+        {"the user folder is a file",
+         [](sIndexWorld& w) {
+             writeBytes(w.user(), "a file");
+             return "The user folder \"" + w.user().string() + "\" cannot be made: a file of that name is in the way.";
+         }},
+        {"the system's reason for a level",
+         [](sIndexWorld& w) {
+             const fs::path longName = w.world.root / String(300, 'n');
+             w.world.system().appData = utf8ToWString(longName.string());
+             w.world.system().lastError = "File name too long\n";
+             return "The user folder \"" + (longName / "ColourCascade").string() + "\" cannot be made: \"" +
+                    longName.string() + "\": File name too long.";
+         }},
+        {"the data folder is missing",
+         [](sIndexWorld& w) {
+             fs::remove_all(w.data());
+             w.world.system().lastError = "No such file or directory\n";
+             return "The data folder \"" + w.data().string() + "\" cannot be read: No such file or directory.";
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sIndexWorld w;
+        const String expected = c.prepare(w);
+        EXPECT_EQ(failureOf([&] { w.start(); }), expected);
+        EXPECT_EQ(cFileManager::getInstance(), nullptr);
+    }
+}
+
 TEST(FileIndex, PacksAreFilteredAndTheirNamesKeptInside)
 {
     sIndexWorld w;

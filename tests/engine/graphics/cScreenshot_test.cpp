@@ -101,7 +101,7 @@ TEST_F(ScreenshotTest, EmptyAndUnsafeNamesWriteNothing)
     }
     EXPECT_FALSE(std::filesystem::exists(world.appData / "outside.jpg"));
     cLogManager::get().closeAll();
-    EXPECT_NE(cTestWorld::readFile(world.current / "syslog.log").find("Refused the screenshot name"), String::npos);
+    EXPECT_NE(world.syslog().find("Refused the screenshot name"), String::npos);
 
     // A frame that cannot be read back leaves no file.
     world.device().params.backBufferWidth = 0;
@@ -138,8 +138,7 @@ TEST_F(ScreenshotTest, AScreenshotBeforeFramesAreKeptIsTakenFromTheNextKeptFrame
         frame();
     EXPECT_FALSE(std::filesystem::exists(userFile("never.jpg")));
     cLogManager::get().closeAll();
-    EXPECT_NE(cTestWorld::readFile(world.current / "syslog.log").find("The frame could not be read back."),
-              String::npos);
+    EXPECT_NE(world.syslog().find("The frame could not be read back."), String::npos);
 }
 
 TEST_F(ScreenshotTest, FullScreenSavesTheDrawingArea)

@@ -6,6 +6,7 @@
 #include "engine/particles/CRecordingNovaDevice.h"
 #include "engine/particles/NovaImage.h"
 #include "tests/engine/particles/effectFixtures.h"
+#include "tests/support/buildPaths.h"
 #include "tools/effectgen/effectDescription.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ std::map<std::string, Bytes> NovaSeeds()
     std::map<std::string, Bytes> seeds;
     for (const char* name : {"MatchDust0.nova", "Flare.nova"})
     {
-        std::ifstream in(std::filesystem::path(KAV_EFFECTS_DATA) / name, std::ios::binary);
+        std::ifstream in(std::filesystem::path(BuildPaths::effectsData()) / name, std::ios::binary);
         seeds[name] = Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     CParticleLibrary library;

@@ -172,7 +172,7 @@ TEST_F(ResourceLogTest, StatisticsReport)
     // Without a file every block is one entry of the log "syslog".
     cache->printStatistics(nullptr);
     cLogManager::get().closeAll();
-    String log = cTestWorld::readFile(world.current / "syslog.log");
+    String log = world.syslog();
     EXPECT_NE(log.find("]\tMesh count = 2, vertex_count=24, anim_vertex_count=10, bone_count=2\r\n"), String::npos);
     EXPECT_NE(log.find("]\tFont count = 0\r"), String::npos);
     EXPECT_NE(log.find("Xml count = 1\r\r\nDone.\r\n"), String::npos);
@@ -272,5 +272,5 @@ TEST(ResourceGroupRecorderTest, RecordsBetweenBeginAndEnd)
     recorder.endGroup();
     EXPECT_FALSE(recorder.isRecording());
     cLogManager::get().closeAll();
-    EXPECT_NE(cTestWorld::readFile(world.current / "syslog.log").find("no/such/folder/group.xml"), String::npos);
+    EXPECT_NE(world.syslog().find("no/such/folder/group.xml"), String::npos);
 }

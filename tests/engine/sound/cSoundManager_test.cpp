@@ -1,5 +1,6 @@
 #include "engine/sound/cSoundManager.h"
 
+#include "engine/core/SysUtils.h"
 #include "engine/core/cLogManager.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/sound/musicPlayer.h"
@@ -140,6 +141,25 @@ TEST_F(SoundManager, ShutDownSavesTheVolumesAndClosesEverything)
     EXPECT_EQ(musicSource, nullptr);
     EXPECT_EQ(musicBuffer, nullptr);
     EXPECT_EQ(click->getRefCount(), 1); // the one-shot was destroyed
+}
+
+// The engine is not taken down after a fatal report, so the report closes the device itself: the mixer stops and
+// nothing is left open when the process ends. The manager's own shut-down later finds nothing to do.
+TEST_F(SoundManager, AFatalReportClosesTheDevice)
+{
+    cSoundManager& sound = start();
+    sound.playMusic("Music/one.wav");
+    sound.playOnce(sample("Sounds/click.wav"));
+
+    showFatalError("broken");
+    EXPECT_EQ(world.windows().messageBoxes.size(), 1u);
+    EXPECT_EQ(audit.closes, 1);
+    EXPECT_EQ(audit.sourcesDeleted, audit.sourcesMade);
+    EXPECT_EQ(soundDevice, nullptr);
+    EXPECT_FALSE(sound.isInitialized());
+
+    delete &sound;
+    EXPECT_EQ(audit.closes, 1);
 }
 
 // Without a music source the layer goes on, and the music volume read at start-up is what is saved.

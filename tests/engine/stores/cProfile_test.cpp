@@ -75,7 +75,8 @@ TEST_F(ProfileTest, TheFirstPlayerEverGetsIdOneAndTheHeaderSaysSo)
     close();
     EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"2\" CurrentUser=\"Anna\" NowPlaying=\"0\" >\n"
                                    u"<Profile Name=\"Anna\" ID=\"1\" />\n"));
-    EXPECT_EQ(props("00000001"), declaration + u"<Props><prop Name=\"Coins\" Val=\"100\" Type=\"Int\" />"
+    // The property file names its player, so a lost list can be made anew from the files.
+    EXPECT_EQ(props("00000001"), declaration + u"<Props Name=\"Anna\"><prop Name=\"Coins\" Val=\"100\" Type=\"Int\" />"
                                                u"<prop Name=\"Tutorial\" Val=\"1\" Type=\"Bool\" /></Props>");
     // The tables are emptied with the store.
     EXPECT_TRUE(cProfile::table<P::Int>().empty());
@@ -128,7 +129,7 @@ TEST_F(ProfileTest, ThePropertyFileHoldsEveryKindInTableOrder)
     cProfile::getProperty<P::Float>("f") = 0.1f;
     cProfile::getProperty<P::Float>("big") = 16777215.0f;
     cProfile::getInstance()->save();
-    EXPECT_EQ(props("00000001"), declaration + u"<Props>"
+    EXPECT_EQ(props("00000001"), declaration + u"<Props Name=\"Anna\">"
                                                u"<prop Name=\"big\" Val=\"16777215\" Type=\"Float\" />"
                                                u"<prop Name=\"f\" Val=\"0.1\" Type=\"Float\" />"
                                                u"<prop Name=\"d\" Val=\"0.123456789\" Type=\"Double\" />"
@@ -163,7 +164,7 @@ TEST_F(ProfileTest, ThePropertyFileHoldsEveryKindInTableOrder)
     // A player without values.
     cProfile::clearAllProps();
     cProfile::getInstance()->save();
-    EXPECT_EQ(props("00000001"), declaration + u"<Props></Props>");
+    EXPECT_EQ(props("00000001"), declaration + u"<Props Name=\"Anna\"></Props>");
 }
 
 TEST(ProfileValues, ElementsOfThePropertyFileAreReadByTheirTypeName)
@@ -193,6 +194,22 @@ TEST(ProfileValues, ElementsOfThePropertyFileAreReadByTheirTypeName)
         cProfile::setProperty(c.type, c.name, c.value);
         EXPECT_TRUE(c.check()) << c.type << " " << toString(c.value);
     }
+    cProfile::clearAllProps();
+}
+
+TEST(ProfileValues, NamesThatSaveAlikeAreHeldAsOneValue)
+{
+    // A control byte saves as '?' and a name ends at a zero byte: names read in that would save alike are one
+    // value (the later read wins), so the property file never names a value twice and reads back as written.
+    const String withZero("a?\0after", 8);
+    cProfile::clearAllProps();
+    cProfile::setProperty("Int", "a\x01", u"1");
+    cProfile::setProperty("Int", withZero, u"2");
+    cProfile::setProperty("String", "t\x1F\tx", u"v");
+    EXPECT_EQ(cProfile::table<P::Int>(), (cProfile::TABLE<P::Int>{{"a?", 2}}));
+    EXPECT_EQ(cProfile::table<P::String>(), (cProfile::TABLE<P::String>{{"t?\tx", "v"}}));
+    EXPECT_EQ(cProfile::makePropsText(), declaration + u"<Props><prop Name=\"a?\" Val=\"2\" Type=\"Int\" />"
+                                                       u"<prop Name=\"t?&#9;x\" Val=\"v\" Type=\"String\" /></Props>");
     cProfile::clearAllProps();
 }
 
@@ -325,25 +342,26 @@ TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
     close();
     EXPECT_NE(props("00000001").find(u"Val=\"100\""), WString::npos);
 
-    // A damaged player list: a fresh one with this player, the old list kept aside.
+    // A damaged player list is kept aside and made anew from the property files, which name their players.
     const String damagedHeader = utf16File(u"<Profiles NextID=\"2\"><Profile Name=\"Anna\" ID=\"1\"");
     writeBytes(folder() / "profiles.xml", damagedHeader);
     world.restart();
-    EXPECT_EQ(cProfile::getCurrentUserName(), u"");
+    EXPECT_EQ(cProfile::getCurrentUserName(), u"Anna");
     EXPECT_EQ(readBytes(folder() / "profiles.xml.broken"), damagedHeader);
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"2\" CurrentUser=\"Anna\" NowPlaying=\"0\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n"));
+    // A store that meets the damaged list itself does the same: Anna stays listed, Bob takes a new ID.
     writeBytes(folder() / "profiles.xml", damagedHeader);
     world.restart();
     store = &open(u"Bob");
-    EXPECT_FALSE(store->m_loaded);
-    // ID 1 still has files, so Bob does not take them over.
+    EXPECT_TRUE(store->m_loaded);
     EXPECT_EQ(store->getProfileID(), "00000002");
     close();
     EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"3\" CurrentUser=\"Bob\" NowPlaying=\"0\" >\n"
-                                   u"<Profile Name=\"Bob\" ID=\"2\" />\n"));
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"2\" />\n"));
     EXPECT_EQ(readBytes(folder() / "profiles.xml.broken1"), damagedHeader);
     cLogManager::get().closeAll();
-    String log = readBytes(world.current / "syslog.log");
-    EXPECT_NE(log.find("The profile of \"Bob\" could not be read"), String::npos);
+    String log = world.syslog();
     EXPECT_NE(log.find("profiles.xml.broken1"), String::npos);
 }
 
@@ -412,4 +430,157 @@ TEST_F(ProfileTest, AStoreOfNoNameReadsAndWritesNothing)
     EXPECT_EQ(readBytes(folder() / "profiles.xml"), header);
     open(u"x");
     EXPECT_EQ(failureOf([] { cProfile second(u"y"); }), "Object already exist.");
+}
+
+TEST_F(ProfileTest, AFolderThatRefusesWritingLosesNothingAndIsNoDamagedProfile)
+{
+    struct sCase
+    {
+        const char* name;
+        Bool diskFull, readOnly;
+        Platform::eFileFault fault;
+    };
+    const sCase cases[] = {
+        {"full disk", true, false, Platform::eFileFault::Full},
+        {"read-only folder", false, true, Platform::eFileFault::ReadOnly},
+    };
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder());
+        world.restart();
+        open(u"Anna");
+        cProfile::getProperty<P::Int>("Coins") = 7;
+        open(u"Bob");
+        close();
+        writeBytes(folder() / "00000001.save", "Anna's level");
+        world.restart();
+        const FOLDER_SNAPSHOT before = snapshot(world.user());
+
+        world.faults().diskFull = row.diskFull;
+        world.faults().readOnly = row.readOnly;
+        // The player is read whole: what cannot be written is told apart from what cannot be read.
+        cProfile& store = open(u"Anna");
+        EXPECT_TRUE(store.m_loaded);
+        EXPECT_EQ(store.getSaveFault(), row.fault);
+        EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 7);
+        NAME_LIST names;
+        store.getNames(names);
+        EXPECT_EQ(names, (NAME_LIST{u"Anna", u"Bob"}));
+        // A save raises and keeps the old files; the end of the store only logs.
+        cProfile::getProperty<P::Int>("Coins") = 8;
+        EXPECT_NE(failureOf([&] { store.save(); }), "no failure");
+        EXPECT_EQ(store.getSaveFault(), row.fault);
+        close();
+        // A new player cannot be written either, and nothing of the others goes.
+        open(u"Cleo");
+        close();
+        EXPECT_EQ(snapshot(world.user()), before);
+
+        // Room again: the next save writes.
+        world.faults().diskFull = false;
+        world.faults().readOnly = false;
+        cProfile& again = open(u"Anna");
+        EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 7);
+        cProfile::getProperty<P::Int>("Coins") = 9;
+        again.save();
+        EXPECT_EQ(again.getSaveFault(), Platform::eFileFault::None);
+        close();
+        EXPECT_NE(props("00000001").find(u"Val=\"9\""), WString::npos);
+    }
+    EXPECT_NE(world.syslog().find("The files of the player \"Anna\" were not saved"), String::npos);
+}
+
+TEST_F(ProfileTest, PlayersSharingAnIdInTheListGetFreshIdsAboveEveryFile)
+{
+    // Bob and Cleo claim Anna's ID; a level save lies under ID 7.
+    writeBytes(folder() / "profiles.xml",
+               utf16File(u"<Profiles NextID=\"2\" CurrentUser=\"Bob\"><Profile Name=\"Anna\" ID=\"1\"/>"
+                         u"<Profile Name=\"Bob\" ID=\"1\"/><Profile Name=\"Cleo\" ID=\"1\"/></Profiles>"));
+    writeBytes(folder() / "00000001.xml", utf16File(u"<Props Name=\"Anna\"><prop Name=\"Coins\" Val=\"5\" "
+                                                    u"Type=\"Int\"/></Props>"));
+    writeBytes(folder() / "00000007.save", "someone's level");
+    world.restart();
+
+    cProfile& bob = open(u"Bob");
+    EXPECT_EQ(bob.getProfileID(), "00000008");
+    // Bob does not read Anna's values, and his save does not write over them.
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 100);
+    close();
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"10\" CurrentUser=\"Bob\" NowPlaying=\"0\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"8\" />\n"
+                                   u"<Profile Name=\"Cleo\" ID=\"9\" />\n"));
+    EXPECT_NE(props("00000001").find(u"Val=\"5\""), WString::npos);
+    EXPECT_NE(props("00000008").find(u"Name=\"Bob\""), WString::npos);
+    EXPECT_EQ(open(u"Anna").getProfileID(), "00000001");
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 5);
+}
+
+TEST_F(ProfileTest, ALostPlayerListIsMadeAnewFromThePropertyFiles)
+{
+    open(u"Anna");
+    cProfile::getProperty<P::Int>("Coins") = 11;
+    open(u"Bob");
+    cProfile::getProperty<P::Int>("Coins") = 22;
+    close();
+    writeBytes(folder() / "00000002.save", "Bob's level");
+    // A file of another kind under a high ID, and a property file that names nobody.
+    writeBytes(folder() / "00000009.save", "orphan");
+    writeBytes(folder() / "00000004.xml", utf16File(u"<Props><prop Name=\"Coins\" Val=\"4\" Type=\"Int\"/></Props>"));
+    fs::remove(folder() / "profiles.xml");
+    world.restart();
+
+    EXPECT_FALSE(cProfile::isHeadersExist());
+    EXPECT_TRUE(cProfile::restoreHeaders());
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"10\" CurrentUser=\"Anna\" NowPlaying=\"0\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"2\" />\n"));
+    EXPECT_EQ(cProfile::getCurrentUserName(), u"Anna");
+    EXPECT_EQ(open(u"Bob").getProfileID(), "00000002");
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 22);
+
+    // A store that finds no list reads the players from their files as well; a new player takes an ID above
+    // every file of the folder.
+    close();
+    fs::remove(folder() / "profiles.xml");
+    world.restart();
+    EXPECT_EQ(open(u"Anna").getProfileID(), "00000001");
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 11);
+    EXPECT_EQ(open(u"Dora").getProfileID(), "00000010");
+    close();
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"11\" CurrentUser=\"Dora\" NowPlaying=\"0\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"2\" />\n"
+                                   u"<Profile Name=\"Dora\" ID=\"10\" />\n"));
+    EXPECT_EQ(readBytes(folder() / "00000002.save"), "Bob's level");
+
+    // Without a single named property file there is nothing to restore: a first run.
+    fs::remove_all(folder());
+    writeBytes(folder() / "00000004.xml", utf16File(u"<Props/>"));
+    world.restart();
+    EXPECT_FALSE(cProfile::restoreHeaders());
+    EXPECT_FALSE(cProfile::isHeadersExist());
+}
+
+TEST_F(ProfileTest, AForgottenPlayerLeavesTheListAndKeepsEveryFile)
+{
+    open(u"Anna");
+    open(u"Bob");
+    close();
+    writeBytes(folder() / "00000002.save", "Bob's level");
+    writeBytes(folder() / "00000002.xml.broken", "damaged");
+    world.restart();
+    const FOLDER_SNAPSHOT before = snapshot(folder());
+
+    cProfile& store = open(u"Bob");
+    store.forgetProfile(u"Bob");
+    EXPECT_EQ(store.m_user, u"Anna");
+    close();
+    EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"3\" CurrentUser=\"Anna\" NowPlaying=\"1\" >\n"
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n"));
+    FOLDER_SNAPSHOT after = snapshot(folder());
+    after.erase("profiles.xml");
+    FOLDER_SNAPSHOT expected = before;
+    expected.erase("profiles.xml");
+    EXPECT_EQ(after, expected);
+    // No new player takes the ID the kept files are named after.
+    EXPECT_EQ(open(u"Cleo").getProfileID(), "00000003");
 }

@@ -120,7 +120,7 @@ TEST(Settings, ADamagedSavedCopyGivesWayToTheInstalledSettingsAndIsKept)
     EXPECT_EQ(width, 800);
     EXPECT_EQ(readBytes(world.user() / "sys" / "settings.xml.broken"), utf16File(u"<main><graphics width=\"1024\""));
     cLogManager::get().closeAll();
-    EXPECT_NE(readBytes(world.current / "syslog.log").find("settings.xml.broken"), String::npos);
+    EXPECT_NE(world.syslog().find("settings.xml.broken"), String::npos);
 }
 
 TEST(Settings, AFailedSaveKeepsTheOldCopyAndPassesTheError)
@@ -155,4 +155,24 @@ TEST(Settings, TheFullScreenChoiceIsKeptAcrossRuns)
         EXPECT_EQ(cGraphics::getInstance()->isFullscreen(), !expected);
     }
     EXPECT_NE(readUtf16File(world.user() / "sys" / "settings.xml").find(u"fullscreen=\"0\""), WString::npos);
+}
+
+TEST(Settings, AFullDiskOrAReadOnlyFolderKeepsTheOldCopyAndTheGameGoesOn)
+{
+    sSettingsWorld s("<main><Sound Music='1'/></main>");
+    s.settings().save();
+    const String before = readBytes(s.saved());
+    s.settings().setPropertyT("Sound", "Music", 0.5f);
+    for (Bool full : {true, false})
+    {
+        s.world.faults().diskFull = full;
+        s.world.faults().readOnly = !full;
+        EXPECT_EQ(failureOf([&] { s.settings().save(); }), "no failure");
+        EXPECT_EQ(readBytes(s.saved()), before);
+    }
+    s.world.faults().readOnly = false;
+    EXPECT_NE(s.world.syslog().find("File \"sys/settings.xml\" was not saved"), String::npos);
+    // The next save tries again.
+    s.settings().save();
+    EXPECT_NE(readBytes(s.saved()), before);
 }

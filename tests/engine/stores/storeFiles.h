@@ -1,10 +1,13 @@
 #pragma once
-// What the store tests check files with: UTF-16LE files as bytes and as text, and the first line of a failure.
+// What the store tests check files with: UTF-16LE files as bytes and as text, the first line of a failure, and
+// snapshots of a folder that tell whether a file's bytes were lost.
 #include "engine/core/cString.h"
 #include "tests/engine/files/PackWriter.h"
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <vector>
 
 // The bytes of a UTF-16LE file with the signature FF FE.
 inline String utf16File(const WString& text)
@@ -47,4 +50,35 @@ inline String failureOf(const std::function<void()>& action)
         return error;
     }
     return "no failure";
+}
+
+// Every file below a folder, by its path relative to the folder, with its bytes.
+using FOLDER_SNAPSHOT = std::map<String, String>;
+inline FOLDER_SNAPSHOT snapshot(const std::filesystem::path& folder)
+{
+    FOLDER_SNAPSHOT files;
+    if (!std::filesystem::exists(folder))
+        return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = readBytes(entry.path());
+    return files;
+}
+
+// The files of the earlier snapshot whose bytes are in the later one neither under their name nor in a sibling
+// set aside (the name + ".broken", or a numbered ".broken1" ...): what was lost.
+inline std::vector<String> lostFiles(const FOLDER_SNAPSHOT& before, const FOLDER_SNAPSHOT& after)
+{
+    std::vector<String> lost;
+    for (const auto& [name, bytes] : before)
+    {
+        bool kept = false;
+        for (auto found = after.lower_bound(name); found != after.end() && found->first.rfind(name, 0) == 0; ++found)
+            if (found->second == bytes &&
+                (found->first == name || found->first.compare(name.size(), 7, ".broken") == 0))
+                kept = true;
+        if (!kept)
+            lost.push_back(name);
+    }
+    return lost;
 }

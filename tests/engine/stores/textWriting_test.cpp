@@ -124,3 +124,48 @@ TEST(TextWriting, ASaveLeavesTheOldFileOrTheNewOneNeverAPart)
     EXPECT_NE(failureOf([&] { writeWStringAsXml(oldText, "new.xml"); }), "no failure");
     EXPECT_FALSE(world.files().isExist("new.xml"));
 }
+
+TEST(TextWriting, ASaveReachesTheDiskBeforeItsNameMovesAndTheFolderAfter)
+{
+    cTestWorld world;
+    world.withFaultyFiles().withConstants().start();
+    world.faults().steps.clear();
+    writeWStringAsXml(u"<doc/>", "sub/doc.xml");
+    EXPECT_EQ(world.faults().steps,
+              (std::vector<String>{"open+", "write", "write", "flush", "close", "rename", "flushFolder"}));
+    EXPECT_EQ(readBytes(world.user() / "sub" / "doc.xml"), utf16File(u"<doc/>"));
+}
+
+TEST(TextWriting, AFailedSaveSaysWhyAndLeavesTheOldFile)
+{
+    struct sCase
+    {
+        const char* name;
+        std::function<void(cFaultyFiles&)> fault;
+        Platform::eFileFault kind;
+        String failure;
+    };
+    const sCase cases[] = {
+        {"full disk", [](cFaultyFiles& f) { f.diskFull = true; }, Platform::eFileFault::Full,
+         "File \"doc.xml\" was not saved: 0 of 14 bytes were written."},
+        {"disk full during the write", [](cFaultyFiles& f) { f.writeBudget = 5; }, Platform::eFileFault::Full,
+         "File \"doc.xml\" was not saved: 5 of 14 bytes were written."},
+        {"read-only folder", [](cFaultyFiles& f) { f.readOnly = true; }, Platform::eFileFault::ReadOnly,
+         "File \"doc.xml\" was not saved: the file could not be made."},
+        {"failed rename", [](cFaultyFiles& f) { f.failRename = true; }, Platform::eFileFault::Other,
+         "File \"doc.xml\" was not saved: the new copy could not replace the old."},
+    };
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        cTestWorld world;
+        world.withFaultyFiles().withConstants().start();
+        writeWStringAsXml(u"<old/>", "doc.xml");
+        row.fault(world.faults());
+        const sUserFileWrite outcome = saveWStringAsXml(u"<new/>", "doc.xml");
+        EXPECT_EQ(outcome.fault, row.kind);
+        row.fault(world.faults());
+        EXPECT_EQ(failureOf([] { writeWStringAsXml(u"<new/>", "doc.xml"); }), row.failure);
+        EXPECT_EQ(snapshot(world.user()), (FOLDER_SNAPSHOT{{"doc.xml", utf16File(u"<old/>")}}));
+    }
+}

@@ -201,8 +201,7 @@ TEST(cStringManager, ADumpThatCannotBeWrittenDoesNotStopTheShutDown)
     fs::create_directories(strings.dumpPath());
     EXPECT_NO_THROW(strings.finish());
     EXPECT_EQ(cStringManager::getInstance(), nullptr);
-    EXPECT_NE(cTestWorld::readFile(strings.world.current / "syslog.log").find("The string dump was not written"),
-              String::npos);
+    EXPECT_NE(strings.world.syslog().find("The string dump was not written"), String::npos);
 }
 
 TEST(cStringManager, TheGameStringsLoad)

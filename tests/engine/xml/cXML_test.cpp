@@ -233,6 +233,53 @@ TEST(XmlText, ErrorsCarryLineAndColumn)
     EXPECT_EQ(parseError(deep).rfind("Elements nest deeper than 256 levels.", 0), 0u);
 }
 
+TEST(XmlText, EntityBlowUpsAreRefusedAfterAMegabyteAndSmallEntitiesRead)
+{
+    // Ten levels of ten references: 10^10 letters, in text and in an attribute.
+    String laughs = "<!DOCTYPE a [<!ENTITY l0 'laugh'>";
+    for (int level = 1; level < 10; ++level)
+    {
+        laughs += "<!ENTITY l" + std::to_string(level) + " '";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&l" + std::to_string(level - 1) + ";";
+        laughs += "'>";
+    }
+    laughs += "]>";
+    // One long entity repeated: 100 kB times 100,000.
+    String references;
+    for (int i = 0; i < 100000; ++i)
+        references += "&q;";
+    const String quadratic = "<!DOCTYPE a [<!ENTITY q '" + String(100000, 'q') + "'>]>";
+    // 4 MB from 11 kB: below the parser's own default threshold of 8 MiB, above ours.
+    String fourMegabytes = "<!DOCTYPE a [<!ENTITY k '" + String(10000, 'k') + "'>]><a>";
+    for (int i = 0; i < 400; ++i)
+        fourMegabytes += "&k;";
+    fourMegabytes += "</a>";
+    const String breached = "limit on input amplification factor (from DTD and entities) breached";
+    struct sCase
+    {
+        const char* name;
+        String text;
+    };
+    const sCase refused[] = {
+        {"laughs in text", laughs + "<a>&l9;</a>"},
+        {"laughs in a value", laughs + "<a v='&l9;'/>"},
+        {"a long entity repeated in text", quadratic + "<a>" + references + "</a>"},
+        {"a long entity repeated in a value", quadratic + "<a v='" + references + "'/>"},
+        {"four megabytes from a few kilobytes", fourMegabytes},
+    };
+    for (const sCase& row : refused)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(parseError(row.text).substr(0, breached.size()), breached);
+    }
+    // Entities that stay small read as they always did.
+    auto small =
+        parse("<!DOCTYPE a [<!ENTITY who 'the player'><!ENTITY two '&who; and &who;'>]><a v='&two;'>&who;</a>");
+    EXPECT_EQ((*small)[u"v"], u"the player and the player");
+    EXPECT_EQ(small->getTextWString(), u"the player");
+}
+
 TEST(XmlInheritance, CopiesAreOverriddenAndRemovedByRuns)
 {
     struct Case

@@ -1,9 +1,14 @@
 #include "src/Comics/cComicsItem.h"
 
+#include "engine/particles/CEmitter.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Comics/cComics.h"
 #include "tests/src/Comics/comicsFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -195,4 +200,36 @@ TEST_F(ComicsItemTest, APictureCarriesItsEffectsAtTheirOffsetsScaledWithTheCamer
         EXPECT_EQ(entry.effect->getLastLiveTime(), 0);
         EXPECT_TRUE(entry.effect->isVisible());
     }
+}
+
+namespace
+{
+class ComicsNovaItemTest : public cComicsFixture
+{
+};
+} // namespace
+
+TEST_F(ComicsNovaItemTest, AShownPictureStartsItsEffectsWithoutTheParticlesOfAnEarlierShowing)
+{
+    std::filesystem::create_directories(world.data() / "Effects");
+    std::filesystem::copy_file(std::filesystem::path(KAV_BAKED_DATA) / "Effects" / "LevelSparkGold.nova",
+                               world.data() / "Effects" / "LevelSparkGold.nova");
+    start(true);
+    auto parent = std::make_unique<cView>(nullptr);
+    parent->show();
+    parent->enable();
+    auto* picture = new cComics::cComicsNovaItem(parent.get());
+    picture->loadXML(node(R"(<P position="100,50" size="40,30">
+        <Effects><A nova_file="Effects/LevelSparkGold.nova" LiveTime="2"/></Effects>
+      </P>)"));
+    ASSERT_EQ(picture->getEffects().size(), 1u);
+    Engine::cNovaEffect* effect = picture->getEffects().front().effect;
+    ASSERT_NE(effect->getEmitter(), nullptr);
+    picture->show();
+    effect->processNovaEffect(0.1f);
+    ASSERT_GT(effect->getEmitter()->GetNumParticles(), 0);
+    // Shown again (the next time its scene comes): the burst starts clean.
+    picture->show();
+    EXPECT_TRUE(effect->isStarted());
+    EXPECT_EQ(effect->getEmitter()->GetNumParticles(), 0);
 }

@@ -5,6 +5,7 @@
 #include "engine/text/conversions.h"
 #include "src/Comics/cComics.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(ShippedComics, BothComicsLoadWithTheirPicturesAndTexts)
     namespace fs = std::filesystem;
     cTestWorld world;
     for (const char* folder : {"fonts", "textures", "Effects"})
-        fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
+        fs::copy(fs::path(BuildPaths::bakedData()) / folder, world.install / "Data" / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     sContext context;
     context.noSound = true;

@@ -8,6 +8,7 @@
 #include "src/Common/cPlayer.h"
 #include "tests/engine/stores/storeFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ inline String balanceXml(const std::vector<sActXml>& acts, UInt maxUpgrade = 2)
 // The shipped table's text.
 inline String shippedBalance()
 {
-    std::ifstream file(String(KAV_SOURCE_DIR) + "/data/Balance.xml", std::ios::binary);
+    std::ifstream file(String(BuildPaths::sourceDir()) + "/data/Balance.xml", std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

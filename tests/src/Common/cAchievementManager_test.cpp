@@ -6,6 +6,7 @@
 #include "engine/text/conversions.h"
 #include "tests/engine/stores/storeFiles.h"
 #include "tests/src/Common/AchievementWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <filesystem>
 #include <functional>
@@ -313,7 +314,8 @@ TEST(ShippedAchievements, ElevenRecordsTheirPicturesAndAPopupThatLoadsCleanly)
             EXPECT_EQ(record.caption.find(u"ACHIEVE_"), WString::npos);
             EXPECT_EQ(record.text.find(u"ACHIEVE_"), WString::npos);
             EXPECT_TRUE(captions.insert(record.caption).second);
-            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KAV_BAKED_DATA) / record.icon)) << record.icon;
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BuildPaths::bakedData()) / record.icon))
+                << record.icon;
         }
         for (eAchievement counted : {ACHIEVE_MATCH_X_ELEMENTS, ACHIEVE_X_COMBO_MATCH, ACHIEVE_BUSY_FROG,
                                      ACHIEVE_USEFULL_BOMB, ACHIEVE_UNLOCK_X_ELEMENTS, ACHIEVE_PLAY_X_GOLD_GAMES})

@@ -81,14 +81,20 @@ TEST(Balance, TheStartCallbackMakesTheTableAndTheReleaseCallbackDeletesIt)
     EXPECT_TRUE(releaseAll(nullptr));
     EXPECT_EQ(cBalance::getInstance(), nullptr);
 
-    // A broken table ends the start with its message heading the trace.
+    // A broken table ends the start with its message, naming the file, heading the trace.
     world.base.writeData("Balance.xml", withoutElement(shippedBalance(), "TimePack"));
     world.base.restart();
-    EXPECT_EQ(failureOf([] { initializeAll(nullptr); }), "TimePack not found!");
+    EXPECT_EQ(failureOf([] { initializeAll(nullptr); }), "Balance.xml: TimePack not found!");
     EXPECT_EQ(cBalance::getInstance(), nullptr);
     // What the start made before the table failed goes as at the end of a run.
     releaseAll(nullptr);
-    EXPECT_EQ(failureOf([] { new cBalance(); }), "TimePack not found!");
+    EXPECT_EQ(failureOf([] { new cBalance(); }), "Balance.xml: TimePack not found!");
+    // A crystal count no board can hold would never end the level start: it is refused the same way.
+    world.base.writeData("Balance.xml", replaceFirst(shippedBalance(), "crystals=\"1\"", "crystals=\"100000000\""));
+    world.base.restart();
+    EXPECT_EQ(failureOf([] { new cBalance(); }),
+              "Balance.xml: Stage1: 100000000 crystals are more than a board can hold (4096).");
+    EXPECT_EQ(cBalance::getInstance(), nullptr);
 }
 
 TEST(Balance, EveryBrokenTableIsRefusedWithItsMessage)
@@ -152,6 +158,13 @@ TEST(Balance, EveryBrokenTableIsRefusedWithItsMessage)
          "Length8 not found!"},
         {"a huge upgrade count", replaceFirst(shipped, "MaxUpgrade=\"2\"", "MaxUpgrade=\"" + huge + "\""),
          "Upgrade3 not found!"},
+        // A stage holds no more crystals than the largest board has cells.
+        {"crystals 4097", replaceFirst(shipped, "crystals=\"1\"", "crystals=\"4097\""),
+         "Stage1: 4097 crystals are more than a board can hold (4096)."},
+        {"crystals " + huge, replaceFirst(shipped, "crystals=\"1\"", "crystals=\"" + huge + "\""),
+         "Stage1: " + huge + " crystals are more than a board can hold (4096)."},
+        {"crystals -1", replaceFirst(shipped, "crystals=\"1\"", "crystals=\"-1\""),
+         "Stage1: " + huge + " crystals are more than a board can hold (4096)."},
         // Every lookup needs an act and a stage.
         {"no acts", replaceFirst(shipped, "<Acts count=\"4\">", "<Acts count=\"0\">"), "Acts not found!"},
         {"no Acts count", replaceFirst(shipped, "<Acts count=\"4\">", "<Acts>"), "Acts not found!"},
@@ -176,6 +189,9 @@ TEST(Balance, EveryBrokenTableIsRefusedWithItsMessage)
     }
     EXPECT_EQ(failureOf([&] { world.load(shipped); }), "no failure");
     EXPECT_EQ(failureOf([&] { new cBalance(parseXml(shipped).get()); }), "Object already exist.");
+    // As many crystals as the largest board has cells are kept.
+    EXPECT_EQ(world.load(replaceFirst(shipped, "crystals=\"1\"", "crystals=\"4096\"")).getStageData(0, 1).crystals,
+              4096u);
 }
 
 TEST(Balance, AbsentValuesKeepTheirDefaults)

@@ -3,6 +3,7 @@
 #include "src/Common/cGameSounds.h"
 
 #include "tests/engine/sound/WaveOutput.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ constexpr double silenceSeconds = 0.6;
 // The build's synthesised sounds beside the shipped cue table.
 void copySounds(cTestWorld& world)
 {
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", world.data() / "Sounds",
+    std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Sounds", world.data() / "Sounds",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 

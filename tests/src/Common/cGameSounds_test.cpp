@@ -11,6 +11,7 @@
 #include "tests/engine/sound/SoundFakes.h"
 #include "tests/engine/stores/storeFiles.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -460,14 +461,13 @@ TEST_F(GameSounds, UnknownCuesAndAMissingDeviceAreSilent)
     }
 }
 
-TEST_F(GameSounds, TheCueRecordHearsWhatTheGameAskedForWithOrWithoutADevice)
+TEST_F(GameSounds, TheTraceHearsWhatTheGameAskedForWithOrWithoutADevice)
 {
     for (const Bool soundLayer : {true, false})
     {
         SCOPED_TRACE(soundLayer);
-        std::vector<String> heard;
-        cGameSounds::cueRecord = &heard;
         start(testTable(), soundLayer, soundLayer);
+        world.trace().clear();
         game().playSound("Click");
         game().playMatching(2);
         game().playMatching(2); // once a pass
@@ -479,9 +479,8 @@ TEST_F(GameSounds, TheCueRecordHearsWhatTheGameAskedForWithOrWithoutADevice)
             releaseSound(sound);
         if (cSound* sound = game().createSound("UpgradeOn", false, false))
             releaseSound(sound);
-        cGameSounds::cueRecord = nullptr;
-        game().playSound("Click");
-        EXPECT_EQ(heard, (std::vector<String>{"Click", "Matching2", "LianaDamage", "PiramDown"}));
+        EXPECT_EQ(world.trace().lines(Engine::traceChannel::sound),
+                  (std::vector<String>{"Click", "Matching2", "LianaDamage", "PiramDown"}));
         finish();
     }
 }
@@ -533,7 +532,9 @@ std::vector<String> gameCues()
     for (const char* name : {"BonusGoldPull1", "BonusGoldPull2", "LightningDraging", "LevelFinishTimeSpend",
                              "Waterfall", "LevelFinishStarsGet", "LevelFinishScoresGet", "StarsGet"})
         cues.push_back(name);
-    numbered("EnemyAnimation", 1, 8);
+    // The enemy speaks only in its reaction to a finished building (animation 1): a voice it holds keeps it on its
+    // plain idle, so its idle, idle variants and touch stay silent.
+    cues.push_back("EnemyAnimation2");
     return cues;
 }
 
@@ -568,13 +569,13 @@ double seamExcess(const std::vector<double>& samples)
 TEST(ShippedSounds, EveryCueOfTheGameIsASynthesisedWav)
 {
     cTestWorld world;
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", world.data() / "Sounds",
+    std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Sounds", world.data() / "Sounds",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     world.withFiles().start();
     {
         cGameSounds sounds;
         const std::vector<String> cues = gameCues();
-        ASSERT_EQ(cues.size(), 75u);
+        ASSERT_EQ(cues.size(), 68u);
         EXPECT_EQ(sounds.getSounds().size(), cues.size());
         EXPECT_FLOAT_EQ(sounds.getMatchingDelay(), 0.1f);
         EXPECT_EQ(sounds.getComboCycle(), 5u);

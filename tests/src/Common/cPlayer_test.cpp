@@ -1,6 +1,7 @@
 #include "src/Common/cPlayer.h"
 
 #include "engine/text/conversions.h"
+#include "src/Game/iLevelScreen.h"
 #include "src/main/initializeAll.h"
 #include "tests/src/Common/BalanceWorld.h"
 
@@ -80,7 +81,39 @@ protected:
     cBalanceWorld world;
 };
 
+// The level screen as the player's save reaches it: it keeps what the player's file on disk held when the level in
+// play was written.
+class cRecordingLevel : public iLevelScreen
+{
+public:
+    explicit cRecordingLevel(std::filesystem::path file) : m_file(std::move(file)) { iLevelScreen::set(this); }
+    ~cRecordingLevel() override { iLevelScreen::set(nullptr); }
+    cView* getView() override { return nullptr; }
+    Bool isScreenEnabled() override { return true; }
+    Bool isBoardPlaying() override { return true; }
+    void setupEnabling(Bool, cView*) override {}
+    Bool isSaveGameExist() override { return false; }
+    void deleteSaveGame() override {}
+    void saveGame() override { onDisk.push_back(entriesOf(m_file)); }
+
+    std::vector<std::set<sEntry>> onDisk;
+
+private:
+    std::filesystem::path m_file;
+};
+
 } // namespace
+
+TEST_F(PlayerTest, TheProfileIsWrittenBeforeTheLevelInPlay)
+{
+    cPlayer& player = world.player(u"Anna");
+    cPlayer::save();
+    player.setStars(42);
+    cRecordingLevel level(props("00000001"));
+    cPlayer::save();
+    ASSERT_EQ(level.onDisk.size(), 1u);
+    EXPECT_TRUE(level.onDisk[0].count({"ULong", "pi_Stars", "42"})) << "the level was written before the profile";
+}
 
 TEST_F(PlayerTest, KeysFoldTheirIndexesInPlainDecimal)
 {

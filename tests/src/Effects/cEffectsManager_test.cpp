@@ -22,6 +22,7 @@
 #include "src/Game/cStepsFlight.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -286,7 +287,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
     namespace fs = std::filesystem;
     cTestWorld world;
     for (const char* folder : {"textures", "Effects", "fonts"})
-        fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
+        fs::copy(fs::path(BuildPaths::bakedData()) / folder, world.install / "Data" / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     sContext context;
     context.noSound = true;
@@ -296,7 +297,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 104u);
+        EXPECT_EQ(count, 123u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;
@@ -314,6 +315,8 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
                 made = effects.createEffect<Engine::cNovaEffect>(id);
             else if (id.rfind("Medal", 0) == 0)
                 made = effects.createEffect<cShop::cMedal>(id);
+            else if (id == "ElectroSnakeLightning")
+                made = effects.createEffect<cScaleEffect>(id);
             else if (id == "ElectroSnakeCursor")
                 made = effects.createEffect<cDynamicControl<Engine::cNovaEffect>>(id);
             else if (id.rfind("ElectroSnake", 0) == 0 || id.rfind("Dragon", 0) == 0)

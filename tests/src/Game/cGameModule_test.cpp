@@ -6,14 +6,27 @@
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyTimeDialog.h"
 #include "src/Game/cGame.h"
+#include "src/Game/cProgressBar.h"
 #include "src/Game/cGameMenu.h"
 #include "src/Game/cStartLevelCounter.h"
 #include "src/Game/cTimeBar.h"
 #include "src/MainMenu/cOptions.h"
 #include "tests/src/Common/shellFixture.h"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
 namespace
 {
+
+// A module with nothing of its own, to leave the level module for.
+class cIdleModule : public cModule
+{
+public:
+    cIdleModule() : cModule("Modules/Idle.xml") {}
+    UInt getUnionCount() const override { return 1; }
+};
 
 class GameModuleTest : public cShellFixture
 {
@@ -39,8 +52,21 @@ protected:
             frames(1);
         ASSERT_EQ(module->getStatus(), eModuleStatus::Running);
     }
+    // Leaves the level module for the idle one and runs until that one runs.
+    void leave()
+    {
+        if (!idle)
+            idle = std::make_unique<cIdleModule>();
+        application->startModule(idle.get());
+        for (Int i = 0; i < 200 && idle->getStatus() != eModuleStatus::Running; ++i)
+            frames(1);
+        ASSERT_EQ(idle->getStatus(), eModuleStatus::Running);
+        cScavenger::freeAll();
+    }
     cApplication* application = nullptr;
     cGameModule* module = nullptr;
+    // Goes after the application that may still hold it.
+    std::unique_ptr<cIdleModule> idle;
 };
 
 TEST_F(GameModuleTest, AnEntryPreloadsTheBackgroundMakesTheScreensAndStartsTheLevel)
@@ -76,6 +102,80 @@ TEST_F(GameModuleTest, AnEntryPreloadsTheBackgroundMakesTheScreensAndStartsTheLe
         frames(1);
     EXPECT_TRUE(board->isPlaying());
     EXPECT_EQ(cGameModule::backFolder(7), String());
+}
+
+// The level module's screens that exist now, by initials in the order its steps make them: G the level screen,
+// B the board, M the pause menu, O the options, T the buy-time dialog.
+String screens()
+{
+    String made;
+    const std::pair<char, Bool> parts[] = {{'G', cGame::getInstance() != nullptr},
+                                           {'B', cBoard::getInstance() != nullptr},
+                                           {'M', cGameMenu::getInstance() != nullptr},
+                                           {'O', cOptions::getInstance() != nullptr},
+                                           {'T', cBuyTimeDialog::getInstance() != nullptr}};
+    for (const auto& [initial, exists] : parts)
+        if (exists)
+            made += initial;
+    return made;
+}
+
+TEST_F(GameModuleTest, EachCreationStepMakesOneScreenOnItsOwnFrameAndTheScreenWaitsForTheRun)
+{
+    application->startModule(module);
+    std::vector<String> seen{screens()};
+    Bool shownBeforeRun = false;
+    for (Int i = 0; i < 200 && module->getStatus() != eModuleStatus::Running; ++i)
+    {
+        frames(1);
+        if (seen.back() != screens())
+            seen.push_back(screens());
+        if (module->getStatus() == eModuleStatus::Prepared)
+        {
+            shownBeforeRun = cGame::getInstance()->isOwnVisible();
+            EXPECT_FALSE(cGame::getInstance()->isEnabled()) << "prepared, the screen shows but does not play yet";
+        }
+    }
+    ASSERT_EQ(module->getStatus(), eModuleStatus::Running);
+    EXPECT_EQ(seen, (std::vector<String>{"", "G", "GB", "GBM", "GBMO", "GBMOT"}));
+    EXPECT_TRUE(shownBeforeRun);
+    EXPECT_TRUE(cGame::getInstance()->isEnabled());
+}
+
+TEST_F(GameModuleTest, LeavingDiscardsTheScreensAndTheNextEntryContinuesTheSavedLevelOnTheNextBackground)
+{
+    application->startModule(module);
+    runUntilRunning();
+    cBoard* board = cBoard::getInstance();
+    for (Int i = 0; i < 400 && !board->isPlaying(); ++i)
+        frames(1);
+    ASSERT_TRUE(board->isPlaying());
+    cGame* game = cGame::getInstance();
+    const UInt firstBack = game->getBackNumber();
+    game->addScore(50);
+    ASSERT_EQ(game->getScore(), 50);
+    game->saveGame();
+    ASSERT_TRUE(cGame::isSaveGameExist());
+
+    leave();
+    EXPECT_EQ(screens(), "") << "every screen of the level module went with it";
+    EXPECT_EQ(module->getStatus(), eModuleStatus::Hibernating);
+
+    // The backgrounds run 1, 3, 2, 4: the second entry loads the one after the first.
+    const UInt order[] = {1, 3, 2, 4};
+    const UInt at = UInt(std::find(std::begin(order), std::end(order), firstBack) - std::begin(order));
+    const UInt secondBack = order[(at + 1) % 4];
+    EXPECT_EQ(cGame::getNextBackNumber(), secondBack);
+    application->startModule(module);
+    runUntilRunning();
+    game = cGame::getInstance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->getBackNumber(), secondBack);
+    EXPECT_NE(world.cache().getLoadedResource(cGameModule::backFolder(secondBack) + "/back.png"), nullptr);
+    // The saved level goes on: its progress is back.
+    EXPECT_EQ(game->getProgressBar()->getProgress(), 50.0f);
+    EXPECT_EQ(game->getScore(), 50);
+    leave();
 }
 
 } // namespace

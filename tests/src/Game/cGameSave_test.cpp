@@ -1,3 +1,4 @@
+#include "src/Game/Board/Items/cItem.h"
 #include "src/Game/saveBytes.h"
 #include "tests/src/Game/levelFixture.h"
 #include "tests/support/cFaultyFiles.h"
@@ -218,3 +219,41 @@ TEST_F(LevelSaveFaults, AWriteThatFailsKeepsTheOldSave)
 }
 
 } // namespace
+
+TEST_F(LevelSave, AStoneComesBackWhateverColourItsRecordCarries)
+{
+    begin();
+    ownEveryColour();
+    // The stone's own colour (6), and the blue an earlier stone file gave it.
+    for (const Byte colour : {Byte(6), Byte(4)})
+    {
+        SCOPED_TRACE(Int(colour));
+        prepareBars();
+        std::vector<Byte> bytes = golden;
+        bytes[24] = colour;
+        bytes[27] = 4;
+        writeSave(bytes);
+        ASSERT_TRUE(game->loadGame()) << world.syslog();
+        board->fillLoad();
+        for (Int i = 0; i < 400; ++i)
+        {
+            for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+                if (boardItems.count(item) != 0)
+                    item->control().process();
+            board->fall();
+            board->fill();
+            cScavenger::freeAll();
+        }
+        Int stones = 0;
+        for (iBoardItem* item : boardItems)
+            if (item->basic().getBlock() == Block_Blocked)
+            {
+                ++stones;
+                EXPECT_EQ(Int(item->basic().getColor()), 6);
+            }
+        EXPECT_EQ(stones, 1);
+        for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+            dynamic_cast<cItem*>(item)->release();
+        cScavenger::freeAll();
+    }
+}

@@ -1,5 +1,7 @@
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/cProgressRadial.h"
+#include "engine/particles/CEmitter.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "src/Common/cCurrencyText.h"
@@ -333,7 +335,7 @@ TEST_F(FinishPanel, EscapeSkipsToTheEndAtOnceAndAZeroBronzeTimeEnds)
         for (UInt n = 0; n < 3; ++n)
             lit += panel->getSun(n)->isOwnVisible() ? 1 : 0;
         EXPECT_EQ(lit, c.suns);
-        EXPECT_LE(bar->value, 0.0f + std::max(0.0f, 0.0f));
+        EXPECT_EQ(bar->value, 0.0f) << "the skip ends with the bar at 0";
         panel->closedByEscape();
         EXPECT_FALSE(panel->isLocked());
     }
@@ -370,6 +372,7 @@ TEST_F(LevelScreen, TheLevelsNumberAndGoalStayBesideTheBarForTheWholeLevel)
 
 TEST_F(LevelScreen, BoughtStepsAreCreditedOnceAndNeverWithoutStars)
 {
+    withStrings = true;
     begin();
     game->startGame(false);
     cBuyStepsPanel* panel = cBuyStepsPanel::getInstance();
@@ -409,8 +412,79 @@ TEST_F(LevelScreen, BoughtStepsAreCreditedOnceAndNeverWithoutStars)
             EXPECT_FALSE(panel->getYesButton()->isEnabled());
         }
     }
-    // The caption names the price and the amount.
-    EXPECT_EQ(panel->getCaptionText()->getText().find(u"%"), WString::npos);
+    // The caption names the amount and the price, each in its place.
+    EXPECT_EQ(panel->getCaptionText()->getText(), u"5 more moves\nfor 10 stars?");
 }
 
 } // namespace
+
+TEST_F(LevelScreen, TheSparksBurstOverTheirCountersAndEachBurstStartsClean)
+{
+    withEffects = true;
+    begin();
+    Engine::cNovaEffect* sparks[] = {game->getScoresEffect(), game->getCrystalsEffect()};
+    const cView* counters[] = {game->getScoreText(), game->getCrystalsText()};
+    for (Int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(sparks[i], nullptr);
+        ASSERT_NE(sparks[i]->getEmitter(), nullptr);
+        EXPECT_NE(sparks[i]->getPosition(), Vector2()) << "not in the window's corner";
+        EXPECT_EQ(sparks[i]->getPosition(), dynamic_cast<const cControl*>(counters[i])->getPosition());
+    }
+    game->startGame(false);
+    Engine::cNovaEffect* score = sparks[0];
+    game->addScore(10);
+    ASSERT_TRUE(score->isStarted());
+    score->processNovaEffect(0.1f);
+    ASSERT_GT(score->getEmitter()->GetNumParticles(), 0);
+    // A score while the burst runs starts none; once it has ended, the next score's burst has none of its
+    // particles.
+    game->addScore(10);
+    EXPECT_GT(score->getEmitter()->GetNumParticles(), 0);
+    score->stopPlaying();
+    game->addScore(10);
+    EXPECT_TRUE(score->isStarted());
+    EXPECT_EQ(score->getEmitter()->GetNumParticles(), 0);
+    // A crystal's burst the same way.
+    Engine::cNovaEffect* crystal = sparks[1];
+    game->takeCrystal();
+    ASSERT_TRUE(crystal->isStarted());
+    crystal->processNovaEffect(0.1f);
+    ASSERT_GT(crystal->getEmitter()->GetNumParticles(), 0);
+    crystal->stopPlaying();
+    game->takeCrystal();
+    EXPECT_EQ(crystal->getEmitter()->GetNumParticles(), 0);
+}
+
+TEST_F(FinishPanel, TheLevelAsksForItsCuesFromTheStartToTheLastSun)
+{
+    withSounds = true;
+    begin();
+    world.trace().clear();
+    game->startGame(false);
+    frames(1);
+    game->takeCrystal();
+    // Five bought moves land on the time bar.
+    cPlayer* player = cPlayer::getInstance();
+    player->setStars(10);
+    cBuyStepsPanel* buy = cBuyStepsPanel::getInstance();
+    buy->enable();
+    buy->update();
+    cBuyStepsPanel::onBtnClick(buy->getYesButton());
+    frames(40);
+    // A gold finish, skipped: the three suns light one after another.
+    game->getTimeBar()->setTime(55);
+    cFinishLevelPanel* panel = game->getFinishPanel();
+    panel->show();
+    panel->enable();
+    panel->startAnimation();
+    ASSERT_EQ(panel->getMedal(), 3);
+    panel->closedByEscape();
+    std::vector<String> cues;
+    for (const String& cue : world.trace().lines(Engine::traceChannel::sound))
+        if (cue == "StartLevel" || cue == "BreakCrystal" || cue == "UseTimeBonus" ||
+            cue.rfind("LevelFinishSunGet", 0) == 0)
+            cues.push_back(cue);
+    EXPECT_EQ(cues, (std::vector<String>{"StartLevel", "BreakCrystal", "UseTimeBonus", "LevelFinishSunGet1",
+                                         "LevelFinishSunGet2", "LevelFinishSunGet3"}));
+}

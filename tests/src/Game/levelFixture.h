@@ -1,13 +1,17 @@
 #pragma once
 // The level screen in a test world: the shipped data with the build's fonts and pictures, a tuning table (the
 // shipped one or a small one), a current player, a shown root with the level screen, its board and the pause
-// menu; the frame clock steps 1/8 s. A test may replace the board's layout or the table before the world starts.
+// menu; the frame clock steps 1/8 s. A test may replace the board's layout or the table before the world starts,
+// and ask for the named effects (the generated effect files and the effect cache, made before the screen), the
+// game's named sounds and the string table.
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
 #include "engine/stores/cProfile.h"
 #include "engine/xml/cXML.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cGameMenu.h"
@@ -35,8 +39,18 @@ protected:
             world.writeData("Balance.xml", balanceXml);
         if (faultyFiles)
             world.withFaultyFiles();
+        if (withEffects)
+            std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.data() / "Effects",
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+        if (withStrings)
+            world.withText();
         world.withRenderer().withInput().withFrames(0.125f).start();
         Engine::srand(7);
+        if (withEffects)
+            new cEffectsManager();
+        if (withSounds)
+            new cGameSounds();
         new cBalance();
         new cPlayer(u"Tester");
         root = new cView(nullptr);
@@ -53,6 +67,8 @@ protected:
         cScavenger::freeAll();
         delete cPlayer::getInstance();
         delete cBalance::getInstance();
+        delete cGameSounds::getInstance();
+        delete cEffectsManager::getInstance();
         cProfile::initFunc = nullptr;
         cScavenger::freeAll();
     }
@@ -76,6 +92,9 @@ protected:
 
     String boardXml;
     String balanceXml;
+    Bool withEffects = false;
+    Bool withSounds = false;
+    Bool withStrings = false;
     cTestWorld world;
     cView* root = nullptr;
     cGame* game = nullptr;

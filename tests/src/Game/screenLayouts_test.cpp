@@ -5,6 +5,7 @@
 // leave the left column and the title readable, and the shop's buildings, build buttons and speech box stand apart.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
     // The shipped layout file, parsed; its root element is the document.
     cXML* load(const String& relative)
     {
-        std::ifstream file(std::filesystem::path(KAV_SOURCE_DIR) / "data" / relative, std::ios::binary);
+        std::ifstream file(std::filesystem::path(BuildPaths::sourceDir()) / "data" / relative, std::ios::binary);
         std::ostringstream text;
         text << file.rdbuf();
         const String bytes = text.str();
@@ -152,7 +153,7 @@ TEST_F(ScreenLayoutsTest, AcceptedNamesFitThePlayerList)
     ASSERT_GT(created, 100.0f);
     EXPECT_LE(created, edited);
     const sBox row = box(at(select, "UserNamePattern"));
-    const sBox strip = box(at(select, "PodlogkaPodImia"));
+    const sBox strip = box(at(select, "NamePlate"));
     const sBox list = box(at(select, "List"));
     EXPECT_LE(edited + 12, row.right - row.left);
     EXPECT_LE(edited + 12, strip.right - strip.left);
@@ -200,7 +201,7 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
 {
     // Each picture button of the menus, dialogs, comics and level screen names its click, and the click is one the
     // sound tool makes.
-    std::ifstream recipes(std::filesystem::path(KAV_SOURCE_DIR) / "data-src/sounds/recipes.txt");
+    std::ifstream recipes(std::filesystem::path(BuildPaths::sourceDir()) / "data-src/sounds/recipes.txt");
     std::ostringstream recipeText;
     recipeText << recipes.rdbuf();
     const String made = recipeText.str();
@@ -425,4 +426,39 @@ TEST_F(ScreenLayoutsTest, ShopPiecesStandApart)
     EXPECT_TRUE(apart(tail, face, 0));
     EXPECT_GE(tail.right, centre.x - size.x / 2);
     EXPECT_LE(speech.right, tail.right);
+}
+
+TEST_F(ScreenLayoutsTest, TheAchievementPopUpCoversNoCellOfTheBoardDuringALevel)
+{
+    cXML* board = load("Game/Board/Board.xml");
+    cXML* popup = load("Achivments/AchievementsPopup.xml");
+    // The cells lie half of delta apart, centred on the board.
+    const Vector2 centre = pair(board, u"position"), delta = pair(board, u"delta");
+    const Vector2 cell = pair(at(board, "CellProto"), u"size");
+    const Float cols = number(board, u"cols"), rows = number(board, u"rows");
+    ASSERT_GT(cols * rows, 0.0f);
+    const sBox cells = {
+        centre.x - (cols - 1) * delta.x / 4 - cell.x / 2, centre.y - (rows - 1) * delta.y / 4 - cell.y / 2,
+        centre.x + (cols - 1) * delta.x / 4 + cell.x / 2, centre.y + (rows - 1) * delta.y / 4 + cell.y / 2};
+    // At rest over the level: its own place moved by the game offset.
+    const Vector2 offset = pair(popup, u"game_offset");
+    sBox rest = box(popup);
+    rest = {rest.left + offset.x, rest.top + offset.y, rest.right + offset.x, rest.bottom + offset.y};
+    const Bool apart =
+        rest.bottom <= cells.top || rest.top >= cells.bottom || rest.right <= cells.left || rest.left >= cells.right;
+    EXPECT_TRUE(apart) << "pop-up " << rest.left << "," << rest.top << " - " << rest.right << "," << rest.bottom
+                       << "; cells " << cells.left << "," << cells.top << " - " << cells.right << "," << cells.bottom;
+    // Wholly on the 800 x 600 screen, with every field inside the ribbon.
+    EXPECT_GE(rest.left, 0.0f);
+    EXPECT_GE(rest.top, 0.0f);
+    EXPECT_LE(rest.right, 800.0f);
+    EXPECT_LE(rest.bottom, 600.0f);
+    for (const char* field : {"FieldIcon", "FieldName", "FieldText1", "FieldText2"})
+    {
+        const sBox b = box(at(popup, field));
+        EXPECT_GE(b.left, box(popup).left) << field;
+        EXPECT_GE(b.top, box(popup).top) << field;
+        EXPECT_LE(b.right, box(popup).right) << field;
+        EXPECT_LE(b.bottom, box(popup).bottom) << field;
+    }
 }

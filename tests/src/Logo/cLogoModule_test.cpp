@@ -1,10 +1,14 @@
 #include "src/Logo/cLogoModule.h"
 
 #include "engine/Ui/cProgressFloat.h"
+#include "engine/files/cFileManager.h"
+#include "engine/resources/iResource.h"
 #include "src/MainMenu/cMainMenu.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -63,6 +67,13 @@ TEST_F(LogoModuleTest, TheShippedLogosLeadToTheMenuUnderTheLoadingScreen)
 
     // Running, the show is shown and the frame driver keeps loading on, so the show runs while minimised.
     ASSERT_TRUE(runUntil([&] { return logo->getStatus() == eModuleStatus::Running; }));
+    // Its lists were loaded first: the logos' and the loading screen's pictures and the two layouts.
+    std::set<String> loaded;
+    for (const iResource* resource : logo->getLoadedResources())
+        loaded.insert(cFileManager::toKey(resource->getName()));
+    EXPECT_EQ(loaded.count("logo/showlogo.xml"), 1u);
+    EXPECT_EQ(loaded.count("preloader.xml"), 1u);
+    EXPECT_GE(logo->getFileCount(), 4u) << "the pictures of the two folders come with the two layouts";
     EXPECT_TRUE(cShowLogo::getInstance()->isVisible());
     EXPECT_TRUE(logic().loading);
     EXPECT_EQ(cShowLogo::getInstance()->getCurrentLogo(), 0);

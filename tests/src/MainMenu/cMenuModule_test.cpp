@@ -2,11 +2,13 @@
 // start (first run, a profile that cannot be read, a known player) and the main menu's Play routing.
 #include "src/MainMenu/cMenuModule.h"
 
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/cNewProfile.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/stores/cProfile.h"
 #include "engine/text/cTextLine.h"
+#include "engine/text/conversions.h"
 #include "src/Comics/cComics.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/cScrollableList.h"
@@ -17,10 +19,13 @@
 #include "src/MainMenu/cMainMenu.h"
 #include "src/MainMenu/cMoreGames.h"
 #include "src/MainMenu/cOptions.h"
+#include "tests/engine/stores/storeFiles.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -153,6 +158,10 @@ TEST_F(MenuModuleTest, PlayerCheckADamagedProfileIsKeptAsideReportedAndThePlayer
     const std::filesystem::path damaged = userFile(lastId + ".xml");
     ASSERT_FALSE(damaged.empty());
     std::ofstream(damaged, std::ios::trunc) << "<Props><prop Name=";
+    // Bob's level in play, whole: nothing about it is damaged.
+    std::ofstream(damaged.parent_path() / (lastId + ".save")) << "Bob's level";
+    world.reindexFiles();
+    FOLDER_SNAPSHOT before = snapshot(world.user());
     startMenu();
 
     // The notice is up and the menu waits; the unreadable file was kept aside, Bob is no longer listed.
@@ -162,6 +171,11 @@ TEST_F(MenuModuleTest, PlayerCheckADamagedProfileIsKeptAsideReportedAndThePlayer
     NAME_LIST names;
     cProfile::getInstance()->getNames(names);
     EXPECT_EQ(names, NAME_LIST{u"Ann"});
+    // Every byte is still there, under its name or set aside; the level save stays where it was. (The list is
+    // written anew, without Bob.)
+    before.erase("profiles/profiles.xml");
+    EXPECT_EQ(lostFiles(before, snapshot(world.user())), std::vector<String>{});
+    EXPECT_EQ(readBytes(damaged.parent_path() / (lastId + ".save")), "Bob's level");
 
     // Either answer opens the player selection with the menu's callbacks; its OK opens the menu.
     auto* notice = static_cast<cYesNo*>(questions().front());
@@ -238,5 +252,168 @@ TEST_F(MenuModuleTest, PlayRoutesBySaveAndStory)
         frames(1);
         for (cView* view : questions())
             delete view;
+    }
+}
+
+TEST_F(MenuModuleTest, PlayerCheckALostPlayerListIsMadeAnewFromThePlayersFiles)
+{
+    beginWithPlayers({u"Ann", u"Bob"});
+    const std::filesystem::path header = userFile("profiles.xml");
+    ASSERT_FALSE(header.empty());
+    std::filesystem::remove(header);
+    world.reindexFiles();
+    startMenu();
+
+    // No first-run question: both players are listed again and the first one plays with their own values.
+    EXPECT_EQ(cNewProfile::getInstance(), nullptr);
+    ASSERT_NE(cProfile::getInstance(), nullptr);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Ann");
+    EXPECT_EQ(cProfile::getInstance()->getProfileID(), "00000001");
+    NAME_LIST names;
+    cProfile::getInstance()->getNames(names);
+    EXPECT_EQ(names, (NAME_LIST{u"Ann", u"Bob"}));
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+}
+
+// The user folder refuses every write from the start: a full disk or a read-only folder.
+class MenuRefusingFolderTest : public MenuModuleTest, public ::testing::WithParamInterface<Bool>
+{
+protected:
+    void refuse(Bool refusing)
+    {
+        if (GetParam())
+            world.faults().diskFull = refusing;
+        else
+            world.faults().readOnly = refusing;
+    }
+    void TearDown() override
+    {
+        // The world's own stores save at its end, as the program does.
+        refuse(false);
+        MenuModuleTest::TearDown();
+    }
+};
+
+TEST_P(MenuRefusingFolderTest, TheGameSaysSoNamesTheFolderAndLosesNothing)
+{
+    world.withFaultyFiles().withText();
+    beginWithPlayers({u"Ann", u"Bob"});
+    std::ofstream(userFile(lastId + ".xml").parent_path() / (lastId + ".save")) << "Bob's level";
+    world.reindexFiles();
+    const FOLDER_SNAPSHOT before = snapshot(world.user());
+    refuse(true);
+    startMenu();
+
+    // No damaged-profile notice: the player was read whole and plays on; one notice names the folder.
+    ASSERT_EQ(questions().size(), 1u);
+    auto* notice = static_cast<cYesNo*>(questions().front());
+    // The folder as shown: a "/n" in it is kept from breaking the line.
+    WString folder = cProfile::getProfilesPath();
+    replaceAll(folder, u"/n", u"/\u2060n");
+    const WString expected =
+        GetParam() ? u"The disk of the folder " + folder + u" is full." : u"The folder " + folder + u" is read-only.";
+    EXPECT_EQ(notice->getText()->getText().substr(0, expected.size()), expected);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Bob");
+    NAME_LIST names;
+    cProfile::getInstance()->getNames(names);
+    EXPECT_EQ(names, (NAME_LIST{u"Ann", u"Bob"}));
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+
+    // Saves while playing fail quietly now (the player was told); the end of the player writes nothing either.
+    cPlayer::getInstance()->setStars(40);
+    cPlayer::save();
+    EXPECT_EQ(questions().size(), 1u);
+    delete cPlayer::getInstance();
+    EXPECT_EQ(snapshot(world.user()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FullOrReadOnly, MenuRefusingFolderTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<Bool>& info) {
+                             return info.param ? "FullDisk" : "ReadOnlyFolder";
+                         });
+
+TEST_F(MenuModuleTest, AFullDiskDuringPlayIsToldOnceAndTheNextSaveTriesAgain)
+{
+    world.withFaultyFiles().withText();
+    beginWithPlayers({u"Ann"});
+    startMenu();
+    const std::filesystem::path values = userFile(lastId + ".xml");
+    const FOLDER_SNAPSHOT before = snapshot(world.user());
+
+    world.faults().diskFull = true;
+    cPlayer::getInstance()->setStars(50);
+    cPlayer::save();
+    ASSERT_EQ(questions().size(), 1u);
+    const WString text = static_cast<cYesNo*>(questions().front())->getText()->getText();
+    const WString start = u"The disk is full: your progress since ";
+    ASSERT_EQ(text.substr(0, start.size()), start);
+    // The time of day of the last save, "hh:mm", then the rest of the sentence.
+    const WString time = text.substr(start.size(), 5);
+    EXPECT_TRUE(time.size() == 5 && time[2] == u':' && std::isdigit(time[0]) && std::isdigit(time[4]))
+        << toString(text);
+    EXPECT_EQ(text.substr(start.size() + 5, 15), u" is not saved.\n");
+    // The next failure while the notice stands adds none; the files are as they were.
+    cPlayer::save();
+    EXPECT_EQ(questions().size(), 1u);
+    EXPECT_EQ(snapshot(world.user()), before);
+
+    // Room again: the next save writes the stars.
+    world.faults().diskFull = false;
+    cPlayer::save();
+    EXPECT_NE(readUtf16File(values).find(u"Val=\"50\""), WString::npos);
+    for (cView* view : questions())
+        delete view;
+    // A new stretch of failures is told again.
+    world.faults().diskFull = true;
+    cPlayer::save();
+    EXPECT_EQ(questions().size(), 1u);
+    world.faults().diskFull = false;
+}
+
+TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
+{
+    world.withText();
+    begin();
+    const WString folder = u"/home/a-rather-long-user-name/.local/share/ColourCascade/some/deeper/folder/profiles";
+    struct sCase
+    {
+        const char* file;
+        const char16_t* key; // the string shown; the notice's own when null
+    };
+    const sCase cases[] = {
+        {cMenuModule::corruptedNoticeFile, nullptr}, {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},    {"UI/SaveFailed.xml", u"SAVE_FAILED"},
+        {"UI/SaveFailed.xml", u"START_DISK_FULL"},   {"UI/SaveFailed.xml", u"START_READ_ONLY"},
+    };
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(String(row.file) + " " + (row.key != nullptr ? toString(WString(row.key)) : String()));
+        auto* notice = new cYesNo(nullptr, row.file);
+        cMultilineText* box = notice->getText();
+        ASSERT_NE(box, nullptr);
+        if (row.key != nullptr)
+        {
+            WString text = world.strings().getString(row.key);
+            replaceAll(text, u"%time%", u"23:59");
+            replaceAll(text, u"%folder%", folder);
+            box->setLocalized(false);
+            box->setText(text, true);
+        }
+        else
+            box->makeLines();
+        const Vector2 panel = notice->getSize();
+        const Vector2 centre = notice->getPosition();
+        const cTextAnimButton* button = notice->getYesButton();
+        const Float buttonTop = button->getPosition().y - button->getSize().y / 2;
+        ASSERT_GE(box->getLines().size(), 2u);
+        for (cTextLine* line : box->getLines())
+        {
+            SCOPED_TRACE(toString(line->getText()));
+            const Float half = box->getInterlinear() / 2;
+            EXPECT_LE(line->getPosition().y + half, buttonTop);
+            EXPECT_GE(line->getPosition().y - half, centre.y - panel.y / 2);
+            EXPECT_LE(std::abs(line->getPosition().x - centre.x) + line->getWidth() / 2, panel.x / 2 - 8);
+        }
+        delete notice;
     }
 }

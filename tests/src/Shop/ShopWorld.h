@@ -1,18 +1,26 @@
 #pragma once
 // The world of the shop parts' tests: the file index over the game's data, the constants, the string table, a
 // frame clock with a fixed step, the shipped tuning table and a current player, and a stand-in shop screen that
-// keeps the houses and records what the parts ask of it.
+// keeps the houses and records what the parts ask of it. On request the sound layer in its recording form joins
+// it (a fake device that opens, the sound manager over it, the synthesised sounds and the game's named sounds, so
+// the parts get real sound instances), and the renderer on its recording device with the generated effect files,
+// so particle effects have emitters.
 #include "engine/core/cScavenger.h"
 #include "engine/stores/cProfile.h"
 #include "engine/xml/cXML.h"
+#include "engine/sound/cSoundManager.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
 #include "src/Shop/cHouse.h"
 #include "src/Shop/iShopScreen.h"
+#include "tests/engine/sound/SoundFakes.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -97,7 +105,7 @@ inline std::unique_ptr<cXML> shopXml(const String& text)
 
 inline String shopDataFile(const String& relative)
 {
-    std::ifstream file(String(KAV_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
+    std::ifstream file(String(BuildPaths::sourceDir()) + "/data/" + relative, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -110,18 +118,39 @@ class cShopWorld
 {
 public:
     // The data files to replace are written before the parts start.
-    explicit cShopWorld(const tShopFiles& files = tShopFiles())
+    explicit cShopWorld(const tShopFiles& files = tShopFiles(), Bool withSound = false, Bool withRenderer = false)
     {
         base.writeGeneratedData();
+        if (withRenderer)
+        {
+            std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", base.data() / "Effects",
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+            base.withRenderer();
+        }
+        if (withSound)
+        {
+            std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", base.data() / "Sounds",
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+            writeSoundSettings(base, R"(<Sound Sound="1" Music="1"/>)");
+        }
         for (const auto& [name, text] : files)
             base.writeData(name, text);
-        base.withConstants().withFrames().withText().start();
+        base.withConstants().withSettings().withFrames().withText().start();
+        if (withSound)
+        {
+            new cSoundManager(std::make_unique<cFakeDevice>(audit));
+            new cGameSounds();
+        }
         std::unique_ptr<cXML> balance = shopXml(shopDataFile("Balance.xml"));
         new cBalance(balance.get());
         new cPlayer(u"Tester");
     }
     ~cShopWorld()
     {
+        delete cGameSounds::getInstance();
+        delete cSoundManager::getInstance();
         cScavenger::freeAll();
         delete cPlayer::getInstance();
         delete cBalance::getInstance();
@@ -134,4 +163,5 @@ public:
     void step(Float seconds) { base.timer().step = seconds; }
 
     cTestWorld base;
+    sFakeAudit audit;
 };

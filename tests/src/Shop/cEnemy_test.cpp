@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace
 {
 
@@ -226,4 +229,85 @@ TEST_F(EnemyTest, ClicksAreCountedAndAskForTipsAtTheirCounts)
     delete panel;
     EXPECT_TRUE(shop.tips.empty());
     EXPECT_EQ(world.player().getEnemyClickCount(), 0u);
+}
+
+namespace
+{
+
+// The test enemy over the sound layer's recording form, with a table of named sounds.
+class EnemyVoiceTest : public ::testing::Test
+{
+protected:
+    explicit EnemyVoiceTest(const String& sounds = shopDataFile("Sounds/GameSounds.xml"))
+        : world(tShopFiles{{"Shop/TestEnemy.xml", enemyXml}, {"Sounds/GameSounds.xml", sounds}}, true)
+    {
+    }
+    void SetUp() override
+    {
+        Engine::srand(7);
+        enemy = std::make_unique<cEnemy>(nullptr, "Shop/TestEnemy.xml");
+    }
+    void TearDown() override { enemy.reset(); }
+
+    // The slots the idle loop plays over the given number of its turns.
+    std::vector<UInt> idle(Int turns)
+    {
+        std::vector<UInt> played;
+        for (Int i = 0; i < turns; ++i)
+        {
+            cEnemy::nextPlayNormal(nullptr);
+            played.push_back(enemy->getCurrentAnimation());
+        }
+        return played;
+    }
+
+    cShopWorld world;
+    std::unique_ptr<cEnemy> enemy;
+};
+
+// A table that gives the plain idle (slot 0) a voice.
+class VoicedIdleTest : public EnemyVoiceTest
+{
+protected:
+    VoicedIdleTest()
+        : EnemyVoiceTest(R"(<GameSounds><EnemyAnimation1>Sounds/EnemyAnimation2.wav</EnemyAnimation1></GameSounds>)")
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(EnemyVoiceTest, TheShippedVoiceSpeaksOnlyInTheReactionSoTheIdleLoopMixesInItsVariants)
+{
+    enemy->playNormal(true);
+    EXPECT_EQ(enemy->getCurrentAnimation(), 0u);
+    EXPECT_EQ(enemy->getVoice(), nullptr);
+    // Two plain idles, then the variant: no voice holds the enemy back.
+    EXPECT_EQ(idle(2), (std::vector<UInt>{0, 2}));
+    EXPECT_EQ(enemy->getVoice(), nullptr);
+    // A touch stays silent beside its click cue.
+    enemy->playTouch();
+    EXPECT_EQ(enemy->getCurrentAnimation(), 7u);
+    EXPECT_EQ(enemy->getVoice(), nullptr);
+    // The reaction speaks; the voice it leaves keeps the idle loop on the plain idle, its count running below 0.
+    world.base.trace().clear();
+    enemy->playAnimation(1, nullptr, nullptr);
+    ASSERT_NE(enemy->getVoice(), nullptr);
+    EXPECT_EQ(world.base.trace().lines(Engine::traceChannel::sound), std::vector<String>{"EnemyAnimation2"});
+    EXPECT_EQ(idle(12), std::vector<UInt>(12, 0u));
+    EXPECT_LT(enemy->getNormalCount(), 0);
+    // The shop's reset releases the voice; the loop mixes again, starting over from a count of 1 to 6.
+    enemy->playNormal(true);
+    EXPECT_EQ(enemy->getVoice(), nullptr);
+    std::vector<UInt> after = idle(8);
+    EXPECT_NE(std::find(after.begin(), after.end(), 2u), after.end());
+}
+
+TEST_F(VoicedIdleTest, AVoicedPlainIdleWouldKeepTheEnemyOnItForGood)
+{
+    enemy->playNormal(true);
+    ASSERT_NE(enemy->getVoice(), nullptr);
+    EXPECT_EQ(idle(12), std::vector<UInt>(12, 0u));
+    EXPECT_LT(enemy->getNormalCount(), 0);
+    EXPECT_NE(enemy->getVoice(), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "src/Shop/cHouse.h"
 
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Shop/cHousePanel.h"
 #include "tests/src/Shop/ShopWorld.h"
 
@@ -180,4 +181,33 @@ TEST_F(HouseTest, ARequiredHouseThatDoesNotExistIsNoRequirement)
     cHouse::updateGroups(shop.houses, 5);
     EXPECT_TRUE(offered(house));
     EXPECT_NE(world.base.syslog().find("needs house 9, which does not exist"), String::npos);
+}
+
+TEST(HouseEffectsTest, TheBackEffectsRunWhileTheHouseStandsAndStopWhenItNoLongerDoes)
+{
+    cShopWorld world(tShopFiles(), false, true);
+    cTestShopScreen shop;
+    world.player().setItemAvailable(0, 0, true);
+    auto* house = new cHouse(nullptr, 0);
+    shop.houses.push_back(house);
+    const std::unique_ptr<cXML> node = shopXml(
+        R"(<House Visible="1" Enable="1" position="100,100" size="96,96" HouseType="0" HouseColor="0" HouseLevel="0" )"
+        R"(HouseUpgrade="1" HouseStarsCost="10" numberString="1"><Pictures><P Visible="1" Picture="pixel.png"/>)"
+        R"(</Pictures><BackNova><Dust Visible="1" Enable="1" nova_file="Effects/ElementSoul0.nova"/></BackNova>)"
+        R"(</House>)");
+    house->loadXML(node.get());
+    ASSERT_EQ(house->getBackNovas().size(), 1u);
+    Engine::cNovaEffect* dust = house->getBackNovas().front();
+    ASSERT_NE(dust->getEmitter(), nullptr);
+    house->update(true);
+    EXPECT_FALSE(dust->isStarted()) << "a house not built shows no back effects";
+    house->setBuilt();
+    house->update(false);
+    EXPECT_TRUE(dust->isStarted());
+    // The player's progress is reset: the house no longer stands, and its back effects stop.
+    world.player().setHouseBuilded(0, false);
+    house->updateHouseBuilded();
+    house->update(true);
+    EXPECT_FALSE(dust->isStarted());
+    delete house;
 }

@@ -1,6 +1,8 @@
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/particles/CEmitter.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
@@ -12,6 +14,7 @@
 #include "src/Common/cPlayer.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cRollingMoveTask.h"
+#include "src/Game/cGame.h"
 #include "src/Shop/cEnemy.h"
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
@@ -20,6 +23,7 @@
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/src/Common/shellFixture.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,28 +36,12 @@
 namespace
 {
 
-std::vector<String>& events()
-{
-    static std::vector<String> list;
-    return list;
-}
-
-void record(const char* event)
-{
-    events().push_back(event);
-}
-
 String shippedFile(const String& relative)
 {
-    std::ifstream file(String(KAV_SOURCE_DIR) + "/data/" + relative, std::ios::binary);
+    std::ifstream file(String(BuildPaths::sourceDir()) + "/data/" + relative, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-Int count(const String& event)
-{
-    return static_cast<Int>(std::count(events().begin(), events().end(), event));
 }
 
 class ShopScreenTest : public cShellFixture
@@ -66,9 +54,9 @@ protected:
         world.writeGeneratedData();
         // The ending comics' scenes name the generated effect files.
         std::filesystem::create_directories(world.install / "Data" / "Effects");
-        std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.install / "Data" / "Effects",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.install / "Data" / "Effects",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         world.withRenderer().withInput().withFrames(0.125f).withText().start();
         new cApplication();
         balance = std::make_unique<cXML>();
@@ -81,13 +69,11 @@ protected:
         new cTutorials();
         new cEffectsManager();
         module = new cShopModule(nullptr);
-        events().clear();
-        cShop::eventListener = &record;
+        world.trace().clear();
     }
 
     void TearDown() override
     {
-        cShop::eventListener = nullptr;
         delete cShopModule::getInstance();
         delete cComics::getInstance();
         cScavenger::freeAll();
@@ -99,6 +85,9 @@ protected:
     }
 
     cPlayer& player() { return *cPlayer::getInstance(); }
+    // The shop's story steps traced since the module was made, in order.
+    std::vector<String> events() const { return world.trace().lines(Engine::traceChannel::shop); }
+    Int count(const String& event) const { return world.trace().count(Engine::traceChannel::shop, event); }
 
     // The screen as the module's preparation and start leave it.
     cShop* openShop()
@@ -228,7 +217,7 @@ TEST_F(ShopScreenTest, TheLastStageOfAPyramidCompletesTheActAndRevealsTheNextCol
     player().setCurrentStage(5);
     player().setLastPyramidStage(4);
     cShop* shop = openShop();
-    ASSERT_TRUE(runUntil([] { return count("UnlockElementPanel") == 1; }));
+    ASSERT_TRUE(runUntil([this] { return count("UnlockElementPanel") == 1; }));
     const std::vector<String> expected = {
         "BuildStage",  "Tip_SHOP_FIRST_ENTER", "PiramDownFinal",     "PyramidLightning0", "PyramidLightningHit",
         "completeAct", "IdolApearEffect1",     "ShopElementAppears", "resetShop",         "UnlockElementPanel"};
@@ -254,7 +243,7 @@ TEST_F(ShopScreenTest, TheLastCalendarSheetEndsTheStoryWithTheEndingComics)
     player().setLastPyramidStage(11);
     new cComicsModule();
     cShop* shop = openShop();
-    ASSERT_TRUE(runUntil([] { return count("Comics") == 1; }));
+    ASSERT_TRUE(runUntil([this] { return count("Comics") == 1; }));
     EXPECT_EQ(events(), (std::vector<String>{"BuildStage", "Tip_SHOP_FIRST_ENTER", "PiramDownFinal", "EnemyLeaves",
                                              "completeAct", "Comics"}));
     EXPECT_TRUE(player().getStoryComplete());
@@ -586,3 +575,223 @@ TEST_F(ShopScreenTest, TheEnemyTooltipFadesInOverASecondAndOutOverHalfASecond)
 }
 
 } // namespace
+
+TEST_F(ShopScreenTest, ParticlesThatComeBackStartAsFreshCloudsAndThoseThatGoStop)
+{
+    cShop* shop = openShop();
+    // A colour still to come shows its running soul.
+    UInt colour = cShop::colorCount;
+    for (UInt c = 0; c < cShop::colorCount && colour == cShop::colorCount; ++c)
+        if (shop->getElementSoul(c) != nullptr && shop->getElementSoul(c)->isOwnVisible())
+            colour = c;
+    ASSERT_LT(colour, cShop::colorCount);
+    Engine::cNovaEffect* soul = shop->getElementSoul(colour);
+    ASSERT_NE(soul->getEmitter(), nullptr);
+    ASSERT_TRUE(soul->isStarted());
+    soul->processNovaEffect(0.5f);
+    ASSERT_GT(soul->getEmitter()->GetNumParticles(), 0);
+    // The idol arrives: the soul stops and hides; it comes back without the particles it had.
+    shop->displayElement(colour, true);
+    EXPECT_FALSE(soul->isStarted());
+    EXPECT_FALSE(soul->isOwnVisible());
+    shop->displayElement(colour, false);
+    EXPECT_TRUE(soul->isStarted());
+    EXPECT_TRUE(soul->isOwnVisible());
+    EXPECT_EQ(soul->getEmitter()->GetNumParticles(), 0);
+
+    // The scroll's cursor glows behind the selected medal and starts afresh on every new selection.
+    for (UInt c = 0; c < 6; ++c)
+        for (UInt l = 0; l < 3; ++l)
+            player().setItemAvailable(c, l, l == 0 && c == 0);
+    auto* scroll = new cScroll(shop);
+    scroll->hide();
+    scroll->showModal(0u);
+    Engine::cNovaEffect* cursor = scroll->getCursor();
+    ASSERT_NE(cursor->getEmitter(), nullptr) << "the cursor names its effect file";
+    const UInt first = scroll->getSelectedLevel();
+    scroll->selectLevel(first == 0 ? 1 : 0);
+    ASSERT_TRUE(cursor->isStarted());
+    cursor->processNovaEffect(0.5f);
+    ASSERT_GT(cursor->getEmitter()->GetNumParticles(), 0);
+    const Vector2 before = cursor->getPosition();
+    scroll->selectLevel(first);
+    EXPECT_TRUE(cursor->isStarted());
+    EXPECT_EQ(cursor->getEmitter()->GetNumParticles(), 0);
+    EXPECT_NE(cursor->getPosition(), before) << "it moved to the newly selected medal";
+}
+
+namespace
+{
+
+// The shop module's objects that exist now: S the screen, R the scroll, E the enemy.
+String shopObjects()
+{
+    String made;
+    if (cShop::getInstance() != nullptr)
+        made += 'S';
+    if (iScroll::getInstance() != nullptr)
+        made += 'R';
+    if (cEnemy::getInstance() != nullptr)
+        made += 'E';
+    return made;
+}
+
+} // namespace
+
+TEST_F(ShopScreenTest, TheModuleMakesItsThreeObjectsOnePerFrameAndPreparesTheScreenOverASavedLevel)
+{
+    player().setCurrentAct(1);
+    player().setCurrentStage(2);
+    player().setLastPyramidStage(2);
+    // A level left in the middle: a visit to the shop ends it.
+    std::filesystem::create_directories(world.user());
+    std::ofstream(world.user() / cGame::getSaveFileName(), std::ios::binary) << "level";
+    world.files().setUserFile(cGame::getSaveFileName());
+    ASSERT_TRUE(cGame::isSaveGameExist());
+
+    cApplication::getInstance()->startModule(module);
+    std::vector<String> seen{shopObjects()};
+    Bool preparedChecked = false;
+    for (Int i = 0; i < 200 && module->getStatus() != eModuleStatus::Running; ++i)
+    {
+        frames(1);
+        if (seen.back() != shopObjects())
+            seen.push_back(shopObjects());
+        if (module->getStatus() == eModuleStatus::Prepared && !preparedChecked)
+        {
+            preparedChecked = true;
+            EXPECT_TRUE(module->isPrepared);
+            EXPECT_TRUE(cShop::getInstance()->isOwnVisible());
+            EXPECT_FALSE(cShop::getInstance()->isEnabled()) << "prepared, the screen shows but is not usable";
+            EXPECT_FALSE(cGame::isSaveGameExist());
+        }
+    }
+    ASSERT_EQ(module->getStatus(), eModuleStatus::Running);
+    EXPECT_EQ(seen, (std::vector<String>{"", "S", "SR", "SRE"}));
+    cShop* shop = cShop::getInstance();
+    EXPECT_TRUE(shop->isEnabled());
+    EXPECT_FALSE(iScroll::getInstance()->isVisible());
+    // The enemy plays group 1's idle; the screen shows the player's act.
+    cEnemy* enemy = cEnemy::getInstance();
+    EXPECT_EQ(enemy->getGroup(), 1u);
+    EXPECT_EQ(enemy->getCurrentAnimation(), 0u);
+    EXPECT_TRUE(enemy->isOwnVisible());
+    EXPECT_EQ(shop->getCurrentBuilding(), shop->getBuildings()[1]);
+    EXPECT_FALSE(cGame::isSaveGameExist());
+}
+
+TEST_F(ShopScreenTest, AVisitAfterTheStoryEndedLetsTheEnemyGoAndShowsTheFinishedCalendar)
+{
+    // An enemy from an earlier visit is still there when the story is complete.
+    for (UInt act = 0; act < 4; ++act)
+        player().setActComplete(act, true);
+    player().setCurrentAct(4);
+    player().setStoryComplete(true);
+    auto* earlier = new cEnemy(module, String());
+    cApplication::getInstance()->startModule(module);
+    ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+    cScavenger::freeAll();
+    EXPECT_FALSE(cView::isValid(earlier));
+    EXPECT_EQ(cEnemy::getInstance(), nullptr);
+    cShop* shop = cShop::getInstance();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->getUnbrokenCalendar()->isOwnVisible());
+    EXPECT_EQ(shop->getCurrentBuilding(), nullptr);
+    EXPECT_FALSE(shop->getEnemyShadow()->isOwnVisible());
+    EXPECT_TRUE(shop->isEnabled());
+}
+
+TEST_F(ShopScreenTest, TheUpgradeTipLeavesOnlyItsIdolToClickUntilItCloses)
+{
+    player().setCurrentAct(0);
+    player().setCurrentStage(0);
+    player().setLastPyramidStage(0);
+    for (UInt c = 0; c < cShop::colorCount; ++c)
+        player().setItemAvailable(c, 0, c == 0 || c == 2);
+    player().setStars(100000);
+    cShop* shop = openShop();
+    cTutorials* tips = cTutorials::getInstance();
+    // The last colour whose upgrade can be bought is the one pointed at.
+    ASSERT_TRUE(runUntil([tips] { return tips->getCurrentTip() == Tip_SHOP_AVAILABLE; }));
+    EXPECT_TRUE(buttonsLocked(shop));
+    for (UInt c = 0; c < cShop::colorCount; ++c)
+        EXPECT_EQ(shop->getElementButton(c)->isEnabled(), c == 2) << c;
+    // Closed, it frees every button and is not offered again.
+    tips->clear();
+    EXPECT_FALSE(buttonsLocked(shop));
+    EXPECT_TRUE(shop->getElementButton(0)->isEnabled());
+    frames(40);
+    EXPECT_NE(tips->getCurrentTip(), Tip_SHOP_AVAILABLE);
+}
+
+TEST_F(ShopScreenTest, TheCalendarTipComesWhenTheLastColourIsUnlockedForTheCalendarsAct)
+{
+    player().setCurrentAct(3);
+    player().setCurrentStage(0);
+    player().setLastPyramidStage(0);
+    for (UInt c = 0; c < cShop::colorCount; ++c)
+        player().setItemAvailable(c, 0, true);
+    player().setStars(0);
+    cShop* shop = openShop();
+    cTutorials* tips = cTutorials::getInstance();
+    frames(40);
+    world.trace().clear();
+    shop->showUnlockElementPanel(3);
+    ASSERT_NE(cUnlockUpgradePanel::getInstance(), nullptr);
+    cShop::onUnlockElementOk(cUnlockUpgradePanel::getInstance());
+    EXPECT_EQ(events(), std::vector<String>{"Tip_BUILD_CALENDAR"});
+    EXPECT_EQ(tips->getCurrentTip(), Tip_BUILD_CALENDAR);
+    // Once done it is not asked for again.
+    tips->clear();
+    frames(40);
+    shop->showUnlockElementPanel(3);
+    cShop::onUnlockElementOk(cUnlockUpgradePanel::getInstance());
+    EXPECT_EQ(count("Tip_BUILD_CALENDAR"), 1);
+}
+
+TEST_F(ShopScreenTest, ThePlacesTellOfTheirBuildingsOnlyWhileNothingElseIsUp)
+{
+    struct sCase
+    {
+        const char* what;
+        UInt act;
+        Int place; // the tag of the place clicked
+        eTip tip;
+    };
+    const sCase cases[] = {
+        {"a pyramid still rising", 0, 0, Tip_CLICK_PYRAMID},
+        {"a pyramid that stands complete", 1, 0, Tip_NONE},
+        {"every building stands", 4, 0, Tip_CLICK_ALL_BUILDED},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (UInt act = 0; act < 4; ++act)
+            player().setActComplete(act, act < c.act);
+        player().setCurrentAct(c.act);
+        player().setCurrentStage(0);
+        player().setLastPyramidStage(0);
+        player().setStoryComplete(c.act >= 4);
+        cShop* shop = cShop::getInstance() != nullptr ? cShop::getInstance() : openShop();
+        shop->resetShop();
+        cTutorials* tips = cTutorials::getInstance();
+        tips->clear();
+        Engine::cButtonPrototype* place = nullptr;
+        for (UInt i = 0; i < cShop::placeCount; ++i)
+            if (shop->getPlaceButton(i) != nullptr && shop->getPlaceButton(i)->getTag() == c.place)
+                place = shop->getPlaceButton(i);
+        ASSERT_NE(place, nullptr);
+        cShop::onPyramidPlaceClick(place);
+        EXPECT_EQ(tips->getCurrentTip(), c.tip);
+        // A tip up already, or the scroll open: the place keeps quiet.
+        if (c.tip != Tip_NONE)
+        {
+            tips->clear();
+            iScroll* scroll = iScroll::getInstance() != nullptr ? iScroll::getInstance() : new cScroll(shop);
+            scroll->showModal(0u);
+            cShop::onPyramidPlaceClick(place);
+            EXPECT_EQ(tips->getCurrentTip(), Tip_NONE);
+            scroll->closeImmediately();
+        }
+    }
+}

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -221,4 +223,42 @@ TEST_F(UpgradeMedalTest, TheShippedScrollsGemEffectsRun)
         }
     document->release();
     EXPECT_EQ(medals, 18);
+}
+
+TEST(UpgradeMedalGemTest, AnOpenedGemsBurstGoesFromTheShopScreenWhenItsLifeEnds)
+{
+    // The shipped scroll's first medal, with its effects running on the recording device.
+    cTestWorld world;
+    world.writeGeneratedData();
+    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.data() / "Effects",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    world.withRenderer().withFrames(0.1f).start();
+    cTestShopScreen shop;
+    // The screen the bursts land on is shown and takes part in the frame, as the shop screen does.
+    shop.layer->show();
+    shop.layer->enable();
+    iXML* document = cResourceManager::getInstance()->getXML("Shop/Scroll.xml");
+    ASSERT_NE(document, nullptr);
+    iXML* button = nullptr;
+    iXML* node = nullptr;
+    ASSERT_TRUE(document->get("Upgrades", node) && node->get("Color0", node) && node->get("Level0", node) &&
+                node->get("Button", button));
+    auto medal = std::make_unique<cUpgradeMedal>(nullptr);
+    medal->loadXML(button);
+    document->release();
+    const auto bursts = [&shop] { return shop.layer->getChildren().size(); };
+
+    medal->openGem(2);
+    ASSERT_EQ(bursts(), 2u);
+    auto* burst = dynamic_cast<Engine::cNovaEffect*>(*shop.layer->getChildren().begin());
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->isStarted());
+    const Float life = burst->getLiveTime();
+    ASSERT_GT(life, 0.0f);
+    // Its life and a frame more: each copy has deleted itself, and the medal's own effects stay.
+    world.runFrames(Int(std::ceil(life / 0.1f)) + 2);
+    cScavenger::freeAll();
+    EXPECT_EQ(bursts(), 0u);
+    for (const cUpgradeMedal::cSocket* socket : medal->getSockets())
+        EXPECT_NE(socket->getGem()->getOpenEffect(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(ShippedTips, EveryTipAndBothViewsLoadFromTheGameData)
     namespace fs = std::filesystem;
     cTestWorld world;
     for (const char* folder : {"fonts", "textures"})
-        fs::copy(fs::path(KAV_BAKED_DATA) / folder, world.install / "Data" / folder,
+        fs::copy(fs::path(BuildPaths::bakedData()) / folder, world.install / "Data" / folder,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     sContext context;
     context.noSound = true;

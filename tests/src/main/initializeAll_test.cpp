@@ -1,5 +1,6 @@
 #include "src/main/initializeAll.h"
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
 #include "engine/core/cLogic.h"
@@ -98,19 +99,40 @@ protected:
         return text;
     }
 
-    // Each step the start and the release report, with what is alive right after it.
-    static void record(const char* step)
+    // Each step the start and the release trace, with what is alive right after it.
+    class cLifeSteps : public Engine::iEventRecorder
     {
-        String line = String(step) + " | " + alive();
-        // A level save on disk at that moment is written "+save".
-        if (saveToWatch != nullptr && fs::exists(*saveToWatch))
-            line += " +save";
-        steps.push_back(line);
+    public:
+        cLifeSteps() : m_previous(Engine::setEventRecorder(this)) {}
+        ~cLifeSteps() override { Engine::setEventRecorder(m_previous); }
+        void record(const char* channel, const String& line) override
+        {
+            if (String(channel) == Engine::traceChannel::life)
+            {
+                String entry = line + " | " + alive();
+                // A level save on disk at that moment is written "+save".
+                if (saveToWatch != nullptr && fs::exists(*saveToWatch))
+                    entry += " +save";
+                steps.push_back(entry);
+            }
+            if (m_previous != nullptr)
+                m_previous->record(channel, line);
+        }
+
+    private:
+        Engine::iEventRecorder* m_previous = nullptr;
+    };
+    // Follows the steps from now on.
+    void followSteps()
+    {
+        steps.clear();
+        lifeSteps = std::make_unique<cLifeSteps>();
     }
-    void TearDown() override { setLifeStepObserver(nullptr); }
+    void TearDown() override { lifeSteps.reset(); }
 
     static inline std::vector<String> steps;
     static inline const fs::path* saveToWatch = nullptr;
+    std::unique_ptr<cLifeSteps> lifeSteps;
 
     cTestWorld world;
     sContext context;
@@ -132,12 +154,13 @@ TEST_F(StartAndReleaseTest, TheGameStartsOnTheLogoReachesTheMenuAndReleasesEvery
         ASSERT_NE(module, nullptr);
         EXPECT_EQ(module->getStatus(), eModuleStatus::Hibernating);
     }
-    // The logo module, which preloads nothing, is entered at once, without the fade: the first logo fades in by
-    // itself.
+    // The logo module is entered behind the black fade and loads its lists before it builds its two screens.
     ASSERT_NE(cLogoModule::getInstance(), nullptr);
+    EXPECT_FALSE(cApplication::getInstance()->getFadeEffect()->finished);
+    ASSERT_TRUE(runUntil([] { return cLogoModule::getInstance()->getStatus() == eModuleStatus::Loading; }));
     EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cLogoModule::getInstance());
-    EXPECT_EQ(cLogoModule::getInstance()->getStatus(), eModuleStatus::Loading);
-    EXPECT_TRUE(cApplication::getInstance()->getFadeEffect()->finished);
+    ASSERT_TRUE(runUntil([] { return cLogoModule::getInstance()->getStatus() == eModuleStatus::Running; }));
+    EXPECT_FALSE(cLogoModule::getInstance()->getLoadedResources().empty());
     auto* menu = cMenuModule::getInstance();
     ASSERT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
     EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), menu);
@@ -164,8 +187,7 @@ TEST_F(StartAndReleaseTest, ClosingOnTheLogoReleasesWithoutAPlayer)
 
 TEST_F(StartAndReleaseTest, TheStartMakesAndTheReleaseDeletesInTheirOrder)
 {
-    steps.clear();
-    setLifeStepObserver(&record);
+    followSteps();
     ASSERT_TRUE(initializeAll(nullptr));
     const std::vector<String> start = {
         "made cApplication | A",
@@ -224,8 +246,7 @@ TEST_F(StartAndReleaseTest, AFailingStartReachesTheReportAndTheReleaseTakesWhatW
 {
     // A tuning table without its acts: the start stops at the table, with the reason and the start in the trace.
     world.writeData("Balance.xml", "<Balance/>");
-    steps.clear();
-    setLifeStepObserver(&record);
+    followSteps();
     EXPECT_THROW(initializeAll(nullptr), Engine::cTrace);
     const String trace = Engine::getCallStack();
     EXPECT_NE(trace.find("not found!"), String::npos) << trace;

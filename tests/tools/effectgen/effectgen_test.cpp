@@ -1,5 +1,6 @@
 // effectgen: descriptions become effect files that read back as described, every generated effect describes
 // itself and rewrites to the same bytes, and the effects the game's data names exist.
+#include "tests/support/buildPaths.h"
 #include "tools/effectgen/effectDescription.h"
 #include "tools/effectgen/frameImages.h"
 
@@ -71,8 +72,8 @@ std::string Make(const std::string& text, std::vector<effectgen::sMadeEffect>* m
     return "";
 }
 
-const fs::path effectsFolder = KAV_EFFECTS_DATA;
-const fs::path sourceFolder = fs::path(KAV_SOURCE_DIR) / "data-src" / "effects";
+const fs::path effectsFolder = BuildPaths::effectsData();
+const fs::path sourceFolder = fs::path(BuildPaths::sourceDir()) / "data-src" / "effects";
 
 } // namespace
 
@@ -223,7 +224,7 @@ TEST(Effectgen, EveryEffectTheDataNamesExists)
 {
     // Any attribute value or text of the game's XML data that names a ".nova" file.
     const std::regex named(R"(["'>]\s*([^"'<>]*\.nova)\s*["'<])", std::regex::icase);
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(KAV_SOURCE_DIR) / "data"))
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(BuildPaths::sourceDir()) / "data"))
     {
         if (!entry.is_regular_file() || entry.path().extension() != ".xml")
             continue;

@@ -3,6 +3,7 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ const char* fontNames[] = {"sans16", "sans24", "sans36", "sansbold28"};
 
 fs::path bakedFonts()
 {
-    return fs::path(KAV_BAKED_DATA) / "fonts";
+    return fs::path(BuildPaths::bakedData()) / "fonts";
 }
 
 struct sCoord

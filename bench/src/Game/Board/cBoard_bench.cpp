@@ -18,6 +18,7 @@
 #include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
+#include "tests/support/buildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,7 @@ struct sBenchWorld
         fs::remove_all(root);
         fs::create_directories(root / "install");
         fs::create_directories(root / "appdata");
-        fs::copy(fs::path(KAV_SOURCE_DIR) / "data", root / "install" / "Data", fs::copy_options::recursive);
+        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
         fs::current_path(root);
         auto system = std::make_unique<Platform::cNullSystem>();
         system->program = utf8ToWString((root / "install" / "kavorim").string());

@@ -135,10 +135,10 @@ void cDraggingItem::unclicked()
     cRollingItem::unclicked();
     if (m_dragging)
     {
+        // Released where it was pressed: the piece stays selected, and raised above its neighbours until its next
+        // move ends.
         setHeld(false);
         m_dragging = false;
-        // Released where it was pressed: back among its neighbours' depths.
-        setDeep(45);
     }
 }
 

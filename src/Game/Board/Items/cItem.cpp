@@ -143,6 +143,15 @@ cItem::cItem(const cItem& source)
         m_leapTask = new cResizeSinusTask(*source.m_leapTask);
         m_leapTask->setControl(this);
     }
+    // The upgraded look goes with every piece made from the prototype, so an upgraded piece shows on the board.
+    if (source.m_overlayEffect != nullptr)
+    {
+        m_overlayEffect = new Engine::cNovaEffect(*source.m_overlayEffect);
+        m_overlayEffect->setParent(this);
+        m_overlayEffect->enable();
+        m_overlayEffect->show();
+        m_overlayEffect->play(false, 0, nullptr, nullptr);
+    }
     setDeep(45);
     // A piece on the board runs in the process set.
     enable();
@@ -443,6 +452,13 @@ Bool cItem::isIdle() const
     // The fall test walks down the column: it comes last.
     return m_ownEnabled && !isAnimated() && !m_busy && !m_destroyPending && !m_moving && !m_shaking && !isMatching() &&
            !m_inertionMoving && !m_replacePending && !isInterchanging() && !isIncorrectMoving() && !canFall();
+}
+
+Bool cItem::canShowTutorial() const
+{
+    // Idle already means resting in the cell; valid keeps a tip away from a piece a handed-over match is about to
+    // take.
+    return isIdle() && isValid();
 }
 
 Bool cItem::isInterchangeable() const

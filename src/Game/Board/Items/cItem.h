@@ -25,8 +25,9 @@ class cItem : public cButtonPrototype, public cBasicItem, public cAnimatedObject
 {
 public:
     explicit cItem(cView* parent);
-    // The prototype's look, tuning and flags; its own shadow, prize picture and leap; no effects, no highlight, no
-    // partner; depth 45 plus the colour and level term.
+    // The prototype's look, tuning and flags; its own shadow, prize picture and leap; its own running copy of the
+    // prototype's overlay (the upgraded look); no base effect, no highlight, no partner; depth 45 plus the colour
+    // and level term.
     cItem(const cItem& source);
     ~cItem() noexcept(false) override;
     using cBasicItem::getColor;
@@ -47,6 +48,7 @@ public:
     Bool fallStep() override { return fall(); }
     Bool isMoving() const override { return m_moving; }
     void openEyes(const Float& delay) override { openEyesDelayed(delay); }
+    void openEyesNow() override { openEyes(); }
     void setEyesOpen(const Bool& value) override { setEyesState(value); }
     void setMatchLength(const UInt& value) override { m_lastMatchSize = value; }
     void setScoreMultiplier(const UInt& value) override { m_scoreMultiplier = Int(value); }
@@ -120,14 +122,16 @@ public:
     const Bool& isReplaceDeferred() const { return m_replacePending; }
     Bool isInterchanging() const { return m_interchangeProgress < 1; }
     Bool isIncorrectMoving() const { return m_incorrectProgress < 1; }
-    Bool canShowTutorial() const override { return isIdle(); }
+    // Idle, valid (neither matched nor matching) and resting in its cell.
+    Bool canShowTutorial() const override;
+    cItem* tipItem() override { return this; }
     // A crystal asks the progress bar for its crystal hint and leaps when it is shown; a key points the cage tip
     // at the nearest unclaimed lock.
     void checkTutorialShow() override;
     // Ends the running motions by their flags; the running task sees them.
     virtual void setStopMoving();
-    const Int& getLevelUp() const { return m_levelUp; }
-    void setLevelUp(const Int& value) { m_levelUp = value; }
+    const Int& getLevelUp() const override { return m_levelUp; }
+    void setLevelUp(const Int& value) override { m_levelUp = value; }
     const UInt& getLastMatchSize() const { return m_lastMatchSize; }
     void setLastMatchSize(const UInt& value) { m_lastMatchSize = value; }
     const Float& getMovingSpeed() const { return m_movingSpeed; }
@@ -161,7 +165,7 @@ public:
     virtual void afterInertionMove();
 
     // Match, destruction and replacement.
-    virtual void deferredDestroy(const Float& delay);
+    void deferredDestroy(const Float& delay) override;
     virtual Bool match(const Float& delay);
     virtual void deferredReplaceBy(const eItemColor& color, const eItemLevel& level, const eItemPrize& prize,
                                    const eItemBlock& block, const Float& delay);

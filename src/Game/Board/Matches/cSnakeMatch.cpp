@@ -4,16 +4,58 @@
 #include "engine/core/Guard.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
+#include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Effects/cScaleEffect.h"
 #include "src/Game/Board/Items/Specials/cBombItem.h"
+#include "src/Game/Board/Items/Specials/specialSupport.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
+#include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
 #include "src/Game/Board/iBoardItem.h"
 
+#include <cmath>
 #include <deque>
 #include <set>
+
+namespace
+{
+Vector2 positionOf(cBasicItem* node)
+{
+    auto* item = dynamic_cast<iBoardItem*>(node);
+    return item != nullptr ? item->control().getPosition() : Vector2();
+}
+
+// The colour's burst at the place, on the board, after the delay.
+void burst(Int colour, const Vector2& position, Float delay)
+{
+    SpecialSupport::matchBurst(colour, position, delay, cBoard::getInstance());
+}
+
+// The electro snake's bolt from a chain item to the item it strikes, drawn after the delay.
+void strike(const Vector2& from, const Vector2& to, Float delay)
+{
+    cEffectsManager* effects = cEffectsManager::getInstance();
+    cBoard* board = cBoard::getInstance();
+    auto* bolt =
+        effects != nullptr && board != nullptr ? effects->createEffect<cScaleEffect>("ElectroSnakeLightning") : nullptr;
+    if (bolt == nullptr)
+        return;
+    const Float dx = to.x - from.x, dy = to.y - from.y;
+    bolt->setParent(board);
+    bolt->setPosition(from);
+    bolt->setXSize(std::sqrt(dx * dx + dy * dy));
+    // Screen y grows downward: a target above is 90 degrees, one to the left 180 (0 - dy keeps a level bolt's zero
+    // positive).
+    bolt->setAngle(std::atan2(0.0f - dy, dx) * 57.29578f);
+    bolt->setDelay(delay);
+    bolt->setDeathDelay(bolt->getDeathDelay() + delay);
+    bolt->startEffect(nullptr, nullptr);
+}
+} // namespace
 
 cSnakeMatch::cSnakeMatch(const cSnakeMatch& source)
     : cBasicMatch(source), m_dragon(source.m_dragon), m_level(source.m_level)
@@ -110,6 +152,7 @@ void cDragonMatch::match()
         NODE_TYPE* dragon = m_dragon != nullptr ? &m_dragon->basic() : nullptr;
         m_time = 0;
         NODE_TYPE* last = nullptr;
+        const Int colour = Int(getColor());
         const std::vector<std::vector<NODE_TYPE*>> walk = layers({dragon, getMainNode()}, &last);
         for (std::size_t l = 0; l < walk.size(); ++l)
         {
@@ -117,8 +160,11 @@ void cDragonMatch::match()
             {
                 if (node == dragon)
                 {
-                    // The dragon leaves its cell; it ends in the last item's.
-                    if (cBasicCell* cell = dragon->getCell(); cell != nullptr && cell->getItem() == dragon)
+                    // The dragon's first bite is where it stood; it leaves its cell and ends in the last item's.
+                    cBasicCell* cell = dragon->getCell();
+                    auto* view = dynamic_cast<cCell*>(cell);
+                    burst(colour, view != nullptr ? view->getPosition() : positionOf(dragon), m_time);
+                    if (cell != nullptr && cell->getItem() == dragon)
                         cell->setItem(nullptr);
                     continue;
                 }
@@ -129,12 +175,17 @@ void cDragonMatch::match()
                     continue;
                 }
                 item->setMatchLength(size + 1);
+                burst(colour, positionOf(node), m_time);
                 item->setBusy(true);
                 item->setScoreMultiplier(multiplier);
                 item->matchAfter(m_time);
             }
             if (l + 1 == walk.size() && m_dragon != nullptr)
             {
+                // A chain longer than the upgrade length brings the dragon back one level higher.
+                if (const cBalance* balance = cBalance::getInstance())
+                    if (size > balance->getMatchLengthForUpgrade())
+                        m_dragon->setLevelUp(1);
                 m_dragon->setMatchLength(size + 1);
                 if (last != nullptr && last != dragon && last->getCell() != nullptr)
                 {
@@ -175,6 +226,7 @@ void cElectroSnakeMatch::match()
         const UInt multiplier = startMatch();
         const UInt size = getSize();
         const Float step = m_level > 0 ? m_timePerItem : (size > 0 ? m_matchTime / Float(size) : 0);
+        const Int colour = Int(getColor());
         Float delay = 0;
         for (const std::vector<NODE_TYPE*>& layer : layers({getMainNode()}))
             for (NODE_TYPE* node : layer)
@@ -184,13 +236,17 @@ void cElectroSnakeMatch::match()
                     node->match();
                 else
                 {
+                    burst(colour, positionOf(node), delay);
                     item->setScoreMultiplier(multiplier);
                     item->matchAfter(delay);
                     if (m_level > 0)
                         if (auto* struck = dynamic_cast<iBoardItem*>(findNearItem(*node, node->getColor())))
                         {
-                            struck->matchAfter(delay);
+                            // Struck, not matched: the item scores on its own when it goes.
+                            struck->deferredDestroy(delay);
                             struck->setScoreMultiplier(multiplier);
+                            strike(positionOf(node), positionOf(&struck->basic()), delay);
+                            burst(colour, positionOf(&struck->basic()), delay);
                         }
                 }
                 delay += step;

@@ -1,10 +1,11 @@
 #pragma once
 // The matches of the two snakes, drawn by the player as a chain of items of the snake's colour: one arc from each
 // chain item to the next, the first item the main node. The dragon eats its way along the chain and ends in the
-// cell of the chain's last item; the electro snake burns the chain out item after item and, once upgraded, also
-// strikes from every chain item the nearest idle item of the same colour. Both walk the chain layer by layer over
-// the arcs, each item once; an item no arc reaches (a pending match the snake's match absorbed) goes with the last
-// layer.
+// cell of the chain's last item, coming back one level higher after a chain longer than the upgrade length; the
+// electro snake burns the chain out item after item and, once upgraded, also strikes from every chain item the
+// nearest idle item of the same colour with a bolt. Every item eaten, burnt or struck bursts in the snake's colour
+// when it goes. Both walk the chain layer by layer over the arcs, each item once; an item no arc reaches (a pending
+// match the snake's match absorbed) goes with the last layer.
 #include "src/Game/Board/Matches/cBasicMatch.h"
 
 #include <vector>

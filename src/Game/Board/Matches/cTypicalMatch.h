@@ -1,7 +1,9 @@
 #pragma once
-// The ordinary match: a line, L, T or cross of equal items. It ripples out from its main item wave by wave over
-// the graph's arcs: each wave's items are handed to their own delayed destruction a fixed slice of the match
-// time after the previous wave, and every matched item queues its colour's matching sound.
+// The ordinary match: a line, L, T or cross of equal items. A long match the player made may grant its highest item
+// a level-up; its dust flies to the level's progress, and it ripples out from its main item wave by wave over the
+// graph's arcs: each wave's particles, beams and bursts start, and its items are handed to their own delayed
+// destruction, a fixed slice of the match time after the previous wave; every matched item queues its colour's
+// matching sound.
 #include "src/Game/Board/Matches/cBasicMatch.h"
 
 #include <set>
@@ -32,6 +34,9 @@ public:
     static void eachBusyDisable(NODE_TYPE* node);
 
 private:
+    // The level-up of a long enough match the player made: its highest item, the main one first among equals,
+    // comes back one level higher when the player owns that item. None when any item already waits for one.
+    void chooseLevelUp(NODE_TYPE* main, UInt size);
     // After the ripple, a long match's lightning or explosion from the main item's cell, with the multiplier.
     void fireSpecialResult(NODE_TYPE* main, UInt multiplier);
 

@@ -1,5 +1,6 @@
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 
+#include "engine/core/Guard.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/particles/CEffectFile.h"
 #include "engine/particles/CEmitter.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -51,6 +54,17 @@ std::vector<Byte> brokenTextureFile()
     return std::vector<Byte>(bytes.begin(), bytes.end());
 }
 
+// The bytes of an effect file with no emitter, or whose one emitter has no name.
+std::vector<Byte> emitterlessFile(Bool unnamedEmitter)
+{
+    NovaParticles::CParticleLibrary library;
+    NovaParticles::CEffectFile effect(&library);
+    if (unnamedEmitter)
+        effect.AddEmitterTemplate().AddLayer().l[NovaParticles::LayerCurve::Rate].SetConstant(10.0f);
+    const NovaFixtures::Bytes bytes = NovaFixtures::Written(effect);
+    return std::vector<Byte>(bytes.begin(), bytes.end());
+}
+
 // How often a text occurs in another.
 std::size_t occurrences(const String& text, const String& part)
 {
@@ -69,6 +83,9 @@ protected:
         world.writeData("fx/glow.nova", glowFile());
         world.writeData("fx/GLOW.nova", glowFile());
         world.writeData("fx/broken.nova", brokenTextureFile());
+        world.writeData("fx/empty.nova", emitterlessFile(false));
+        world.writeData("fx/unnamed.nova", emitterlessFile(true));
+        world.writeData("fx/broken-layout.xml", R"(<Effect nova_file="fx/empty.nova"/>)");
         world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova extra" LiveTime="2" )"
                                        R"(NovaScale="2" Visible="1" Enable="1"/>)");
         start();
@@ -258,6 +275,87 @@ TEST_F(NovaEffectTest, AMissingFileIsAnErrorAndIsNotCached)
     EXPECT_EQ(effect.getEmitter(), nullptr);
 }
 
+TEST_F(NovaEffectTest, AControlThatCannotMakeItsEmitterFailsNamingItsFile)
+{
+    struct sCase
+    {
+        const char* what;
+        const char* node;
+        const char* message; // the first line of the error
+    };
+    const sCase cases[] = {
+        {"no file named", R"(<Effect LiveTime="1"/>)", "File \"\" not found."},
+        {"a file with no emitter", R"(<Effect nova_file="fx/empty.nova"/>)",
+         "The effect file \"fx/empty.nova\" holds no emitter."},
+        {"a first emitter without a name", R"(<Effect nova_file="fx/unnamed.nova"/>)",
+         "The first emitter of the effect file \"fx/unnamed.nova\" has no name."},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Engine::cNovaEffect effect(nullptr, String());
+        String message = "no failure";
+        try
+        {
+            effect.loadXML(node(c.node));
+        }
+        catch (const Engine::cTrace& error)
+        {
+            message = error.substr(0, error.find('\n'));
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(effect.getEmitter(), nullptr);
+    }
+    // A copy of a control made without a file is a placeholder without particles, not an error.
+    Engine::cNovaEffect plain(nullptr, String());
+    Engine::cNovaEffect copy(plain);
+    EXPECT_EQ(copy.getEmitter(), nullptr);
+    // A control that fails to be made leaves nothing behind: the report and the library's release, when the world
+    // goes, walk every live effect.
+    EXPECT_THROW(Engine::cNovaEffect(nullptr, "fx/broken-layout.xml"), Engine::cTrace);
+}
+
+TEST_F(NovaEffectTest, ADamagedFileIsRefusedNamingTheFile)
+{
+    const std::vector<Byte> whole = glowFile();
+    std::vector<Byte> badId = whole;
+    badId[0] ^= 0xFF;
+    std::vector<Byte> cut(whole.begin(), whole.end() - 4);
+    std::vector<Byte> longer = whole;
+    longer.push_back(0);
+    struct sCase
+    {
+        const char* name;
+        std::vector<Byte> bytes;
+        String library; // the library's own text
+    };
+    const sCase cases[] = {
+        {"fx/badid.nova", badId, "Invalid .nova file ID"},
+        {"fx/cut.nova", cut, "Archive serialization error: Cannot read 4 bytes, 0 readed"},
+        {"fx/longer.nova", longer, "Invalid or corrupted .nova file "},
+    };
+    for (const sCase& row : cases)
+        world.writeData(row.name, row.bytes);
+    world.reindexFiles();
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const Int before = Engine::cNovaEffect::getCachedFileCount();
+        Engine::cNovaEffect effect(nullptr, String());
+        String failure = "no failure";
+        try
+        {
+            effect.loadXML(node(String("<Effect nova_file=\"") + row.name + "\"/>"));
+        }
+        catch (const Engine::cTrace& error)
+        {
+            failure = error.substr(0, error.find('\n'));
+        }
+        EXPECT_EQ(failure, row.library + " (effect file '" + row.name + "')");
+        EXPECT_EQ(Engine::cNovaEffect::getCachedFileCount(), before);
+    }
+}
+
 TEST_F(NovaEffectTest, TheReportListsFilesAndEffects)
 {
     Engine::cNovaEffect a(nullptr, "fx/glow.xml");
@@ -267,11 +365,28 @@ TEST_F(NovaEffectTest, TheReportListsFilesAndEffects)
     c.play(false, 0, nullptr, nullptr);
     const String before = syslog();
     a.makeEffectsStats(nullptr);
-    const String report = syslog().substr(before.size());
-    EXPECT_NE(report.find("=============== NOVA FILES LIST"), String::npos) << report;
-    EXPECT_NE(report.find(" fx/glow.nova ("), String::npos) << report;
-    EXPECT_NE(report.find("Nova files count = 2, sys memory = 0, tex memory = 0"), String::npos) << report;
-    EXPECT_NE(report.find("=============== NOVA EFFECTS LIST"), String::npos) << report;
-    EXPECT_NE(report.find("Effects count = 3, enable = "), String::npos) << report;
-    EXPECT_NE(report.find("start = 1"), String::npos) << report;
+    // The report's lines, each without the log's stamp (the log's own heading line, which has none, left out).
+    std::vector<String> lines;
+    std::istringstream text(syslog().substr(before.size()));
+    for (String line; std::getline(text, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find('\t') != String::npos)
+            lines.push_back(line.substr(line.find('\t') + 1));
+    }
+    // The files in key order (capitals first), each with its system and texture bytes; the effects in the order
+    // they were made: a enabled and visible (its layout says so), b neither, c also started.
+    const std::vector<String> expected = {
+        "=============== NOVA FILES LIST",
+        " fx/GLOW.nova (0, 0)",
+        " fx/glow.nova (0, 0)",
+        "Nova files count = 2, sys memory = 0, tex memory = 0",
+        "=============== NOVA EFFECTS LIST",
+        " fx/glow.nova (ev-)",
+        " fx/GLOW.nova (---)",
+        " fx/glow.nova (evs)",
+        "Effects count = 3, enable = 2, visible = 2, start = 1",
+    };
+    EXPECT_EQ(lines, expected);
 }

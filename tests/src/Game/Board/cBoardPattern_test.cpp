@@ -181,7 +181,7 @@ TEST_F(BoardPatternTest, ListsKeepChildOrderAndServeEveryUpgrade)
     EXPECT_EQ(&list.getPattern(4), &list.getPattern(3));
     EXPECT_EQ(&list.getPattern(100), &list.getPattern(3));
     cLogManager::get().closeAll();
-    const String log = cTestWorld::readFile(world.current / "syslog.log");
+    const String log = world.syslog();
     const String line = "A board pattern list of 4 patterns was asked for entry 4; its last pattern serves.";
     EXPECT_NE(log.find(line), String::npos) << log;
     EXPECT_EQ(log.find("board pattern list"), log.rfind("board pattern list")) << "once";

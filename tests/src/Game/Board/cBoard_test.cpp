@@ -5,6 +5,7 @@
 #include "engine/core/cScavenger.h"
 #include "engine/files/iFile.h"
 #include "src/Common/cBalance.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
 #include "src/Game/cGame.h"
@@ -166,6 +167,27 @@ TEST_F(BoardTest, ShippedBoardIsEightByEightAtHalfDeltaPitchCentred)
     EXPECT_EQ(board->getItemProto(3, 0)->control().getRenderType() & 8, 8u);
 }
 
+TEST_F(BoardTest, LoadingPreparesTheEffectsOfItsColoursAndThoseTheyShare)
+{
+    // Over the shipped effects: each colour of a prototype prepares its burst, glow, wave and beam; the bomb's wave,
+    // the dragon's tail, the lightning and the score text are shared. An id without a node of its own is left out.
+    world.writeGeneratedData();
+    start(false);
+    auto effects = std::make_unique<cEffectsManager>();
+    parent = std::make_unique<cView>(nullptr);
+    board = new cBoard(parent.get());
+    for (Int colour = 0; colour < 6; ++colour)
+        for (const char* word : {"SimpleMatch", "TouchItem", "MatchWave", "MatchWaveCore"})
+            EXPECT_TRUE(effects->isPrepared(word + std::to_string(colour))) << word << colour;
+    for (const char* id : {"BombEffect", "DragonTail", "Lightning", "FlyTextEffect"})
+        EXPECT_TRUE(effects->isPrepared(id)) << id;
+    EXPECT_FALSE(effects->hasEntry("DragonTailMirror"));
+    EXPECT_EQ(syslog().find("cEffectsManager"), String::npos) << syslog();
+    parent.reset();
+    board = nullptr;
+    cScavenger::freeAll();
+}
+
 TEST_F(BoardTest, MissingCellPrototypeThrowsAndNoAttributesGiveAnEmptyGrid)
 {
     world.writeData("Game/Board/Board.xml", "<Board/>");
@@ -181,6 +203,53 @@ TEST_F(BoardTest, MissingCellPrototypeThrowsAndNoAttributesGiveAnEmptyGrid)
         EXPECT_NE(error.find("CellProto1or CellProto not found!"), String::npos) << error;
     }
     board = nullptr;
+}
+
+TEST_F(BoardTest, SizesBelowZeroOrBeyondABoardAreRefusedNamingTheFile)
+{
+    struct sCase
+    {
+        const char* cols;
+        const char* rows;
+        String failure; // the first line, or "no failure"
+    };
+    const sCase cases[] = {
+        {"8", "8", "no failure"},
+        {"64", "64", "no failure"},
+        {"-1", "-1", "Game/Board/Board.xml: the board's cols \"-1\" is below zero."},
+        {"8", " -3", "Game/Board/Board.xml: the board's rows \" -3\" is below zero."},
+        // 2^16 x 2^16 cells wrap to none in 32 bits.
+        {"65536", "65536", "Game/Board/Board.xml: a board of 65536 x 65536 cells is too large (at most 4096 cells)."},
+        {"4294967295", "4294967295",
+         "Game/Board/Board.xml: a board of 4294967295 x 4294967295 cells is too large (at most 4096 cells)."},
+        {"4097", "1", "Game/Board/Board.xml: a board of 4097 x 1 cells is too large (at most 4096 cells)."},
+    };
+    start(false);
+    parent = std::make_unique<cView>(nullptr);
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(String(row.cols) + " x " + row.rows);
+        world.writeData("Game/Board/Board.xml", String("<Board position=\"400,300\" cols=\"") + row.cols +
+                                                    "\" rows=\"" + row.rows + "\" delta=\"128,128\">" + cellProto +
+                                                    "</Board>");
+        world.reindexFiles();
+        if (iResource* cached = world.cache().getLoadedResource("Game/Board/Board.xml"))
+            cached->destroy();
+        String failure = "no failure";
+        try
+        {
+            board = new cBoard(parent.get());
+        }
+        catch (const Engine::cTrace& error)
+        {
+            failure = error.substr(0, error.find('\n'));
+        }
+        EXPECT_EQ(failure, row.failure);
+        delete board;
+        board = nullptr;
+        cScavenger::freeAll();
+        boardItems.clear();
+    }
 }
 
 TEST_F(BoardTest, NoAttributesGiveAnEmptyGrid)
@@ -753,6 +822,8 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
                     named[letter] = item;
             }
         fillRest(5);
+        const Float destroyDelay =
+            dynamic_cast<cItem*>(board->getCell(0, board->getRows() - 1)->getItem())->getDestroyDelay();
         cSnakeMatch* match = nullptr;
         if (c.electro)
             match = cMatcher::getInstance()->createMatch<cElectroSnakeMatch>("ElectroSnakeMatch");
@@ -784,12 +855,15 @@ TEST_F(BoardPlayTest, SnakeMatchesWalkTheirChainsItemByItem)
             EXPECT_TRUE(item->isMatchDeferred()) << letter;
             EXPECT_NEAR(item->getMatchDelay(), delay, 1e-5f) << letter;
         }
+        // A struck item is not part of the match: it is destroyed after its own delay plus the bolt's, and scores
+        // on its own.
         for (const auto& [at, delay] : c.struck)
         {
             auto* item = dynamic_cast<cItem*>(board->getCell(at.first, at.second)->getItem());
             ASSERT_NE(item, nullptr);
-            EXPECT_TRUE(item->isMatchDeferred()) << at.first << "," << at.second;
-            EXPECT_NEAR(item->getMatchDelay(), delay, 1e-5f) << at.first << "," << at.second;
+            EXPECT_FALSE(item->isMatched()) << at.first << "," << at.second;
+            EXPECT_TRUE(item->isDestroyDeferred()) << at.first << "," << at.second;
+            EXPECT_NEAR(item->getDestroyDelay(), destroyDelay + delay, 1e-5f) << at.first << "," << at.second;
         }
         if (snake != nullptr)
         {

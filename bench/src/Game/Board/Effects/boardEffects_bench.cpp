@@ -26,6 +26,7 @@
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
+#include "tests/support/buildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,10 +66,10 @@ struct sBenchWorld
         fs::remove_all(root);
         fs::create_directories(root / "install");
         fs::create_directories(root / "appdata");
-        fs::copy(fs::path(KAV_SOURCE_DIR) / "data", root / "install" / "Data", fs::copy_options::recursive);
+        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
         // The generated fonts, textures and effect files the shipped effects name.
         for (const char* folder : {"fonts", "textures", "Effects"})
-            fs::copy(fs::path(KAV_BAKED_DATA) / folder, root / "install" / "Data" / folder,
+            fs::copy(fs::path(BuildPaths::bakedData()) / folder, root / "install" / "Data" / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::current_path(root);
         auto system = std::make_unique<Platform::cNullSystem>();

@@ -318,7 +318,7 @@ Bool cDragLineItem::walk(eCellDirection dir, Int sign, cItem*& blocker)
     }
 }
 
-Bool cDragLineItem::failLine(cItem* blocker)
+Bool cDragLineItem::failLine(cItem* forwardBlocker, cItem* backwardBlocker)
 {
     m_state = 0;
     setBusy(false);
@@ -332,8 +332,9 @@ Bool cDragLineItem::failLine(cItem* blocker)
             entry.item->setPositionBase(home(*entry.item));
             entry.item->startInertionMove(u);
         }
-        if (blocker != nullptr)
-            blocker->leap();
+        for (cItem* blocker : {forwardBlocker, backwardBlocker})
+            if (blocker != nullptr)
+                blocker->leap();
     }
     return false;
 }
@@ -351,12 +352,16 @@ Bool cDragLineItem::buildLine(eCellDirection dir)
         m_backwardCount = 0;
         auto* own = getBoardCell();
         if (own == nullptr)
-            return failLine(nullptr);
+            return failLine(nullptr, nullptr);
         m_line.push_back({this, Vector2(), 0});
         m_lineCells[0] = own;
-        cItem* blocker = nullptr;
-        if (!walk(dir, 1, blocker) || !walk(cBasicCell::opposite(dir), -1, blocker) || m_line.size() < 2)
-            return failLine(blocker);
+        // Both ends are walked even when the first fails, so that a blocker at either end shows itself.
+        cItem* forwardBlocker = nullptr;
+        cItem* backwardBlocker = nullptr;
+        const Bool forward = walk(dir, 1, forwardBlocker);
+        const Bool backward = walk(cBasicCell::opposite(dir), -1, backwardBlocker);
+        if (!forward || !backward || m_line.size() < 2)
+            return failLine(forwardBlocker, backwardBlocker);
 
         const Float h = Float(Int(std::trunc(own->getSize().x)) / 2);
         cItem* forwardEnd = this;

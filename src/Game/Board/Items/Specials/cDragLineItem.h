@@ -88,8 +88,8 @@ private:
     // The width of the item's own cell, truncated, never below 1.
     Float cellWidth() const;
     // Fails the line: the item is free again, the other items go back to their cells with a nudge and the blocker
-    // leaps.
-    Bool failLine(cItem* blocker);
+    // found at each end (either may be null) leaps.
+    Bool failLine(cItem* forwardBlocker, cItem* backwardBlocker);
     // One walk of buildLine; false when the line fails (blocker is then the item that stopped it, if any).
     Bool walk(eCellDirection dir, Int sign, cItem*& blocker);
     Bool inLine(const cItem* item) const;

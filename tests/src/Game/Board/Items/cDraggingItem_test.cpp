@@ -86,3 +86,22 @@ TEST_F(DraggingItemTest, ADragOffTheEdgeLeavesThePieceInItsCellDeselected)
     EXPECT_EQ(item->getDeep(), 45);
     EXPECT_EQ(game->steps, 0);
 }
+
+TEST_F(DraggingItemTest, ReleasedBeforeTheThresholdThePieceStaysSelectedAndRaisedUntilItsNextMoveEnds)
+{
+    make("0 1 2 / 1 2 0 / 2 0 1");
+    auto* item = at<cDraggingItem>(1, 1);
+    drag(item, 2, 0);
+    ASSERT_TRUE(item->isDragging());
+    item->unclicked();
+    EXPECT_FALSE(item->isDragging());
+    EXPECT_TRUE(item->isSelected());
+    EXPECT_EQ(item->getDeep(), 100 + 6 * 2);
+    frames(10, 0.05f);
+    EXPECT_EQ(item->getDeep(), 100 + 6 * 2);
+    // Its next move ends back among its neighbours' depths.
+    item->cancelMove();
+    settle();
+    EXPECT_EQ(at(1, 1), item);
+    EXPECT_EQ(item->getDeep(), 45 + 6 * 2);
+}

@@ -3,9 +3,13 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
+#include "engine/stores/cProfile.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Items/Specials/specialPrototypes.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -60,12 +65,11 @@ protected:
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
         // The shipped cue table, no sound layer: the record hears what the pieces ask for.
-        cGameSounds::cueRecord = &cues;
+        world.trace().clear(Engine::traceChannel::sound);
         new cGameSounds();
     }
     void TearDown() override
     {
-        cGameSounds::cueRecord = nullptr;
         delete cGameSounds::getInstance();
         board = nullptr;
         parent.reset();
@@ -115,14 +119,13 @@ protected:
     cBoard* board = nullptr;
     cCountingGame* game = nullptr;
     std::unique_ptr<cBalance> balance;
-    std::vector<String> cues;
     Bool everyLevelOwned = false;
 
     // How many cues heard so far start with the name (variants carry a number after it).
     Int heard(const String& name) const
     {
         Int count = 0;
-        for (const String& cue : cues)
+        for (const String& cue : world.trace().lines(Engine::traceChannel::sound))
             count += cue.rfind(name, 0) == 0 ? 1 : 0;
         return count;
     }
@@ -466,7 +469,7 @@ TEST_F(ItemTest, APressSelectsAndASecondPressOnANeighbourStartsTheInterchange)
     first->unclicked();
     EXPECT_FALSE(first->isDragging());
     EXPECT_TRUE(first->isSelected());
-    EXPECT_EQ(first->getDeep(), 45);
+    EXPECT_EQ(first->getDeep(), 100) << "raised until its next move ends";
     second->clicked();
     EXPECT_FALSE(second->isDragging());
     EXPECT_TRUE(first->isInterchanging());
@@ -615,3 +618,60 @@ TEST_F(RollingItemTest, TheTurnBackTakesTheNearerWayWithinHalfTheRestoreTime)
 }
 
 } // namespace
+
+// The shipped pieces on a board made for a player with every piece at one upgrade, with the named effects and the
+// generated effect files on the recording device.
+TEST(UpgradedPieceTest, EveryPieceOnTheBoardCarriesTheGlintOfItsColourAndUpgrade)
+{
+    cTestWorld world;
+    world.writeGeneratedData();
+    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.data() / "Effects",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    world.withRenderer().withFrames().start();
+    cBoard::itemFactory = &SpecialItems::makePrototype;
+    auto effects = std::make_unique<cEffectsManager>();
+    for (UInt upgrade : {0u, 1u, 2u})
+    {
+        SCOPED_TRACE("upgrade " + std::to_string(upgrade));
+        auto player = std::make_unique<cPlayer>(u"Tester");
+        for (UInt c = 0; c < 6; ++c)
+            for (UInt l = 0; l < 3; ++l)
+            {
+                player->setItemAvailable(c, l, true);
+                player->setItemUpgrade(c, l, upgrade);
+            }
+        auto parent = std::make_unique<cView>(nullptr);
+        auto* board = new cBoard(parent.get());
+        for (UInt c = 0; c < 6; ++c)
+            for (UInt l = 0; l < 3; ++l)
+            {
+                SCOPED_TRACE("item " + std::to_string(c) + std::to_string(l));
+                iBoardItem* made = board->createItem(eItemColor(c), eItemLevel(l), Prize_None, Block_Free);
+                ASSERT_NE(made, nullptr);
+                auto* piece = dynamic_cast<cItem*>(made);
+                Engine::cNovaEffect* glint = piece->getOverlayEffect();
+                if (upgrade == 0)
+                {
+                    EXPECT_EQ(glint, nullptr) << "a piece not upgraded looks plain";
+                    continue;
+                }
+                ASSERT_NE(glint, nullptr);
+                EXPECT_EQ(glint->getNovaFile(),
+                          "Effects/UpgradeGlint" + std::to_string(c) + std::to_string(upgrade) + ".nova");
+                EXPECT_NE(glint, dynamic_cast<cItem*>(board->getItemProto(c, l))->getOverlayEffect());
+                EXPECT_EQ(glint->getParent(), piece);
+                EXPECT_NE(glint->getEmitter(), nullptr);
+                EXPECT_TRUE(glint->isStarted());
+                EXPECT_TRUE(glint->isOwnVisible());
+                EXPECT_EQ(glint->getDeep(), piece->getDeep() + 2);
+                piece->setPosition(Vector2(120, 80));
+                EXPECT_EQ(glint->getPosition(), Vector2(120, 80));
+            }
+        parent.reset();
+        cScavenger::freeAll();
+        player.reset();
+        cProfile::initFunc = nullptr;
+    }
+    effects.reset();
+    cScavenger::freeAll();
+}

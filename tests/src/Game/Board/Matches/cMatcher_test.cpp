@@ -84,7 +84,7 @@ TEST_F(MatcherTest, TheShippedTuningHasALengthForEachSpecialAndAPatternPerUpgrad
     EXPECT_EQ(matcher->getExtinguisherPattern(0).getPoints().size(), 4u);
     EXPECT_EQ(cMatcher::getInstance(), matcher.get());
     // No key of the shipped file is unknown to its reader: every point read, nothing logged.
-    EXPECT_EQ(cTestWorld::readFile(world.current / "syslog.log").find("pattern"), String::npos);
+    EXPECT_EQ(world.syslog().find("pattern"), String::npos);
 }
 
 TEST_F(MatcherTest, AbsentNodesKeepTheDefaults)

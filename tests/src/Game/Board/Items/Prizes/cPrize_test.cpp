@@ -223,6 +223,6 @@ TEST_F(PrizeTest, AKeyPiecePointsTheCageTipAtTheNearestUnclaimedLock)
     crystal->checkTutorialShow();
     EXPECT_FALSE(dynamic_cast<cPrize*>(crystal->getPrizeView())->isAnimated());
     EXPECT_EQ(game->getProgressBar()->getReminderCounter(), 8);
-    cTutorials::hooks.itemLogic = nullptr;
+    cTutorials::hooks = sTipHooks();
     delete tips;
 }

@@ -2,7 +2,8 @@
 // Real board pieces laid from a text grid (tests/support/TextGrid.h, with its "uN" upgrade mark) on a board of the
 // grid's size, with the tuning table, a level screen that counts the moves and takes the score, the effect cache
 // over the shipped effects and a record of the cues asked for. Frames step every piece, the falls, the board's
-// match pass and the collector; the board is never refilled, so a settled board shows what the move left.
+// match pass and the collector; the board is never refilled, so a settled board shows what the move left. A fixture
+// that sets withRenderer draws on the recording device, where particle effects come alive.
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
 #include "src/Common/cBalance.h"
@@ -61,7 +62,7 @@ protected:
                                 R"(" rows=")" + std::to_string(table->getRows()) +
                                 R"(" delta="128,128" CalFallDelay="0.05">)"
                                 R"(<CellProto Picture="textures/board.atlas:cell" size="64,64"/></Board>)");
-            start(false);
+            start(withRenderer);
             started = true;
         }
         drop();
@@ -78,8 +79,7 @@ protected:
         game = new cStepCountingGame(parent.get());
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
-        cues.clear();
-        cGameSounds::cueRecord = &cues;
+        world.trace().clear(Engine::traceChannel::sound);
         for (UInt row = 0; row < table->getRows(); ++row)
             for (UInt column = 0; column < table->getColumns(); ++column)
                 if (const cBasicItem* source = TextGrid::itemAt(*table, column, row))
@@ -95,7 +95,6 @@ protected:
 
     void drop()
     {
-        cGameSounds::cueRecord = nullptr;
         board = nullptr;
         game = nullptr;
         sounds.reset();
@@ -144,9 +143,21 @@ protected:
     // Five seconds of frames: enough for every delay of the specials and the falls they cause.
     void settle(Bool matchPass = true) { frames(300, 1.0f / 60, matchPass); }
 
-    // How often the cue was asked for.
-    Long cueCount(const String& name) const { return std::count(cues.begin(), cues.end(), name); }
+    // The board's children of the class (the effects the matches put there), in child order.
+    template <class T> std::vector<T*> onBoard() const
+    {
+        std::vector<T*> found;
+        for (cView* child : board->getChildren())
+            if (auto* effect = dynamic_cast<T*>(child))
+                found.push_back(effect);
+        return found;
+    }
 
+    // How often the cue was asked for.
+    Long cueCount(const String& name) const { return world.trace().count(Engine::traceChannel::sound, name); }
+
+    // Set before the first lay: the world draws on the recording device, so particle effects get their emitters.
+    Bool withRenderer = false;
     Bool started = false;
     std::unique_ptr<cView> parent;
     std::unique_ptr<cBalance> balance;
@@ -155,5 +166,4 @@ protected:
     cEffectsManager* effects = nullptr;
     cStepCountingGame* game = nullptr;
     std::unique_ptr<cGameSounds> sounds;
-    std::vector<String> cues;
 };

@@ -4,6 +4,7 @@
 #include "src/Game/Board/cBoardPattern.h"
 #include "tests/src/Game/Board/Items/specialBoardFixture.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,8 @@ TEST_F(BombBoardTest, PatternsByUpgradeChainedBombsAndInformalBlockers)
 
 TEST_F(BombBoardTest, AForAllPatternHitsEveryPieceAndASecondDestroyDoesNotExplodeAgain)
 {
-    String matches = cTestWorld::readFile(std::filesystem::path(KAV_SOURCE_DIR) / "data/Game/Board/Matches.xml");
+    String matches =
+        cTestWorld::readFile(std::filesystem::path(BuildPaths::sourceDir()) / "data/Game/Board/Matches.xml");
     const String from = "<BombPatterns>";
     matches.replace(matches.find(from), from.size(), from + "<Pattern ForAll=\"1\"/>");
     make("0 1 2 3 0 / 1 4^2 3 0 1 / 2 3 0 1 2", {{"Game/Board/Matches.xml", matches}});

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 
@@ -209,4 +212,36 @@ TEST_F(DragLineItemTest, ReleasingOrFreeingTheItemMidDragFreesItsLine)
     frames(2, 0.01f);
     EXPECT_TRUE(line->getLine().empty()) << "it never drags again";
     EXPECT_FALSE(line->isBusy());
+}
+
+TEST_F(DragLineItemTest, EachBlockerFoundAtEitherEndJumps)
+{
+    make(5, 1);
+    struct sCase
+    {
+        const char* name;
+        const char* row;
+        std::vector<UInt> jumping; // the columns of the blockers that jump
+    };
+    const sCase cases[] = {
+        {"blocked ahead", "2 0 1^1 3L 4", {3}},
+        {"blocked behind", "2 3L 1^1 0 4", {1}},
+        {"blocked at both ends", "2 3L 1^1 3L 4", {1, 3}},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lay(c.row);
+        // Dragged to the right: ahead is the right end, behind the left one.
+        cDragLineItem* line = drag(2, 0, 0.6f, false);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getDragState(), 0);
+        for (UInt column = 0; column < 5; ++column)
+        {
+            const Bool jumps = std::find(c.jumping.begin(), c.jumping.end(), column) != c.jumping.end();
+            EXPECT_EQ(at(column, 0)->isAnimated(), jumps) << "column " << column;
+        }
+        line->unclicked();
+        settle();
+    }
 }

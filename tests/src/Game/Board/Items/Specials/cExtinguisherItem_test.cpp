@@ -1,5 +1,6 @@
 #include "src/Game/Board/Items/Specials/cExtinguisherItem.h"
 
+#include "src/Effects/cComboHighlightEffect.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 #include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
 #include "tests/src/Game/Board/Items/Specials/specialBoardFixture.h"
@@ -179,4 +180,35 @@ TEST_F(ExtinguisherEffectsTest, WithoutACollectorAFiredExtinguisherFlashesAndGoe
     settle();
     // It leaves the board; without the collector's patterns it recolours nothing.
     EXPECT_EQ(text(), normalize("1 . 1 / 4 2 4 / 2 4 5"));
+}
+
+TEST_F(ExtinguisherBoardTest, TheShippedStoneIsOfNoItemColourSoNoColourRuleTakesIt)
+{
+    make(3, 3);
+    // The stone stands where a blue piece would be sprayed.
+    lay("1 2 1 / 4 3^2 0I / 2 4 5");
+    cItem* stone = at(2, 1);
+    ASSERT_EQ(stone->getBlock(), Block_Blocked);
+    EXPECT_EQ(Int(stone->getColor()), 6) << "the stone's file gives it a colour of its own";
+    // The combo's glow of no colour falls on it.
+    for (Int colour = 0; colour < 6; ++colour)
+    {
+        board->hintColor(eItemColor(colour));
+        EXPECT_TRUE(stone->getHighlight() == nullptr || !stone->getHighlight()->isOwnVisible()) << colour;
+    }
+    board->hintColor(Color_Any);
+    // The spray passes it by, so a bomb fired meanwhile could still break it.
+    auto* extinguisher = special<cExtinguisherItem>(1, 1);
+    ASSERT_NE(extinguisher, nullptr);
+    EXPECT_FALSE(extinguisher->canRecolor(*stone));
+    cursor(extinguisher->getPosition().x, extinguisher->getPosition().y);
+    extinguisher->clicked();
+    extinguisher->unclicked();
+    extinguisher->clicked();
+    extinguisher->unclicked();
+    EXPECT_TRUE(extinguisher->isMatched());
+    EXPECT_FALSE(stone->isReplaceDeferred());
+    EXPECT_TRUE(stone->isValid());
+    settle();
+    EXPECT_EQ(grid(), normalize("1 . 1 / 0 2 6I / 2 0 5"));
 }

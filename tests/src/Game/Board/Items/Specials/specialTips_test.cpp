@@ -19,7 +19,7 @@ protected:
             tips->clear();
             delete tips;
         }
-        cTutorials::hooks.itemLogic = nullptr;
+        cTutorials::hooks = sTipHooks();
         cBoardItemsFixture::TearDown();
     }
 };

@@ -2,12 +2,14 @@
 
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Game/Board/Matches/cSnakeMatch.h"
+#include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/src/Game/Board/Items/Specials/Snakes/snakeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -142,13 +144,16 @@ TEST_F(ElectroSnakeItemTest, TheBoltHeadRunsAtTheCursorSpeedAndEachStepLeavesATa
     EXPECT_EQ(snake->getCursorEffect()->getPosition(), centre(1, 0));
 }
 
-TEST(ElectroSnakeBridge, AQuarterTurnPerDirectionPlusNinetyOrFortyFiveOnADiagonalBoard)
+TEST(ElectroSnakeBridge, EachDirectionHasItsAngleOnAPlainAndOnADiagonalBoard)
 {
-    for (Bool diagonal : {false, true})
-        for (Int direction = 0; direction < 4; ++direction)
-            EXPECT_EQ(cElectroSnakeItem::bridgeAngle(eCellDirection(direction), diagonal),
-                      (diagonal ? 45.0f : 90.0f) + 90.0f * Float(direction))
-                << diagonal << " " << direction;
+    // Down, left, up, right.
+    const Float plain[4] = {90, 180, 270, 360};
+    const Float diagonal[4] = {45, 135, 225, 315};
+    for (Int direction = 0; direction < 4; ++direction)
+    {
+        EXPECT_EQ(cElectroSnakeItem::bridgeAngle(eCellDirection(direction), false), plain[direction]) << direction;
+        EXPECT_EQ(cElectroSnakeItem::bridgeAngle(eCellDirection(direction), true), diagonal[direction]) << direction;
+    }
 }
 
 namespace
@@ -176,23 +181,18 @@ TEST_P(ElectroSnakeBridgeTest, TheBridgeOfAStepStandsAtItsDirectionsAngle)
     pointAt(c.column, c.row);
     frames(30, 0.01f);
     ASSERT_EQ(snake->getBoltEffects().size(), 2u);
-    Float expected = c.angle;
-    if (c.diagonal)
-    {
-        // A diagonal board lays its links out on the diagonals; the step's way is read from the screen.
-        const Vector2 from = centre(1, 1), to = centre(c.column, c.row);
-        expected = 45.0f + 90.0f * Float(Int(cCell::getDirection(Vector2(to.x - from.x, to.y - from.y))));
-    }
-    EXPECT_EQ(snake->getBoltEffects()[1]->getAngle(), expected);
+    EXPECT_EQ(snake->getBoltEffects()[1]->getAngle(), c.angle);
 }
 
+// On a diagonal board the cells keep their square places and a step's way is read by diagonal quadrants: a step
+// down reads as "previous column" (135), every other straight step as "next column" (315).
 INSTANTIATE_TEST_SUITE_P(Steps, ElectroSnakeBridgeTest,
                          ::testing::Values(sBridgeCase{"Down", false, 1, 2, 90}, sBridgeCase{"Left", false, 0, 1, 180},
                                            sBridgeCase{"Up", false, 1, 0, 270}, sBridgeCase{"Right", false, 2, 1, 360},
-                                           sBridgeCase{"DiagonalDown", true, 1, 2, 0},
-                                           sBridgeCase{"DiagonalLeft", true, 0, 1, 0},
-                                           sBridgeCase{"DiagonalUp", true, 1, 0, 0},
-                                           sBridgeCase{"DiagonalRight", true, 2, 1, 0}),
+                                           sBridgeCase{"DiagonalDown", true, 1, 2, 135},
+                                           sBridgeCase{"DiagonalLeft", true, 0, 1, 315},
+                                           sBridgeCase{"DiagonalUp", true, 1, 0, 315},
+                                           sBridgeCase{"DiagonalRight", true, 2, 1, 315}),
                          [](const ::testing::TestParamInfo<sBridgeCase>& info) { return String(info.param.name); });
 
 TEST_F(ElectroSnakeItemTest, ForceFreeRunsTheBoltBackStepByStepAndSettles)
@@ -279,13 +279,29 @@ INSTANTIATE_TEST_SUITE_P(
                       sEffectsCase{"NeitherTailNorBridge", "<Effects><ElectroSnakeCursor/></Effects>"}),
     [](const ::testing::TestParamInfo<sEffectsCase>& info) { return String(info.param.name); });
 
-TEST_F(ElectroSnakeItemTest, TheTipIsOfferedOnlyWithTheTutorials)
+TEST_F(ElectroSnakeItemTest, ItsTipGoesThroughTheTipsManagerPointingAtItAndComesBackOnRequest)
 {
     startBoard("5^1 3 / 1 2");
     auto* snake = snakeAt<cElectroSnakeItem>(0, 0);
+    ASSERT_NE(snake, nullptr);
+    // Without the tips manager the hooks do nothing.
     ASSERT_EQ(cTutorials::getInstance(), nullptr);
     snake->checkTutorialShow();
     snake->reshowTutorial();
+
+    auto tips = std::make_unique<cTutorials>();
+    snake->reshowTutorial();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_ELECTROSHAKE_ELEMENT);
+    ASSERT_NE(tips->getCurrentView(), nullptr);
+    EXPECT_EQ(tips->getCurrentView()->getTargetPosition(), snake->getPosition());
+    // A completed tip is not offered again, but shown again on request.
+    tips->clear();
+    tips->complete(Tip_ELECTROSHAKE_ELEMENT);
+    snake->checkTutorialShow();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_NONE);
+    snake->reshowTutorial();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_ELECTROSHAKE_ELEMENT);
+    tips->clear();
 }
 
 TEST_F(ElectroSnakeItemTest, CursorSpeedIsReadAndASpeedThatNeverArrivesIsIgnored)

@@ -3,10 +3,13 @@
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Game/Board/Effects/cEatenItemEffect.h"
 #include "src/Game/Board/Matches/cSnakeMatch.h"
+#include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/src/Game/Board/Items/Specials/Snakes/snakeFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -285,11 +288,27 @@ TEST_F(FireSnakeItemTest, InitEatDirectionOutsideTheFourWaysReadsAsRight)
     EXPECT_EQ(item.getEatTime(), 0.5f);
 }
 
-TEST_F(FireSnakeItemTest, TheTipIsOfferedOnlyWithTheTutorials)
+TEST_F(FireSnakeItemTest, ItsTipGoesThroughTheTipsManagerPointingAtItAndComesBackOnRequest)
 {
     startBoard("4^1 2");
     auto* dragon = snakeAt<cFireSnakeItem>(0, 0);
+    ASSERT_NE(dragon, nullptr);
+    // Without the tips manager the hooks do nothing.
     ASSERT_EQ(cTutorials::getInstance(), nullptr);
     dragon->checkTutorialShow();
     dragon->reshowTutorial();
+
+    auto tips = std::make_unique<cTutorials>();
+    dragon->reshowTutorial();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_SHAKE_ELEMENT);
+    ASSERT_NE(tips->getCurrentView(), nullptr);
+    EXPECT_EQ(tips->getCurrentView()->getTargetPosition(), dragon->getPosition());
+    // A completed tip is not offered again, but shown again on request.
+    tips->clear();
+    tips->complete(Tip_SHAKE_ELEMENT);
+    dragon->checkTutorialShow();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_NONE);
+    dragon->reshowTutorial();
+    EXPECT_EQ(tips->getCurrentTip(), Tip_SHAKE_ELEMENT);
+    tips->clear();
 }

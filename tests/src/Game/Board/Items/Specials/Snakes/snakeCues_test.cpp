@@ -40,15 +40,13 @@ class SnakeCuesTest : public cSnakeFixture, public ::testing::WithParamInterface
 protected:
     void TearDown() override
     {
-        cGameSounds::cueRecord = nullptr;
         sounds.reset();
         cSnakeFixture::TearDown();
     }
 
-    Long cueCount(const String& name) const { return std::count(cues.begin(), cues.end(), name); }
+    Long cueCount(const String& name) const { return world.trace().count(Engine::traceChannel::sound, name); }
 
     std::unique_ptr<cGameSounds> sounds;
-    std::vector<String> cues;
 };
 
 } // namespace
@@ -58,7 +56,7 @@ TEST_P(SnakeCuesTest, EachMoveSoundsItsSnakesMatchOnce)
     const sSnakeCueCase& c = GetParam();
     startBoard(c.grid, false, snakeEffects, c.withoutMatches ? "<Matches><TypicalMatch0/></Matches>" : "");
     sounds = std::make_unique<cGameSounds>();
-    cGameSounds::cueRecord = &cues;
+    world.trace().clear(Engine::traceChannel::sound);
     auto* snake = dynamic_cast<cSnakeItem*>(at(0, 0));
     ASSERT_NE(snake, nullptr);
     cursor(centre(0, 0).x, centre(0, 0).y);
