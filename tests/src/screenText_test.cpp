@@ -40,6 +40,7 @@
 #include "src/Shop/cUnlockUpgradePanel.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ Rect overlap(const Rect& a, const Rect& b)
 
 String shippedFile(const String& relative)
 {
-    std::ifstream file(std::filesystem::path(KAV_SOURCE_DIR) / "data" / relative, std::ios::binary);
+    std::ifstream file(std::filesystem::path(BuildPaths::sourceDir()) / "data" / relative, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -109,9 +110,9 @@ protected:
     void SetUp() override
     {
         world.writeGeneratedData();
-        std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.install / "Data" / "Effects",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.install / "Data" / "Effects",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         world.withRenderer().withInput().withFrames(0.125f).withText().start();
         new cApplication();
         const String balanceText = shippedFile("Balance.xml");

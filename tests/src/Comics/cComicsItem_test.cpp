@@ -4,6 +4,7 @@
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Comics/cComics.h"
 #include "tests/src/Comics/comicsFixture.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +213,7 @@ class ComicsNovaItemTest : public cComicsFixture
 TEST_F(ComicsNovaItemTest, AShownPictureStartsItsEffectsWithoutTheParticlesOfAnEarlierShowing)
 {
     std::filesystem::create_directories(world.data() / "Effects");
-    std::filesystem::copy_file(std::filesystem::path(KAV_BAKED_DATA) / "Effects" / "LevelSparkGold.nova",
+    std::filesystem::copy_file(std::filesystem::path(BuildPaths::bakedData()) / "Effects" / "LevelSparkGold.nova",
                                world.data() / "Effects" / "LevelSparkGold.nova");
     start(true);
     auto parent = std::make_unique<cView>(nullptr);

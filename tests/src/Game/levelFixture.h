@@ -18,6 +18,7 @@
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cTimeBar.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
         if (faultyFiles)
             world.withFaultyFiles();
         if (withEffects)
-            std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.data() / "Effects",
+            std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.data() / "Effects",
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::overwrite_existing);
         if (withStrings)

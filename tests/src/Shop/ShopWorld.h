@@ -123,14 +123,14 @@ public:
         base.writeGeneratedData();
         if (withRenderer)
         {
-            std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", base.data() / "Effects",
+            std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Effects", base.data() / "Effects",
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::overwrite_existing);
             base.withRenderer();
         }
         if (withSound)
         {
-            std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Sounds", base.data() / "Sounds",
+            std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Sounds", base.data() / "Sounds",
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::overwrite_existing);
             writeSoundSettings(base, R"(<Sound Sound="1" Music="1"/>)");

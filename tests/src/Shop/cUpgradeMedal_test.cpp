@@ -5,6 +5,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
 #include "tests/src/Shop/ShopWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,7 @@ TEST(UpgradeMedalGemTest, AnOpenedGemsBurstGoesFromTheShopScreenWhenItsLifeEnds)
     // The shipped scroll's first medal, with its effects running on the recording device.
     cTestWorld world;
     world.writeGeneratedData();
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.data() / "Effects",
+    std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.data() / "Effects",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     world.withRenderer().withFrames(0.1f).start();
     cTestShopScreen shop;

@@ -17,6 +17,7 @@
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
 #include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -625,7 +626,7 @@ TEST(UpgradedPieceTest, EveryPieceOnTheBoardCarriesTheGlintOfItsColourAndUpgrade
 {
     cTestWorld world;
     world.writeGeneratedData();
-    std::filesystem::copy(std::filesystem::path(KAV_BAKED_DATA) / "Effects", world.data() / "Effects",
+    std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.data() / "Effects",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     world.withRenderer().withFrames().start();
     cBoard::itemFactory = &SpecialItems::makePrototype;

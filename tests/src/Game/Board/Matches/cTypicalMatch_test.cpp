@@ -114,7 +114,8 @@ protected:
     void SetUp() override
     {
         TypicalMatchBoardTest::SetUp();
-        String matches = cTestWorld::readFile(std::filesystem::path(KAV_SOURCE_DIR) / "data/Game/Board/Matches.xml");
+        String matches =
+            cTestWorld::readFile(std::filesystem::path(BuildPaths::sourceDir()) / "data/Game/Board/Matches.xml");
         for (const String key :
              {"BombMatchLength=\"4\"", "LineLightningMatchLength=\"5\"", "CrossLightningMatchLength=\"5\""})
         {
