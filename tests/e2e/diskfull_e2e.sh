@@ -24,9 +24,10 @@ fail() {
 colour() { window_pixel "$window" "$1" "$2" 2>/dev/null || echo none; }
 channels() { R=$((16#${1:0:2})) G=$((16#${1:2:2})) B=$((16#${1:4:2})); }
 green() { [ "$1" != none ] && channels "$1" && ((G > R + 30 && G > B + 30)); }
-rose() { [ "$1" != none ] && channels "$1" && ((R > 180 && G < 120 && B > 70 && B < 160)); }
+# The face of the green hearts button, right of its caption.
+hearts_face() { [ "$1" != none ] && channels "$1" && ((G > R + 50 && G > B + 50)); }
 backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
-shop_up() { rose "$(colour 700 540)" && colour_near "$(colour 400 100)" 644255 24; }
+shop_up() { hearts_face "$(colour 744 520)" && colour_near "$(colour 400 100)" 644255 24; }
 # wait_for TEST LABEL [SECONDS]: waits until the test passes.
 wait_for() {
     for _ in $(seq 1 $((${3:-10} * 20))); do
@@ -84,7 +85,7 @@ stars_before=$(profile_value pi_Stars)
 touch "$KAVORIM_FULL_DISK_MARK"
 cp -a "$user" "$E2E_DIR/before"
 house_before=$(colour 120 415)
-click_at 120 486
+click_at 120 452
 panel_up() { green "$(colour 319 320)"; }
 wait_for panel_up "the house panel's price button" 10
 save_screen "$ART"_panel.png

@@ -133,7 +133,7 @@ shot 03_level
 level_from=$(seconds)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 sunlit() { [ "$1" != none ] && channels "$1" && ((R > 180 && G > 150)); }
-finish_up() { sunlit "$(colour 400 170)" && channels "$(colour 400 420)" && ((G > R && G > B && G < 80)); }
+finish_up() { sunlit "$(colour 480 208)" && channels "$(colour 300 420)" && ((G > R && G > B && G < 80)); }
 tried=()
 for _ in $(seq 1 20); do
     finish_up && break

@@ -201,7 +201,7 @@ echo "$board"
 
 # Moves until the finish panel: its middle sun (gold, or white where its glow lies) over its dark green inside.
 sunlit() { [ "$1" != none ] && channels "$1" && ((R > 180 && G > 150)); }
-finish_up() { sunlit "$(colour 400 170)" && channels "$(colour 400 420)" && ((G > R && G > B && G < 80)); }
+finish_up() { sunlit "$(colour 480 208)" && channels "$(colour 300 420)" && ((G > R && G > B && G < 80)); }
 fall_from=""
 fall_to=""
 moves=0

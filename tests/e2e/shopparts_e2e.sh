@@ -23,7 +23,7 @@ grep -qx "player 100" "$OUT" || fail "the player did not start with 100 stars"
 xdotool windowactivate --sync "$window"
 wait_line "await build"
 save_screen "$BUILD/shopparts_e2e_houses.png"
-click 120 486
+click 120 452
 wait_line "await yes"
 differs houses panel panel
 save_screen "$BUILD/shopparts_e2e_panel.png"
