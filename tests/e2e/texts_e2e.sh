@@ -11,6 +11,7 @@ PROBE="$BUILD/texts_probe"
 source "$(dirname "$0")/xsession.sh"
 OUT="$E2E_DIR/probe.out"
 export TEXTS_PROBE_FRAME="$BUILD/texts_e2e_finish.png"
+export TEXTS_PROBE_SHOP_FRAME="$BUILD/texts_e2e_speech.png"
 source "$(dirname "$0")/support/probeSteps.sh"
 
 cd "$E2E_DIR/cwd"

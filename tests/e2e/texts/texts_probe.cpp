@@ -238,6 +238,7 @@ void everyFrame()
     case SHOP:
         if (watched("shop"))
         {
+            savePresentedFrame("TEXTS_PROBE_SHOP_FRAME");
             cShop* shop = cShop::getInstance();
             shop->setSelectedHouse(0, true);
             shop->getHousePanel()->showPanel(0);
