@@ -267,9 +267,9 @@ void cApplication::onComicsFinished()
                 state = 1;
             if (player != nullptr)
                 player->setComicsState(state);
-            // After the introduction the story goes on in the shop, whose hearts button starts the first level.
+            // After the introduction the first level starts; the shop follows the level's finish.
             if (application != nullptr)
-                application->startModule(cShopModule::getInstance());
+                application->startModule(cGameModule::getInstance());
             return;
         }
         if (shown == 1)

@@ -352,8 +352,16 @@ void cShop::resetShop()
             currentBuilding = buildings[act];
             currentBuilding->show();
             unbrokenCalendar->hide();
-            const UInt last = player != nullptr ? player->getLastPyramidStage() : 0;
+            UInt last = player != nullptr ? player->getLastPyramidStage() : 0;
             const UInt paid = player != nullptr ? player->getCurrentStage() : 0;
+            // A profile saved while the building's last stage was still dropping holds it raised and paid, but the
+            // act was never completed: that stage drops again, and its landing completes the act.
+            const UInt stages = currentBuilding->getStagesCount();
+            if (stages > 0 && last >= stages && paid >= stages && !player->getActComplete(act))
+            {
+                last = stages - 1;
+                player->setLastPyramidStage(last);
+            }
             currentBuilding->showStagesTo(last);
             // An edited or inconsistent profile may hold a raised count above the paid one: nothing is pending.
             pendingStages = paid > last ? paid - last : 0;

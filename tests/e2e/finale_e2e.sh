@@ -3,11 +3,11 @@
 # fresh user folder, every step waiting for its frame (read back from the X server) and leaving it as a PNG in the
 # build folder (finale_e2e_<step>.png):
 # - the logos, skipped by clicks from the first frame on, then the main menu, where a typed name makes the player;
-# - Play: the introduction comics; Next moves it on, Skip ends it in the shop;
-# - the shop's hearts button, the level's start counter, then moves until the finish panel: each move reads the
-#   board from the frame (the item colour at each cell), picks a swap that lines up three and clicks it;
-# - the finish panel's hearts button leads back to the shop, where the paid stage has landed on the first
-#   building; a cottage is bought; the menu button leads to the main menu; Exit asks, and Yes ends the program
+# - Play: the introduction comics; Next moves it on, Skip ends it and the first level starts;
+# - the level's start counter, then moves until the finish panel: each move reads the board from the frame (the
+#   item colour at each cell), picks a swap that lines up three and clicks it;
+# - the finish panel's hearts button leads to the shop, where the paid stage drops on the first building (the
+#   profile holds it raised); a cottage is bought; the menu button leads to the main menu; Exit asks, and Yes ends the program
 #   with code 0, the recording "xdg-open" first on PATH having been called once, then, with the example address of
 #   "play.url";
 # - a restart goes to the menu without asking for a name, Play goes straight to the shop with the stage and the
@@ -49,7 +49,7 @@ wait_shop() {
         shop_up && { echo "frame: $1"; return 0; }
         sleep 0.05
     done
-    fail "$1: no shop (sky $(colour 400 100), button $(colour 700 540))"
+    fail "$1: no shop (sky $(colour 400 100), button $(colour 744 520))"
 }
 not_backdrop() { [ "$1" != none ] && ! colour_near "$1" 1F194A 12; }
 # wait_colour X Y TEST LABEL [SECONDS]: waits until the point's colour passes the test.
@@ -155,7 +155,7 @@ shot 03_intro
 click_at 710 574
 sleep 0.3
 shot 04_intro_next
-# Skip ends the comics; the shop comes with its green hearts button.
+# Skip ends the comics; the first level comes.
 if green "$(colour 90 574)"; then
     echo "frame: the introduction after Next"
     click_at 90 574
@@ -164,24 +164,18 @@ else
     # both move the target on, past the last scene, and the comics ends (as Next during a switch does).
     echo "NOTE: Next came as the first scene ended, and the introduction ended with it"
 fi
-wait_shop "the shop"
-dismiss_tips 2
-shot 05_shop
-stage_before=$(colour 108 346)
-house_before=$(colour 120 415)
-
-# The hearts button starts the level: the start counter over the board, then a board that plays.
-click_at 660 540
+# The level: the start counter over the board, then a board that plays.
 for _ in $(seq 1 200); do
-    shop_up || break
+    green "$(colour 90 574)" || break
     sleep 0.05
 done
+shop_up && fail "the shop came after the introduction, not the first level"
 sleep 1
 shot 06_start_counter
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The board is ready when every cell reads as an item or an empty cell two reads in a row.
 board=""
-for _ in $(seq 1 40); do
+for _ in $(seq 1 80); do
     a=$(python3 "$MOVE" "$SCREEN_SAMPLE" "$E2E_DIR/fb/Xvfb_screen0" "$X" "$Y" 2>&1 >/dev/null)
     sleep 0.4
     b=$(python3 "$MOVE" "$SCREEN_SAMPLE" "$E2E_DIR/fb/Xvfb_screen0" "$X" "$Y" 2>&1 >/dev/null)
@@ -239,14 +233,14 @@ echo "frame: the finish panel after $moves moves"
 sleep 1.5
 shot 09_finish
 
-# Back to the shop: the paid stage has landed on the first building.
+# On to the shop: the paid stage drops on the first building.
 click_at 660 540
-wait_shop "the shop again"
+wait_shop "the shop"
 sleep 2
 dismiss_tips 3
 stage_after=$(colour 108 346)
-[ "$stage_after" != "$stage_before" ] || fail "no stage landed on the first building ($stage_after)"
-echo "frame: the first building's stage, $stage_before before the level, $stage_after now"
+house_before=$(colour 120 415)
+echo "frame: the first building's stage $stage_after"
 shot 10_stage
 stars_before_house=$(profile_value pi_Stars)
 
@@ -287,6 +281,7 @@ stage=$(profile_value gp_CurrentStage)
 cottage=$(profile_value gp_HouseBuilded_0)
 echo "saved: stars $stars (were $stars_before_house before the cottage), stage $stage, cottage $cottage"
 [ "$stage" -ge 1 ] || fail "no stage saved"
+[ "$(profile_value gp_LastPyramidStage)" -ge 1 ] || fail "no stage raised on the first building"
 [ "$cottage" = 1 ] || fail "the cottage was not saved"
 [ "$stars" -lt "$stars_before_house" ] || fail "the cottage cost no stars"
 grep -q "Error" "$E2E_DIR/game.out" && fail "an error was reported"

@@ -27,6 +27,8 @@ namespace waveOutput
 
 // The mixer runs on its own thread in real time: the one place a test waits on the wall clock.
 constexpr auto playbackLimit = std::chrono::seconds(3);
+// The environment variable that hands the output file to the re-executed copy.
+constexpr const char* outputVariable = "KAV_TEST_SOUND_OUTPUT";
 
 // The output file of this playback: chosen by the parent and handed to the re-executed copy through the
 // environment.
@@ -55,13 +57,50 @@ inline void waitFor(cSoundManager& manager, const std::function<bool()>& done,
     }
 }
 
-// Lets the mixer run for the time given, updating the manager.
+// The seconds of sound the mixer has written to this playback's output so far: the bytes after the header of the
+// file the wave driver is writing, at the rate and frame size its header gives (0 before the header is there).
+inline double mixedSeconds(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    char header[512] = {};
+    file.read(header, sizeof header);
+    const auto got = static_cast<std::size_t>(file.gcount());
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<Byte>(header[at]) | (static_cast<Byte>(header[at + 1]) << 8));
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    if (got < 12 || std::memcmp(header, "RIFF", 4) != 0)
+        return 0;
+    unsigned rate = 0, frameSize = 0;
+    for (std::size_t at = 12; at + 8 <= got; at += 8 + u32(at + 4) + (u32(at + 4) & 1))
+    {
+        if (std::memcmp(header + at, "fmt ", 4) == 0 && at + 24 <= got)
+        {
+            rate = u32(at + 12);
+            frameSize = u16(at + 20);
+        }
+        else if (std::memcmp(header + at, "data", 4) == 0 && rate > 0 && frameSize > 0)
+        {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(path, error);
+            if (error || size < at + 8)
+                return 0;
+            return static_cast<double>((size - at - 8) / frameSize) / rate;
+        }
+    }
+    return 0;
+}
+
+// Lets the mixer run until it has written the time given to the output, updating the manager. Waiting on what
+// the mixer wrote, not on the wall clock, keeps the calls where the test expects them in the mix however busy the
+// machine is; the limit is only there so that a mixer that stopped cannot hang the test.
 inline void playFor(cSoundManager& manager, double seconds)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const std::filesystem::path path = outputPath(outputVariable);
+    const double until = mixedSeconds(path) + seconds;
     waitFor(
-        manager, [&] { return std::chrono::steady_clock::now() > until; },
-        std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 100));
+        manager, [&] { return mixedSeconds(path) >= until; },
+        std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 60000));
 }
 
 // Runs in the re-executed copy: the whole engine side, from the settings and the data folder to the device.
@@ -193,7 +232,7 @@ protected:
         std::error_code error;
         std::filesystem::remove_all(output.parent_path(), error);
     }
-    const char* variable = "KAV_TEST_SOUND_OUTPUT";
+    const char* variable = outputVariable;
     std::filesystem::path output = outputPath(variable);
 };
 

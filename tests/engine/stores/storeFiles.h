@@ -52,7 +52,8 @@ inline String failureOf(const std::function<void()>& action)
     return "no failure";
 }
 
-// Every file below a folder, by its path relative to the folder, with its bytes.
+// Every file below a folder, by its path relative to the folder, with its bytes; the game's own logs, which it
+// writes into the user folder beside the player's files, are left out.
 using FOLDER_SNAPSHOT = std::map<String, String>;
 inline FOLDER_SNAPSHOT snapshot(const std::filesystem::path& folder)
 {
@@ -60,7 +61,7 @@ inline FOLDER_SNAPSHOT snapshot(const std::filesystem::path& folder)
     if (!std::filesystem::exists(folder))
         return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().extension() != ".log")
             files[std::filesystem::relative(entry.path(), folder).string()] = readBytes(entry.path());
     return files;
 }

@@ -1,6 +1,6 @@
 // The end of a comics in the application shell: the closing fade's end is the application's turn, which starts the
 // next screen once, whether the comics played to its last scene's end or was ended at once for want of its node.
-// Without a player the story is at its start, so the shop follows.
+// The player here has seen the introduction, so the ending's end leads to the main menu.
 #include "src/Comics/cComics.h"
 
 #include "tests/src/Common/shellFixture.h"
@@ -27,8 +27,8 @@ protected:
         return module.getStatus() == eModuleStatus::Running;
     }
 
-    // The comics of the number, played to its end or ended at once when the file does not hold it: without a player
-    // the application goes on to the shop, and only once.
+    // The comics of the number, played to its end or ended at once when the file does not hold it: after the
+    // introduction the application goes on to the menu, and only once.
     void endsOnce(Int number)
     {
         world.writeData("Comics/Comics.xml", R"(<Comics>
@@ -37,8 +37,10 @@ protected:
         </Comics>)");
         begin();
         auto* application = new cApplication();
-        auto* game = new cShopModule(nullptr);
-        new cMenuModule(nullptr);
+        new cShopModule(nullptr);
+        auto* game = new cMenuModule(nullptr);
+        new cPlayer(u"Tester");
+        cPlayer::getInstance()->setComicsState(1);
         auto* comics = new cComics(number);
         const Bool played = comics->isFound();
         if (played)
@@ -50,7 +52,7 @@ protected:
             comics->finish();
         ASSERT_TRUE(runUntilRunning(*game));
         EXPECT_EQ(application->getCurrentModule(), game);
-        // A second turn would take the shop down again to start it anew.
+        // A second turn would take the menu down again to start it anew.
         for (Int i = 0; i < 40; ++i)
         {
             frames(1);

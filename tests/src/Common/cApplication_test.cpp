@@ -332,14 +332,44 @@ TEST_F(ApplicationTest, TheLookComesFromApplicationXmlWhenItExists)
     EXPECT_EQ(cApplication::getInstance(), nullptr);
 }
 
-TEST_F(ApplicationTest, AfterAComicsWithoutAPlayerTheShopStarts)
+TEST_F(ApplicationTest, AfterTheIntroductionComicsTheFirstLevelStartsAndAfterTheEndingTheMenu)
 {
+    struct sCase
+    {
+        const char* name;
+        Bool withPlayer;
+        UInt stateBefore;
+        // The module expected: 0 the level, 1 the menu; the player's comics state after.
+        Int module;
+        UInt stateAfter;
+    };
+    // Without a comics object on screen the shown number reads as none, so the state moves only by the branch.
+    const sCase cases[] = {
+        {"a new player after the introduction plays the first level", true, 0, 0, 0},
+        {"after the ending the menu comes", true, 1, 1, 1},
+        {"no player: the first level all the same", false, 0, 0, 0},
+    };
     begin();
     auto* app = new cApplication();
-    auto* shop = new cShopModule(nullptr);
-    new cMenuModule(nullptr);
-    cApplication::onComicsFinished();
-    for (Int i = 0; i < 20 && app->getCurrentModule() != shop; ++i)
-        frames(1);
-    EXPECT_EQ(app->getCurrentModule(), shop);
+    new cShopModule(nullptr);
+    auto* game = new cGameModule();
+    auto* menu = new cMenuModule(nullptr);
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        delete cPlayer::getInstance();
+        cPlayer* player = c.withPlayer ? new cPlayer(u"Tester") : nullptr;
+        if (player != nullptr)
+            player->setComicsState(c.stateBefore);
+        cApplication::onComicsFinished();
+        cModule* expected = c.module == 0 ? static_cast<cModule*>(game) : static_cast<cModule*>(menu);
+        for (Int i = 0; i < 20 && app->getCurrentModule() != expected; ++i)
+            frames(1);
+        EXPECT_EQ(app->getCurrentModule(), expected);
+        EXPECT_NE(app->getCurrentModule(), cShopModule::getInstance());
+        if (player != nullptr)
+        {
+            EXPECT_EQ(player->getComicsState(), c.stateAfter);
+        }
+    }
 }

@@ -6,6 +6,8 @@
 // the score follows the collector's rules (item scores, long matches, combos) and is gated by the bar's sockets.
 // The board holds the colours a player has in the act: three at first, one more with each act completed.
 // The player wins within the start moves in four seeds of five, and within three times them in every seed.
+// A weaker hand, a random player, takes any matching swap; the two players' medians and win rates bound the
+// levels' tension (see the second test).
 #include "engine/core/Random.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCellTable.h"
@@ -13,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -51,19 +55,27 @@ struct sOutcome
     UInt keys = 0;
 };
 
+// The greedy player takes the best immediate move; the random player, a weaker hand, any move that matches.
+enum class ePlayer
+{
+    Greedy,
+    Random
+};
+
 class cGreedyLevel
 {
 public:
-    cGreedyLevel(cBalance& balance, cMatcher& matcher, UInt colours)
-        : m_balance(balance), m_matcher(matcher), m_colours(colours)
+    cGreedyLevel(cBalance& balance, cMatcher& matcher, UInt colours, ePlayer kind = ePlayer::Greedy)
+        : m_balance(balance), m_matcher(matcher), m_colours(colours), m_kind(kind)
     {
         m_table.generateTable(side, side);
     }
 
     // Plays until the bar is full or the limit of moves is spent; the moves made, or 0 when the limit ran out.
-    UInt play(UInt limit)
+    // The aim is the stage's win score unless one is given.
+    UInt play(UInt limit, Float aim = 0)
     {
-        m_bar.aim = Float(m_balance.getCurrentWinScores());
+        m_bar.aim = aim > 0 ? aim : Float(m_balance.getCurrentWinScores());
         for (Float at : m_balance.getCrystals())
             m_bar.closed.push_back(at * m_bar.aim);
         m_comboColor = Color_Any;
@@ -74,7 +86,7 @@ public:
         {
             cBasicItem* first = nullptr;
             cBasicItem* second = nullptr;
-            if (!bestMove(first, second))
+            if (!(m_kind == ePlayer::Greedy ? bestMove(first, second) : randomMove(first, second)))
             {
                 // No move left: the board is dealt anew, which costs no move.
                 m_table.clearAll();
@@ -127,6 +139,35 @@ private:
                 }
             }
         return found;
+    }
+
+    // Any swap that makes a match, each as likely; false when none does.
+    Bool randomMove(cBasicItem*& first, cBasicItem*& second)
+    {
+        std::vector<std::pair<cBasicItem*, cBasicItem*>> moves;
+        for (UInt c = 0; c < side; ++c)
+            for (UInt r = 0; r < side; ++r)
+            {
+                cBasicItem* a = m_table.getCell(c, r)->getItem();
+                if (a == nullptr || !a->isInterchangeable())
+                    continue;
+                for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
+                {
+                    cBasicCell* other = m_table.getCell(c + dc, r + dr);
+                    cBasicItem* b = other != nullptr ? other->getItem() : nullptr;
+                    if (b == nullptr || !b->isInterchangeable() || a->getColor() == b->getColor())
+                        continue;
+                    a->swap(*b);
+                    const Bool matches = a->checkMatch(nullptr) || b->checkMatch(nullptr);
+                    a->swap(*b);
+                    if (matches)
+                        moves.emplace_back(a, b);
+                }
+            }
+        if (moves.empty())
+            return false;
+        std::tie(first, second) = moves[randomIndex(UInt(moves.size()))];
+        return true;
     }
 
     // The first pass of a swap on a copy of the board: its score and what it collects.
@@ -306,6 +347,7 @@ private:
     eItemColor m_comboColor = Color_Any;
     UInt m_comboCount = 0;
     UInt m_colours = 6;
+    ePlayer m_kind = ePlayer::Greedy;
 };
 
 TEST(GreedyLevels, EveryStageIsWonByAGreedyPlayerAtBothEndsOfItsDifficulty)
@@ -347,6 +389,124 @@ TEST(GreedyLevels, EveryStageIsWonByAGreedyPlayerAtBothEndsOfItsDifficulty)
                 EXPECT_EQ(std::count(moves.begin(), moves.end(), 0u), 0) << line;
             }
     }
+}
+
+// The median of the moves of a few plays; a play that missed the aim counts as more than any win.
+UInt medianMoves(std::vector<UInt> moves)
+{
+    for (UInt& m : moves)
+        m = m != 0 ? m : ~0u;
+    std::sort(moves.begin(), moves.end());
+    return moves[moves.size() / 2];
+}
+
+String movesText(UInt moves)
+{
+    return moves != ~0u ? std::to_string(moves) : String("-");
+}
+
+struct sStagePlay
+{
+    std::vector<UInt> moves;
+    UInt wins = 0;
+    UInt threeStars = 0;
+};
+
+// A few plays of the current stage by one kind of player; wins count within the start moves, three stars within
+// the moves that leave the silver time.
+sStagePlay playStage(cBalance& balance, cMatcher& matcher, UInt act, UInt stage, ePlayer kind, UInt seeds,
+                     Float aim = 0)
+{
+    const UInt start = UInt(std::lround(balance.getStartTime()));
+    const UInt forThree = start - UInt(std::lround(balance.getSilverTime()));
+    sStagePlay result;
+    for (UInt seed = 1; seed <= seeds; ++seed)
+    {
+        Engine::srand(seed * 104729u + act * 977u + stage * 31u + (kind == ePlayer::Random ? 17u : 0u));
+        cGreedyLevel level(balance, matcher, coloursOfAct(act), kind);
+        const UInt moves = level.play(3 * start, aim);
+        result.moves.push_back(moves);
+        result.wins += moves != 0 && moves <= start ? 1 : 0;
+        result.threeStars += moves != 0 && moves <= forThree ? 1 : 0;
+    }
+    return result;
+}
+
+// The levels have tension at the act's lowest difficulty, where every act begins: past the first level the greedy
+// player needs at least half the start moves and still wins nearly always; a random player, a weaker hand, fails
+// a fair share of the levels of the last two acts; three stars ask clearly more than the aim (the greedy player
+// does not take them every time); and the aims rise through the story.
+TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
+{
+    cBalanceWorld world;
+    cBalance& balance = world.load(shippedBalance());
+    cPlayer& player = world.player();
+    cMatcher matcher;
+    boardMatchingPass = false;
+    constexpr UInt seeds = 9;
+    // Tuning aid: with KAV_TUNE_PACE set to a fraction, each stage's aim that makes the greedy median that share of
+    // the start moves is searched and printed.
+    const char* pace = std::getenv("KAV_TUNE_PACE");
+    UInt lastAim = 0;
+    UInt greedyThreeAll = 0, greedyPlaysAll = 0;
+    for (UInt act = 0; act < balance.getActsCount(); ++act)
+    {
+        const sActData& data = balance.getActData(act);
+        UInt randomWins = 0, randomPlays = 0;
+        for (UInt stage = 0; stage < data.stages.size(); ++stage)
+        {
+            player.setCurrentAct(act);
+            player.setCurrentStage(stage);
+            player.setDifficulty(UInt(data.minDifficulty));
+            const UInt start = UInt(std::lround(balance.getStartTime()));
+            const UInt aim = balance.getCurrentWinScores();
+            if (pace != nullptr)
+            {
+                const UInt target = UInt(std::lround(std::atof(pace) * Float(start)));
+                Float low = Float(aim) / 2, high = Float(aim) * 8;
+                for (Int step = 0; step < 12; ++step)
+                {
+                    const Float mid = (low + high) / 2;
+                    const UInt m =
+                        medianMoves(playStage(balance, matcher, act, stage, ePlayer::Greedy, seeds, mid).moves);
+                    (m == ~0u || m > target ? high : low) = mid;
+                }
+                std::printf("tune act %u stage %u: aim %.0f for %u of %u moves\n", act, stage, low, target, start);
+            }
+            const sStagePlay greedy = playStage(balance, matcher, act, stage, ePlayer::Greedy, seeds);
+            const sStagePlay random = playStage(balance, matcher, act, stage, ePlayer::Random, seeds);
+            const UInt greedyMedian = medianMoves(greedy.moves);
+            const UInt randomMedian = medianMoves(random.moves);
+            const String line = "act " + std::to_string(act) + " stage " + std::to_string(stage) + ": aim " +
+                                std::to_string(aim) + ", start " + std::to_string(start) + "; greedy median " +
+                                movesText(greedyMedian) + ", wins " + std::to_string(greedy.wins) + "/" +
+                                std::to_string(seeds) + ", three stars " + std::to_string(greedy.threeStars) +
+                                "; random median " + movesText(randomMedian) + ", wins " + std::to_string(random.wins) +
+                                "/" + std::to_string(seeds);
+            std::printf("%s\n", line.c_str());
+            randomWins += random.wins;
+            randomPlays += seeds;
+            greedyThreeAll += greedy.threeStars;
+            greedyPlaysAll += seeds;
+            const Bool firstLevel = act == 0 && stage == 0;
+            if (!firstLevel)
+            {
+                EXPECT_GE(2 * greedyMedian, start) << line;
+                EXPECT_GE(greedy.wins, seeds - 2) << line;
+            }
+            EXPECT_GT(aim, lastAim) << line;
+            lastAim = aim;
+            // The moves for three stars leave at least a fifth of the start: a quarter more than the aim's pace.
+            EXPECT_LE(5 * (start - UInt(std::lround(balance.getSilverTime()))), 4 * start) << line;
+        }
+        std::printf("act %u: the random player wins %u of %u\n", act, randomWins, randomPlays);
+        if (act >= 2)
+        {
+            EXPECT_LE(4 * randomWins, 3 * randomPlays) << "act " << act;
+        }
+    }
+    std::printf("three stars for the greedy player: %u of %u\n", greedyThreeAll, greedyPlaysAll);
+    EXPECT_LT(2 * greedyThreeAll, greedyPlaysAll);
 }
 
 } // namespace

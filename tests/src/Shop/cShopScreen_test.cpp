@@ -256,6 +256,69 @@ TEST_F(ShopScreenTest, TheLastCalendarSheetEndsTheStoryWithTheEndingComics)
     EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cComicsModule::getInstance());
 }
 
+TEST_F(ShopScreenTest, AnActSavedWhileItsLastStageDropsIsCompletedOnTheNextEntry)
+{
+    // The profile is saved between the last stage's start and its landing (the exit question's Yes, a focus loss);
+    // the program ends there. The next session's shop drops that stage again and its landing completes the act.
+    struct sCase
+    {
+        const char* name;
+        UInt act;
+        UInt stages;
+        const char* lastEvent;
+        UInt actAfter;
+    };
+    const sCase cases[] = {
+        {"the first pyramid", 0, 5, "UnlockElementPanel", 1},
+        {"the calendar", 3, 12, "Comics", 4},
+    };
+    new cComicsModule();
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player().setCurrentAct(c.act);
+        player().setCurrentStage(c.stages);
+        player().setLastPyramidStage(c.stages - 1);
+        player().setActComplete(c.act, false);
+        openShop();
+        ASSERT_TRUE(runUntil([this] { return count("BuildStage") == 1; }));
+        frames(1);
+        ASSERT_EQ(count("PiramDownFinal"), 0) << "the stage is still dropping";
+        ASSERT_EQ(player().getLastPyramidStage(), c.stages);
+        cPlayer::save();
+
+        // The next session: a new shop and the player read back from the profile.
+        delete cShopModule::getInstance();
+        delete cComics::getInstance();
+        cScavenger::freeAll();
+        delete cPlayer::getInstance();
+        new cPlayer(u"Tester");
+        ASSERT_EQ(player().getCurrentAct(), c.act);
+        ASSERT_FALSE(player().getActComplete(c.act));
+        module = new cShopModule(nullptr);
+        world.trace().clear();
+        cShop* shop = openShop();
+        EXPECT_EQ(shop->getPendingStages(), 1u);
+        EXPECT_EQ(shop->getCurrentBuilding()->getCurrentStage(), c.stages - 1);
+        ASSERT_TRUE(runUntil([&] { return count(c.lastEvent) == 1; }));
+        EXPECT_EQ(count("completeAct"), 1);
+        EXPECT_TRUE(player().getActComplete(c.act));
+        EXPECT_EQ(player().getCurrentAct(), c.actAfter);
+        EXPECT_EQ(player().getLastPyramidStage(), 0u);
+        // Entering again finds the act done: nothing drops, nothing completes twice.
+        world.trace().clear();
+        shop->resetShop();
+        frames(5);
+        EXPECT_EQ(count("BuildStage"), 0);
+        EXPECT_EQ(count("completeAct"), 0);
+        delete cShopModule::getInstance();
+        delete cComics::getInstance();
+        cScavenger::freeAll();
+        module = new cShopModule(nullptr);
+        world.trace().clear();
+    }
+}
+
 TEST_F(ShopScreenTest, AColourCountsAsAffordableByItsLastExaminedLevel)
 {
     // Colour 1, level 1, upgrade 1 waits for two houses in the shipped tables.
