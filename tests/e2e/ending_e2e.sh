@@ -60,7 +60,8 @@ green() { [ "$1" != none ] && channels "$1" && ((G > R + 30 && G > B + 30)); }
 # The face of the green hearts button, right of its caption.
 hearts_face() { [ "$1" != none ] && channels "$1" && ((G > R + 50 && G > B + 50)); }
 backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
-shop_up() { hearts_face "$(colour 744 520)" && colour_near "$(colour 400 100)" 644255 24; }
+# The sky is read left of the enemy's speech box, which shows while the cursor rests on the cloud.
+shop_up() { hearts_face "$(colour 744 520)" && colour_near "$(colour 300 100)" 644255 24; }
 # wait_for TEST LABEL [SECONDS]: waits until the test (a command) passes.
 wait_for() {
     local deadline=$((SECONDS + ${3:-10}))

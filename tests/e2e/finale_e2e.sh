@@ -42,14 +42,15 @@ golden() { [ "$1" != none ] && channels "$1" && ((R > 180 && G > 150 && B < 140)
 hearts_face() { [ "$1" != none ] && channels "$1" && ((G > R + 50 && G > B + 50)); }
 backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
 # The shop: its green hearts button under its evening sky.
-shop_up() { hearts_face "$(colour 744 520)" && colour_near "$(colour 400 100)" 644255 24; }
+# The sky is read left of the enemy's speech box, which shows while the cursor rests on the cloud.
+shop_up() { hearts_face "$(colour 744 520)" && colour_near "$(colour 300 100)" 644255 24; }
 # wait_shop LABEL: waits up to 15 s for the shop.
 wait_shop() {
     for _ in $(seq 1 300); do
         shop_up && { echo "frame: $1"; return 0; }
         sleep 0.05
     done
-    fail "$1: no shop (sky $(colour 400 100), button $(colour 744 520))"
+    fail "$1: no shop (sky $(colour 300 100), button $(colour 744 520))"
 }
 not_backdrop() { [ "$1" != none ] && ! colour_near "$1" 1F194A 12; }
 # wait_colour X Y TEST LABEL [SECONDS]: waits until the point's colour passes the test.
