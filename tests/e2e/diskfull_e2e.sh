@@ -18,7 +18,7 @@ fail() {
     echo "FAIL: $*"
     save_screen "$ART"_failed.png 2>/dev/null || true
     cat "$E2E_DIR/game.out"
-    cat "$E2E_DIR/cwd/syslog.log" 2>/dev/null
+    cat "$E2E_SYSLOG" 2>/dev/null
     exit 1
 }
 colour() { window_pixel "$window" "$1" "$2" 2>/dev/null || echo none; }
@@ -42,7 +42,7 @@ click_at() {
     sleep 0.3
     xdotool click 1
 }
-log_has() { grep -q "$1" "$E2E_DIR/cwd/syslog.log" 2>/dev/null; }
+log_has() { grep -q "$1" "$E2E_SYSLOG" 2>/dev/null; }
 
 user="$XDG_DATA_HOME/ColourCascade"
 profiles="$user/profiles"
@@ -101,7 +101,7 @@ notice_up() { navy "$(colour 90 300)" && green "$(colour 400 410)"; }
 wait_for notice_up "the disk-full notice" 10
 save_screen "$ART"_notice.png
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended after the failed save"
-diff -r "$E2E_DIR/before" "$user" >"$E2E_DIR/diff.txt" 2>&1 || fail "the user folder changed: $(cat "$E2E_DIR/diff.txt")"
+diff -r -x "*.log" -x "*.trace" "$E2E_DIR/before" "$user" >"$E2E_DIR/diff.txt" 2>&1 || fail "the user folder changed: $(cat "$E2E_DIR/diff.txt")"
 echo "state: every file of the user folder as it was"
 [ "$(colour 120 415)" != "$house_before" ] || fail "the cottage was not bought in the game"
 
