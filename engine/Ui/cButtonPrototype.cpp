@@ -283,6 +283,10 @@ Bool cButtonPrototype::pointInRect(const Vector2& point)
 void cButtonPrototype::click(cView*)
 {
     guard("void cButtonPrototype::click(cView* _this)", [] {
+        // The hover states first follow the cursor where the press lands: a pointer that jumps onto a button and
+        // presses in the same frame (a tablet, a touch screen, a fast hand) presses that button, and one that left
+        // a button in that frame no longer presses it.
+        Process();
         auto& buttons = registry();
         // Callbacks may add or delete buttons: index the registry and read its length at every step.
         for (std::size_t i = 0; i < buttons.size(); ++i)

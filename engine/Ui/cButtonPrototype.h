@@ -78,7 +78,8 @@ public:
     cSoundSample* getClickSound() const { return m_clickSound; }
     cSoundSample* getHoverSound() const { return m_hoverSound; }
 
-    // The input handlers of the primary mouse button, pressed and released; the view is not used.
+    // The input handlers of the primary mouse button, pressed and released; the view is not used. A press first
+    // runs the hover pass at the cursor, then presses every visible, unlocked button left hovered.
     static void click(cView* view);
     static void unclick(cView* view);
     // The hover pass, once per processed frame after the frame's input.

@@ -1,5 +1,6 @@
 #include "engine/Ui/cNewProfile.h"
 
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
@@ -24,6 +25,7 @@ Bool refused(char16_t c)
 
 cNewProfile::cNewProfile() : cBack(nullptr)
 {
+    cModalLayer::add(this);
     m_okButton = new Engine::cTextAnimButton(this);
     m_nameEdit = new cTextBox(this);
     m_okButton->setOnClick([](cButtonPrototype* button) { onOk(button); });
@@ -36,6 +38,7 @@ cNewProfile::cNewProfile() : cBack(nullptr)
 
 cNewProfile::~cNewProfile() noexcept(false)
 {
+    cModalLayer::remove(this);
     UI::eraseProcess(this);
     if (cInput* input = cInput::getInstance())
         input->unbind(Control::key::enter, onOk, this);

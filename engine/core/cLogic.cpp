@@ -8,6 +8,7 @@
 #include "engine/core/cScavenger.h"
 #include "engine/core/cSleepingTask.h"
 #include "engine/core/cTimer.h"
+#include "engine/core/iFramePass.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/input/cInput.h"
 #include "engine/input/cZoomManager.h"
@@ -16,6 +17,7 @@
 #include "engine/sound/cSoundManager.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -118,6 +120,26 @@ cLogic::~cLogic() noexcept(false)
             input->unbind(Control::primaryReleased, &cButtonPrototype::unclick, nullptr);
         }
     });
+}
+
+void cLogic::addFramePass(iFramePass* pass)
+{
+    if (pass != nullptr && std::find(m_framePasses.begin(), m_framePasses.end(), pass) == m_framePasses.end())
+        m_framePasses.push_back(pass);
+}
+
+void cLogic::removeFramePass(iFramePass* pass)
+{
+    m_framePasses.erase(std::remove(m_framePasses.begin(), m_framePasses.end(), pass), m_framePasses.end());
+}
+
+void cLogic::runFramePasses()
+{
+    // A pass may add or remove passes: the walk runs over a copy, and a pass removed before its turn is skipped.
+    const std::vector<iFramePass*> passes = m_framePasses;
+    for (iFramePass* pass : passes)
+        if (std::find(m_framePasses.begin(), m_framePasses.end(), pass) != m_framePasses.end())
+            pass->framePass();
 }
 
 void cLogic::setPaused(Bool paused)
@@ -242,6 +264,8 @@ void cLogic::process()
 
         if (!m_paused || loading)
         {
+            // What changed between frames (a window message opening a dialog) settles before input reaches it.
+            runFramePasses();
             if (auto* input = cInput::getInstance())
                 input->process();
             ++m_processedFrames;
@@ -252,6 +276,7 @@ void cLogic::process()
             runDelayedCallbacks();
             if (m_userCallback != nullptr)
                 m_userCallback();
+            runFramePasses();
         }
 
         if (timer != nullptr)

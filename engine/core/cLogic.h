@@ -4,7 +4,10 @@
 #include "engine/core/cSingleton.h"
 #include "engine/core/Types.h"
 
+#include <vector>
+
 class cControl;
+class iFramePass;
 
 using fLogicCallback = void (*)();
 
@@ -30,6 +33,10 @@ public:
 
     static void draw(cControl* control);
     void updateSysCursor();
+    // Passes run before each processed frame's input and after its views, in the order they were added; adding
+    // one twice or removing one not added does nothing.
+    void addFramePass(iFramePass* pass);
+    void removeFramePass(iFramePass* pass);
 
     // While set, a paused frame still processes and draws and a minimised frame still runs.
     Bool loading = false;
@@ -47,6 +54,7 @@ private:
     void walkProcess();
     void stepFades();
     void runDelayedCallbacks();
+    void runFramePasses();
 
     fLogicCallback m_exitCallback = nullptr;
     fLogicCallback m_userCallback = nullptr;
@@ -57,4 +65,5 @@ private:
     Vector2 m_cursorPosition;
     Float m_lastStatisticsTime = 0;
     UInt m_processedFrames = 0;
+    std::vector<iFramePass*> m_framePasses;
 };

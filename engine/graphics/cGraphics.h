@@ -187,6 +187,8 @@ protected:
     // Opens a chunk for the record, or keeps the current one when its state is the same.
     void openChunk(const sRecordState& state, Bool element);
     void cutChunk(const sRecordState& state);
+    // A sprite by the whole way: subdivided, textureless, shaded, opening a chunk or growing the buffers.
+    void renderSprite(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef);
     void drawChunkGeometry(const sChunk& chunk);
     // The vertex-shader handle of a record's shader resource; 0 without one.
     static SHADER shaderHandleOf(const iResource* shader);

@@ -214,6 +214,48 @@ void cGraphics::openChunk(const sRecordState& state, Bool element)
 
 void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef)
 {
+    // The common sprite (one cell of a loaded texture, no shader, the state of the sprite before it and room in
+    // the buffers) is written here by reads and stores alone, which cannot throw; every other goes the whole way.
+    const cAtlas* atlas = texture != nullptr ? texture->getAtlas() : nullptr;
+    if (atlas != nullptr && sprite.subdivision == 1 && sprite.shader == nullptr && m_in_frame &&
+        m_output_vertex_counter != 0 && m_output_vertex_counter + 4 <= m_vertex_capacity &&
+        m_output_index_counter + 6 <= m_index_capacity && m_chunk.texture == atlas->getTexture() &&
+        m_chunk.texture != nullptr && m_chunk.shader == 0 && m_chunk.unit == nullptr && m_chunk.nova == nullptr &&
+        m_chunk.draw_type == 0 && m_chunk.render_type == renderType &&
+        m_chunk.alpha_ref == static_cast<Byte>(alphaRef) && m_chunk.constants == sprite.constants)
+    {
+        const Float ku = atlas->getUScale(), kv = atlas->getVScale();
+        const UInt base = m_output_vertex_counter;
+        Byte* vertexOut = m_locked_vertices + static_cast<std::size_t>(base) * spriteVertexSize;
+        Byte* indexOut = m_locked_indices + static_cast<std::size_t>(m_output_index_counter) * 2;
+        const Bool fullscreen = m_fullscreen;
+        const Float sx = fullscreen ? m_scale_x : 1.0f, sy = fullscreen ? m_scale_y : 1.0f;
+        const Float ox = fullscreen ? m_offset_x : -0.5f, oy = fullscreen ? m_offset_y : -0.5f;
+        const auto& c = sprite.corner;
+        const auto& uv = sprite.uv;
+        const Float left = uv.left * ku, top = uv.top * kv, right = uv.right * ku, bottom = uv.bottom * kv;
+        putVertex(vertexOut, c[0].x * sx + ox, c[0].y * sy + oy, c[0].color, left, top);
+        putVertex(vertexOut + spriteVertexSize, c[1].x * sx + ox, c[1].y * sy + oy, c[1].color, right, top);
+        putVertex(vertexOut + 2 * spriteVertexSize, c[2].x * sx + ox, c[2].y * sy + oy, c[2].color, left, bottom);
+        putVertex(vertexOut + 3 * spriteVertexSize, c[3].x * sx + ox, c[3].y * sy + oy, c[3].color, right, bottom);
+        const UInt16 b = static_cast<UInt16>(base);
+        putIndex(indexOut, b);
+        putIndex(indexOut + 2, static_cast<UInt16>(b + 2));
+        putIndex(indexOut + 4, static_cast<UInt16>(b + 1));
+        putIndex(indexOut + 6, static_cast<UInt16>(b + 1));
+        putIndex(indexOut + 8, static_cast<UInt16>(b + 2));
+        putIndex(indexOut + 10, static_cast<UInt16>(b + 3));
+        m_chunk.vertex_count += 4;
+        m_chunk.primitive_count += 2;
+        m_output_vertex_counter = base + 4;
+        m_output_index_counter += 6;
+        return;
+    }
+    renderSprite(sprite, texture, renderType, alphaRef);
+}
+
+void cGraphics::renderSprite(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef)
+{
     Engine::guard(
         "void cGraphics::render(const iGraphics::sSprite& _sprite, cTexture* _texture, DWORD _render_type, BYTE "
         "_alpha_ref)",

@@ -16,6 +16,7 @@
 #define XML_DTD
 #endif
 #include <expat.h>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -151,9 +152,95 @@ Bool readStringAsPascal(const Byte*& at, const Byte* end, String& target)
 
 } // namespace
 
-cXML::cXML() : cResource(String()) {}
+namespace
+{
 
-cXML::cXML(const String& fileName) : cResource(fileName)
+// Where documents take their memory from: the blocks a deleted document gives back are kept (up to a bound) for
+// the next one, so a document loaded after another finds its memory there, already mapped, and neither pays the
+// system's page faults.
+class cBlockCache : public std::pmr::memory_resource
+{
+public:
+    static cBlockCache& instance()
+    {
+        static cBlockCache* cache = new cBlockCache; // never deleted: documents may outlive static destruction
+        return *cache;
+    }
+
+private:
+    // Enough for the tree of a document of several megabytes; the game's own documents give back far less, so
+    // at rest the cache holds little more than the largest of them.
+    static constexpr size_t keptBytes = 64u * 1024 * 1024;
+
+    struct sBlock
+    {
+        void* memory;
+        size_t bytes;
+        size_t alignment;
+    };
+
+    void* do_allocate(size_t bytes, size_t alignment) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t i = m_blocks.size(); i-- > 0;)
+                if (m_blocks[i].bytes == bytes && m_blocks[i].alignment == alignment)
+                {
+                    void* memory = m_blocks[i].memory;
+                    m_kept -= bytes;
+                    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                    return memory;
+                }
+        }
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    }
+
+    void do_deallocate(void* memory, size_t bytes, size_t alignment) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_kept + bytes <= keptBytes)
+            {
+                m_blocks.push_back({memory, bytes, alignment});
+                m_kept += bytes;
+                return;
+            }
+        }
+        std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::mutex m_mutex;
+    std::vector<sBlock> m_blocks;
+    size_t m_kept = 0;
+};
+
+std::unique_ptr<std::pmr::unsynchronized_pool_resource> newDocumentMemory()
+{
+    // Entries of a few dozen bytes each, taken from chunks that grow with the document.
+    std::pmr::pool_options options;
+    options.max_blocks_per_chunk = 4096;
+    options.largest_required_pool_block = 256;
+    return std::make_unique<std::pmr::unsynchronized_pool_resource>(options, &cBlockCache::instance());
+}
+
+} // namespace
+
+cXML::cXML()
+    : cResource(String()), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_attributes(m_memory),
+      m_children(m_memory)
+{
+}
+
+cXML::cXML(std::pmr::memory_resource* memory)
+    : cResource(String()), m_memory(memory), m_attributes(m_memory), m_children(m_memory)
+{
+}
+
+cXML::cXML(const String& fileName)
+    : cResource(fileName), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_attributes(m_memory),
+      m_children(m_memory)
 {
     Engine::guard("cXML::cXML(const String &_filename)", [&] {
         // Whatever a failed load left is deleted with it.
@@ -455,7 +542,7 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
         }
         if (created)
         {
-            node = new cXML();
+            node = new cXML(m_memory);
             parent->addChild(elementName, node);
         }
     }
@@ -582,7 +669,7 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
             return false;
         --budget;
         // Filled before it is added: a source that holds this node sees its children as they were.
-        auto copy = std::make_unique<cXML>();
+        std::unique_ptr<cXML> copy(new cXML(m_memory));
         if (!copy->copyTree(static_cast<const cXML*>(child), depth + 1, budget))
             return false;
         m_children.emplace_hint(m_children.end(), name, copy.release());
@@ -629,7 +716,7 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
         String name;
         if (!readStringAsPascal(at, end, name))
             return false;
-        auto* child = new cXML();
+        auto* child = new cXML(m_memory);
         addChild(name, child);
         if (!child->readNode(at, end, depth + 1))
             return false;

@@ -91,6 +91,9 @@ public:
 private:
     struct sParseState;
 
+    // A node of a document, its maps' entries taken from the document's memory.
+    explicit cXML(std::pmr::memory_resource* memory);
+
     void startElement(const UInt16* name, const UInt16** attributes);
     void applyCopy(cXML* node, const WString& value);
     // Copies the source's tree into this node; false when a bound is passed.
@@ -103,6 +106,9 @@ private:
     void stopParse(const String& message);
     cXML* firstChild(const String& name) const;
 
+    // Owned by a node made on its own (a document); its nodes borrow it and are deleted before it.
+    std::unique_ptr<std::pmr::unsynchronized_pool_resource> m_ownMemory;
+    std::pmr::memory_resource* m_memory;
     ATTRIBUTE_MAP m_attributes;
     CHILD_MAP m_children;
     WString m_text;

@@ -6,6 +6,7 @@
 
 #include <list>
 #include <map>
+#include <memory_resource>
 
 class iXML;
 
@@ -15,10 +16,11 @@ using TAG_LIST = std::list<iXML*>;
 class iXML
 {
 public:
-    // Attribute values by name; names compare unit by unit.
-    using ATTRIBUTE_MAP = std::map<WString, WString>;
+    // Attribute values by name; names compare unit by unit. The entries of a document's maps come from the
+    // document's own memory, so a large tree is made and freed without a heap call per entry.
+    using ATTRIBUTE_MAP = std::pmr::map<WString, WString>;
     // Children by element name (bytewise), children of one name in document order.
-    using CHILD_MAP = std::multimap<String, iXML*>;
+    using CHILD_MAP = std::pmr::multimap<String, iXML*>;
     using TAG_LIST = ::TAG_LIST;
 
     // Does nothing: a document is never freed by releasing it. Returns true.

@@ -118,7 +118,7 @@ eResult cRecordingTexture::getLevelDesc(UInt level, sSurfaceDesc& desc)
 
 eResult cRecordingTexture::lockRect(UInt level, sLockedRect& locked, UInt flags)
 {
-    device().record(describe("texture lockRect %u 0x%x", level, flags));
+    device().recordf("texture lockRect %u 0x%x", level, flags);
     if (level >= levels.size() || levels[level].locked)
         return eResult::invalidCall;
     levels[level].locked = true;
@@ -129,7 +129,7 @@ eResult cRecordingTexture::lockRect(UInt level, sLockedRect& locked, UInt flags)
 
 eResult cRecordingTexture::unlockRect(UInt level)
 {
-    device().record(describe("texture unlockRect %u", level));
+    device().recordf("texture unlockRect %u", level);
     if (level >= levels.size() || !levels[level].locked)
         return eResult::invalidCall;
     levels[level].locked = false;
@@ -149,7 +149,7 @@ cRecordingVertexBuffer::~cRecordingVertexBuffer()
 
 eResult cRecordingVertexBuffer::lock(UInt offset, UInt size, Byte*& data, UInt flags)
 {
-    device().record(describe("vertexBuffer lock %u %u 0x%x", offset, size, flags));
+    device().recordf("vertexBuffer lock %u %u 0x%x", offset, size, flags);
     if (locked || offset > bytes.size() || size > bytes.size() - offset)
         return eResult::invalidCall;
     locked = true;
@@ -179,7 +179,7 @@ cRecordingIndexBuffer::~cRecordingIndexBuffer()
 
 eResult cRecordingIndexBuffer::lock(UInt offset, UInt size, Byte*& data, UInt flags)
 {
-    device().record(describe("indexBuffer lock %u %u 0x%x", offset, size, flags));
+    device().recordf("indexBuffer lock %u %u 0x%x", offset, size, flags);
     if (locked || offset > bytes.size() || size > bytes.size() - offset)
         return eResult::invalidCall;
     locked = true;
@@ -220,6 +220,18 @@ void cRecordingDevice::record(const String& line)
         calls.push_back(line);
 }
 
+void cRecordingDevice::recordf(const char* pattern, ...)
+{
+    if (!recordCalls)
+        return;
+    char buffer[256];
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::vsnprintf(buffer, sizeof(buffer), pattern, arguments);
+    va_end(arguments);
+    calls.emplace_back(buffer);
+}
+
 eResult cRecordingDevice::injected(const String& call)
 {
     auto found = failures.find(call);
@@ -245,8 +257,8 @@ eResult cRecordingDevice::testCooperativeLevel()
 
 eResult cRecordingDevice::reset(const sPresentParams& newParams)
 {
-    record(describe("reset %ux%u %s", newParams.backBufferWidth, newParams.backBufferHeight,
-                    newParams.windowed ? "windowed" : "fullscreen"));
+    recordf("reset %ux%u %s", newParams.backBufferWidth, newParams.backBufferHeight,
+            newParams.windowed ? "windowed" : "fullscreen");
     if (lost && !resettable)
         return eResult::deviceLost;
     if (liveObjects[ePool::videoMemory] > 0)
@@ -296,7 +308,7 @@ eResult cRecordingDevice::present()
 
 eResult cRecordingDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
 {
-    record(describe("clear 0x%x 0x%08X %g %u", flags, color, static_cast<double>(z), stencil));
+    recordf("clear 0x%x 0x%08X %g %u", flags, color, static_cast<double>(z), stencil);
     if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
         return eResult::invalidCall;
     beginFrame();
@@ -327,7 +339,7 @@ eResult cRecordingDevice::setRenderState(eRenderState which, UInt value)
 {
     if (which >= eRenderState::count)
         return eResult::invalidCall;
-    record(describe("setRenderState %s %u", renderStateNames[static_cast<size_t>(which)], value));
+    recordf("setRenderState %s %u", renderStateNames[static_cast<size_t>(which)], value);
     return resultOf(m_store.setRenderState(which, value));
 }
 
@@ -340,7 +352,7 @@ eResult cRecordingDevice::setTextureStageState(UInt stage, eStageState which, UI
 {
     if (stage >= stageCount || which >= eStageState::count)
         return eResult::invalidCall;
-    record(describe("setTextureStageState %u %s %u", stage, stageStateNames[static_cast<size_t>(which)], value));
+    recordf("setTextureStageState %u %s %u", stage, stageStateNames[static_cast<size_t>(which)], value);
     return resultOf(m_store.setStageState(stage, which, value));
 }
 
@@ -351,13 +363,13 @@ eResult cRecordingDevice::getTextureStageState(UInt stage, eStageState which, UI
 
 eResult cRecordingDevice::setTexture(UInt stage, iDeviceTexture* texture)
 {
-    record(describe("setTexture %u %s", stage, texture != nullptr ? "texture" : "none"));
+    recordf("setTexture %u %s", stage, texture != nullptr ? "texture" : "none");
     return resultOf(m_store.setTexture(stage, texture));
 }
 
 eResult cRecordingDevice::setTransform(UInt slot, const sMatrix& matrix)
 {
-    record(describe("setTransform %u", slot));
+    recordf("setTransform %u", slot);
     return resultOf(m_store.setTransform(slot, matrix));
 }
 
@@ -368,9 +380,9 @@ eResult cRecordingDevice::getTransform(UInt slot, sMatrix& matrix)
 
 eResult cRecordingDevice::setMaterial(const sMaterial& material)
 {
-    record(describe("setMaterial %g %g %g %g %g", static_cast<double>(material.diffuse.r),
-                    static_cast<double>(material.diffuse.g), static_cast<double>(material.diffuse.b),
-                    static_cast<double>(material.diffuse.a), static_cast<double>(material.power)));
+    recordf("setMaterial %g %g %g %g %g", static_cast<double>(material.diffuse.r),
+            static_cast<double>(material.diffuse.g), static_cast<double>(material.diffuse.b),
+            static_cast<double>(material.diffuse.a), static_cast<double>(material.power));
     return resultOf(m_store.setMaterial(material));
 }
 
@@ -382,38 +394,38 @@ eResult cRecordingDevice::getMaterial(sMaterial& material)
 
 eResult cRecordingDevice::setLight(UInt index, const sLight& light)
 {
-    record(describe("setLight %u %u", index, light.type));
+    recordf("setLight %u %u", index, light.type);
     return resultOf(m_store.setLight(index, light));
 }
 
 eResult cRecordingDevice::lightEnable(UInt index, Bool enable)
 {
-    record(describe("lightEnable %u %d", index, enable ? 1 : 0));
+    recordf("lightEnable %u %d", index, enable ? 1 : 0);
     return resultOf(m_store.enableLight(index, enable));
 }
 
 eResult cRecordingDevice::setStreamSource(UInt stream, iVertexBuffer* buffer, UInt stride)
 {
-    record(describe("setStreamSource %u %s %u", stream, buffer != nullptr ? "buffer" : "none", stride));
+    recordf("setStreamSource %u %s %u", stream, buffer != nullptr ? "buffer" : "none", stride);
     return resultOf(m_store.setStreamSource(stream, buffer, stride));
 }
 
 eResult cRecordingDevice::setIndices(iIndexBuffer* buffer, UInt baseVertex)
 {
-    record(describe("setIndices %s %u", buffer != nullptr ? "buffer" : "none", baseVertex));
+    recordf("setIndices %s %u", buffer != nullptr ? "buffer" : "none", baseVertex);
     return resultOf(m_store.setIndices(buffer, baseVertex));
 }
 
 eResult cRecordingDevice::setVertexShader(UInt handle)
 {
-    record(describe("setVertexShader 0x%x", handle));
+    recordf("setVertexShader 0x%x", handle);
     return resultOf(m_store.setVertexShader(handle));
 }
 
 eResult cRecordingDevice::createVertexShader(const std::vector<sVertexElement>& declaration, const UInt* tokens,
                                              UInt tokenCount, UInt& handle)
 {
-    record(describe("createVertexShader %zu %u", declaration.size(), tokenCount));
+    recordf("createVertexShader %zu %u", declaration.size(), tokenCount);
     if (eResult result = injected("createVertexShader"); !succeeded(result))
         return result;
     return m_store.createProgram(declaration, tokens, tokenCount, handle);
@@ -421,21 +433,21 @@ eResult cRecordingDevice::createVertexShader(const std::vector<sVertexElement>& 
 
 eResult cRecordingDevice::deleteVertexShader(UInt handle)
 {
-    record(describe("deleteVertexShader 0x%x", handle));
+    recordf("deleteVertexShader 0x%x", handle);
     return m_store.deleteProgram(handle);
 }
 
 eResult cRecordingDevice::setVertexShaderConstant(UInt reg, const void* data, UInt count)
 {
-    record(describe("setVertexShaderConstant %u %u", reg, count));
+    recordf("setVertexShaderConstant %u %u", reg, count);
     return resultOf(m_store.setShaderConstants(reg, data, count));
 }
 
 eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt vertexCount, UInt startIndex,
                                                UInt primitiveCount)
 {
-    record(describe("drawIndexedPrimitive %u %u %u %u %u", static_cast<UInt>(type), minIndex, vertexCount, startIndex,
-                    primitiveCount));
+    recordf("drawIndexedPrimitive %u %u %u %u %u", static_cast<UInt>(type), minIndex, vertexCount, startIndex,
+            primitiveCount);
     std::uint64_t indexCount = 0;
     const UInt indexSize =
         state.indices != nullptr && static_cast<cRecordingIndexBuffer*>(state.indices)->format == eFormat::index32 ? 4
@@ -465,15 +477,16 @@ eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, U
                                  bytes.begin() + static_cast<std::ptrdiff_t>(last));
         draw.stride = state.stride;
     }
-    draws.push_back(draw);
+    if (recordCalls)
+        draws.push_back(draw);
     return eResult::ok;
 }
 
 eResult cRecordingDevice::createTexture(UInt width, UInt height, UInt levels, UInt usage, eFormat format_, ePool pool,
                                         iDeviceTexture*& texture)
 {
-    record(describe("createTexture %ux%u %u 0x%x %u %s", width, height, levels, usage, static_cast<UInt>(format_),
-                    poolName(pool)));
+    recordf("createTexture %ux%u %u 0x%x %u %s", width, height, levels, usage, static_cast<UInt>(format_),
+            poolName(pool));
     texture = nullptr;
     if (eResult result = injected("createTexture"); !succeeded(result))
         return result;
@@ -485,7 +498,7 @@ eResult cRecordingDevice::createTexture(UInt width, UInt height, UInt levels, UI
 
 eResult cRecordingDevice::createVertexBuffer(UInt length, UInt usage, UInt format_, ePool pool, iVertexBuffer*& buffer)
 {
-    record(describe("createVertexBuffer %u 0x%x 0x%x %s", length, usage, format_, poolName(pool)));
+    recordf("createVertexBuffer %u 0x%x 0x%x %s", length, usage, format_, poolName(pool));
     buffer = nullptr;
     if (eResult result = injected("createVertexBuffer"); !succeeded(result))
         return result;
@@ -497,7 +510,7 @@ eResult cRecordingDevice::createVertexBuffer(UInt length, UInt usage, UInt forma
 
 eResult cRecordingDevice::createIndexBuffer(UInt length, UInt usage, eFormat format_, ePool pool, iIndexBuffer*& buffer)
 {
-    record(describe("createIndexBuffer %u 0x%x %u %s", length, usage, static_cast<UInt>(format_), poolName(pool)));
+    recordf("createIndexBuffer %u 0x%x %u %s", length, usage, static_cast<UInt>(format_), poolName(pool));
     buffer = nullptr;
     if (eResult result = injected("createIndexBuffer"); !succeeded(result))
         return result;
@@ -515,19 +528,19 @@ eResult cRecordingDevice::createStateBlock(UInt& token)
 
 eResult cRecordingDevice::captureStateBlock(UInt token)
 {
-    record(describe("captureStateBlock %u", token));
+    recordf("captureStateBlock %u", token);
     return m_store.captureBlock(token);
 }
 
 eResult cRecordingDevice::applyStateBlock(UInt token)
 {
-    record(describe("applyStateBlock %u", token));
+    recordf("applyStateBlock %u", token);
     return m_store.applyBlock(token);
 }
 
 eResult cRecordingDevice::deleteStateBlock(UInt token)
 {
-    record(describe("deleteStateBlock %u", token));
+    recordf("deleteStateBlock %u", token);
     return m_store.deleteBlock(token);
 }
 
@@ -541,14 +554,14 @@ void cRecordingDevice::beginFrame()
 
 eResult cRecordingDevice::keepPresentedFrames(Bool keep)
 {
-    record(describe("keepPresentedFrames %d", keep ? 1 : 0));
+    recordf("keepPresentedFrames %d", keep ? 1 : 0);
     keepFrames = keep;
     return eResult::ok;
 }
 
 eResult cRecordingDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels)
 {
-    record(describe("readPresentedPixels %d %d %d %d", x, y, width, height));
+    recordf("readPresentedPixels %d %d %d %d", x, y, width, height);
     if (!insideBackBuffer(params, x, y, width, height) || !(presentedKept || (presentedBlank && keepFrames)))
         return eResult::invalidCall;
     pixels.resize(static_cast<size_t>(width) * height * 4);

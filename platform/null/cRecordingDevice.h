@@ -165,6 +165,8 @@ public:
     const sState& state;
     std::vector<String> calls;
     std::vector<sRecordedDraw> draws;
+    // Off, the device keeps no list at all (neither call lines nor draws), so a long run of frames measures the
+    // drawing and not the growth of its record.
     Bool recordCalls = true;
     // Copies each draw's vertices into its record (a later draw may overwrite the buffer they came from).
     Bool keepVertices = false;
@@ -194,6 +196,8 @@ public:
     Bool resettable = false;
 
     void record(const String& line);
+    // A call line formatted only while calls are recorded.
+    void recordf(const char* pattern, ...) __attribute__((format(printf, 2, 3)));
     // The result queued for the call name, else ok.
     eResult injected(const String& call);
     void objectCreated(ePool pool) { ++liveObjects[pool]; }

@@ -1,6 +1,7 @@
 #include "src/Common/cApplication.h"
 
 #include "engine/Ui/Back/cBack.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SysUtils.h"
@@ -139,6 +140,7 @@ cApplication::cApplication()
             logic->setPauseCallback(&cApplication::onAppPaused);
             logic->setExitCallback([] { cApplication::onAppFinish(); });
         }
+        m_modalLayer = std::make_unique<Engine::cModalLayer>();
     });
 }
 

@@ -2,12 +2,19 @@
 // The game's top-level controller, one for the whole run: switches between the screen modules behind a
 // full-screen fade, runs the game's services after every frame, answers the window's close request with the exit
 // question, saves when the window loses focus and routes the story after a comics. Made first by the start
-// callback and deleted last by the release callback; owns the fade effect and the wide-screen backdrop.
+// callback and deleted last by the release callback; owns the fade effect, the wide-screen backdrop and the modal
+// layer (one window at a time over a dimmed screen).
 #include "engine/core/cSingleton.h"
 #include "src/Effects/cFadeEffect.h"
 
+#include <memory>
+
 class cBack;
 class cModule;
+namespace Engine
+{
+class cModalLayer;
+}
 class cView;
 class iXML;
 
@@ -72,4 +79,5 @@ private:
     cFadeEffect::sParams m_fadeToOpaque;
     cFadeEffect::sParams m_fadeToTransparent;
     cBack* m_wideScreen = nullptr;
+    std::unique_ptr<Engine::cModalLayer> m_modalLayer;
 };

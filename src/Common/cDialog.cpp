@@ -1,5 +1,6 @@
 #include "src/Common/cDialog.h"
 
+#include "engine/Ui/cModalLayer.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
@@ -28,11 +29,17 @@ void unbindHandlers(cDialog* dialog)
 
 } // namespace
 
-cDialog::cDialog(cView* parent) : cBorder(parent) {}
+cDialog::cDialog(cView* parent) : cBorder(parent)
+{
+    cModalLayer::add(this);
+}
 
 cDialog::~cDialog() noexcept(false)
 {
-    Engine::guard("cDialog::~cDialog()", [&] { unbindHandlers(this); });
+    Engine::guard("cDialog::~cDialog()", [&] {
+        cModalLayer::remove(this);
+        unbindHandlers(this);
+    });
 }
 
 void cDialog::getXMLKeys(std::vector<const char16_t*>& keys) const

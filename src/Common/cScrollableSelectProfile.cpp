@@ -3,6 +3,7 @@
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/core/Guard.h"
@@ -87,6 +88,7 @@ void onExitClick(cButtonPrototype* button)
 cScrollableSelectProfile::cScrollableSelectProfile() : cBack(nullptr)
 {
     Engine::guard("cScrollableSelectProfile::cScrollableSelectProfile()", [&] {
+        cModalLayer::add(this);
         m_okButton = new cTextAnimButton(this);
         m_exitButton = new cTextAnimButton(this);
         m_deleteButton = new cTextAnimButton(this);
@@ -111,6 +113,7 @@ cScrollableSelectProfile::cScrollableSelectProfile() : cBack(nullptr)
 cScrollableSelectProfile::~cScrollableSelectProfile() noexcept(false)
 {
     Engine::guard("cScrollableSelectProfile::~cScrollableSelectProfile()", [&] {
+        cModalLayer::remove(this);
         cView::disabled();
         if (auto* input = cInput::getInstance())
         {
@@ -370,22 +373,24 @@ void cScrollableSelectProfile::onDeleteConfirm(cView* question)
             dialog->updateList();
             dialog->m_deleteButton->disable();
             dialog->m_nameEdit->setText(WString());
-            dialog->m_exitButton->disable();
             const WString current = cProfile::getCurrentUserName();
             switchPlayer(current);
         }
         if (question != nullptr)
             question->discardTransparently();
+        // The dialog comes back as it opens, with the store's current player in the field: while a player is left,
+        // Close, Cancel and Escape leave it and keep that player (the opener shows who it is now). Without one, only
+        // a new name and OK lead out, and Close, Cancel and Delete stay off rather than light up for nothing.
         dialog->enable();
         dialog->show();
-        if (!dialog->m_nameEdit->getText().empty())
-            dialog->m_cancelButton->disable();
         if (dialog->m_list->size() == 0)
         {
             dialog->m_deleteButton->disable();
-            dialog->m_cancelButton->enable();
             dialog->m_cancelButton->disable();
+            dialog->m_exitButton->disable();
         }
+        else
+            dialog->m_exitButton->enable();
     });
 }
 

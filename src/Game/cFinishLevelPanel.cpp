@@ -1,6 +1,7 @@
 #include "src/Game/cFinishLevelPanel.h"
 
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/core/Guard.h"
 #include "engine/sound/cSoundManager.h"
@@ -91,6 +92,8 @@ sMedalPay payOf(Int medal)
 cFinishLevelPanel::cFinishLevelPanel(cView* parent) : cDialog(parent)
 {
     Engine::guard("cFinishLevelPanel::cFinishLevelPanel(cView* _parent)", [&] {
+        // Its count drains the level's own bars beside it, which stay undimmed.
+        cModalLayer::setDims(this, false);
         if (cHeartsButton* hearts = cHeartsButton::getInstance())
         {
             m_hearts = hearts;

@@ -257,8 +257,14 @@ Int cMainMenu::onUserOk()
 void cMainMenu::onUserCancel()
 {
     Engine::guard("void cMainMenu::onUserCancel()", [&] {
-        if (cMainMenu* menu = getInstance())
-            menu->enable();
+        cMainMenu* menu = getInstance();
+        if (menu == nullptr)
+            return;
+        menu->enable();
+        // A pick or a deletion in the player dialog switches the player before it is left: the menu names the one
+        // now current, never a player that is gone.
+        if (cProfile* store = cProfile::getInstance(); store != nullptr && cPlayer::getInstance() != nullptr)
+            menu->m_profileText->setText(store->m_user);
     });
 }
 

@@ -35,7 +35,7 @@ public:
     static void onClickLayer(Engine::cButtonPrototype* sender);
     // A player was chosen or made: the menu takes input and shows the name; the tips follow the player.
     static Int onUserOk();
-    // The player selection was cancelled: the menu takes input.
+    // The player selection was left without OK: the menu takes input and names the player now current.
     static void onUserCancel();
     // The continue question: Yes goes on with the saved level, No deletes it and enters the shop.
     static void onLoadGameYes(cView* self);

@@ -1,6 +1,7 @@
 #pragma once
 // A tip view as the tips manager drives it: a modal dialog that shows one tip, aimed at a target point, framing a
 // rectangle and possibly following a board item. Abstract; cBlockingTip is the one kind the game shows.
+#include "engine/Ui/cModalLayer.h"
 #include "src/Common/cDialog.h"
 #include "src/Tutorial/eTip.h"
 
@@ -9,7 +10,8 @@ class cItem;
 class iTip : public cDialog
 {
 public:
-    explicit iTip(cView* parent) : cDialog(parent) {}
+    // A tip points at what lies beneath it: it neither dims the screen nor puts other windows aside.
+    explicit iTip(cView* parent) : cDialog(parent) { cModalLayer::remove(this); }
     ~iTip() noexcept(false) override = default;
 
     // The point the tip refers to ((-1, -1) for none) and the direction, in degrees, of its arrow and text.

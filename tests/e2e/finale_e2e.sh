@@ -41,6 +41,13 @@ golden() { [ "$1" != none ] && channels "$1" && ((R > 180 && G > 150 && B < 140)
 # The face of the green hearts button, right of its caption.
 hearts_face() { [ "$1" != none ] && channels "$1" && ((G > R + 50 && G > B + 50)); }
 backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
+# The backdrop as it is, or dimmed under the veil of a dialog over the menu (the first run's name dialog).
+menu_backdrop() {
+    backdrop "$1" && return 0
+    [[ "$1" =~ ^[0-9A-F]{6}$ ]] || return 1
+    local r=$((16#${1:0:2})) g=$((16#${1:2:2})) b=$((16#${1:4:2}))
+    ((r < 20 && g < 17 && b < 45 && b > g))
+}
 # The shop: its green hearts button under its evening sky.
 # The sky is read left of the enemy's speech box, which shows while the cursor rests on the cloud.
 shop_up() { hearts_face "$(colour 744 520)" && colour_near "$(colour 300 100)" 644255 24; }
@@ -118,7 +125,7 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1
 # The logos, clicked away from the first frame on (the first logo stays its time whatever comes).
 menu_seen=""
 for _ in $(seq 1 300); do
-    if backdrop "$(colour 100 300)" && backdrop "$(colour 100 100)"; then
+    if menu_backdrop "$(colour 100 300)" && menu_backdrop "$(colour 100 100)"; then
         menu_seen=$(now)
         break
     fi

@@ -21,6 +21,8 @@ not_red() { [ "$1" != none ] && ! red "$1"; }
 goldish() { [ "$1" != none ] && channels "$1" && ((R > 180 && G > 140 && B < 140)); }
 backdrop() { [ "$1" != none ] && colour_near "$1" 1F194A 12; }
 not_backdrop() { [ "$1" != none ] && ! colour_near "$1" 1F194A 12; }
+# The backdrop under the veil of a dialog over the menu.
+dimmed() { [ "$1" != none ] && channels "$1" && ((R < 20 && G < 17 && B < 45 && B > G)); }
 # wait_colour X Y TEST LABEL [SECONDS]: waits until the point's colour passes the test.
 wait_colour() {
     local c=""
@@ -48,8 +50,8 @@ start_game
 window=$(wait_window "Colour Cascade") || fail "no window"
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 
-# The first run: the name dialog over the menu; a typed name and Enter make the player.
-wait_colour 100 300 backdrop "menu backdrop" 15
+# The first run: the name dialog over the dimmed menu; a typed name and Enter make the player.
+wait_colour 100 300 dimmed "menu backdrop under the name dialog" 15
 wait_colour 400 370 not_backdrop "the name dialog's OK button" 5
 sleep 0.5
 xdotool type --window "$window" --delay 80 "Tess"

@@ -2,8 +2,10 @@
 // (no window, no device; the clock's pacing sleep advances a manual clock, so only work is measured).
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
+#include "engine/graphics/cGraphics.h"
 #include "engine/text/utf.h"
 #include "platform/null/cNullPlatform.h"
+#include "platform/null/cRecordingDevice.h"
 #include "tests/support/buildPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +59,8 @@ void BM_EmptyFrame(benchmark::State& state)
     sContext context;
     context.singleInstance = false;
     auto* engine = new cEngine(context);
+    // The recording device keeps no list, so every frame measures the same work.
+    static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
     for (auto _ : state)
         cLogic::getInstance()->process();
     delete engine;

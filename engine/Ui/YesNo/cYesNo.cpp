@@ -1,6 +1,7 @@
 #include "engine/Ui/YesNo/cYesNo.h"
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
@@ -16,6 +17,7 @@ namespace Engine
 cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(parent)
 {
     guard("cYesNo::cYesNo(cView * _parent)", [&] {
+        cModalLayer::add(this);
         m_yesButton = new cTextAnimButton(this);
         m_noButton = new cTextAnimButton(this);
         m_text = new cMultilineText(this);
@@ -31,6 +33,7 @@ cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(
 
 cYesNo::~cYesNo() noexcept(false)
 {
+    cModalLayer::remove(this);
     if (isEnabled())
         cYesNo::disabled();
 }

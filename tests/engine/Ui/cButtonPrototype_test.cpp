@@ -147,9 +147,13 @@ TEST_F(ButtonTest, StatesAndCallbacksFollowTheMouse)
         eButtonState state;
         std::vector<String> callbacks;
     } steps[] = {
-        // A press before any hover pass has seen the cursor presses nothing.
-        {"press unseen", [&] { cursor(100, 100), cButtonPrototype::click(nullptr); }, BS_NORMAL, {}},
-        {"hover", [&] { at(100, 100); }, BS_HOVER, {"A:hover"}},
+        // A press before any hover pass has seen the cursor there counts where it lands: the button is hovered
+        // and pressed at once.
+        {"press unseen",
+         [&] { cursor(100, 100), cButtonPrototype::click(nullptr); },
+         BS_PRESSED,
+         {"A:hover", "A:unhover", "A:press"}},
+        {"its release", [&] { cButtonPrototype::unclick(nullptr); }, BS_HOVER, {"A:hover", "A:click"}},
         {"hover again", [&] { at(110, 110); }, BS_HOVER, {}},
         {"press", [&] { cButtonPrototype::click(nullptr); }, BS_PRESSED, {"A:unhover", "A:press"}},
         {"pressed, the pass leaves it", [&] { at(100, 100); }, BS_PRESSED, {}},
@@ -352,4 +356,92 @@ TEST_F(ButtonTest, TheRegistryKeepsEveryLiveButton)
     EXPECT_EQ(cButtonPrototype::getRegistry(), (std::vector<cButtonPrototype*>{copy, b, c}));
     delete copy;
     EXPECT_EQ(cButtonPrototype::getRegistry(), (std::vector<cButtonPrototype*>{c, b}));
+}
+
+namespace
+{
+
+// The buttons under the real frame driver and scripted input: the cursor is read at the start of each frame, the
+// buffered mouse records are dispatched, then the frame's hover pass runs.
+class ButtonInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.writeTestPictures();
+        world.withRenderer().withInput().withFrames().start();
+        journal = &events;
+        deletions.clear();
+    }
+    void TearDown() override
+    {
+        buttons.clear();
+        journal = nullptr;
+    }
+
+    cButtonPrototype* button(const char* at)
+    {
+        buttons.push_back(std::make_unique<cButtonPrototype>(nullptr));
+        cButtonPrototype* b = buttons.back().get();
+        b->setTag(static_cast<Int>(buttons.size() - 1));
+        const String text = String("<b Visible=\"1\" Enable=\"1\" size=\"50,50\" position=\"") + at + "\"/>";
+        cXML xml;
+        String error;
+        EXPECT_TRUE(cXML::readFromMemory(error, &xml, text.data(), static_cast<UInt>(text.size()))) << error;
+        b->loadXML(&xml);
+        b->setOnClick(&onClick);
+        return b;
+    }
+
+    // One frame whose buffer holds the pointer's jump to (x, y) and the given primary-button records.
+    void frame(Int x, Int y, std::initializer_list<Bool> presses)
+    {
+        const Int fromX = world.windows().cursorX, fromY = world.windows().cursorY;
+        world.inputDevices().mouseMove(x - fromX, y - fromY);
+        world.moveCursor(x, y);
+        for (Bool pressed : presses)
+            world.inputDevices().mouseButton(0, pressed);
+        world.runFrames(1);
+    }
+
+    cTestWorld world;
+    std::vector<String> events;
+    std::vector<std::unique_ptr<cButtonPrototype>> buttons;
+};
+
+} // namespace
+
+TEST_F(ButtonInputTest, APressCountsWhereItLandsInTheFrameOfTheJump)
+{
+    button("100,100"); // A
+    button("300,100"); // B
+    struct sCase
+    {
+        const char* what;
+        Vector2 before;  // where the previous frames left the pointer (and the hover)
+        Vector2 landing; // where it jumps in the frame of the press
+        Bool tap;        // the release comes in the same frame as the press
+        const char* clicked;
+    } cases[] = {
+        {"onto A, press, release later", {500, 500}, {100, 100}, false, "A:click"},
+        {"a tap on A", {500, 500}, {110, 90}, true, "A:click"},
+        {"from A onto B", {100, 100}, {300, 100}, true, "B:click"},
+        {"off A onto nothing", {100, 100}, {500, 500}, true, nullptr},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        frame(static_cast<Int>(c.before.x), static_cast<Int>(c.before.y), {});
+        frame(static_cast<Int>(c.before.x), static_cast<Int>(c.before.y), {});
+        events.clear();
+        const Int x = static_cast<Int>(c.landing.x), y = static_cast<Int>(c.landing.y);
+        if (c.tap)
+            frame(x, y, {true, false});
+        else
+        {
+            frame(x, y, {true});
+            frame(x, y, {false});
+        }
+        EXPECT_EQ(events, c.clicked != nullptr ? std::vector<String>{c.clicked} : std::vector<String>{});
+    }
 }

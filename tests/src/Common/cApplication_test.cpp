@@ -1,6 +1,8 @@
 #include "src/Common/cApplication.h"
 
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "src/Shop/cUnlockUpgradePanel.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,48 @@ TEST_F(ApplicationTest, WithoutAnyScreenTheQuestionStillAsksAndNoEnablesNothing)
     EXPECT_FALSE(cApplication::getInstance()->exitQuestion);
     frames(10);
     EXPECT_TRUE(questions().empty());
+}
+
+TEST_F(ApplicationTest, TheQuitQuestionNeverShowsStackedOverAnotherWindow)
+{
+    begin();
+    auto* app = new cApplication();
+    // The shop's "Something new!" panel is up, as a medal's flight leaves it; its answer is counted.
+    static Int panelAnswers = 0;
+    panelAnswers = 0;
+    auto* panel = new cUnlockUpgradePanel("Shop/UnlockUpgradePanel.xml", 0, -1);
+    panel->setOnNo([](cView*) { ++panelAnswers; });
+    panel->hide();
+    panel->enable();
+    panel->showTransparently();
+    frames(4);
+    ASSERT_EQ(cModalLayer::getInstance()->getTop(), panel);
+
+    // The window's close request: the quit question takes the screen, the panel goes aside and hears no key.
+    logic().requestExit();
+    frames(4);
+    ASSERT_EQ(questions().size(), 1u);
+    auto* question = questions().front();
+    EXPECT_NE(question, panel);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_EQ(cModalLayer::getInstance()->getTop(), question);
+    world.inputDevices().key(Control::key::escape, true);
+    world.inputDevices().key(Control::key::escape, false);
+    frames(4);
+    EXPECT_FALSE(app->exitQuestion);
+    EXPECT_FALSE(world.windows().quitPosted);
+    EXPECT_EQ(panelAnswers, 0);
+
+    // No: the panel comes back as it was, and the next Escape is its own.
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_EQ(cModalLayer::getInstance()->getTop(), panel);
+    world.inputDevices().key(Control::key::escape, true);
+    world.inputDevices().key(Control::key::escape, false);
+    frames(1);
+    EXPECT_EQ(panelAnswers, 1);
+    delete panel;
 }
 
 TEST_F(ApplicationTest, OnlyAWebAddressOfThePlayLinkIsOpened)

@@ -182,7 +182,9 @@ TEST_F(SelectProfileTest, DeletingAnotherPlayerSavesTheCurrentOneFirst)
     cYesNo::onYes(question->getYesButton());
     EXPECT_EQ(dialog.getList()->size(), 1u);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_FALSE(dialog.getExitButton()->isEnabled());
+    // It comes back as it opens: a player is left, so Close and Cancel lead out.
+    EXPECT_TRUE(dialog.getExitButton()->isEnabled());
+    EXPECT_TRUE(dialog.getCancelButton()->isEnabled());
     // The store's current player is the one left, with what was done.
     ASSERT_NE(cPlayer::getInstance(), nullptr);
     EXPECT_EQ(cProfile::getInstance()->m_user, u"P1");
@@ -200,4 +202,5 @@ TEST_F(SelectProfileTest, DeletingTheLastPlayerLeavesNoneUntilOk)
     EXPECT_EQ(cPlayer::getInstance(), nullptr);
     EXPECT_FALSE(dialog.getDeleteButton()->isEnabled());
     EXPECT_FALSE(dialog.getCancelButton()->isEnabled());
+    EXPECT_FALSE(dialog.getExitButton()->isEnabled());
 }

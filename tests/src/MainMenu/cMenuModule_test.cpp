@@ -3,7 +3,9 @@
 #include "src/MainMenu/cMenuModule.h"
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cNewProfile.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/stores/cProfile.h"
@@ -95,6 +97,29 @@ protected:
             if (entry.path().filename() == name)
                 return entry.path();
         return {};
+    }
+
+    // The pointer onto the control, one frame, then a press and its release in the next frame's buffer.
+    void clickOn(const cControl* control)
+    {
+        pointAt(control);
+        world.inputDevices().mouseButton(0, true);
+        world.inputDevices().mouseButton(0, false);
+        frames(1);
+    }
+    void pointAt(const cControl* control)
+    {
+        Vector2 screen;
+        world.graphics().logicalToScreen(control->getPosition(), screen);
+        world.moveCursor(static_cast<Int>(screen.x), static_cast<Int>(screen.y));
+        frames(1);
+    }
+    // Typed characters, as the window procedure queues them (8 is a backspace).
+    void typeText(const std::u16string& text)
+    {
+        for (char16_t c : text)
+            world.input().insertChar(c);
+        frames(1);
     }
 
     cMenuModule* menu = nullptr;
@@ -252,6 +277,78 @@ TEST_F(MenuModuleTest, PlayRoutesBySaveAndStory)
         frames(1);
         for (cView* view : questions())
             delete view;
+    }
+}
+
+// The path a player took, with the real pointer and keys: Change player, a new name, New player; Change player,
+// that player picked, Delete, Yes. The list comes back as it opens, with the player left in its field: Close lights
+// up under the pointer, and Close, Cancel and Escape each leave the list, the menu then naming that player.
+TEST_F(MenuModuleTest, AfterADeletionThePlayerListStillLeavesByCloseCancelOrEscape)
+{
+    beginWithPlayers({u"Ann"});
+    startMenu();
+    cMainMenu* mainMenu = cMainMenu::getInstance();
+    auto dialogGone = [] { return cScrollableSelectProfile::getInstance() == nullptr; };
+    for (const char* way : {"Close", "Cancel", "Escape"})
+    {
+        SCOPED_TRACE(way);
+        clickOn(mainMenu->getProfilesButton());
+        cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+        ASSERT_NE(dialog, nullptr);
+        frames(4);
+        // The list dims the menu from beneath itself.
+        const cPicture* veil = cModalLayer::getInstance()->getVeil();
+        ASSERT_NE(veil, nullptr);
+        EXPECT_TRUE(veil->isVisible());
+        EXPECT_GT(veil->getDeep(), mainMenu->getProfilesButton()->getDeep());
+        typeText(u"\b\b\bNewbie");
+        EXPECT_EQ(dialog->getOkButton()->caption->getText(), dialog->getStringNew());
+        clickOn(dialog->getOkButton());
+        ASSERT_TRUE(runUntil(dialogGone));
+        EXPECT_EQ(mainMenu->getProfileText()->getText(), u"Newbie");
+        EXPECT_FALSE(veil->isVisible());
+
+        clickOn(mainMenu->getProfilesButton());
+        dialog = cScrollableSelectProfile::getInstance();
+        ASSERT_NE(dialog, nullptr);
+        frames(4);
+        cControl* entry = nullptr;
+        for (UInt i = 0; i < dialog->getList()->size(); ++i)
+            if (auto* row = dynamic_cast<cTextAnimButton*>(dialog->getList()->getItem(i));
+                row != nullptr && row->caption->getText() == u"Newbie")
+                entry = row;
+        ASSERT_NE(entry, nullptr);
+        clickOn(entry);
+        EXPECT_EQ(cProfile::getInstance()->m_user, u"Newbie");
+        clickOn(dialog->getDeleteButton());
+        ASSERT_EQ(questions().size(), 1u);
+        frames(4);
+        clickOn(static_cast<cYesNo*>(questions().front())->getYesButton());
+        ASSERT_TRUE(runUntil([] { return questions().empty(); }));
+
+        // The list is back with Ann alone and current; Close lights up under the pointer.
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->getList()->size(), 1u);
+        EXPECT_EQ(dialog->getNameEdit()->getText(), u"Ann");
+        pointAt(dialog->getExitButton());
+        EXPECT_EQ(dialog->getExitButton()->getState(), BS_HOVER);
+        if (String(way) == "Close")
+            clickOn(dialog->getExitButton());
+        else if (String(way) == "Cancel")
+            clickOn(dialog->getCancelButton());
+        else
+        {
+            world.inputDevices().key(Control::key::escape, true);
+            world.inputDevices().key(Control::key::escape, false);
+            frames(1);
+        }
+        ASSERT_TRUE(runUntil(dialogGone, 20));
+        EXPECT_TRUE(mainMenu->isEnabled());
+        EXPECT_EQ(cProfile::getInstance()->m_user, u"Ann");
+        EXPECT_EQ(mainMenu->getProfileText()->getText(), u"Ann");
+        NAME_LIST names;
+        cProfile::getInstance()->getNames(names);
+        EXPECT_EQ(names, NAME_LIST{u"Ann"});
     }
 }
 

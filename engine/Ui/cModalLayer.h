@@ -1,0 +1,78 @@
+#pragma once
+// One modal window at a time, with the screen beneath it dimmed. The views that open as modal windows (the yes/no
+// questions, the game's dialogs, the player dialogs) are registered for as long as they live. Once a frame, before
+// its input and again before it is drawn, the layer looks at which of them are showing: the one that began showing
+// last takes the screen and a dark veil is drawn just beneath it, over everything else; an older one that is still
+// showing is hidden until every newer one has gone, then shown again, so two windows never show stacked and input
+// never reaches the one below. The program makes one layer, which adds itself to the frame driver as a frame pass
+// for as long as it lives; the layer owns the veil and never deletes a window.
+#include "engine/Ui/cView.h"
+#include "engine/core/iFramePass.h"
+
+#include <cstdint>
+#include <vector>
+
+class cLogic;
+
+namespace Engine
+{
+class cPicture;
+
+class cModalLayer : public iFramePass
+{
+public:
+    // The veil's look: the layout's keys of a picture ("color", "alpha"); without the file, black at half alpha.
+    static constexpr const char* veilLayout = "UI/ModalVeil.xml";
+
+    // Adds itself to the frame driver, when there is one.
+    cModalLayer();
+    ~cModalLayer() noexcept(false) override;
+    cModalLayer(const cModalLayer&) = delete;
+    cModalLayer& operator=(const cModalLayer&) = delete;
+
+    // A view that opens as a modal window: registered by its constructor, forgotten by its destructor (forgetting
+    // one that was never registered does nothing). With dims off, the window takes part in the one-at-a-time rule
+    // but leaves the screen beneath it undimmed (a panel whose show goes on around it).
+    static void add(cView* modal, Bool dims = true);
+    static void remove(cView* modal);
+    static void setDims(cView* modal, Bool dims);
+    static Bool isRegistered(const cView* modal);
+
+    // Brings the windows and the veil up to date with what is showing now.
+    void process();
+    void framePass() override { process(); }
+    // The layer the program made; null when none lives.
+    static cModalLayer* getInstance();
+
+    // The window that takes the screen; null when none shows.
+    cView* getTop() const;
+    // Shown while the top window dims; drawn just beneath that window's lowest control, with its fade.
+    cPicture* getVeil() const { return m_veil; }
+    // A showing window: visible along its chain and not fading out.
+    static Bool isShowing(const cView* view);
+
+private:
+    struct sEntry
+    {
+        cView* view = nullptr;
+        std::uint64_t serial = 0;
+        Bool dims = true;
+        // When it began showing, in the layer's own count; 0 while it is not showing and not put aside.
+        std::uint64_t order = 0;
+        // Hidden by the layer under a newer window, to be shown again when that one has gone.
+        Bool putAside = false;
+    };
+    static std::vector<sEntry>& entries();
+    // One step towards the steady state; false when nothing had to change.
+    Bool settle();
+    void placeVeil(const sEntry* top);
+
+    cPicture* m_veil = nullptr;
+    Float m_veilAlpha = 0.5f;
+    // The frame driver the layer added itself to.
+    cLogic* m_logic = nullptr;
+};
+
+} // namespace Engine
+
+using Engine::cModalLayer;

@@ -1,0 +1,10 @@
+#pragma once
+// A pass that an upper area adds to the frame driver: it runs before each processed frame's input and again after
+// the frame's views, before the frame is drawn. The frame driver only holds it while it is added; whoever adds it
+// owns it and removes it before it goes.
+class iFramePass
+{
+public:
+    virtual ~iFramePass() noexcept(false) = default;
+    virtual void framePass() = 0;
+};
