@@ -466,6 +466,17 @@ eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, U
     draw.vertexShader = state.vertexShader;
     draw.renderStates = state.render;
     draw.stage0 = state.stages[0];
+    if (keepVertices && state.stream != nullptr && state.stride != 0)
+    {
+        const auto& bytes = static_cast<cRecordingVertexBuffer*>(state.stream)->bytes;
+        const std::uint64_t first = (std::uint64_t(state.baseVertex) + minIndex) * state.stride;
+        const std::uint64_t last =
+            std::min<std::uint64_t>(first + std::uint64_t(vertexCount) * state.stride, bytes.size());
+        if (first < last)
+            draw.vertices.assign(bytes.begin() + static_cast<std::ptrdiff_t>(first),
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(last));
+        draw.stride = state.stride;
+    }
     if (recordCalls)
         draws.push_back(draw);
     return eResult::ok;

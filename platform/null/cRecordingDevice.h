@@ -27,6 +27,10 @@ struct sRecordedDraw
     UInt vertexShader = 0;
     std::array<UInt, static_cast<size_t>(eRenderState::count)> renderStates{};
     std::array<UInt, static_cast<size_t>(eStageState::count)> stage0{};
+    // With keepVertices set: the vertices the draw could read (from its base vertex plus minIndex, vertexCount of
+    // them) as they were when it was made, stride bytes each; empty otherwise.
+    std::vector<Byte> vertices;
+    UInt stride = 0;
 };
 
 class cRecordingObject
@@ -164,6 +168,8 @@ public:
     // Off, the device keeps no list at all (neither call lines nor draws), so a long run of frames measures the
     // drawing and not the growth of its record.
     Bool recordCalls = true;
+    // Copies each draw's vertices into its record (a later draw may overwrite the buffer they came from).
+    Bool keepVertices = false;
     Bool inScene = false;
     Int presents = 0;
     Int resets = 0;

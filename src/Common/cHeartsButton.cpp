@@ -2,6 +2,7 @@
 
 #include "engine/Ui/cPicture.h"
 #include "engine/core/Guard.h"
+#include "engine/text/cTextLine.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cApplication.h"
@@ -30,6 +31,19 @@ void cHeartsButton::loadXML(iXML* xml_doc)
         if (xml_doc == nullptr)
             return;
         cAnimButton::loadXML(xml_doc);
+        const auto placeRelative = [this](cControl* control) {
+            const Vector2& own = getPosition();
+            const Vector2& read = control->getPosition();
+            control->setPosition(Vector2(own.x + read.x, own.y + read.y));
+        };
+        iXML* caption = nullptr;
+        if (xml_doc->get("Caption", caption) && caption != nullptr)
+        {
+            if (m_caption == nullptr)
+                m_caption = new cTextLine(this);
+            m_caption->loadXML(caption);
+            placeRelative(m_caption);
+        }
         iXML* background = nullptr;
         if (!xml_doc->get("Background", background) || background == nullptr)
             return;
@@ -41,9 +55,7 @@ void cHeartsButton::loadXML(iXML* xml_doc)
                 continue;
             auto* picture = new cPicture(this);
             picture->loadXML(node);
-            const Vector2& own = getPosition();
-            const Vector2& read = picture->getPosition();
-            picture->setPosition(Vector2(own.x + read.x, own.y + read.y));
+            placeRelative(picture);
             m_background.push_back(picture);
         }
     });

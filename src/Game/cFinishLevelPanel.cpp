@@ -5,6 +5,7 @@
 #include "engine/Ui/cPicture.h"
 #include "engine/core/Guard.h"
 #include "engine/sound/cSoundManager.h"
+#include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cApplication.h"
@@ -109,6 +110,9 @@ cFinishLevelPanel::cFinishLevelPanel(cView* parent) : cDialog(parent)
         m_scoresBack = new cPicture(this);
         m_scoresIcon = new cPicture(this);
         m_heart = new cPicture(this);
+        m_title = new cTextLine(this);
+        m_outOfMoves = new cTextLine(this);
+        m_outOfTime = new cTextLine(this);
     });
 }
 
@@ -136,14 +140,23 @@ void cFinishLevelPanel::loadXML(iXML* xml)
         Animation::readKey(xml, u"TimeSpeed", m_drainSpeed);
         Animation::readKey(xml, u"ScoreSndTiming", m_scoreSoundInterval);
         Animation::readKey(xml, u"StarsSndTiming", m_starsSoundInterval);
-        const std::pair<const char*, cView*> nodes[] = {{"ScoresText", m_scoresText}, {"StarsText", m_starsText},
-                                                        {"Sun1", m_suns[0]},          {"Sun2", m_suns[1]},
-                                                        {"Sun3", m_suns[2]},          {"Heart", m_heart},
-                                                        {"ScoresBack", m_scoresBack}, {"ScoresIco", m_scoresIcon}};
+        const std::pair<const char*, cView*> nodes[] = {{"ScoresText", m_scoresText},
+                                                        {"StarsText", m_starsText},
+                                                        {"Sun1", m_suns[0]},
+                                                        {"Sun2", m_suns[1]},
+                                                        {"Sun3", m_suns[2]},
+                                                        {"Heart", m_heart},
+                                                        {"ScoresBack", m_scoresBack},
+                                                        {"ScoresIco", m_scoresIcon},
+                                                        {"Title", m_title},
+                                                        {"OutOfMovesText", m_outOfMoves},
+                                                        {"OutOfTimeText", m_outOfTime}};
         for (const auto& [name, view] : nodes)
             if (iXML* node = child(xml, name))
                 view->loadXML(node);
         m_heart->hide();
+        m_outOfMoves->hide();
+        m_outOfTime->hide();
         if (m_sunsFlare == nullptr)
             m_sunsFlare = new cMaskedFlareEffect(this);
         if (iXML* node = child(xml, "SunsFlareEffect"))
@@ -220,6 +233,17 @@ void cFinishLevelPanel::startAnimation()
         m_sunIndex = 0;
         m_drainValue = m_drainTarget = left;
         m_medal = bar != nullptr ? medalOf(*bar) : 0;
+        // Won after the moves (or the time) ran out: the note says why no sun will light.
+        const Bool ranOut = bar != nullptr && bar->value < 0;
+        const Bool timed = bar != nullptr && bar->getCountMode() == 0;
+        if (ranOut && !timed)
+            m_outOfMoves->show();
+        else
+            m_outOfMoves->hide();
+        if (ranOut && timed)
+            m_outOfTime->show();
+        else
+            m_outOfTime->hide();
         for (Int n = 2; n >= 0; --n)
             m_suns[n]->hide();
         lock();

@@ -2,7 +2,8 @@
 // The level-complete window. As it opens it books the result (points, stars, medal) with the tuning table, then
 // counts the time bonus while the progress bar drains, and drains the time bar zone by zone, lighting a sun for each
 // medal zone used up. Escape or a click outside skips to the end; the level start button, locked until then, leads
-// back to the shop.
+// back to the shop. Its title names the result; a note under the counts says when the moves (or the time) had run
+// out before the level was won, which is why no sun lit.
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cPicture.h"
@@ -11,6 +12,7 @@
 
 class cCurrencyText;
 class cHeartsButton;
+class cTextLine;
 class cMaskedFlareEffect;
 class cSound;
 class cTimeBar;
@@ -60,6 +62,9 @@ public:
     cCurrencyText* getScoresText() const { return m_scoresText; }
     cCurrencyText* getStarsText() const { return m_starsText; }
     cHeartsButton* getHeartsButton() const { return m_hearts; }
+    cTextLine* getTitle() const { return m_title; }
+    cTextLine* getOutOfMovesText() const { return m_outOfMoves; }
+    cTextLine* getOutOfTimeText() const { return m_outOfTime; }
 
 private:
     void restartScoresSound();
@@ -94,6 +99,11 @@ private:
     cPicture* m_scoresBack = nullptr;
     cPicture* m_scoresIcon = nullptr;
     cPicture* m_heart = nullptr;
+    // Our own texts: "Title", and "OutOfMovesText" or "OutOfTimeText" (by the time bar's count mode) shown only
+    // when the bar stood below zero as the level was won.
+    cTextLine* m_title = nullptr;
+    cTextLine* m_outOfMoves = nullptr;
+    cTextLine* m_outOfTime = nullptr;
     cSound* m_scoresSound = nullptr;
     cSound* m_timeSound = nullptr;
     Float m_soundTimer = 0;

@@ -127,6 +127,8 @@ cGame::cGame(cView* parent) : cBack(parent)
         m_menuButton->setOnClick(&cGame::OnButton);
         m_scoreText = new cCurrencyText(this);
         m_crystalsText = new cTextLine(this);
+        m_levelText = new cTextLine(this);
+        m_goalText = new cTextLine(this);
         m_scoresEffect = LevelEffects::make("ScoresTextEffect", this, Vector2());
         m_crystalsEffect = LevelEffects::make("CrystalTextEffect", this, Vector2());
         m_buyStepsButton = new cAnimButton(this);
@@ -177,10 +179,13 @@ void cGame::loadXML(iXML* xml)
             {"ScoreText", m_scoreText},          {"CrystalsText", m_crystalsText},
             {"ProgressBar", m_progressBar},      {"TimeBar", m_timeBar},
             {"MenuBtn", m_menuButton},           {"StartLevelCounter", m_startCounter},
-            {"FinishLevelPanel", m_finishPanel}, {"BuyStepsButton", m_buyStepsButton}};
+            {"FinishLevelPanel", m_finishPanel}, {"BuyStepsButton", m_buyStepsButton},
+            {"LevelText", m_levelText},          {"GoalText", m_goalText}};
         for (const auto& [name, view] : nodes)
             if (iXML* node = child(xml, name))
                 view->loadXML(node);
+        m_levelTemplate = m_levelText->getText();
+        updateLevelCaption();
         // The sparks burst over their counters, wherever the layout puts those.
         if (m_scoresEffect != nullptr)
             m_scoresEffect->setPosition(m_scoreText->getPosition());
@@ -231,7 +236,8 @@ void cGame::changeBack(const UInt& index)
 
 void cGame::setUIVisible(const Bool& visible)
 {
-    cView* views[] = {m_timeBar, m_progressBar, m_menuButton, m_scoreText, m_crystalsText, cBoard::getInstance()};
+    cView* views[] = {m_timeBar,      m_progressBar, m_menuButton, m_scoreText,
+                      m_crystalsText, m_levelText,   m_goalText,   cBoard::getInstance()};
     for (cView* view : views)
         if (view != nullptr)
         {
@@ -318,6 +324,15 @@ void cGame::takeCrystal()
     });
 }
 
+void cGame::updateLevelCaption()
+{
+    const cPlayer* player = cPlayer::getInstance();
+    WString level = m_levelTemplate;
+    replaceAll(level, u"%d", toWString(static_cast<Int>(player != nullptr ? player->getLevelsComplete() + 1 : 1)));
+    m_levelText->setText(level);
+    m_goalText->setText(toWString(static_cast<Int>(std::trunc(m_progressBar->getAim()))));
+}
+
 void cGame::update()
 {
     m_crystalsText->setText(toWString(static_cast<Int>(getCrystalsLeft())));
@@ -371,6 +386,7 @@ void cGame::startGame(Bool continueSaved)
         if (balance != nullptr)
             for (Float at : balance->getCrystals())
                 m_progressBar->putCrystal(at * m_progressBar->getAim());
+        updateLevelCaption();
         cBoard* board = cBoard::getInstance();
         if (continuing)
         {

@@ -106,6 +106,8 @@ public:
     Engine::cAnimButton* getBuyStepsButton() const { return m_buyStepsButton; }
     cCurrencyText* getScoreText() const { return m_scoreText; }
     cTextLine* getCrystalsText() const { return m_crystalsText; }
+    cTextLine* getLevelText() const { return m_levelText; }
+    cTextLine* getGoalText() const { return m_goalText; }
     // The sparks over the score and the crystal counters; null when the effect cache gave none.
     Engine::cNovaEffect* getScoresEffect() const { return m_scoresEffect; }
     Engine::cNovaEffect* getCrystalsEffect() const { return m_crystalsEffect; }
@@ -114,6 +116,8 @@ public:
 
 private:
     void loadLevelBack(iXML* xml);
+    // The level's number (the player's finished levels plus one) and the score it needs, shown for the whole level.
+    void updateLevelCaption();
 
     cStartLevelCounter* m_startCounter = nullptr;
     cFinishLevelPanel* m_finishPanel = nullptr;
@@ -126,6 +130,11 @@ private:
     Engine::cTextAnimButton* m_menuButton = nullptr;
     cCurrencyText* m_scoreText = nullptr;
     cTextLine* m_crystalsText = nullptr;
+    // Our own captions beside the progress bar: "LevelText" fills its text's "%d" with the level's number,
+    // "GoalText" shows the stage's win score.
+    cTextLine* m_levelText = nullptr;
+    cTextLine* m_goalText = nullptr;
+    WString m_levelTemplate;
     Engine::cNovaEffect* m_scoresEffect = nullptr;
     Engine::cNovaEffect* m_crystalsEffect = nullptr;
     Bool m_startCuePending = false;

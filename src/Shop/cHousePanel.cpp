@@ -20,6 +20,7 @@ cHousePanel::cHousePanel(cView* parent) : cBorder(parent)
         noButton = new cAnimButton(this);
         yesButton->setOnClick(&cHousePanel::onYes);
         noButton->setOnClick(&cHousePanel::onNo);
+        needStarsText = new cTextLine(this);
     });
 }
 
@@ -42,6 +43,10 @@ void cHousePanel::loadXML(iXML* xml)
             textType1->loadXML(node);
         textType0->hide();
         textType1->hide();
+        if (xml->get("TextNeedStars", node))
+            needStarsText->loadXML(node);
+        needStarsTemplate = needStarsText->getText();
+        needStarsText->hide();
         if (xml->get("ElementFaces", node))
         {
             const UInt count = node->getChildCount();
@@ -88,6 +93,7 @@ void cHousePanel::fillPanel(UInt house)
         textType0->hide();
     }
     yesButton->setText(toWString(std::to_string(cost)));
+    needStarsText->hide();
     for (cPicture* face : faces)
         face->hide();
 }
@@ -116,6 +122,10 @@ Bool cHousePanel::buySelected()
         if (stars < price)
         {
             shop->playNotEnoughStarsAnimation();
+            WString text = needStarsTemplate;
+            replaceAll(text, u"%d", toWString(std::to_string(price - stars)));
+            needStarsText->setText(text);
+            needStarsText->show();
             return false;
         }
         // The payment and the house change together and reach the profile at once, before anything else runs.

@@ -1,8 +1,9 @@
 #pragma once
 // The yes/no panel of a house: the kind of house in one of two text lines, the price in stars on the yes button,
 // and the purchase. The purchase takes the stars and builds the house in one step and saves the player at once,
-// so the profile never holds one without the other; a second answer for the same house pays nothing. The shop
-// screen makes the one panel from its layout ("HousePanel") and keeps it hidden until a house is chosen.
+// so the profile never holds one without the other; a second answer for the same house pays nothing. An answer the
+// player's stars cannot pay says how many stars are missing. The shop screen makes the one panel from its layout
+// ("HousePanel") and keeps it hidden until a house is chosen.
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/core/cSingleton.h"
@@ -22,7 +23,8 @@ public:
     explicit cHousePanel(cView* parent);
     ~cHousePanel() noexcept(false) override;
 
-    // The border's keys, then "YesButton", "NoButton", "TextType0", "TextType1" and "ElementFaces"/"FaceColor<i>".
+    // The border's keys, then "YesButton", "NoButton", "TextType0", "TextType1", "ElementFaces"/"FaceColor<i>" and
+    // our own "TextNeedStars" (its text's "%d" is filled with the stars missing).
     void loadXML(iXML* xml) override;
 
     void showPanel(UInt house);
@@ -39,6 +41,7 @@ public:
     Engine::cAnimButton* getNoButton() const { return noButton; }
     cTextLine* getTextType0() const { return textType0; }
     cTextLine* getTextType1() const { return textType1; }
+    cTextLine* getNeedStarsText() const { return needStarsText; }
     const std::vector<cPicture*>& getFaces() const { return faces; }
 
 private:
@@ -48,4 +51,7 @@ private:
     std::vector<cPicture*> faces;
     cTextLine* textType0 = nullptr;
     cTextLine* textType1 = nullptr;
+    // Hidden until an answer falls short, and again whenever the panel is filled.
+    cTextLine* needStarsText = nullptr;
+    WString needStarsTemplate;
 };

@@ -86,6 +86,7 @@ cScroll::cScroll(cView* parent) : iScroll(parent)
         InfoText = new cMultilineText(this);
         BuildButtonText = new cMultilineText(this);
         Cursor = new cNovaEffect(this, String());
+        HintText = new cTextLine(this);
         cResourceManager* cache = cResourceManager::getInstance();
         iXML* document = cache != nullptr ? cache->getXML("Shop/Scroll.xml") : nullptr;
         if (document == nullptr)
@@ -138,6 +139,9 @@ void cScroll::loadXML(iXML* xml)
         if (xml->get("BuildButtonText", node))
             BuildButtonText->loadXML(node);
         BuildButtonText->hide();
+        if (xml->get("HintText", node))
+            HintText->loadXML(node);
+        HintText->hide();
         if (xml->get("BuyButton", node))
             BuyButton->loadXML(node);
         if (xml->get("BuyButtonNormal", node))
@@ -460,6 +464,7 @@ void cScroll::update()
         for (cTextAnimButton* button : buildButtons)
             button->hide();
         BuildButtonText->hide();
+        HintText->hide();
 
         const UInt L = selectedLevel;
         const sLevelInfo& level = color.levels[L];
@@ -554,6 +559,8 @@ Bool cScroll::upgradeItem()
         const UInt L = selectedLevel;
         const sLevelInfo& level = colors[C].levels[L];
         Bool bought = false;
+        // The stars a refused purchase lacked; the hint says it after the display refresh.
+        ULong missing = 0;
         if (player->getItemAvailable(C, L))
         {
             const UInt d = player->getItemUpgrade(C, L) + 1;
@@ -563,6 +570,7 @@ Bool cScroll::upgradeItem()
                 const ULong stars = player->getStars();
                 if (stars < price)
                 {
+                    missing = price - stars;
                     if (shop != nullptr)
                         shop->playNotEnoughStarsAnimation();
                 }
@@ -589,6 +597,7 @@ Bool cScroll::upgradeItem()
             const ULong stars = player->getStars();
             if (stars < price)
             {
+                missing = price - stars;
                 if (shop != nullptr)
                     shop->playNotEnoughStarsAnimation();
             }
@@ -634,6 +643,13 @@ Bool cScroll::upgradeItem()
             }
         }
         update();
+        if (missing != 0)
+        {
+            WString hint = NeedStarsHint;
+            replaceAll(hint, u"%d", toWString(std::to_string(missing)));
+            HintText->setText(hint);
+            HintText->show();
+        }
         return bought;
     });
 }

@@ -2,8 +2,9 @@
 // The upgrade scroll: a parchment between two rollers in which the item levels of one colour are unlocked and
 // upgraded with stars. It unrolls from the colour's medal, shows one medal per item level, the caption, text,
 // scheme and video of the selected upgrade, a buy button with the price and, while houses are missing, labels
-// naming them; it fades out when closed. Built once from "Shop/Scroll.xml" and reused for every colour. Prices
-// and house needs come from the tuning table; every purchase is saved at once.
+// naming them, and a line that says how many stars a refused purchase lacks; it fades out when closed. Built once from
+// "Shop/Scroll.xml" and reused for every colour. Prices and house needs come from the tuning table; every purchase is
+// saved at once.
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cState.h"
 #include "engine/core/cPersonage.h"
@@ -110,6 +111,7 @@ public:
     Engine::cAnimButton* getBackButton() const { return BackButton; }
     const std::vector<Engine::cTextAnimButton*>& getBuildButtons() const { return buildButtons; }
     cMultilineText* getBuildButtonText() const { return BuildButtonText; }
+    cTextLine* getHintText() const { return HintText; }
     cMultilineText* getInfoText() const { return InfoText; }
     cTextLine* getCaptionText() const { return CaptionText; }
     cVideoTutorial* getVideo() const { return Video; }
@@ -154,6 +156,9 @@ private:
     cMultilineText* InfoText = nullptr;
     cTextLine* CaptionText = nullptr;
     cMultilineText* BuildButtonText = nullptr;
+    // Our own line ("HintText"): NeedStarsHint with its "%d" filled after a purchase the stars could not pay;
+    // every display refresh hides it again.
+    cTextLine* HintText = nullptr;
     cVideoTutorial* Video = nullptr;
     Engine::cNovaEffect* Cursor = nullptr;
     cPicture* Scheme = nullptr;

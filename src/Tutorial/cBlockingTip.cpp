@@ -169,6 +169,10 @@ void cBlockingTip::setTipRect(const Rect& rect)
                 m_selectRect->loadXML(node);
             m_selectRect->setSize(Vector2(rect.right - rect.left, rect.bottom - rect.top));
             m_selectRect->setPosition(centre);
+            // An all-zero rectangle means no rectangle: its frame would draw its corners at their pixel size around
+            // the screen's corner.
+            if (isEmpty(rect))
+                m_selectRect->hide();
         }
         if (!m_hasRectArrows)
             return;

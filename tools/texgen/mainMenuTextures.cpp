@@ -1,7 +1,7 @@
 // The main menu's pictures: the title emblem of two gem-studded plates with one flare mask per plate, the soft
 // flare that sweeps across them, the page dot of the more-games screen in its four looks, and the two pages it
 // shows: a board of our own items and the project's page; and the still picture on the menu's left half, the
-// board's pieces hopping down a staircase of glowing cells. Written into "textures/mainmenu".
+// board's pieces resting on a staircase of glowing cells. Written into "textures/mainmenu".
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -229,54 +229,6 @@ void stamp(cCanvas& canvas, const cCanvas& picture, sPoint centre, float scale, 
 constexpr int cascadeWidth = 360, cascadeHeight = 320;
 constexpr float cascadeCell = 60, cascadeTile = 27;
 
-// A point on a falling piece's path: a parabola through its start and end, topping out by the lift.
-sPoint arcPoint(sPoint from, sPoint to, float lift, float t)
-{
-    return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t - 4 * lift * t * (1 - t)};
-}
-
-// A soft ribbon of light along a path, thin and clear at its start, wider and brighter where the piece now is.
-void paintTrail(cCanvas& canvas, sPoint from, sPoint to, float lift, float start, float end, sColour tint)
-{
-    constexpr int steps = 24;
-    std::array<sPoint, steps + 1> path;
-    for (int i = 0; i <= steps; ++i)
-        path[static_cast<std::size_t>(i)] =
-            arcPoint(from, to, lift, start + (end - start) * static_cast<float>(i) / static_cast<float>(steps));
-    // Along the path: 0 at the start, 1 at the piece.
-    const auto nearest = [&](sPoint p, float& along) {
-        float best = 1e6f;
-        for (int i = 0; i < steps; ++i)
-        {
-            const sPoint a = path[static_cast<std::size_t>(i)], b = path[static_cast<std::size_t>(i + 1)];
-            const float d = segmentDistance(p, a, b);
-            if (d < best)
-            {
-                const float ex = b.x - a.x, ey = b.y - a.y;
-                const float t = clamp01(((p.x - a.x) * ex + (p.y - a.y) * ey) / (ex * ex + ey * ey));
-                best = d;
-                along = (static_cast<float>(i) + t) / steps;
-            }
-        }
-        return best;
-    };
-    canvas.paint(
-        [&](sPoint p) {
-            float along = 0;
-            const float d = nearest(p, along);
-            return d - (2 + 15 * along);
-        },
-        [&](sPoint p) {
-            float along = 0;
-            const float d = nearest(p, along);
-            const float width = 2 + 15 * along;
-            const float across = clamp01(1 - d / width);
-            sColour c = mix(tint, sColour{1, 1, 1, 1}, 0.3f);
-            c.a = (0.25f + 0.6f * along) * across * across;
-            return c;
-        });
-}
-
 // A four-point twinkle with a soft halo.
 void paintSparkle(cCanvas& canvas, sPoint c, float r, const sColour& tint)
 {
@@ -317,8 +269,8 @@ void paintCell(cCanvas& canvas, sPoint c)
         });
 }
 
-// The menu's illustration: a cheerful cascade of the board's pieces hopping down a staircase of glowing cells,
-// each leaving a soft trail of light, with a few twinkles where they bounce.
+// The menu's illustration, a still picture: the board's pieces resting on a staircase of glowing cells, with glints
+// on the steps and a few twinkles in the sky. Nothing on it is caught in mid-air, so it promises no motion.
 cCanvas drawCascade()
 {
     cCanvas canvas(cascadeWidth, cascadeHeight);
@@ -355,25 +307,7 @@ cCanvas drawCascade()
         for (int row = 0; row < heights[column]; ++row)
             stamp(canvas, face(resting[column][static_cast<std::size_t>(row)]), cellCentre(column, row), 0.78f, 0);
 
-    // The hopping pieces: each on an arc from the top of one step down to the next, caught part way, turning as
-    // it goes.
-    struct sHop
-    {
-        int colour;
-        sPoint from, to;
-        float lift, at, angle;
-    };
-    const std::array<sHop, 3> hops = {{
-        {4, {300, 48}, {240, 108}, 38, 0.55f, 0.3f},
-        {5, {240, 108}, {180, 168}, 36, 0.6f, -0.35f},
-        {3, {180, 168}, {120, 228}, 34, 0.5f, 0.25f},
-    }};
-    for (const sHop& hop : hops)
-        paintTrail(canvas, hop.from, hop.to, hop.lift, 0, hop.at, items[static_cast<std::size_t>(hop.colour)]);
-    for (const sHop& hop : hops)
-        stamp(canvas, face(hop.colour), arcPoint(hop.from, hop.to, hop.lift, hop.at), 0.8f, hop.angle);
-
-    // Twinkles where the pieces sprang from the steps, and a few in the open sky.
+    // Glints on the steps' top edges, and a few in the open sky.
     const std::array<std::array<float, 3>, 8> sparkles = {{{296, 74, 8},
                                                            {236, 134, 8},
                                                            {176, 194, 7},

@@ -13,7 +13,8 @@ namespace texgen
 namespace
 {
 
-const sColour rose = {0.86f, 0.3f, 0.42f, 1};
+// The main action's green, the shade of the plain buttons' face.
+const sColour green = {0.3f, 0.68f, 0.24f, 1};
 const sColour gold = {0.98f, 0.82f, 0.35f, 1};
 
 // A heart of the given half width around the centre: two round lobes over a point.
@@ -29,19 +30,20 @@ float heartDistance(sPoint p, sPoint centre, float half)
     return std::min({circle(left), circle(right), polygonDistance(point, p)});
 }
 
-// The level start button: four looks side by side (normal, hover, pressed, disabled), each a rounded rose block
-// with a light rim and a white heart on its left; hover brighter, pressed darker, disabled grey.
+// The level start button, the main action: four looks side by side (normal, hover, pressed, disabled), each a
+// rounded green block with a light rim and a white heart on its left, leaving its right part to the caption;
+// hover brighter, pressed darker, disabled grey.
 cCanvas drawHeartsButton()
 {
     constexpr int width = 200, height = 64;
     cCanvas canvas(width * 4, height);
-    const std::array<sColour, 4> faces = {{rose, scaled(rose, 1.15f), scaled(rose, 0.8f), {0.45f, 0.45f, 0.48f, 1}}};
+    const std::array<sColour, 4> faces = {{green, scaled(green, 1.15f), scaled(green, 0.8f), {0.45f, 0.45f, 0.48f, 1}}};
     for (int i = 0; i < 4; ++i)
     {
         const sPoint centre = {width / 2.0f + static_cast<float>(width * i), height / 2.0f};
         canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, width / 2.0f - 1, height / 2.0f - 1, 20); },
                      [](sPoint) {
-                         return sColour{0.97f, 0.9f, 0.92f, 1};
+                         return sColour{0.92f, 0.98f, 0.9f, 1};
                      });
         canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, width / 2.0f - 4, height / 2.0f - 4, 17); },
                      [&](sPoint p) { return mix(scaled(faces[i], 1.12f), scaled(faces[i], 0.88f), p.y / height); });

@@ -2,8 +2,10 @@
 // (800 x 600: sky, hills and the meadow), a pyramid block (96 x 28), a calendar sheet (88 x 104), the finished
 // calendar (a round stone disc of 168 pixels, it rolls into place), an idol per item colour (64 x 88: a small
 // statue with a gem of the colour), the idols' shadow (72 x 20), a medal strip per item colour for the flights to
-// the scroll (four 64-pixel frames in a row, a glint crossing the face), the tooltip frame (64 x 64, sliced), and
-// the photo of the valley (360 x 270).
+// the scroll (four 64-pixel frames in a row, a glint crossing the face), the tooltip frame (64 x 64, sliced) with
+// the tail (24 x 24) that turns it into the enemy's speech box, the houses' build button (the plain green button
+// with a white hammer on its left, its right part left to the house's number) and the photo of the valley
+// (360 x 270).
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -179,6 +181,37 @@ cCanvas drawFrame()
     return canvas;
 }
 
+// The speech box's tail: a wedge of the frame's face pointing right, rimmed in gold on its two outer edges; its
+// left end lies over the box's own rim, so box and tail read as one outline.
+cCanvas drawSpeechTail()
+{
+    cCanvas canvas(24, 24);
+    const std::vector<sPoint> wedge = {{0, 4}, {23, 12}, {0, 20}};
+    canvas.paint([&](sPoint p) { return polygonDistance(wedge, p); },
+                 [](sPoint) {
+                     return sColour{0.12f, 0.10f, 0.20f, 1};
+                 });
+    canvas.paint(
+        [](sPoint p) {
+            return std::min(segmentDistance(p, {3, 5}, {23, 12}), segmentDistance(p, {23, 12}, {3, 19})) - 1.5f;
+        },
+        [](sPoint) { return gold; });
+    return canvas;
+}
+
+// A house's build button: the plain green button with a white hammer on its left, handle and head.
+cCanvas drawBuildButton()
+{
+    cCanvas canvas = drawPlainButton();
+    canvas.paint(
+        [](sPoint p) {
+            return std::min(segmentDistance(p, {30, 50}, {52, 22}) - 4.5f,
+                            segmentDistance(p, {40, 12}, {64, 30}) - 7.5f);
+        },
+        [](sPoint) { return white; });
+    return canvas;
+}
+
 cCanvas drawPhoto()
 {
     cCanvas canvas(360, 270);
@@ -210,6 +243,8 @@ bool drawShopScreenTextures(const std::filesystem::path& data)
     ok = drawCalendarDisc().writePng(shop / "calendar.png") && ok;
     ok = drawShadow().writePng(shop / "shadow.png") && ok;
     ok = drawFrame().writePng(shop / "frame.png") && ok;
+    ok = drawSpeechTail().writePng(shop / "speech_tail.png") && ok;
+    ok = drawBuildButton().writePng(shop / "build_button.png") && ok;
     ok = drawPhoto().writePng(shop / "photo.png") && ok;
     for (size_t c = 0; c < idolColours.size(); ++c)
     {

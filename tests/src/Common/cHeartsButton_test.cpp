@@ -1,5 +1,6 @@
 #include "src/Common/cHeartsButton.h"
 
+#include "engine/text/cTextLine.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,11 @@
 namespace
 {
 
-// A button at (400, 300) with two pictures given relative to it.
+// A button at (400, 300) with its caption and two pictures given relative to it.
 const String buttonXml = R"(<HeartsButton Visible="1" Enable="1" Picture="textures/menus/hearts_button.png"
     anim_columns="4" frames_count="4" position="400,300" size="200,64" deep="20">
+  <Caption Visible="1" Enable="1" Font="fonts/sans24.fnt" Texture="fonts/fonts.atlas:sans24" String="Play"
+           position="16,0" deep="22"/>
   <Background>
     <Picture Visible="1" Enable="1" Picture="textures/menus/heart.png" position="10,-5" size="28,28" deep="21"/>
     <Picture Visible="1" Enable="1" Picture="textures/menus/heart.png" position="-100,0" size="28,28" deep="21"/>
@@ -47,7 +50,7 @@ protected:
     std::unique_ptr<cView> panel;
 };
 
-TEST_F(HeartsButtonTest, PicturesStandRelativeToTheButtonAndFollowIt)
+TEST_F(HeartsButtonTest, PicturesAndCaptionStandRelativeToTheButtonAndFollowIt)
 {
     cHeartsButton* button = take(shop.get());
     ASSERT_EQ(button->getBackground().size(), 2u);
@@ -55,8 +58,13 @@ TEST_F(HeartsButtonTest, PicturesStandRelativeToTheButtonAndFollowIt)
     EXPECT_EQ(heart->getParent(), button);
     EXPECT_EQ(heart->getPosition(), Vector2(410, 295));
     EXPECT_EQ(button->getBackground().back()->getPosition(), Vector2(300, 300));
+    ASSERT_NE(button->getCaption(), nullptr);
+    EXPECT_EQ(button->getCaption()->getParent(), button);
+    EXPECT_EQ(button->getCaption()->getText(), u"Play");
+    EXPECT_EQ(button->getCaption()->getPosition(), Vector2(416, 300));
     button->setPosition(Vector2(500, 200));
     EXPECT_EQ(heart->getPosition(), Vector2(510, 195));
+    EXPECT_EQ(button->getCaption()->getPosition(), Vector2(516, 200));
 }
 
 TEST_F(HeartsButtonTest, OneButtonMovesBetweenScreensAndANewOneComesAfterItsScreenGoes)

@@ -286,6 +286,13 @@ TEST_F(FinishPanel, TheWorkedExampleBooksMedalTwoAndCountsToFifteenHundred)
 TEST_F(FinishPanel, EscapeSkipsToTheEndAtOnceAndAZeroBronzeTimeEnds)
 {
     begin();
+    // The note under the counts: none, or why no sun lit (the moves, or on a timed bar the time, ran out).
+    enum eNote
+    {
+        none,
+        outOfMoves,
+        outOfTime
+    };
     struct sCase
     {
         const char* what;
@@ -293,18 +300,22 @@ TEST_F(FinishPanel, EscapeSkipsToTheEndAtOnceAndAZeroBronzeTimeEnds)
         Float bronze;
         Int medal;
         Int suns;
+        Int countMode;
+        eNote note;
     };
     const sCase cases[] = {
-        {"gold", 55, 20, 3, 3},
-        {"no moves left", 0, 20, 1, 1},
-        {"below zero", -2, 20, 0, 0},
-        {"no bronze time", 0, 0, 3, 1},
+        {"gold", 55, 20, 3, 3, 1, none},
+        {"no moves left", 0, 20, 1, 1, 1, none},
+        {"below zero", -2, 20, 0, 0, 1, outOfMoves},
+        {"no bronze time", 0, 0, 3, 1, 1, none},
+        {"below zero on a timed bar", -2, 20, 0, 0, 0, outOfTime},
     };
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         game->startGame(false);
         cTimeBar* bar = game->getTimeBar();
+        bar->setCountMode(c.countMode);
         bar->setBronzeTime(c.bronze);
         bar->setSilverTime(c.bronze > 0 ? 40.0f : 0.0f);
         bar->setTime(c.moves);
@@ -315,6 +326,9 @@ TEST_F(FinishPanel, EscapeSkipsToTheEndAtOnceAndAZeroBronzeTimeEnds)
         panel->enable();
         panel->startAnimation();
         EXPECT_EQ(panel->getMedal(), c.medal);
+        EXPECT_TRUE(panel->getTitle()->isVisible());
+        EXPECT_EQ(panel->getOutOfMovesText()->isVisible(), c.note == outOfMoves);
+        EXPECT_EQ(panel->getOutOfTimeText()->isVisible(), c.note == outOfTime);
         panel->closedByEscape();
         EXPECT_TRUE(panel->isDone());
         Int lit = 0;
@@ -325,6 +339,35 @@ TEST_F(FinishPanel, EscapeSkipsToTheEndAtOnceAndAZeroBronzeTimeEnds)
         panel->closedByEscape();
         EXPECT_FALSE(panel->isLocked());
     }
+}
+
+TEST_F(LevelScreen, TheLevelsNumberAndGoalStayBesideTheBarForTheWholeLevel)
+{
+    world.withText();
+    begin();
+    cPlayer::getInstance()->setLevelsComplete(4);
+    game->startGame(false);
+    const UInt goal = cBalance::getInstance()->getCurrentWinScores();
+    ASSERT_GT(goal, 0u);
+    // Long after the bar's own numbers have faded, and through a finish that books the level.
+    frames(80);
+    for (const char* when : {"in play", "finished"})
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(game->getLevelText()->getText(), u"Level 5");
+        EXPECT_EQ(game->getGoalText()->getText(), toWString(static_cast<Int>(goal)));
+        EXPECT_TRUE(game->getLevelText()->isVisible());
+        EXPECT_TRUE(game->getGoalText()->isVisible());
+        EXPECT_EQ(game->getLevelText()->getAlpha(), 1.0f);
+        EXPECT_EQ(game->getGoalText()->getAlpha(), 1.0f);
+        cFinishLevelPanel* panel = game->getFinishPanel();
+        panel->show();
+        panel->enable();
+        panel->startAnimation();
+        panel->closedByEscape();
+        frames(8);
+    }
+    EXPECT_EQ(cPlayer::getInstance()->getLevelsComplete(), 6u);
 }
 
 TEST_F(LevelScreen, BoughtStepsAreCreditedOnceAndNeverWithoutStars)

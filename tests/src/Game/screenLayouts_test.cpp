@@ -1,18 +1,21 @@
 // The shipped screen layouts keep their widgets apart: the level screen's left column stays off the board, the
 // count-down stands on the board's centre, and a name the new-player dialog accepts fits the player list's rows
 // and its name field, the comics art the camera zooms is drawn smoothly, and the menu screens draw no bare
-// controls and keep their words inside their panels; every button there clicks.
+// controls and keep their words inside their panels; every button there clicks. Panels over the level and the menu
+// leave the left column and the title readable, and the shop's buildings, build buttons and speech box stand apart.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 #include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -97,8 +100,8 @@ TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
     }
     // The column's numbers are centred on their x (alignment 0): a left-aligned number would run from the ring's
     // centre or the column's middle toward the board as it grows.
-    for (const char* path :
-         {"ScoreText", "CrystalsText", "ProgressBar/ProgressText", "ProgressBar/AimText", "TimeBar/TimeText"})
+    for (const char* path : {"LevelText", "GoalText", "ScoreText", "CrystalsText", "ProgressBar/ProgressText",
+                             "ProgressBar/AimText", "TimeBar/TimeText"})
     {
         iXML* node = at(game, path);
         ASSERT_NE(node, nullptr) << path;
@@ -120,9 +123,11 @@ TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
     EXPECT_GE(track.right, fill.right);
     EXPECT_GE(track.bottom, fill.bottom);
     EXPECT_LE(track.right, frame.left);
-    // Below the ring, each number under its caption, one line apart, above the buy-steps button.
+    // Below the ring: the level's number, then each number under its caption, one line apart, above the buy-steps
+    // button.
     Float above = box(at(game, "TimeBar")).bottom;
-    for (const char* path : {"BackText/ScoreLabel", "ScoreText", "BackText/CrystalsLabel", "CrystalsText"})
+    for (const char* path : {"LevelText", "BackText/GoalLabel", "GoalText", "BackText/ScoreLabel", "ScoreText",
+                             "BackText/CrystalsLabel", "CrystalsText"})
     {
         iXML* node = at(game, path);
         ASSERT_NE(node, nullptr) << path;
@@ -299,6 +304,128 @@ TEST_F(ScreenLayoutsTest, MainMenuPictureStaysClearOfItsControls)
     const Vector2 line = pair(name, u"position");
     EXPECT_TRUE(apart(art, {0, line.y - 16, 400, line.y + 16}));
     EXPECT_LT(number(picture, u"deep"), number(name, u"deep"));
+}
+
+TEST_F(ScreenLayoutsTest, PanelsOverTheLevelLeaveTheLeftColumnReadable)
+{
+    // The column's captions and numbers are centred on their x; the widest (a caption of about 90 pixels) reaches
+    // 45 pixels to each side. The finish panel and the exit question (moved by the board's offset) start right of
+    // it, over the board.
+    cXML* game = load("Game/Game.xml");
+    Float column = 0;
+    for (const char* path : {"LevelText", "BackText/GoalLabel", "GoalText", "BackText/ScoreLabel", "ScoreText",
+                             "BackText/CrystalsLabel", "CrystalsText"})
+    {
+        iXML* node = at(game, path);
+        ASSERT_NE(node, nullptr) << path;
+        column = std::max(column, pair(node, u"position").x + 45);
+    }
+    EXPECT_GE(box(at(game, "FinishLevelPanel")).left, column);
+    const Vector2 offset = pair(load("Game/Board/Board.xml"), u"ExitPanelOffset");
+    const sBox question = box(load("UI/YesNoExit.xml"));
+    EXPECT_GE(question.left + offset.x, column);
+    EXPECT_LE(question.right + offset.x, 800.0f);
+}
+
+TEST_F(ScreenLayoutsTest, DialogsOverTheMenuLeaveTheTitleEmblemUncovered)
+{
+    const sBox title = box(at(load("MainMenu/MainMenu.xml"), "Background/Title"));
+    const sBox profiles = box(at(load("MainMenu/MainMenu.xml"), "ProfilesButton"));
+    for (const char* file : {"MainMenu/Options.xml", "UI/YesNoExit.xml"})
+    {
+        const sBox dialog = box(load(file));
+        EXPECT_GE(dialog.top, title.bottom) << file;
+        EXPECT_LE(dialog.bottom, profiles.top) << file;
+    }
+}
+
+TEST_F(ScreenLayoutsTest, ShopPiecesStandApart)
+{
+    cXML* shop = load("Shop/Shop.xml");
+    const auto apart = [](const sBox& a, const sBox& b, Float gap) {
+        return a.right + gap <= b.left || b.right + gap <= a.left || a.bottom + gap <= b.top || b.bottom + gap <= a.top;
+    };
+    // The pyramids' widest blocks, and the calendar's sheets, keep a strip of meadow between them.
+    std::vector<sBox> bases;
+    for (const char* name : {"Pyramid1", "Pyramid2", "Pyramid3"})
+    {
+        iXML* pyramid = at(shop, name);
+        iXML* base = at(pyramid, "Stages/Stage00");
+        ASSERT_NE(base, nullptr) << name;
+        const Float x = pair(pyramid, u"position").x, half = pair(base, u"size").x / 2;
+        bases.push_back({x - half, 0, x + half, 1});
+    }
+    Float sheetsLeft = 800;
+    iXML* sheets = at(shop, "Pyramid4/Stages");
+    ASSERT_NE(sheets, nullptr);
+    for (UInt i = 0; i < sheets->getChildCount(); ++i)
+    {
+        iXML* sheet = nullptr;
+        if (sheets->get(i, sheet, nullptr) && sheet != nullptr)
+            sheetsLeft = std::min(sheetsLeft, box(sheet).left);
+    }
+    bases.push_back({sheetsLeft, 0, 800, 1});
+    for (size_t i = 0; i + 1 < bases.size(); ++i)
+        EXPECT_GE(bases[i + 1].left - bases[i].right, 10.0f) << "between building " << i + 1 << " and " << i + 2;
+
+    // The houses' build buttons stand on their houses, clear of the idols, the level start button, its hearts and
+    // each other.
+    std::vector<std::pair<String, sBox>> others;
+    for (Int n = 1; n <= 6; ++n)
+    {
+        const String name = "Element" + std::to_string(n) + "Button";
+        others.push_back({name, box(at(shop, name))});
+    }
+    cXML* hearts = load("Shop/HeartsButton.xml");
+    const sBox button = box(hearts);
+    others.push_back({"HeartsButton", button});
+    iXML* pictures = at(hearts, "Background");
+    ASSERT_NE(pictures, nullptr);
+    for (UInt i = 0; i < pictures->getChildCount(); ++i)
+    {
+        iXML* heart = nullptr;
+        if (pictures->get(i, heart, nullptr) && heart != nullptr)
+        {
+            const sBox b = box(heart);
+            const Vector2 place = pair(hearts, u"position");
+            others.push_back({"heart " + std::to_string(i),
+                              {b.left + place.x, b.top + place.y, b.right + place.x, b.bottom + place.y}});
+        }
+    }
+    iXML* houses = at(shop, "Houses");
+    ASSERT_NE(houses, nullptr);
+    std::vector<sBox> buttons;
+    for (UInt i = 0; i < houses->getChildCount(); ++i)
+    {
+        iXML* house = nullptr;
+        if (!houses->get(i, house, nullptr) || house == nullptr)
+            continue;
+        UInt colour = 0;
+        fromWString((*house)[u"HouseColor"], colour);
+        const Vector2 place = pair(house, u"ButtonBuildPosition");
+        const Vector2 size = pair(at(shop, "ButtonBuildProtoColor" + std::to_string(colour)), u"size");
+        const sBox b{place.x - size.x / 2, place.y - size.y / 2, place.x + size.x / 2, place.y + size.y / 2};
+        const sBox home = box(at(house, "Pictures/Picture"));
+        EXPECT_TRUE(b.left >= home.left && b.right <= home.right && b.top >= home.top && b.bottom <= home.bottom)
+            << "house " << i + 1;
+        for (const auto& [name, other] : others)
+            EXPECT_TRUE(apart(b, other, 2)) << "house " << i + 1 << " and " << name;
+        for (const sBox& earlier : buttons)
+            EXPECT_TRUE(apart(b, earlier, 2)) << "house " << i + 1;
+        buttons.push_back(b);
+    }
+
+    // The enemy's speech box stands beside the cloud: clear of its face (the middle half of its picture), its tail
+    // reaching the cloud's side.
+    cXML* enemy = load("Shop/Enemy.xml");
+    const Vector2 centre = pair(enemy, u"position"), size = pair(enemy, u"size");
+    const sBox face{centre.x - size.x / 4, centre.y - size.y / 4, centre.x + size.x / 4, centre.y + size.y / 4};
+    const sBox speech = box(at(shop, "EnemyTooltip"));
+    const sBox tail = box(at(shop, "EnemyTooltip/Background/Tail"));
+    EXPECT_TRUE(apart(speech, face, 0));
+    EXPECT_TRUE(apart(tail, face, 0));
+    EXPECT_GE(tail.right, centre.x - size.x / 2);
+    EXPECT_LE(speech.right, tail.right);
 }
 
 TEST_F(ScreenLayoutsTest, TheAchievementPopUpCoversNoCellOfTheBoardDuringALevel)

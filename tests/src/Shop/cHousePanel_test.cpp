@@ -87,10 +87,14 @@ TEST_F(HousePanelTest, PurchasesNeverLoseOrDoubleSpendStars)
         Int yesClicks;
         ULong starsAfter;
         Bool built;
+        // The panel's line about the stars missing, empty while it is hidden.
+        const char16_t* saying;
     };
     for (const sCase& row :
-         {sCase{"exact stars leave none", 250, 1, 0, true}, sCase{"one short changes nothing", 249, 1, 249, false},
-          sCase{"two answers in one frame pay once", 600, 2, 350, true}, sCase{"plenty", 1000, 1, 750, true}})
+         {sCase{"exact stars leave none", 250, 1, 0, true, u""},
+          sCase{"one short changes nothing", 249, 1, 249, false, u"Not enough stars: 1 more needed."},
+          sCase{"none at all", 0, 1, 0, false, u"Not enough stars: 250 more needed."},
+          sCase{"two answers in one frame pay once", 600, 2, 350, true, u""}, sCase{"plenty", 1000, 1, 750, true, u""}})
     {
         SCOPED_TRACE(row.name);
         world.player().setHouseBuilded(0, false);
@@ -107,6 +111,15 @@ TEST_F(HousePanelTest, PurchasesNeverLoseOrDoubleSpendStars)
         EXPECT_EQ(panel->isOwnVisible(), !row.built);
         EXPECT_EQ(shop.selected, !row.built);
         EXPECT_EQ(shop.notEnoughStars, row.built ? 0 : 1);
+        EXPECT_EQ(panel->getNeedStarsText()->isOwnVisible(), !row.built);
+        if (!row.built)
+        {
+            EXPECT_EQ(panel->getNeedStarsText()->getText(), WString(row.saying));
+        }
+        cHousePanel::onNo(panel->getNoButton());
+        // Filled again for a house, the panel no longer speaks of the missing stars.
+        choose(0);
+        EXPECT_FALSE(panel->getNeedStarsText()->isOwnVisible());
         cHousePanel::onNo(panel->getNoButton());
     }
     // A built house selected again pays nothing.

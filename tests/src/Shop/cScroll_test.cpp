@@ -4,6 +4,7 @@
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/Guard.h"
+#include "engine/text/cTextLine.h"
 #include "src/Shop/cUpgradeMedal.h"
 #include "tests/src/Shop/ShopWorld.h"
 
@@ -199,14 +200,18 @@ TEST_F(ScrollTest, PurchasesPayOnceAndAreSavedAtOnce)
         Bool bought;
         ULong starsAfter;
         UInt upgradeAfter;
+        // The hint under the description, empty while it is hidden: only a price the stars cannot pay speaks.
+        const char16_t* hint;
     };
     // Colour 3: level 0 steps 0/20/40, level 1 unlock 60.
-    for (const sCase& row : {sCase{"an upgrade", 0, true, false, 0, 20, true, 0, 1},
-                             sCase{"one short", 0, true, false, 0, 19, false, 19, 0},
-                             sCase{"the last upgrade", 0, true, false, 1, 100, true, 60, 2},
-                             sCase{"nothing beyond the last", 0, true, false, 2, 100, false, 100, 2},
-                             sCase{"an unlock", 1, true, false, 0, 60, true, 0, 0},
-                             sCase{"no unlock after a locked level", 1, false, false, 0, 100, false, 100, 0}})
+    for (const sCase& row :
+         {sCase{"an upgrade", 0, true, false, 0, 20, true, 0, 1, u""},
+          sCase{"one short", 0, true, false, 0, 19, false, 19, 0, u"Not enough stars: 1 more needed."},
+          sCase{"the last upgrade", 0, true, false, 1, 100, true, 60, 2, u""},
+          sCase{"nothing beyond the last", 0, true, false, 2, 100, false, 100, 2, u""},
+          sCase{"an unlock", 1, true, false, 0, 60, true, 0, 0, u""},
+          sCase{"an unlock with no stars", 1, true, false, 0, 0, false, 0, 0, u"Not enough stars: 60 more needed."},
+          sCase{"no unlock after a locked level", 1, false, false, 0, 100, false, 100, 0, u""}})
     {
         SCOPED_TRACE(row.name);
         world.player().setItemAvailable(3, 0, row.available0);
@@ -220,6 +225,14 @@ TEST_F(ScrollTest, PurchasesPayOnceAndAreSavedAtOnce)
         EXPECT_EQ(scroll->upgradeItem(), row.bought);
         EXPECT_EQ(world.player().getStars(), row.starsAfter);
         EXPECT_EQ(world.player().getItemUpgrade(3, row.level), row.upgradeAfter);
+        EXPECT_EQ(scroll->getHintText()->isOwnVisible(), *row.hint != 0);
+        if (*row.hint != 0)
+        {
+            EXPECT_EQ(scroll->getHintText()->getText(), WString(row.hint));
+        }
+        // The next refresh of the display (another level chosen, a purchase) takes the hint away.
+        scroll->update();
+        EXPECT_FALSE(scroll->getHintText()->isOwnVisible());
         if (row.level == 1)
         {
             EXPECT_EQ(world.player().getItemAvailable(3, 1), row.bought);

@@ -16,6 +16,7 @@
 #include "src/Effects/cRollingMoveTask.h"
 #include "src/Game/cGame.h"
 #include "src/Shop/cEnemy.h"
+#include "src/Shop/cHousePanel.h"
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
 #include "src/Shop/cUnlockUpgradePanel.h"
@@ -856,5 +857,52 @@ TEST_F(ShopScreenTest, ThePlacesTellOfTheirBuildingsOnlyWhileNothingElseIsUp)
             EXPECT_EQ(tips->getCurrentTip(), Tip_NONE);
             scroll->closeImmediately();
         }
+    }
+}
+
+TEST_F(ShopScreenTest, AClickOnTheHousePanelsPriceAnswersThePanelAloneNotThePlaceBelowIt)
+{
+    // The price button of the shipped panel lies over the places of the second and the third pyramid; a click on
+    // it buys or says what is missing, and the place under it stays quiet either way.
+    struct sCase
+    {
+        const char* what;
+        ULong stars;
+        Bool bought;
+        Int x;
+    };
+    const sCase cases[] = {
+        {"paid, over the second pyramid", 50, true, 300},
+        {"paid, over the third pyramid", 50, true, 360},
+        {"short of stars, over the second pyramid", 4, false, 300},
+        {"short of stars, over the third pyramid", 4, false, 360},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        player().setHouseBuilded(0, false);
+        player().setStars(c.stars);
+        cShop* shop = cShop::getInstance() != nullptr ? cShop::getInstance() : openShop();
+        shop->resetShop();
+        cTutorials* tips = cTutorials::getInstance();
+        tips->clear();
+        cHousePanel* panel = shop->getHousePanel();
+        shop->setSelectedHouse(0, true);
+        panel->showPanel(0);
+        frames(2);
+        ASSERT_TRUE(panel->getYesButton()->pointInRect(Vector2(Float(c.x), 340)));
+        world.moveCursor(c.x, 340);
+        frames(1);
+        world.inputDevices().mouseButton(0, true);
+        frames(1);
+        world.inputDevices().mouseButton(0, false);
+        frames(2);
+        EXPECT_EQ(tips->getCurrentTip(), Tip_NONE);
+        EXPECT_EQ(player().getHouseBuilded(0), c.bought);
+        EXPECT_EQ(panel->getNeedStarsText()->isVisible(), !c.bought);
+        if (!c.bought)
+            cHousePanel::onNo(panel->getNoButton());
+        world.moveCursor(780, 20);
+        frames(2);
     }
 }

@@ -173,10 +173,13 @@ TEST_F(BlockingTipTest, ARectangleIsFramedByFourSwingingArrowsAndAHighlight)
     // The text block lies along the angle from the target.
     tip.updateTextPosition();
     EXPECT_NEAR(tip.getTextGround()->getPosition().x, 232 + 160 / std::sqrt(2.0f), 1e-3);
-    // An empty rectangle hides the frame.
+    EXPECT_TRUE(tip.getSelectRect()->isOwnVisible());
+    // An empty rectangle hides the frame and the highlight, whose corners would stand at the screen's corner.
     tip.setTipRect(Rect());
     for (UInt i = 0; i < 4; ++i)
         EXPECT_FALSE(tip.getRectArrow(i)->isVisible());
+    ASSERT_NE(tip.getSelectRect(), nullptr);
+    EXPECT_FALSE(tip.getSelectRect()->isOwnVisible());
 
     // The pointer arrow swings along its direction.
     cBlockingTip& swinging = make(tipLayoutXml(true, R"(ArrowAnimDistance="6" ArrowAnimSpeed="3")"));

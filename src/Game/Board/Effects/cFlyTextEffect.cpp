@@ -3,6 +3,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
+#include "engine/graphics/cGraphics.h"
 #include "src/Effects/animationSupport.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ void cFlyTextEffect::startEffect(Vector2 position, WString text)
         setText(text);
         position.x += -20.0f + Float(Engine::rand()) * 40.0f / 32767.0f;
         position.y += -20.0f + Float(Engine::rand()) * 40.0f / 32767.0f;
+        keepOnScreen(position);
         setPosition(position);
         startPosition = position;
         baseMultiplier = getMultiplier();
@@ -51,6 +53,29 @@ void cFlyTextEffect::startEffect(Vector2 position, WString text)
         show();
         enable();
     });
+}
+
+void cFlyTextEffect::keepOnScreen(Vector2& position)
+{
+    const cGraphics* graphics = cGraphics::getInstance();
+    const Float screenWidth = graphics != nullptr ? Float(graphics->getWidth()) : 800.0f;
+    const Float screenHeight = graphics != nullptr ? Float(graphics->getHeight()) : 600.0f;
+    // The largest the text grows: the swell multiplies the base size by up to 1 + sizebler.
+    const Float swell = 1 + std::max(0.0f, sizebler);
+    const Float width = getWidth() * swell, height = getHeight() * swell;
+    // How far the glyphs reach left and right of the position, by the alignment (0 centred, 1 from the left edge,
+    // 2 from the right edge).
+    const UInt align = getAlign();
+    const Float left = align == 0 ? width / 2 : (align == 2 ? width : 0.0f);
+    const Float right = width - left;
+    // A few pixels of the window stay clear around the text.
+    constexpr Float margin = 4;
+    const Float lowestX = left + margin, highestX = screenWidth - right - margin;
+    position.x = lowestX > highestX ? screenWidth / 2 - (right - left) / 2 : std::clamp(position.x, lowestX, highestX);
+    // The line rises by range over its life; it is centred on its y.
+    const Float lowestY = height / 2 + std::max(0.0f, range) + margin, highestY = screenHeight - height / 2 - margin;
+    if (lowestY <= highestY)
+        position.y = std::clamp(position.y, lowestY, highestY);
 }
 
 void cFlyTextEffect::finishEffect()

@@ -22,7 +22,8 @@ public:
     virtual const Float& getDelay() const { return delay; }
     virtual void setDelay(const Float& value) { delay = value; }
     // Sets the text, stands within 20 pixels of the point on each axis, takes the current size as the base and
-    // starts the clock.
+    // starts the clock. The start is then moved just enough that the text, at its full swell and over its whole
+    // rise, stays inside the logical screen: a score beside the board's edge never runs off the window.
     virtual void startEffect(Vector2 position, WString text);
     // Disabled, hidden and handed to deferred deletion.
     virtual void finishEffect();
@@ -32,6 +33,8 @@ public:
     const Float& getBaseMultiplier() const { return baseMultiplier; }
 
 private:
+    void keepOnScreen(Vector2& position);
+
     Float delay = 0;
     Float elapsed = 0;
     Float range = 1;

@@ -1,0 +1,495 @@
+// The shipped screens' captions as the recording device draws them: each screen is built from its shipped layout
+// and strings in the state a player sees, and every text line on it is drawn alone, so the quads drawn with its
+// font image are its glyphs. No caption is cut by the window's edge or leaves the view that holds it (the nearest
+// sized view above it: its button, panel, box or bubble), and no caption's glyphs cross another caption's, unless a
+// picture drawn between the two covers the lower one.
+#include "engine/Ui/UI.h"
+#include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cBorder.h"
+#include "engine/Ui/cNewProfile.h"
+#include "engine/resources/cTexture.h"
+#include "engine/text/cLetter.h"
+#include "engine/text/cTextLine.h"
+#include "engine/text/conversions.h"
+#include "engine/xml/cXML.h"
+#include "src/Common/cAchievementManager.h"
+#include "src/Common/cApplication.h"
+#include "src/Common/cBalance.h"
+#include "src/Common/cHeartsButton.h"
+#include "src/Common/cPlayer.h"
+#include "src/Common/cScrollableSelectProfile.h"
+#include "src/Effects/cEffectsManager.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
+#include "src/Game/Board/cBoard.h"
+#include "src/Game/cFinishLevelPanel.h"
+#include "src/Game/cBuyStepsPanel.h"
+#include "src/Game/cBuyTimeDialog.h"
+#include "src/Game/cGame.h"
+#include "src/Game/cGameMenu.h"
+#include "src/Game/cTimeBar.h"
+#include "src/MainMenu/cAchivements.h"
+#include "src/MainMenu/cCredits.h"
+#include "src/MainMenu/cMainMenu.h"
+#include "src/MainMenu/cMoreGames.h"
+#include "src/MainMenu/cOptions.h"
+#include "src/Shop/cHouse.h"
+#include "src/Shop/cHousePanel.h"
+#include "src/Shop/cScroll.h"
+#include "src/Shop/cShop.h"
+#include "src/Shop/cShopModule.h"
+#include "src/Shop/cUnlockUpgradePanel.h"
+#include "src/Tutorial/cTutorials.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+
+// How far a glyph may stand past an edge: the device's half-pixel shift and the rounding of scaled glyphs.
+constexpr Float slack = 1.5f;
+
+struct sCaption
+{
+    cTextLine* line = nullptr;
+    std::vector<Rect> quads;
+    Rect bounds{};
+};
+
+String describe(const Rect& r)
+{
+    std::ostringstream text;
+    text << "(" << r.left << ", " << r.top << ") - (" << r.right << ", " << r.bottom << ")";
+    return text.str();
+}
+
+String describe(const cTextLine* line)
+{
+    return "\"" + toString(line->getText()) + "\"";
+}
+
+Bool inside(const Rect& inner, const Rect& outer)
+{
+    return inner.left >= outer.left - slack && inner.top >= outer.top - slack && inner.right <= outer.right + slack &&
+           inner.bottom <= outer.bottom + slack;
+}
+
+// Two glyph quads cross when they share more than the slack on both axes.
+Bool cross(const Rect& a, const Rect& b)
+{
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > slack &&
+           std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > slack;
+}
+
+Rect overlap(const Rect& a, const Rect& b)
+{
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+String shippedFile(const String& relative)
+{
+    std::ifstream file(std::filesystem::path(BuildPaths::sourceDir()) / "data" / relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ScreenTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.writeGeneratedData();
+        std::filesystem::copy(
+            std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.install / "Data" / "Effects",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        world.withRenderer().withInput().withFrames(0.125f).withText().start();
+        new cApplication();
+        const String balanceText = shippedFile("Balance.xml");
+        balance = std::make_unique<cXML>();
+        String error;
+        ASSERT_TRUE(
+            cXML::readFromMemory(error, balance.get(), balanceText.data(), static_cast<UInt>(balanceText.size())))
+            << error;
+        new cBalance(balance.get());
+        new cPlayer(u"Tester");
+        new cTutorials();
+        new cEffectsManager();
+    }
+
+    void TearDown() override
+    {
+        delete root;
+        delete cShopModule::getInstance();
+        for (cView* view : loose)
+            if (cView::isAlive(view, serials[view]))
+                delete view;
+        cScavenger::freeAll();
+        delete cTutorials::getInstance();
+        delete cEffectsManager::getInstance();
+        delete cPlayer::getInstance();
+        delete cBalance::getInstance();
+        delete cApplication::getInstance();
+        cScavenger::freeAll();
+    }
+
+    cView* makeRoot()
+    {
+        root = new cView(nullptr);
+        root->show();
+        root->enable();
+        return root;
+    }
+
+    // A view with no parent that the test deletes if it still lives at the end.
+    template <class T> T* keep(T* view)
+    {
+        loose.push_back(view);
+        serials[view] = view->getSerial();
+        return view;
+    }
+
+    // Draws the controls once and returns the glyph quads drawn with the line's font image, in window pixels.
+    std::vector<Rect> drawnQuads(const UI::CONTROL_LIST& controls, const cTexture* font)
+    {
+        Platform::cRecordingDevice& device = world.device();
+        UI::CONTROL_LIST saved = UI::getControls();
+        UI::getControls() = controls;
+        device.keepVertices = true;
+        device.draws.clear();
+        world.graphics().beginRender();
+        UI::drawControls();
+        world.graphics().endRender();
+        UI::getControls() = saved;
+        std::vector<Rect> quads;
+        const Platform::iDeviceTexture* image = font != nullptr ? font->getDeviceTexture() : nullptr;
+        for (const Platform::sRecordedDraw& draw : device.draws)
+        {
+            if (image == nullptr || draw.texture != image || draw.stride < 2 * sizeof(Float))
+                continue;
+            const size_t vertices = draw.vertices.size() / draw.stride;
+            for (size_t first = 0; first + 4 <= vertices; first += 4)
+            {
+                Rect r{std::numeric_limits<Float>::max(), std::numeric_limits<Float>::max(),
+                       std::numeric_limits<Float>::lowest(), std::numeric_limits<Float>::lowest()};
+                for (size_t k = first; k < first + 4; ++k)
+                {
+                    Float xy[2];
+                    std::memcpy(xy, draw.vertices.data() + k * draw.stride, sizeof(xy));
+                    r = Rect{std::min(r.left, xy[0]), std::min(r.top, xy[1]), std::max(r.right, xy[0]),
+                             std::max(r.bottom, xy[1])};
+                }
+                quads.push_back(r);
+            }
+        }
+        return quads;
+    }
+
+    // Every shown line of the draw list with the glyphs it draws on its own.
+    std::vector<sCaption> captions()
+    {
+        std::vector<sCaption> found;
+        const UI::CONTROL_LIST all = UI::getControls();
+        for (cControl* control : all)
+        {
+            auto* line = dynamic_cast<cTextLine*>(control);
+            if (line == nullptr || !line->isVisible() || line->getText().empty())
+                continue;
+            UI::CONTROL_LIST own = {line};
+            for (cLetter* letter : line->getLetters())
+                own.push_back(letter);
+            sCaption caption;
+            caption.line = line;
+            caption.quads = drawnQuads(own, line->getCurrentTexture());
+            if (caption.quads.empty())
+                continue;
+            caption.bounds = caption.quads.front();
+            for (const Rect& q : caption.quads)
+                caption.bounds =
+                    Rect{std::min(caption.bounds.left, q.left), std::min(caption.bounds.top, q.top),
+                         std::max(caption.bounds.right, q.right), std::max(caption.bounds.bottom, q.bottom)};
+            found.push_back(caption);
+        }
+        return found;
+    }
+
+    // The nearest view above the line with a size of its own, or null.
+    static const cControl* holderOf(const cTextLine* line)
+    {
+        for (cView* view = line->getParent(); view != nullptr; view = view->getParent())
+            if (auto* control = dynamic_cast<cControl*>(view))
+                if (control->getSize().x >= 8 && control->getSize().y >= 8)
+                    return control;
+        return nullptr;
+    }
+
+    // A shown picture drawn above the lower caption and below the upper one that covers where they meet.
+    static Bool covered(const sCaption& lower, const sCaption& upper, const Rect& where)
+    {
+        const Float low = UI::drawDepth(lower.line), high = UI::drawDepth(upper.line);
+        for (cControl* control : UI::getControls())
+        {
+            if (dynamic_cast<cTextLine*>(control) != nullptr || !control->isVisible() ||
+                control->getCurrentTexture() == nullptr)
+                continue;
+            const Float depth = UI::drawDepth(control);
+            if (depth > low && depth <= high && inside(where, getRect(control)))
+                return true;
+        }
+        return false;
+    }
+
+    // The checks, for the screen in the state the label names.
+    void expectCaptionsInPlace(const String& label, UInt atLeast)
+    {
+        SCOPED_TRACE(label);
+        const std::vector<sCaption> shown = captions();
+        EXPECT_GE(shown.size(), atLeast) << "captions drawn";
+        const Rect window{0, 0, Float(world.graphics().getWidth()), Float(world.graphics().getHeight())};
+        for (const sCaption& caption : shown)
+        {
+            // A caption wholly past the window (a page of a roll waiting off screen) is not seen; one across its
+            // edge is cut.
+            if (!cross(caption.bounds, window))
+                continue;
+            EXPECT_TRUE(inside(caption.bounds, window))
+                << describe(caption.line) << " at " << describe(caption.bounds) << " is cut by the window's edge";
+            if (const cControl* holder = holderOf(caption.line))
+            {
+                EXPECT_TRUE(inside(caption.bounds, getRect(holder)))
+                    << describe(caption.line) << " at " << describe(caption.bounds) << " leaves its view at "
+                    << describe(getRect(holder));
+            }
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+            {
+                const sCaption* a = &shown[i];
+                const sCaption* b = &shown[j];
+                if (UI::drawDepth(a->line) > UI::drawDepth(b->line))
+                    std::swap(a, b);
+                for (const Rect& qa : a->quads)
+                    for (const Rect& qb : b->quads)
+                        if (cross(qa, qb) && !covered(*a, *b, overlap(qa, qb)))
+                        {
+                            ADD_FAILURE() << describe(a->line) << " at " << describe(a->bounds) << " crosses "
+                                          << describe(b->line) << " at " << describe(b->bounds);
+                            goto nextPair;
+                        }
+            nextPair:;
+            }
+    }
+
+    cTestWorld world;
+    std::unique_ptr<cXML> balance;
+    cView* root = nullptr;
+    std::vector<cView*> loose;
+    std::map<cView*, std::uint64_t> serials;
+};
+
+} // namespace
+
+TEST_F(ScreenTextTest, MainMenuAndItsDialogsKeepTheirWordsInPlace)
+{
+    auto* menu = new cMainMenu(makeRoot(), "MainMenu/MainMenu.xml");
+    menu->show();
+    menu->enable();
+    cMainMenu::onUserOk();
+    world.runFrames(2);
+    expectCaptionsInPlace("main menu", 7);
+
+    auto* options = new cOptions(root, "MainMenu/Options.xml");
+    options->showModal(menu, nullptr, nullptr);
+    world.runFrames(8);
+    expectCaptionsInPlace("options over the menu", 10);
+    options->close();
+    world.runFrames(8);
+
+    auto* question = keep(new cYesNo(nullptr, "UI/YesNoExit.xml"));
+    question->show();
+    world.runFrames(2);
+    expectCaptionsInPlace("exit question over the menu", 10);
+    question->hide();
+
+    auto* continuing = keep(new cYesNo(nullptr, "UI/YesNoContinue.xml"));
+    continuing->show();
+    world.runFrames(2);
+    expectCaptionsInPlace("continue question over the menu", 10);
+    continuing->hide();
+
+    auto* naming = keep(new cNewProfile());
+    naming->show();
+    world.runFrames(2);
+    expectCaptionsInPlace("name dialog over the menu", 8);
+    naming->hide();
+
+    auto* players = keep(new cScrollableSelectProfile());
+    players->show();
+    world.runFrames(2);
+    expectCaptionsInPlace("player list over the menu", 8);
+    players->hide();
+
+    // The pages the menu gives way to.
+    menu->hide();
+    cView* pages[] = {new cCredits(root), new cMoreGames(root), new cAchivements(root)};
+    const char* names[] = {"credits", "more games", "achievements"};
+    for (cView* page : pages)
+        page->hide();
+    for (UInt i = 0; i < 3; ++i)
+    {
+        pages[i]->show();
+        world.runFrames(2);
+        expectCaptionsInPlace(names[i], 2);
+        pages[i]->hide();
+    }
+}
+
+TEST_F(ScreenTextTest, LevelScreenAndItsFinishPanelKeepTheirWordsInPlace)
+{
+    auto* game = new cGame(makeRoot());
+    new cBoard(game);
+    auto* menu = new cGameMenu(root);
+    menu->hide();
+    game->show();
+    game->enable();
+    game->startGame(false);
+    world.runFrames(40);
+    expectCaptionsInPlace("level in play", 6);
+
+    // Won after the moves ran out: the note under the counts shows too.
+    game->getTimeBar()->setTime(-3);
+    cFinishLevelPanel* panel = game->getFinishPanel();
+    panel->show();
+    panel->enable();
+    panel->startAnimation();
+    panel->closedByEscape();
+    world.runFrames(40);
+    ASSERT_TRUE(panel->getOutOfMovesText()->isVisible());
+    expectCaptionsInPlace("finish panel over the level", 10);
+
+    panel->hide();
+    menu->show();
+    menu->enable();
+    world.runFrames(4);
+    expectCaptionsInPlace("pause menu over the level", 8);
+    menu->hide();
+
+    auto* options = new cOptions(root, "Game/Options.xml");
+    options->show();
+    world.runFrames(4);
+    expectCaptionsInPlace("options over the level", 6);
+    options->hide();
+
+    cBuyStepsPanel::getInstance()->showTransparently();
+    world.runFrames(8);
+    expectCaptionsInPlace("buy-steps offer over the level", 4);
+    cBuyStepsPanel::getInstance()->hide();
+
+    auto* buyTime = new cBuyTimeDialog(root);
+    buyTime->show();
+    world.runFrames(4);
+    expectCaptionsInPlace("buy-time offer over the level", 6);
+}
+
+TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
+{
+    cPlayer::getInstance()->setStars(5);
+    auto* module = new cShopModule(nullptr);
+    auto* shop = new cShop(module);
+    shop->resetShop();
+    shop->attachHeartsButton();
+    module->show();
+    module->enable();
+    shop->enable();
+    module->isPrepared = true;
+    world.runFrames(2);
+    // The enemy's speech box, as the cursor resting on the cloud fades it in.
+    shop->getEnemyTooltip()->show();
+    shop->getEnemyTooltip()->setAlphaTree(1);
+    expectCaptionsInPlace("shop", 6);
+
+    // A house the stars cannot pay: the panel says how many are missing.
+    shop->setSelectedHouse(0, true);
+    shop->getHousePanel()->showPanel(0);
+    EXPECT_FALSE(shop->getHousePanel()->buySelected());
+    ASSERT_TRUE(shop->getHousePanel()->getNeedStarsText()->isVisible());
+    expectCaptionsInPlace("house panel short of stars", 8);
+    cHousePanel::onNo(nullptr);
+
+    shop->showUnlockUpgradePanel(1);
+    world.runFrames(8);
+    expectCaptionsInPlace("unlock panel", 8);
+    cShop::onUnlockUpgradeOk(cUnlockUpgradePanel::getInstance());
+    world.runFrames(8);
+
+    EXPECT_TRUE(shop->tryShowPlaceTip(Tip_CLICK_PYRAMID));
+    world.runFrames(4);
+    expectCaptionsInPlace("shop tip", 6);
+    cTutorials::getInstance()->clear();
+    world.runFrames(4);
+
+    // The scroll of a colour whose next step the stars cannot pay, asked to buy it.
+    cPlayer::getInstance()->setItemAvailable(3, 0, true);
+    auto* scroll = new cScroll(shop);
+    scroll->hide();
+    scroll->showModal(3u);
+    for (Int i = 0; i < 80 && scroll->getRunner().getTask() != nullptr; ++i)
+        world.runFrames(1);
+    scroll->selectLevel(0);
+    world.runFrames(1);
+    EXPECT_FALSE(scroll->upgradeItem());
+    ASSERT_TRUE(scroll->getHintText()->isVisible());
+    expectCaptionsInPlace("scroll short of stars", 6);
+}
+
+TEST_F(ScreenTextTest, ScoreTextsByTheEdgesStayInTheWindowWhileTheyRiseAndSwell)
+{
+    makeRoot();
+    const Rect window{0, 0, Float(world.graphics().getWidth()), Float(world.graphics().getHeight())};
+    struct sCase
+    {
+        const char* where;
+        Vector2 at;
+        const char16_t* text;
+        Float size;
+    };
+    const sCase cases[] = {
+        {"a double combo by the right edge", {795, 300}, u"Double combo! +150", 1.1f},
+        {"a long combo by the left edge", {4, 300}, u"Superb combo! +12345", 1.2f},
+        {"a score at the top", {400, 2}, u"+30", 1.0f},
+        {"a score at the bottom", {400, 598}, u"+30", 1.0f},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        auto* effect = cEffectsManager::getInstance()->createEffect<cFlyTextEffect>("FlyTextEffect");
+        ASSERT_NE(effect, nullptr);
+        const std::uint64_t serial = effect->getSerial();
+        effect->setMultiplier(c.size * effect->getMultiplier());
+        effect->setParent(root);
+        effect->startEffect(c.at, c.text);
+        Int drawn = 0;
+        for (Int frame = 0; frame < 20 && cView::isAlive(effect, serial); ++frame)
+        {
+            for (const sCaption& caption : captions())
+                if (caption.line == effect)
+                {
+                    ++drawn;
+                    EXPECT_TRUE(inside(caption.bounds, window)) << "frame " << frame << " " << describe(caption.bounds);
+                }
+            world.runFrames(1);
+        }
+        EXPECT_GE(drawn, 4);
+        EXPECT_FALSE(cView::isAlive(effect, serial));
+    }
+}
