@@ -4,7 +4,7 @@
 # (the moon), title and no caption yet 0.9 s into it; after Next the caption has come up (the scene runs a hundred
 # times faster to it, then the caption fades in); after the second Next the second scene's picture (the
 # neighbour's red cloak) with no caption yet 0.9 s into it; after Skip the screen closes to black over the buttons,
-# and the story goes on in the shop, once. Each reading lets the frame settle with the clock held still.
+# and the story goes on in the first level, once. Each reading lets the frame settle with the clock held still.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -84,15 +84,15 @@ check second moon "!($MOON)"
 [ "${WHITE[second]}" -lt 20 ] || fail "the old caption stayed: ${WHITE[second]} white pixels"
 [ "${GOLD[second]}" -gt 100 ] || fail "no title in the second scene: ${GOLD[second]} gold pixels"
 
-# Skip: the screen closes to black, the buttons too, and the story goes on in the shop, once.
+# Skip: the screen closes to black, the buttons too, and the story goes on in the first level, once.
 click_button skip
 wait_state 1200 "^comics 0 .*finishing closed" "the closing fade over the comics"
 settle_and_sample end
 for point in moon cloak middle next; do check end "$point" "$BLACK"; done
-wait_state 1200 "^module shop Running" "the shop after the introduction"
+wait_state 1200 "^module game Running" "the first level after the introduction"
 frames 60
 state
-[[ "$(state_line module)" == "shop Running" ]] || fail "the shop did not stay: $(state_line module)"
+[[ "$(state_line module)" == "game Running" ]] || fail "the level did not stay: $(state_line module)"
 [[ "$(state_line player)" == *" comics 1"* ]] || fail "the introduction is not marked seen: $(state_line player)"
 wmctrl -c "Colour Cascade"
 wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
