@@ -135,6 +135,9 @@ caught=""
 # No pause between the looks: the signal is sent the moment the handlers show, however long the start takes.
 deadline=$((SECONDS + 300))
 while ((SECONDS < deadline)); do
+    # Until the exec, the process is still the shell's fork and shows the shell's own handlers: only the game's
+    # count (the exec resets every caught signal).
+    [ "$(readlink "/proc/$GAME_PIDS/exe" 2>/dev/null)" = "$(readlink -f "$APP/kavorim")" ] || continue
     mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$GAME_PIDS/status" 2>/dev/null || true)
     [ -n "$mask" ] && (((16#$mask >> 14) & 1)) && { caught=1; break; }
     kill -0 "$GAME_PIDS" 2>/dev/null || break
