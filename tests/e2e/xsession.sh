@@ -70,30 +70,53 @@ trap cleanup EXIT
 # share one) and writes its number to the file once it accepts clients; a loaded machine may take its time. A
 # server that ends without a display means no X server can run here: the run is skipped.
 # The screen is also written to $E2E_DIR/fb/Xvfb_screen0, where screen_pixel reads it.
-Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
-    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 1200); do
-    grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null && break
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
+# start_x: one try at the server and its window manager; fails when either did not come up (a display that a server
+# of another run was just leaving can refuse the first clients), and leaves nothing running then.
+start_x() {
+    : >"$E2E_DIR/display"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
+        3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 1 1200); do
+        grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; then
+        cat "$E2E_DIR/xvfb.log"
+        kill -0 "$XVFB_PID" 2>/dev/null && { echo "Xvfb gave no display in 120 s"; exit 1; }
+        exit 77
+    fi
+    display=":$(cat "$E2E_DIR/display")"
+    export DISPLAY="$display"
+    # The server takes clients: a query answers.
+    for _ in $(seq 1 600); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    openbox >"$E2E_DIR/openbox.log" 2>&1 &
+    WM_PID=$!
+    # The window manager is up once it names itself on the display.
+    for _ in $(seq 1 1200); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$E2E_DIR/openbox.log"
+    for pid in $WM_PID $XVFB_PID; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    WM_PID="" XVFB_PID=""
+    return 1
+}
+x_up=""
+for _ in 1 2 3; do
+    start_x && { x_up=1; break; }
+    echo "the X session did not come up; trying again"
 done
-if ! grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; then
-    cat "$E2E_DIR/xvfb.log"
-    kill -0 "$XVFB_PID" 2>/dev/null && { echo "Xvfb gave no display in 120 s"; exit 1; }
-    exit 77
-fi
-display=":$(cat "$E2E_DIR/display")"
-export DISPLAY="$display"
-openbox >"$E2E_DIR/openbox.log" 2>&1 &
-WM_PID=$!
-# The window manager is up once it names itself on the display.
-for _ in $(seq 1 1200); do
-    wmctrl -m >/dev/null 2>&1 && break
-    kill -0 "$WM_PID" 2>/dev/null || break
-    sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || { cat "$E2E_DIR/openbox.log"; echo "the window manager did not come up"; exit 1; }
+[ -n "$x_up" ] || { echo "the window manager did not come up"; exit 1; }
 
 # start_game [ARGUMENT ...]: starts the program on the end-to-end data folder in the current folder, its output
 # appended to $E2E_DIR/game.out; GAME_PID is the process.
