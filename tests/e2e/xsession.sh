@@ -66,35 +66,52 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb takes the first free display itself (its lock file is made atomically, so scripts started together never
-# share one) and writes its number to the file once it accepts clients; a loaded machine may take its time. A
-# server that ends without a display means no X server can run here: the run is skipped.
+# Each run's X server takes a display number of its own: the run holds an exclusive lock on the number's file in a
+# folder shared by every run on the machine (its descriptor open for the run's life, so it goes when the run ends,
+# however it ends), from 20 up, away from the numbers a desktop or another program's server takes first. The X
+# server's own lock files cannot be relied on for this: servers started together have been seen sharing a number.
+# A loaded machine may take its time to start the server. A server that ends without a display means no X server
+# can run here: the run is skipped.
 # The screen is also written to $E2E_DIR/fb/Xvfb_screen0, where screen_pixel reads it.
-# start_x: one try at the server and its window manager; fails when either did not come up (a display that a server
-# of another run was just leaving can refuse the first clients), and leaves nothing running then.
-start_x() {
-    : >"$E2E_DIR/display"
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
-        3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 1200); do
-        grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.1
+E2E_DISPLAYS=${TMPDIR:-/tmp}/kav-e2e-displays
+mkdir -p "$E2E_DISPLAYS"
+chmod 1777 "$E2E_DISPLAYS" 2>/dev/null || true
+# take_display: DISPLAY_NUMBER becomes a number no other run holds and no server listens on; its lock stays held.
+take_display() {
+    local n
+    for n in $(seq "${1:-20}" 400); do
+        exec {DISPLAY_LOCK}>>"$E2E_DISPLAYS/$n.lock"
+        if flock -n "$DISPLAY_LOCK" && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            DISPLAY_NUMBER=$n
+            return 0
+        fi
+        exec {DISPLAY_LOCK}>&-
     done
-    if ! grep -q '^[0-9][0-9]*$' "$E2E_DIR/display" 2>/dev/null; then
-        cat "$E2E_DIR/xvfb.log"
-        kill -0 "$XVFB_PID" 2>/dev/null && { echo "Xvfb gave no display in 120 s"; exit 1; }
-        exit 77
-    fi
-    display=":$(cat "$E2E_DIR/display")"
+    echo "no free display number"
+    exit 1
+}
+# start_x: one try at the server and its window manager; fails when either did not come up, and leaves nothing
+# running then.
+start_x() {
+    take_display "$((${DISPLAY_NUMBER:-19} + 1))"
+    Xvfb ":$DISPLAY_NUMBER" -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
+        >"$E2E_DIR/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    display=":$DISPLAY_NUMBER"
     export DISPLAY="$display"
     # The server takes clients: a query answers.
-    for _ in $(seq 1 600); do
+    for _ in $(seq 1 1200); do
         xdotool getdisplaygeometry >/dev/null 2>&1 && break
         kill -0 "$XVFB_PID" 2>/dev/null || break
         sleep 0.1
     done
+    if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+        cat "$E2E_DIR/xvfb.log"
+        kill -0 "$XVFB_PID" 2>/dev/null && { echo "Xvfb took no clients in 120 s"; exit 1; }
+        # A server that ended at once: a number in use after all is tried again, no server at all skips the run.
+        grep -q "already active\|Cannot establish any listening sockets" "$E2E_DIR/xvfb.log" && return 1
+        exit 77
+    fi
     openbox >"$E2E_DIR/openbox.log" 2>&1 &
     WM_PID=$!
     # The window manager is up once it names itself on the display.
