@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, read as an XML document, to the board's size reader: the root and every child of it as a
 // board layout's node. A size that is accepted builds the grid of that size, which must hold exactly cols x rows
 // cells and never more than a board may have; a refused one must say so with the file's name.
+#include "engine/core/cString.h"
 #include "engine/xml/cXML.h"
 #include "src/Common/cBalance.h"
 #include "src/Game/Board/cCellTable.h"

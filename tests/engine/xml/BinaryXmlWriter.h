@@ -5,11 +5,20 @@
 #include <utility>
 #include <vector>
 
+struct sBinaryChild;
+
 struct sBinaryNode
 {
     std::vector<std::pair<WString, WString>> attributes;
-    std::vector<std::pair<String, sBinaryNode>> children;
+    // A vector may hold a type not yet complete; a pair may not (clang's checks of the standard library say so).
+    std::vector<sBinaryChild> children;
     WString text;
+};
+
+struct sBinaryChild
+{
+    String name;
+    sBinaryNode node;
 };
 
 inline void putCount(String& out, UInt count)
