@@ -39,7 +39,13 @@ if hidden; then
     echo "the first window was not restored"
     exit 1
 fi
-[ "$(wc -l < "$E2E_SYSLOG")" -eq "$lines" ] || { echo "the second start wrote to the log"; exit 1; }
+# The first copy goes on logging its own screens; a start of the log's own (its dated header, the engine's start
+# line) after that point would be the second copy's.
+if tail -n +"$((lines + 1))" "$E2E_SYSLOG" | grep -Eq '^[0-9]{2}/[0-9]{2}/[0-9]{4} - |Engine started'; then
+    echo "the second start wrote to the log"
+    tail -n +"$((lines + 1))" "$E2E_SYSLOG"
+    exit 1
+fi
 [ "$(xdotool search --name "Colour Cascade" | wc -l)" -eq 1 ] || { echo "a second window appeared"; exit 1; }
 
 # Closing goes through the frame driver and the exit question: Yes ends the program in order.
