@@ -3,6 +3,7 @@
 #include "src/main/initializeAll.h"
 #include "tests/src/Common/BalanceWorld.h"
 
+#include <cctype>
 #include <functional>
 #include <regex>
 
@@ -17,10 +18,43 @@ String replaceFirst(const String& text, const String& pattern, const String& rep
     return std::regex_replace(text, expression, replacement, std::regex_constants::format_first_only);
 }
 
-// The text without the first element of the name (written <name .../> or <name ...>...</name>).
+// Where the first element of the name (written <name .../> or <name ...>...</name>) begins and ends in the text.
+// Found by hand: a regular expression that runs over a long element recurses once a character in the standard
+// library and overflows the stack under the address sanitizer.
+std::pair<size_t, size_t> elementSpan(const String& text, const String& name)
+{
+    for (size_t at = text.find("<" + name); at != String::npos; at = text.find("<" + name, at + 1))
+    {
+        const size_t after = at + 1 + name.size();
+        const char next = after < text.size() ? text[after] : '\0';
+        if (next != '>' && next != '/' && std::isspace(static_cast<unsigned char>(next)) == 0)
+            continue;
+        const size_t close = text.find('>', after);
+        if (close == String::npos)
+            break;
+        if (text[close - 1] == '/')
+            return {at, close + 1};
+        const size_t end = text.find("</" + name + ">", close);
+        if (end == String::npos)
+            break;
+        return {at, end + name.size() + 3};
+    }
+    ADD_FAILURE() << "no element " << name;
+    return {0, 0};
+}
+
+// The text without the first element of the name.
 String withoutElement(const String& text, const String& name)
 {
-    return replaceFirst(text, "<" + name + "(\\s[^>]*)?(/>|>[\\s\\S]*?</" + name + ">)", "");
+    const auto [begin, end] = elementSpan(text, name);
+    return text.substr(0, begin) + text.substr(end);
+}
+
+// The text with the first element of the name made empty (<name/>).
+String emptiedElement(const String& text, const String& name)
+{
+    const auto [begin, end] = elementSpan(text, name);
+    return text.substr(0, begin) + "<" + name + "/>" + text.substr(end);
 }
 
 // The first act of a loaded table.
@@ -118,7 +152,7 @@ TEST(Balance, EveryBrokenTableIsRefusedWithItsMessage)
         {"LevelStars", withoutElement(shipped, "LevelStars"), "LevelStars not found!"},
         {"LevelScores", withoutElement(shipped, "LevelScores"), "LevelScores not found!"},
         {"Time", withoutElement(shipped, "Time"), "Time not found!"},
-        {"empty Time", replaceFirst(shipped, "<Time>[\\s\\S]*?</Time>", "<Time/>"), "Time for act 0 is emplty!"},
+        {"empty Time", emptiedElement(shipped, "Time"), "Time for act 0 is emplty!"},
         {"ItemScores", withoutElement(shipped, "ItemScores"), "ItemScores not found!"},
         {"Crystal", withoutElement(shipped, "Crystal"), "Crystal not found!"},
         {"ForceCrystalWeight", withoutElement(shipped, "ForceCrystalWeight"), "ForceCrystalWeight not found!"},
