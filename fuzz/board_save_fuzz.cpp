@@ -58,10 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::vector<Byte> records = cBoard::readBoardPart(&file, side, side, colors);
                 if (records.size() != 4u * side * side)
                     std::abort();
+                // A stone (block 4) keeps the colour its save carries: its prototype's own, never used to make it.
                 for (std::size_t i = 0; i < records.size(); i += 4)
-                    if (records[i] != 0xFF && (records[i] > 5 || !colors[records[i]] || records[i + 1] > 2 ||
-                                               records[i + 2] > 2 || records[i + 3] > 4))
+                {
+                    const bool stone = records[i + 3] == 4;
+                    if (records[i] != 0xFF && ((!stone && (records[i] > 5 || !colors[records[i]])) ||
+                                               records[i + 1] > 2 || records[i + 2] > 2 || records[i + 3] > 4))
                         std::abort();
+                }
             }
             catch (const Engine::cTrace&)
             {
