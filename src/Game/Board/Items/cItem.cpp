@@ -77,19 +77,10 @@ void takePositive(Float value, Float& field)
         field = value;
 }
 
+// The item's own looping overlay: kept under the item, never deleted by its end. No id, no effect.
 Engine::cNovaEffect* makeEffect(cItem* item, const String& id)
 {
-    cEffectsManager* effects = cEffectsManager::getInstance();
-    if (id.empty() || effects == nullptr)
-        return nullptr;
-    Engine::cNovaEffect* effect = effects->createEffect<Engine::cNovaEffect>(id);
-    if (effect == nullptr)
-        return nullptr;
-    effect->setParent(item);
-    effect->enable();
-    effect->show();
-    effect->play(false, 0, nullptr, nullptr);
-    return effect;
+    return id.empty() ? nullptr : cEffectsManager::playEffectOnce(id, item, std::nullopt, false);
 }
 } // namespace
 

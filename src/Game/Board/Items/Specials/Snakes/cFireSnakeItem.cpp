@@ -471,21 +471,6 @@ Vector2 cFireSnakeItem::homePosition() const
 
 // ---- The tail ----
 
-cNovaEffect* cFireSnakeItem::makePiece(const String& id, cView* parent, const Vector2& position)
-{
-    cEffectsManager* effects = cEffectsManager::getInstance();
-    cNovaEffect* piece = effects != nullptr ? effects->createEffect<cNovaEffect>(id) : nullptr;
-    if (piece == nullptr)
-        return nullptr;
-    if (parent != nullptr)
-        piece->setParent(parent);
-    piece->setPosition(position);
-    piece->show();
-    piece->enable();
-    piece->play(false, 0, nullptr, nullptr);
-    return piece;
-}
-
 void cFireSnakeItem::createTail()
 {
     Engine::guard("void cFireSnakeItem::createTail()", [&] {
@@ -494,18 +479,19 @@ void cFireSnakeItem::createTail()
             if (m_startEffect != nullptr)
                 discard(m_startEffect);
             const Vector2 home = homePosition();
-            m_startEffect =
-                makePiece("DragonStart", nullptr, m_head != nullptr ? halfway(home, m_head->getPosition()) : home);
+            m_startEffect = cEffectsManager::playEffectOnce(
+                "DragonStart", nullptr, m_head != nullptr ? halfway(home, m_head->getPosition()) : home, false);
             return;
         }
-        // Each piece that the cache cannot make still takes its entry, so a step back removes one step's three.
+        // Each piece that the cache cannot make still takes its entry, so a step back removes one step's three. The
+        // pieces are kept (not self-deleting): the dragon drops them itself.
         const Vector2 from = m_previousHead->getPosition();
-        cNovaEffect* back = makePiece("DragonTailBack", m_previousHead, from);
+        cNovaEffect* back = cEffectsManager::playEffectOnce("DragonTailBack", m_previousHead, from, false);
         cView* holder = back != nullptr ? static_cast<cView*>(back) : m_previousHead;
         const Vector2 base = back != nullptr ? back->getPosition() : from;
-        cNovaEffect* tail = makePiece("DragonTail", holder, base);
-        cNovaEffect* bridge =
-            makePiece("DragonTailBridge", holder, m_head != nullptr ? halfway(base, m_head->getPosition()) : base);
+        cNovaEffect* tail = cEffectsManager::playEffectOnce("DragonTail", holder, base, false);
+        cNovaEffect* bridge = cEffectsManager::playEffectOnce(
+            "DragonTailBridge", holder, m_head != nullptr ? halfway(base, m_head->getPosition()) : base, false);
         m_tailPieces.push_back(back);
         m_tailPieces.push_back(tail);
         m_tailPieces.push_back(bridge);
