@@ -829,71 +829,76 @@ Bool cItem::interchange(cItem& item)
                 sounds->playItemCantMove();
             return false;
         }
-        // The test: the links exchanged, both matches built on them, then the links back.
-        swap(item);
-        cMatcher* matcher = cMatcher::getInstance();
-        const eItemColor combo = matcher != nullptr ? matcher->getComboColor() : Color_Any;
-        cBasicMatch* mA = createMatch();
-        cBasicMatch* mB = item.createMatch();
-        const Bool okA = checkMatch(mA);
-        const Bool okB = item.checkMatch(mB);
-        auto handOver = [&](cBasicMatch* made) {
-            if (matcher != nullptr)
-                matcher->addMatch(made);
-            else
-            {
-                made->analyze();
-                made->realise();
-            }
-        };
-        if (okA && okB)
-        {
-            mA->analyze();
-            mB->analyze();
-            cBasicMatch* carrier = mA->hasColor(combo) ? mA : (mB->hasColor(combo) ? mB : mA);
-            carrier->setMoveMatch(true);
-            handOver(mA);
-            handOver(mB);
-        }
-        else if (okA)
-        {
-            mA->setMoveMatch(true);
-            handOver(mA);
-            mB->realise();
-        }
-        else if (okB)
-        {
-            mB->setMoveMatch(true);
-            mA->realise();
-            handOver(mB);
-        }
-        else
-        {
-            mA->realise();
-            mB->realise();
-        }
-        if (okA || okB)
-            if (cGame* game = cGame::getInstance())
-                game->decStep();
-        swap(item);
-
-        item.interchangedBy(*this);
-        m_interchangeState = 1;
-        m_partner = &item;
-        m_startCell = getBoardCell();
-        m_interchangeProgress = 0;
-        m_interchangeFrom = getPosition();
-        m_interchangeDelta = cellB->getPosition() - getPosition();
-        cBasicCell* own = getCell();
-        if (own != nullptr && own->getItem() == this)
-            own->setItem(nullptr);
-        setCell(cellB);
-        cellB->setItem(this);
+        tradeAndMatch(item, *cellB);
         startInterchangeTask();
         if (sounds != nullptr)
             sounds->playElementMove();
         return true;
     });
+}
+
+void cItem::tradeAndMatch(cItem& item, cCell& target)
+{
+    // The test: the links exchanged, both matches built on them, then the links back.
+    swap(item);
+    cMatcher* matcher = cMatcher::getInstance();
+    const eItemColor combo = matcher != nullptr ? matcher->getComboColor() : Color_Any;
+    cBasicMatch* mA = createMatch();
+    cBasicMatch* mB = item.createMatch();
+    const Bool okA = checkMatch(mA);
+    const Bool okB = item.checkMatch(mB);
+    auto handOver = [&](cBasicMatch* made) {
+        if (matcher != nullptr)
+            matcher->addMatch(made);
+        else
+        {
+            made->analyze();
+            made->realise();
+        }
+    };
+    if (okA && okB)
+    {
+        mA->analyze();
+        mB->analyze();
+        cBasicMatch* carrier = mA->hasColor(combo) ? mA : (mB->hasColor(combo) ? mB : mA);
+        carrier->setMoveMatch(true);
+        handOver(mA);
+        handOver(mB);
+    }
+    else if (okA)
+    {
+        mA->setMoveMatch(true);
+        handOver(mA);
+        mB->realise();
+    }
+    else if (okB)
+    {
+        mB->setMoveMatch(true);
+        mA->realise();
+        handOver(mB);
+    }
+    else
+    {
+        mA->realise();
+        mB->realise();
+    }
+    if (okA || okB)
+        if (cGame* game = cGame::getInstance())
+            game->decStep();
+    swap(item);
+
+    item.interchangedBy(*this);
+    m_interchangeState = 1;
+    m_partner = &item;
+    m_startCell = getBoardCell();
+    m_interchangeProgress = 0;
+    m_interchangeFrom = getPosition();
+    m_interchangeDelta = target.getPosition() - getPosition();
+    cBasicCell* own = getCell();
+    if (own != nullptr && own->getItem() == this)
+        own->setItem(nullptr);
+    setCell(&target);
+    target.setItem(this);
 }
 
 void cItem::interchangedBy(cItem& item)

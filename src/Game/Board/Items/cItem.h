@@ -242,6 +242,10 @@ protected:
     // Starts the moving task with the end callback given.
     void startMoving(void (*end)(void*));
     void startInterchangeTask();
+    // The trade every swap makes once both pieces may trade: the links exchanged, both matches built on them and
+    // handed over (the one with the combo colour carries the move when both match; any match costs a step), the
+    // links back; then the other piece is told, and this one starts toward the target cell, which it takes at once.
+    void tradeAndMatch(cItem& item, cCell& target);
     Float randomIn(const Vector2& range) const;
 
     Engine::cPersonage m_runner;
