@@ -143,50 +143,18 @@ void cElectroSnakeItem::taskWaitEnd(void* data)
                 snake->settle();
             return;
         }
-        snake->deselect();
-        snake->validateSelected();
-        if (selected.empty())
+        switch (snake->followDrag(snake->m_boltTarget, snake->m_boltFrom).step)
         {
-            snake->waitNext();
-            return;
-        }
-        cItem* next = selected.front();
-        if (contains(walked, next))
-        {
-            // Dragged back over the trail: the last piece is given up and the bolt returns to the one before.
-            cItem* last = walked.back();
-            walked.pop_back();
-            last->closeEyes();
-            last->setMatching(false);
-            snake->m_boltTarget = walked.empty() ? snake : walked.back();
-            snake->m_boltFrom = nullptr;
+        case eDragStep::Back:
+            // The bolt returns to the piece before.
             snake->moveBolt(cellPosition(*snake->m_boltTarget), true);
-            return;
-        }
-        if (next == snake)
-        {
-            selected.pop_front();
-            walked.push_back(next);
-            next->setMatching(true);
-            snake->m_boltFrom = snake->m_boltTarget;
-            snake->m_boltTarget = next;
+            break;
+        case eDragStep::Forward:
+            snake->moveBolt(cellPosition(*snake->m_boltTarget), false);
+            break;
+        default:
             snake->waitNext();
-            return;
         }
-        if (snake->canCreepOn(*next))
-        {
-            selected.pop_front();
-            walked.push_back(next);
-            next->openEyes();
-            next->setMatching(true);
-            snake->m_boltFrom = snake->m_boltTarget;
-            snake->m_boltTarget = next;
-            snake->moveBolt(cellPosition(*next), false);
-            return;
-        }
-        snake->m_pathEnd = snake->m_boltTarget;
-        selected.clear();
-        snake->waitNext();
     });
 }
 

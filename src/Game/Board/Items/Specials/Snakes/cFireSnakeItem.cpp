@@ -291,54 +291,23 @@ void cFireSnakeItem::taskWaitNextEnd(void* data)
             dragon->removeTail();
             return;
         }
-        dragon->deselect();
-        dragon->validateSelected();
-        if (selected.empty())
+        const sDragStep step = dragon->followDrag(dragon->m_head, dragon->m_previousHead);
+        switch (step.step)
         {
-            dragon->waitNext();
-            return;
-        }
-        cItem* next = selected.front();
-        if (contains(walked, next))
-        {
-            // Dragged back over the trail: the last piece is given up and the dragon backs onto the one before.
-            cItem* last = walked.back();
-            walked.pop_back();
-            last->closeEyes();
-            last->setMatching(false);
-            last->setDeep(45.0f);
-            dragon->m_head = walked.empty() ? dragon : walked.back();
-            dragon->m_previousHead = nullptr;
+        case eDragStep::Back:
+            // The dragon backs onto the piece before; the piece given up sinks to its resting depth.
+            step.piece->setDeep(45.0f);
             dragon->m_eating = true;
             dragon->eatBack();
-            return;
-        }
-        if (next == dragon)
-        {
-            selected.pop_front();
-            walked.push_back(next);
-            next->setMatching(true);
-            dragon->m_previousHead = dragon->m_head;
-            dragon->m_head = next;
-            dragon->waitNext();
-            return;
-        }
-        if (dragon->canCreepOn(*next))
-        {
-            selected.pop_front();
-            walked.push_back(next);
-            next->openEyes();
-            next->setMatching(true);
-            next->setDeep(100.0f);
-            dragon->m_previousHead = dragon->m_head;
-            dragon->m_head = next;
+            break;
+        case eDragStep::Forward:
+            step.piece->setDeep(100.0f);
             dragon->m_eating = true;
             dragon->eatForward();
-            return;
+            break;
+        default:
+            dragon->waitNext();
         }
-        dragon->m_pathEnd = dragon->m_head;
-        selected.clear();
-        dragon->waitNext();
     });
 }
 
