@@ -106,9 +106,7 @@ cItem::cItem(const cItem& source)
       m_interchangeProgress(source.m_interchangeProgress), m_incorrectMoveTime(source.m_incorrectMoveTime),
       m_incorrectProgress(source.m_incorrectProgress), m_shaking(source.m_shaking), m_shakeBase(source.m_shakeBase),
       m_shakeOffset(source.m_shakeOffset), m_shakeDelay(source.m_shakeDelay), m_shakeElapsed(source.m_shakeElapsed),
-      m_shakeTime(source.m_shakeTime), m_destroyPending(source.m_destroyPending),
-      m_destroyElapsed(source.m_destroyElapsed), m_destroyDelay(source.m_destroyDelay),
-      m_matchPending(source.m_matchPending), m_matchElapsed(source.m_matchElapsed), m_matchDelay(source.m_matchDelay),
+      m_shakeTime(source.m_shakeTime), m_destroy(source.m_destroy), m_match(source.m_match),
       m_levelUp(source.m_levelUp), m_lastMatchSize(source.m_lastMatchSize), m_busy(source.m_busy),
       m_selected(source.m_selected), m_faceState(source.m_faceState), m_scoreMultiplier(source.m_scoreMultiplier)
 {
@@ -241,7 +239,7 @@ void cItem::loadXML(iXML* xml)
         {
             takePositive(balance->m_movingSpeed, m_movingSpeed);
             takePositive(balance->m_accelerationSpeed, m_accelerationSpeed);
-            takePositive(balance->m_destroyDelay, m_destroyDelay);
+            takePositive(balance->m_destroyDelay, m_destroy.delay);
             takePositive(balance->m_eyesAnimationTime, m_eyesAnimationTime);
             m_eyesOpenDelay = balance->m_eyesOpenDelay;
             m_eyesCloseDelay = balance->m_eyesCloseDelay;
@@ -307,28 +305,16 @@ void cItem::process()
         }
         cButtonPrototype::process();
         const Float dt = frameTime();
-        if (m_destroyPending)
+        if (m_destroy.advance(dt))
         {
-            m_destroyElapsed += dt;
-            if (m_destroyElapsed >= m_destroyDelay)
-            {
-                m_destroyPending = false;
-                destroy();
-                if (!isEnabled())
-                    return;
-            }
+            destroy();
+            if (!isEnabled())
+                return;
         }
         if (m_shaking)
             shakeProc(dt);
-        if (m_matchPending)
-        {
-            m_matchElapsed += dt;
-            if (m_matchElapsed >= m_matchDelay)
-            {
-                m_matchPending = false;
-                match();
-            }
-        }
+        if (m_match.advance(dt))
+            match();
         if (m_eyesDelay > 0)
         {
             m_eyesClock += dt;
@@ -341,15 +327,10 @@ void cItem::process()
                     closeEyes();
             }
         }
-        if (m_replacePending)
+        if (m_replace.advance(dt))
         {
-            m_replaceDelay -= dt;
-            if (m_replaceDelay < 0)
-            {
-                m_replacePending = false;
-                replaceBy(m_replaceColor, m_replaceLevel, m_replacePrize, m_replaceBlock);
-                return;
-            }
+            replaceBy(m_replaceColor, m_replaceLevel, m_replacePrize, m_replaceBlock);
+            return;
         }
         cAnimatedObject::process();
         m_runner.process();
@@ -435,14 +416,14 @@ void cItem::makeFace()
 
 Bool cItem::isValid() const
 {
-    return cBasicItem::isValid() && !m_destroyPending && !m_replacePending && !m_busy;
+    return cBasicItem::isValid() && !m_destroy.pending && !m_replace.pending && !m_busy;
 }
 
 Bool cItem::isIdle() const
 {
     // The fall test walks down the column: it comes last.
-    return m_ownEnabled && !isAnimated() && !m_busy && !m_destroyPending && !m_moving && !m_shaking && !isMatching() &&
-           !m_inertionMoving && !m_replacePending && !isInterchanging() && !isIncorrectMoving() && !canFall();
+    return m_ownEnabled && !isAnimated() && !m_busy && !m_destroy.pending && !m_moving && !m_shaking && !isMatching() &&
+           !m_inertionMoving && !m_replace.pending && !isInterchanging() && !isIncorrectMoving() && !canFall();
 }
 
 Bool cItem::canShowTutorial() const
@@ -462,8 +443,8 @@ Bool cItem::isMatchable() const
 {
     if (!cBasicItem::isMatchable())
         return false;
-    if (m_destroyPending || m_busy || m_shaking || m_inertionMoving || isInterchanging() || isIncorrectMoving() ||
-        isAnimated() || m_interchangeState != 0 || m_replacePending || canFall())
+    if (m_destroy.pending || m_busy || m_shaking || m_inertionMoving || isInterchanging() || isIncorrectMoving() ||
+        isAnimated() || m_interchangeState != 0 || m_replace.pending || canFall())
         return false;
     return !(getPrize() == Prize_Key && tipOn(this) != nullptr);
 }
@@ -480,9 +461,9 @@ String cItem::_toString() const
 {
     std::ostringstream text;
     text << cBasicItem::_toString() << ", I-ed: " << m_interchangeState << ", I-ing: " << Int(isInterchanging())
-         << ", Busy: " << Int(m_busy) << ", D-ed: " << Int(m_destroyPending) << ", Moving: " << Int(m_moving)
+         << ", Busy: " << Int(m_busy) << ", D-ed: " << Int(m_destroy.pending) << ", Moving: " << Int(m_moving)
          << ", Shaking: " << Int(m_shaking) << ", InertM-ing: " << Int(m_inertionMoving)
-         << ", IncorM-ing: " << Int(isIncorrectMoving()) << ", R-ed: " << Int(m_replacePending)
+         << ", IncorM-ing: " << Int(isIncorrectMoving()) << ", R-ed: " << Int(m_replace.pending)
          << ", A-ed: " << Int(isAnimated()) << ", CanFall: " << Int(canFall()) << ", LvlUp: " << m_levelUp
          << ", Task: " << Int(const_cast<Engine::cPersonage&>(m_runner).getTask() != nullptr);
     return text.str();
@@ -680,7 +661,7 @@ void cItem::afterInertionMove()
 
 Bool cItem::canFall() const
 {
-    if (m_interchangeState != 0 || isInterchanging() || isMatching() || isMatched() || m_shaking || m_destroyPending)
+    if (m_interchangeState != 0 || isInterchanging() || isMatching() || isMatched() || m_shaking || m_destroy.pending)
         return false;
     return cBasicItem::canFall();
 }
@@ -688,7 +669,7 @@ Bool cItem::canFall() const
 Bool cItem::fall()
 {
     if (!canFall() || m_interchangeState != 0 || isInterchanging() || isMatching() || isMatched() || m_busy ||
-        m_shaking || m_destroyPending || m_moving)
+        m_shaking || m_destroy.pending || m_moving)
         return false;
     if (m_fallDelay > 0)
     {
@@ -1081,10 +1062,10 @@ Bool cItem::match(const Float& delay)
 {
     setMatched(true);
     setMatching(true);
-    m_matchElapsed = 0;
+    // Asked again while waiting, the wait starts over, lengthened by the new delay.
+    m_match.arm();
     if (delay > 0)
-        m_matchDelay += delay;
-    m_matchPending = true;
+        m_match.delay += delay;
     return true;
 }
 
@@ -1100,12 +1081,11 @@ void cItem::match()
 
 void cItem::deferredDestroy(const Float& delay)
 {
-    if (m_destroyPending)
+    if (m_destroy.pending)
         return;
-    m_destroyElapsed = 0;
-    m_destroyPending = true;
+    m_destroy.arm();
     if (delay > 0)
-        m_destroyDelay += delay;
+        m_destroy.delay += delay;
 }
 
 void cItem::destroy()
@@ -1157,14 +1137,14 @@ void cItem::destroy()
 void cItem::deferredReplaceBy(const eItemColor& color, const eItemLevel& level, const eItemPrize& prize,
                               const eItemBlock& block, const Float& delay)
 {
-    if (m_replacePending)
+    if (m_replace.pending)
         return;
     m_replaceColor = color;
     m_replaceLevel = level;
     m_replacePrize = prize;
     m_replaceBlock = block;
-    m_replaceDelay = delay;
-    m_replacePending = true;
+    m_replace.delay = delay;
+    m_replace.arm();
 }
 
 void cItem::replaceBy(const eItemColor& color, const eItemLevel& level, const eItemPrize& prize,
