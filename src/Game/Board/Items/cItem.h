@@ -246,6 +246,9 @@ protected:
     // handed over (the one with the combo colour carries the move when both match; any match costs a step), the
     // links back; then the other piece is told, and this one starts toward the target cell, which it takes at once.
     void tradeAndMatch(cItem& item, cCell& target);
+    // Starts the swap's way into the cell (none: the piece stays where it is and holds no cell): the way from here,
+    // from its start, and the cell taken over at once from the one the piece leaves.
+    void slideInto(cCell* cell);
     Float randomIn(const Vector2& range) const;
 
     // A wait the item counts on its own frame: armed, counted by the frame time, and due once.

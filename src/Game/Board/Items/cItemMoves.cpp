@@ -410,14 +410,20 @@ void cItem::tradeAndMatch(cItem& item, cCell& target)
     m_interchangeState = 1;
     m_partner = &item;
     m_startCell = getBoardCell();
+    slideInto(&target);
+}
+
+void cItem::slideInto(cCell* cell)
+{
     m_interchangeProgress = 0;
     m_interchangeFrom = getPosition();
-    m_interchangeDelta = target.getPosition() - getPosition();
+    m_interchangeDelta = (cell != nullptr ? cell->getPosition() : getPosition()) - getPosition();
     cBasicCell* own = getCell();
     if (own != nullptr && own->getItem() == this)
         own->setItem(nullptr);
-    setCell(&target);
-    target.setItem(this);
+    setCell(cell);
+    if (cell != nullptr)
+        cell->setItem(this);
 }
 
 void cItem::interchangedBy(cItem& item)
@@ -426,15 +432,7 @@ void cItem::interchangedBy(cItem& item)
     m_interchangeState = 2;
     m_partner = &item;
     m_startCell = getBoardCell();
-    m_interchangeProgress = 0;
-    m_interchangeFrom = getPosition();
-    m_interchangeDelta = (cellA != nullptr ? cellA->getPosition() : getPosition()) - getPosition();
-    cBasicCell* own = getCell();
-    if (own != nullptr && own->getItem() == this)
-        own->setItem(nullptr);
-    setCell(cellA);
-    if (cellA != nullptr)
-        cellA->setItem(this);
+    slideInto(cellA);
     startInterchangeTask();
 }
 
@@ -530,16 +528,7 @@ Bool cItem::uninterchange()
     cCell* back = m_startCell;
     const Bool moved = m_partner->uninterchangedBy(*this);
     if (moved)
-    {
-        m_interchangeProgress = 0;
-        m_interchangeFrom = getPosition();
-        m_interchangeDelta = back->getPosition() - getPosition();
-        cBasicCell* own = getCell();
-        if (own != nullptr && own->getItem() == this)
-            own->setItem(nullptr);
-        setCell(back);
-        back->setItem(this);
-    }
+        slideInto(back);
     m_interchangeState = 0;
     m_startCell = nullptr;
     m_partner = nullptr;
@@ -554,14 +543,7 @@ Bool cItem::uninterchangedBy(cItem&)
         return false;
     cCell* back = m_startCell;
     m_interchangeState = 0;
-    m_interchangeProgress = 0;
-    m_interchangeFrom = getPosition();
-    m_interchangeDelta = back->getPosition() - getPosition();
-    cBasicCell* own = getCell();
-    if (own != nullptr && own->getItem() == this)
-        own->setItem(nullptr);
-    setCell(back);
-    back->setItem(this);
+    slideInto(back);
     m_partner = nullptr;
     m_startCell = nullptr;
     startInterchangeTask();
