@@ -12,6 +12,7 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/core/EventTrace.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
@@ -40,10 +41,12 @@
 #include "src/Shop/cShopModule.h"
 #include "src/Shop/cUnlockUpgradePanel.h"
 #include "src/Shop/cUpgradeMedal.h"
+#include "src/Shop/iPyramid.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 #include "src/main/initializeAll.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +55,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -71,7 +76,7 @@ enum class eRestart
     ExitYes,    // the exit question answered Yes during a level
 };
 
-[[maybe_unused]] const char* restartName(eRestart kind)
+const char* restartName(eRestart kind)
 {
     switch (kind)
     {
@@ -153,29 +158,76 @@ protected:
     void SetUp() override
     {
         world.writeGeneratedData();
-        context.noSound = true;
-        m_recorder = std::make_unique<cTipRecorder>(*this);
+        // The build's generated files the layouts name besides: the effect files and the one-pixel picture.
+        std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.data() / "Effects",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::filesystem::path(BuildPaths::bakedData()) / "pixel.png",
+                                   world.data() / "pixel.png", std::filesystem::copy_options::overwrite_existing);
+        world.context().noSound = true;
+        world.withEngine();
     }
 
     void TearDown() override
     {
         if (cApplication::getInstance() != nullptr)
             releaseAll(nullptr);
-        engine.reset();
-        m_recorder.reset();
+        world.stop();
     }
 
     // ---- The program ----
     void boot()
     {
-        engine = std::make_unique<cEngine>(context);
+        // A new run of the program: the last one's window and its single-instance claim ended with it.
+        world.context().hWnd = 0;
+        world.system().runningInstances.clear();
+        world.start();
         ASSERT_TRUE(initializeAll(nullptr));
         ++m_boots;
     }
     void release()
     {
+        m_syslog += world.syslog();
         ASSERT_TRUE(releaseAll(nullptr));
-        engine.reset();
+        world.stop();
+    }
+
+    // The program released where it stands (the release saves what the game saves at its end) and started again
+    // over the same user folder; the player's stars and purchases must come back as they were.
+    void restart(eRestart kind)
+    {
+        const sHoldings before = holdings();
+        const UInt level = before.levels;
+        release();
+        boot();
+        for (Int i = 0; i < 400 && !(cPlayer::getInstance() != nullptr &&
+                                     cMenuModule::getInstance()->getStatus() == eModuleStatus::Running);
+             ++i)
+            frame();
+        ASSERT_NE(cPlayer::getInstance(), nullptr) << "the player is not read back";
+        const sHoldings after = holdings();
+        EXPECT_EQ(after, before) << restartName(kind) << "\nbefore: " << before.text() << "\nafter:  " << after.text();
+        m_restarts.push_back(String(restartName(kind)) + " at level " + std::to_string(level + 1));
+        m_expectContinue = kind != eRestart::StageDrop;
+        m_continueAsked = false;
+    }
+
+    // The close request answered Yes: the player is saved and the program ends.
+    Bool answerExitYes()
+    {
+        if (!cApplication::getInstance()->exitQuestion)
+            cApplication::onAppFinish();
+        for (Int i = 0; i < 40; ++i)
+        {
+            if (cYesNo* question = openQuestion(); question != nullptr && clickable(question->getYesButton()))
+            {
+                click(question->getYesButton());
+                return true;
+            }
+            frame();
+        }
+        ADD_FAILURE() << "no exit question: " << where();
+        return false;
     }
 
     // One frame 1/8 s after the last one, then what the player sees is noted.
@@ -213,11 +265,23 @@ protected:
                 act().tips.insert(TIP_NAMES[tip]);
             m_lastTip = tip;
         }
+        const cPlayer* player = cPlayer::getInstance();
+        if (player != nullptr && m_firstOwnedAct < 0)
+            for (UInt c = 0; c < cPlayer::colours; ++c)
+                if (player->getItemAvailable(c, 1))
+                    m_firstOwnedAct = Int(player->getCurrentAct());
         for (iBoardItem* item : boardItems)
         {
             const cBasicItem& basic = item->basic();
             if (basic.getLevel() > 0 && m_seenSpecials.insert(item->itemSerial()).second)
                 ++act().specials[className(typeid(*item))];
+            if (item->getLevelUp() != 0 && m_seenLevelUps.insert(item->itemSerial()).second)
+            {
+                ++act().levelUps;
+                // A level-up is granted only for a colour whose next item the player owns.
+                EXPECT_TRUE(player->getItemAvailable(UInt(basic.getColor()), UInt(basic.getLevel()) + 1))
+                    << "a level-up of colour " << basic.getColor() << " level " << basic.getLevel();
+            }
         }
     }
 
@@ -234,7 +298,8 @@ protected:
         iBoardItem* first = nullptr;
         iBoardItem* second = nullptr;
     };
-    // The swap whose first pass scores best on a copy of the board; a crystal first while the bar waits.
+    // The swap whose first pass scores best on a copy of the board. While the bar waits at a closed socket a
+    // swap that collects a crystal comes first, then one that clears pieces beneath a crystal so that it falls.
     static Bool bestSwap(cBoard& board, sSwap& best)
     {
         cBalance* balance = cBalance::getInstance();
@@ -242,8 +307,15 @@ protected:
         const cGame* game = cGame::getInstance();
         const Bool wantCrystal = game != nullptr && game->getProgressBar()->isAtNextCrystal();
         const UInt cols = board.getCols(), rows = board.getRows();
-        Bool found = false, bestCrystal = false;
-        Long bestScore = -1;
+        std::vector<std::pair<UInt, UInt>> crystals;
+        for (UInt x = 0; x < cols; ++x)
+            for (UInt y = 0; y < rows; ++y)
+                if (const cBasicCell* cell = board.getCell(x, y);
+                    cell != nullptr && cell->getItem() != nullptr && cell->getItem()->getPrize() == Prize_Crystal)
+                    crystals.emplace_back(x, y);
+        Bool found = false;
+        // Crystals collected, pieces cleared beneath a crystal, then the score.
+        std::tuple<Int, Int, Long> bestRank;
         for (UInt c = 0; c < cols; ++c)
             for (UInt r = 0; r < rows; ++r)
                 for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
@@ -274,7 +346,7 @@ protected:
                         continue;
                     }
                     Long score = 0;
-                    Bool crystal = false;
+                    Int collected = 0, beneath = 0;
                     for (cMatch* match : matcher->getTestMatches())
                     {
                         Long part = 0;
@@ -282,17 +354,21 @@ protected:
                         {
                             if (node->getBlock() == Block_Free)
                                 part += Long(balance->getMatchScore(UInt(node->getLevel()), node->getUpgrade()));
-                            crystal = crystal || node->getPrize() == Prize_Crystal;
+                            collected += node->getPrize() == Prize_Crystal ? 1 : 0;
+                            if (const cBasicCell* cell = node->getCell())
+                                for (const auto& [x, y] : crystals)
+                                    beneath += cell->getColumn() == x && cell->getRow() > y ? 1 : 0;
                         }
                         score += Long(Float(part) * balance->getLongMatchScore(match->getSize()));
                     }
                     matcher->testMatchAll();
-                    crystal = crystal && wantCrystal;
-                    if (!found || (crystal && !bestCrystal) || (crystal == bestCrystal && score > bestScore))
+                    const std::tuple<Int, Int, Long> rank = wantCrystal
+                                                                ? std::tuple<Int, Int, Long>{collected, beneath, score}
+                                                                : std::tuple<Int, Int, Long>{0, 0, score};
+                    if (!found || rank > bestRank)
                     {
                         found = true;
-                        bestCrystal = crystal;
-                        bestScore = score;
+                        bestRank = rank;
                         best.first = dynamic_cast<iBoardItem*>(a);
                         best.second = dynamic_cast<iBoardItem*>(b);
                     }
@@ -309,11 +385,13 @@ protected:
         if (!application->getFadeEffect()->finished)
             return true;
 
-        // A tip with its OK button is read, then closed as the player would.
+        // A tip with its OK button is read, then closed as the player would; one without a button is read and
+        // played past.
         if (cTutorials* tips = cTutorials::getInstance())
-            if (cBlockingTip* view = tips->getCurrentView(); view != nullptr && view->isVisible())
+            if (cBlockingTip* view = tips->getCurrentView();
+                view != nullptr && view->isVisible() && clickable(view->getOkButton()))
             {
-                if (++m_tipFrames > 4 && clickable(view->getOkButton()))
+                if (++m_tipFrames > 8)
                 {
                     click(view->getOkButton());
                     m_tipFrames = 0;
@@ -341,7 +419,10 @@ protected:
                     click(question->getNoButton());
             }
             else
+            {
+                m_continueAsked = true;
                 click(question->getYesButton());
+            }
             return true;
         }
         if (module == cComicsModule::getInstance())
@@ -388,22 +469,46 @@ protected:
         if (game == nullptr || board == nullptr)
             return;
         cFinishLevelPanel* panel = game->getFinishPanel();
+        cPlayer* player = cPlayer::getInstance();
         if (panel != nullptr && panel->isVisible())
         {
+            // The panel books the level: the finished count has moved on by one.
+            if (player->getLevelsComplete() > 0)
+                m_levels[player->getLevelsComplete() - 1].won = true;
             if (panel->isDone() && clickable(panel->getHeartsButton()))
                 click(panel->getHeartsButton());
             return;
         }
-        cPlayer* player = cPlayer::getInstance();
         const UInt level = player->getLevelsComplete();
-        if (!board->isPlaying() || !board->isAtRest() || !game->isPlayEnabled())
+        if (m_expectContinue)
+        {
+            EXPECT_TRUE(m_continueAsked) << "the level saved before the restart was not offered: " << where();
+            m_expectContinue = false;
+        }
+        if (!board->isPlaying() || !game->isPlayEnabled())
             return;
         sLevelPlay& play = m_levels[level];
+        if (m_pending == eRestart::DuringFall && due(level, play.movesUsed) && !board->isAtRest())
+            return takeRestart();
+        if (!board->isAtRest())
+        {
+            m_thinking = 0;
+            return;
+        }
+        // A hand thinks for a second before it moves.
+        if (++m_thinking < 8)
+            return;
         if (play.movesGiven == 0)
         {
             play.act = player->getCurrentAct();
             play.stage = player->getCurrentStage();
             play.movesGiven = UInt(cBalance::getInstance()->getStartTime());
+        }
+        if ((m_pending == eRestart::MidLevel || m_pending == eRestart::ExitYes) && due(level, play.movesUsed))
+        {
+            if (m_pending == eRestart::ExitYes && !answerExitYes())
+                return;
+            return takeRestart();
         }
         // On the second level the player waits once for the idle hint.
         if (level == 1 && !m_waitedForHint)
@@ -422,19 +527,70 @@ protected:
         if (!bestSwap(*board, swap))
             return;
         ++play.movesUsed;
+        Int crystalsOnBoard = 0;
+        for (iBoardItem* item : boardItems)
+            crystalsOnBoard += item->basic().getPrize() == Prize_Crystal ? 1 : 0;
+        if (play.movesUsed > play.movesGiven)
+            std::printf(
+                "crystals on board %d, level %u move %u: %s progress %g aim %g crystals left %u at crystal %d\n",
+                crystalsOnBoard, level + 1, play.movesUsed, where().c_str(), game->getProgressBar()->getProgress(),
+                game->getProgressBar()->getAim(), game->getProgressBar()->getCrystalsLeft(),
+                game->getProgressBar()->isAtNextCrystal());
+        m_thinking = 0;
         swap.first->select();
         swap.second->select();
+    }
+
+    // Whether the armed restart is due in this level after these moves (or was passed by).
+    Bool due(UInt level, UInt moves) const
+    {
+        return m_pendingLevel != ~0u && (level > m_pendingLevel || (level == m_pendingLevel && moves >= m_pendingMove));
+    }
+
+    // The restart due now, then the next one of the list armed.
+    void takeRestart()
+    {
+        const eRestart kind = m_pending;
+        m_pendingLevel = ~0u;
+        restart(kind);
+        armNextRestart();
+    }
+    void armNextRestart()
+    {
+        if (m_plan.empty())
+            return;
+        const auto [kind, level, move] = m_plan.front();
+        m_plan.erase(m_plan.begin());
+        m_pending = kind;
+        m_pendingLevel = level;
+        m_pendingMove = move;
     }
 
     void shop()
     {
         cShop* shop = cShop::getInstance();
-        if (shop == nullptr || shop->getPendingStages() > 0)
+        if (shop == nullptr)
+            return;
+        // The last stage of a building bought and dropping, not landed yet: the act completes on its landing.
+        const cPlayer* player = cPlayer::getInstance();
+        iPyramid* building = shop->getCurrentBuilding();
+        const Int landed = world.trace().count(Engine::traceChannel::shop, "PiramDownFinal");
+        const Bool lastDropping = building != nullptr && player->getLastPyramidStage() == building->getStagesCount() &&
+                                  landed == m_landedBefore;
+        if (building != nullptr && player->getLastPyramidStage() < building->getStagesCount())
+            m_landedBefore = landed;
+        if (m_pending == eRestart::StageDrop && m_pendingLevel != ~0u &&
+            player->getLevelsComplete() >= m_pendingLevel && lastDropping)
+        {
+            if (answerExitYes())
+                takeRestart();
+            return;
+        }
+        if (shop->getPendingStages() > 0)
             return;
         if (iScroll::getInstance() != nullptr && iScroll::getInstance()->isVisible())
             return scroll();
         // The idols' upgrades, once per visit, colour by colour.
-        cPlayer* player = cPlayer::getInstance();
         while (m_nextColour < cScroll::colorCount && !player->getItemAvailable(m_nextColour, 0))
             ++m_nextColour;
         if (m_nextColour < cScroll::colorCount)
@@ -464,7 +620,11 @@ protected:
         static constexpr UInt order[] = {1, 2, 0};
         cPlayer* player = cPlayer::getInstance();
         const UInt colour = scroll->getShownColor();
-        while (m_buyLevel < 3)
+        // The first item's own upgrades wait until every colour's second item is owned.
+        Bool secondsOwned = true;
+        for (UInt c = 0; c < cScroll::colorCount; ++c)
+            secondsOwned = secondsOwned && (!player->getItemAvailable(c, 0) || player->getItemAvailable(c, 1));
+        while (m_buyLevel < (secondsOwned ? 3u : 2u))
         {
             const UInt level = order[m_buyLevel];
             cUpgradeMedal* medal = scroll->getColorInfo(colour).levels[level].button;
@@ -533,38 +693,32 @@ protected:
     // The stars and purchases the profile holds now.
     static sHoldings holdings() { return sHoldings::of(*cPlayer::getInstance()); }
 
-    // Records the tips each time the manager shows one.
-    class cTipRecorder : public Engine::iEventRecorder
-    {
-    public:
-        explicit cTipRecorder(StoryRunTest& test) : m_test(test), m_previous(Engine::setEventRecorder(this)) {}
-        ~cTipRecorder() override { Engine::setEventRecorder(m_previous); }
-        void record(const char* channel, const String& line) override
-        {
-            if (m_previous != nullptr)
-                m_previous->record(channel, line);
-            (void)m_test;
-        }
-
-    private:
-        StoryRunTest& m_test;
-        Engine::iEventRecorder* m_previous = nullptr;
-    };
-
     cTestWorld world;
-    sContext context;
-    std::unique_ptr<cEngine> engine;
-    std::unique_ptr<cTipRecorder> m_recorder;
 
     sActSummary m_acts[4];
     std::map<UInt, sLevelPlay> m_levels;
     std::set<std::uint64_t> m_seenSpecials;
+    std::set<std::uint64_t> m_seenLevelUps;
     std::vector<Int> m_comicsSeen;
     eTip m_lastTip = Tip_NONE;
     Int m_tipFrames = 0;
+    Int m_thinking = 0;
+    // The last stages landed before the current building's last stage was bought.
+    Int m_landedBefore = -1;
+    String m_syslog;
+    std::vector<String> m_restarts;
+    Bool m_expectContinue = false;
+    Bool m_continueAsked = false;
+    // The restarts still to come, in order: the kind, the finished levels and the moves made in the level.
+    std::vector<std::tuple<eRestart, UInt, UInt>> m_plan;
+    eRestart m_pending = eRestart::MidLevel;
+    UInt m_pendingLevel = ~0u;
+    UInt m_pendingMove = 0;
     Int m_idleFrames = 0;
     Bool m_waitedForHint = false;
     Bool m_stuck = false;
+    // The act in which a colour's second item was first owned; -1 before.
+    Int m_firstOwnedAct = -1;
     UInt m_nextColour = 0;
     UInt m_buyLevel = 0;
     UInt m_buyTries = 0;
@@ -577,26 +731,92 @@ protected:
 
 TEST_F(StoryRunTest, TheWholeStoryIsPlayedToTheEndingThroughRestarts)
 {
+    // The restarts at seeded instants, in the order the story meets them.
+    std::mt19937 seeded(20261214);
+    auto pick = [&](UInt low, UInt high) { return std::uniform_int_distribution<UInt>(low, high)(seeded); };
+    m_plan = {{eRestart::MidLevel, pick(1, 2), pick(2, 6)},
+              {eRestart::DuringFall, pick(3, 5), pick(1, 5)},
+              {eRestart::StageDrop, pick(6, 7), 0},
+              {eRestart::ExitYes, pick(8, 10), pick(1, 5)},
+              {eRestart::DuringFall, pick(11, 12), pick(1, 5)}};
+    armNextRestart();
     Engine::srand(7);
     boot();
     Bool running = true;
-    for (ULong i = 0; i < 200000 && running && !m_stuck; ++i)
+    for (ULong i = 0; i < 100000 && running && !m_stuck && !HasFatalFailure(); ++i)
     {
-        frame();
-        running = step();
+        try
+        {
+            frame();
+            running = step();
+        }
+        catch (...)
+        {
+            FAIL() << "the game threw: " << Engine::getCallStack() << "\n" << where();
+        }
     }
-    EXPECT_FALSE(running) << "the story did not reach the ending and the menu: " << where();
-    std::printf("frames %llu, purchases %u\n", (unsigned long long)m_frames, m_purchases);
+    ASSERT_FALSE(running) << "the story did not reach the ending and the menu: " << where();
+    m_syslog += world.syslog();
+
+    // The story's end: every act complete, the ending comics seen, the menu running.
+    const cPlayer& player = *cPlayer::getInstance();
+    EXPECT_TRUE(player.getStoryComplete());
+    for (UInt a = 0; a < cPlayer::acts; ++a)
+        EXPECT_TRUE(player.getActComplete(a)) << a;
+    EXPECT_EQ(m_comicsSeen.front(), 0) << "the introduction comes first";
+    EXPECT_EQ(m_comicsSeen.back(), 1) << "the ending comes last";
+    EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cMenuModule::getInstance());
+    EXPECT_EQ(m_restarts.size(), 5u) << "every restart of the list was taken";
+
+    // Every level won within the moves it gave.
+    for (const auto& [level, play] : m_levels)
+    {
+        EXPECT_TRUE(play.won) << "level " << level + 1;
+        EXPECT_LE(play.movesUsed, play.movesGiven) << "level " << level + 1;
+    }
+    EXPECT_EQ(m_levels.size(), player.getLevelsComplete());
+
+    // Level-ups: once a colour's second item is owned, matches raise pieces and special items lie on the board.
+    UInt specials = 0;
+    for (const sActSummary& summary : m_acts)
+        for (const auto& [name, count] : summary.specials)
+            specials += count;
+    EXPECT_GT(m_firstOwnedAct, -1) << "no colour's second item was ever bought";
+    UInt levelUps = 0;
+    for (const sActSummary& summary : m_acts)
+        levelUps += summary.levelUps;
+    EXPECT_GT(levelUps, 0u) << "no level-up was ever granted";
+    EXPECT_GT(specials, 0u) << "no special item ever appeared on the board";
+
+    // The board's tips the story reaches, and the idle hint.
+    std::set<String> tips;
+    for (const sActSummary& summary : m_acts)
+        tips.insert(summary.tips.begin(), summary.tips.end());
+    for (const char* tip : {"Tip_ROUND_START", "Tip_PROGRESS_BAR", "Tip_TIME_BAR", "Tip_POSSIBLE_MOVE",
+                            "Tip_CRYSTAL_SLOT", "Tip_LIANS_ELEMENT", "Tip_CAGE_ELEMENT"})
+        EXPECT_EQ(tips.count(tip), 1u) << tip << " never shown";
+
+    // The log holds no unknown key and no error.
+    EXPECT_EQ(m_syslog.find("nknown"), String::npos) << m_syslog;
+    EXPECT_EQ(m_syslog.find("rror"), String::npos) << m_syslog;
+    EXPECT_EQ(m_syslog.find("not found"), String::npos) << m_syslog;
+
+    // The summary, per act.
+    std::printf("whole story: %u levels, %llu frames, %u purchases, restarts:", UInt(m_levels.size()),
+                (unsigned long long)m_frames, m_purchases);
+    for (const String& restart : m_restarts)
+        std::printf(" [%s]", restart.c_str());
+    std::printf("\n");
     for (UInt a = 0; a < 4; ++a)
     {
-        std::printf("act %u:", a);
+        std::printf("act %u: moves used/given", a);
         for (const auto& [level, play] : m_levels)
             if (play.act == a)
                 std::printf(" %u/%u", play.movesUsed, play.movesGiven);
-        std::printf("\n  specials:");
+        std::printf("; level-ups %u; specials", m_acts[a].levelUps);
         for (const auto& [name, count] : m_acts[a].specials)
             std::printf(" %s %u", name.c_str(), count);
-        std::printf("\n  tips:");
+        std::printf("; tips");
         for (const String& tip : m_acts[a].tips)
             std::printf(" %s", tip.c_str());
         std::printf("\n");
