@@ -274,7 +274,10 @@ protected:
         {
             const cBasicItem& basic = item->basic();
             if (basic.getLevel() > 0 && m_seenSpecials.insert(item->itemSerial()).second)
+            {
                 ++act().specials[className(typeid(*item))];
+                m_specialKinds.emplace(className(typeid(*item)), basic.getColor());
+            }
             if (item->getLevelUp() != 0 && m_seenLevelUps.insert(item->itemSerial()).second)
             {
                 ++act().levelUps;
@@ -699,6 +702,8 @@ protected:
     std::map<UInt, sLevelPlay> m_levels;
     std::set<std::uint64_t> m_seenSpecials;
     std::set<std::uint64_t> m_seenLevelUps;
+    // Every special item's class and colour seen on the board.
+    std::set<std::pair<std::string, Int>> m_specialKinds;
     std::vector<Int> m_comicsSeen;
     eTip m_lastTip = Tip_NONE;
     Int m_tipFrames = 0;
@@ -795,6 +800,39 @@ TEST_F(StoryRunTest, TheWholeStoryIsPlayedToTheEndingThroughRestarts)
     for (const char* tip : {"Tip_ROUND_START", "Tip_PROGRESS_BAR", "Tip_TIME_BAR", "Tip_POSSIBLE_MOVE",
                             "Tip_CRYSTAL_SLOT", "Tip_LIANS_ELEMENT", "Tip_CAGE_ELEMENT"})
         EXPECT_EQ(tips.count(tip), 1u) << tip << " never shown";
+
+    // Each special item seen on the board showed its own tip (the drag line only in the two colours that have one).
+    const std::map<std::string, std::vector<String>> itemTips = {
+        {"cCornerItem", {"Tip_CORNER_ELEMENT"}},
+        {"cCornerUniversalItem", {"Tip_UNIVERSAL_ELEMENT"}},
+        {"cFireSnakeItem", {"Tip_SHAKE_ELEMENT"}},
+        {"cBombItem", {"Tip_BOMB_ELEMENT"}},
+        {"cExtinguisherItem", {"Tip_QUENCHER_ELEMENT"}},
+        {"cFrogItem", {"Tip_FROG_ELEMENT"}},
+        {"cSortItem", {"Tip_SORT_ELEMENT"}},
+        {"cUltraItem", {"Tip_ULTRA_ELEMENT", "Tip_ULTRA2_ELEMENT"}},
+        {"cElectroSnakeItem", {"Tip_ELECTROSHAKE_ELEMENT"}},
+        {"cLightningItem", {"Tip_LIGHTING_ELEMENT"}},
+    };
+    for (const auto& [name, colour] : m_specialKinds)
+    {
+        std::vector<String> wanted;
+        if (name == "cDragLineItem")
+        {
+            if (colour == 1)
+                wanted = {"Tip_DRAGGING_ELEMENT"};
+            else if (colour == 3)
+                wanted = {"Tip_DRAGGING_ELEMENT_BLUE"};
+        }
+        else if (auto found = itemTips.find(name); found != itemTips.end())
+            wanted = found->second;
+        if (!wanted.empty())
+        {
+            EXPECT_TRUE(
+                std::any_of(wanted.begin(), wanted.end(), [&](const String& tip) { return tips.count(tip) != 0; }))
+                << name << " of colour " << colour << " appeared without its tip " << wanted.front();
+        }
+    }
 
     // The log holds no unknown key and no error.
     EXPECT_EQ(m_syslog.find("nknown"), String::npos) << m_syslog;
