@@ -301,79 +301,128 @@ protected:
         iBoardItem* first = nullptr;
         iBoardItem* second = nullptr;
     };
-    // The swap whose first pass scores best on a copy of the board. While the bar waits at a closed socket a
-    // swap that collects a crystal comes first, then one that clears pieces beneath a crystal so that it falls.
-    static Bool bestSwap(cBoard& board, sSwap& best)
+    // A copy of the grid's pieces as plain records, on which a swap's matches can be tried.
+    static void copyInto(cCellTable& copy, const cCellTable& from, UInt cols, UInt rows)
+    {
+        copy.generateTable(cols, rows);
+        for (UInt x = 0; x < cols; ++x)
+            for (UInt y = 0; y < rows; ++y)
+                if (const cBasicCell* cell = from.getCell(x, y); cell != nullptr && cell->getItem() != nullptr)
+                {
+                    auto* record = new cBasicItem(*cell->getItem());
+                    record->setCell(copy.getCell(x, y));
+                    copy.getCell(x, y)->setItem(record);
+                }
+    }
+
+    // Whether the two pieces may trade places: both there, both movable, of two colours.
+    static Bool swappable(const cCellTable& table, UInt c1, UInt r1, UInt c2, UInt r2)
+    {
+        const cBasicCell* one = table.getCell(c1, r1);
+        const cBasicCell* two = table.getCell(c2, r2);
+        if (one == nullptr || two == nullptr || one->getItem() == nullptr || two->getItem() == nullptr)
+            return false;
+        return one->getItem()->isInterchangeable() && two->getItem()->isInterchangeable() &&
+               one->getItem()->getColor() != two->getItem()->getColor();
+    }
+
+    // What a swap's first pass does, tried on a copy; the copy is left after the pass, its pieces fallen.
+    struct sTry
+    {
+        Bool matches = false;
+        Long score = 0;
+        Int collected = 0;
+        Int beneath = 0;
+    };
+    static sTry trySwap(cCellTable& copy, const cCellTable& from, UInt cols, UInt rows, UInt c1, UInt r1, UInt c2,
+                        UInt r2)
     {
         cBalance* balance = cBalance::getInstance();
         cMatcher* matcher = cMatcher::getInstance();
-        const cGame* game = cGame::getInstance();
-        const Bool wantCrystal = game != nullptr && game->getProgressBar()->isAtNextCrystal();
-        const UInt cols = board.getCols(), rows = board.getRows();
         std::vector<std::pair<UInt, UInt>> crystals;
         for (UInt x = 0; x < cols; ++x)
             for (UInt y = 0; y < rows; ++y)
-                if (const cBasicCell* cell = board.getCell(x, y);
+                if (const cBasicCell* cell = from.getCell(x, y);
                     cell != nullptr && cell->getItem() != nullptr && cell->getItem()->getPrize() == Prize_Crystal)
                     crystals.emplace_back(x, y);
+        copyInto(copy, from, cols, rows);
+        copy.getCell(c1, r1)->getItem()->swap(*copy.getCell(c2, r2)->getItem());
+        sTry result;
+        result.matches = copy.processMatches();
+        for (cMatch* match : matcher->getTestMatches())
+        {
+            Long part = 0;
+            for (cBasicItem* node : match->getNodes())
+            {
+                if (node->getBlock() == Block_Free)
+                    part += Long(balance->getMatchScore(UInt(node->getLevel()), node->getUpgrade()));
+                result.collected += node->getPrize() == Prize_Crystal ? 1 : 0;
+                if (const cBasicCell* cell = node->getCell())
+                    for (const auto& [x, y] : crystals)
+                        result.beneath += cell->getColumn() == x && cell->getRow() > y ? 1 : 0;
+            }
+            result.score += Long(Float(part) * balance->getLongMatchScore(match->getSize()));
+        }
+        matcher->testMatchAll();
+        copy.fall();
+        return result;
+    }
+
+    // Whether some swap near a crystal collects it on this grid.
+    static Bool crystalWithinReach(const cCellTable& table, UInt cols, UInt rows)
+    {
+        for (UInt x = 0; x < cols; ++x)
+            for (UInt y = 0; y < rows; ++y)
+            {
+                const cBasicCell* cell = table.getCell(x, y);
+                if (cell == nullptr || cell->getItem() == nullptr || cell->getItem()->getPrize() != Prize_Crystal)
+                    continue;
+                // A swap that lines the crystal up lies within two cells of it.
+                for (UInt c = x >= 2 ? x - 2 : 0; c <= x + 2 && c < cols; ++c)
+                    for (UInt r = y >= 2 ? y - 2 : 0; r <= y + 2 && r < rows; ++r)
+                        for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
+                            if (swappable(table, c, r, c + dc, r + dr))
+                            {
+                                cCellTable copy;
+                                if (trySwap(copy, table, cols, rows, c, r, c + dc, r + dr).collected > 0)
+                                    return true;
+                            }
+            }
+        return false;
+    }
+
+    // The swap whose first pass scores best on a copy of the board. While the bar waits at a closed socket a
+    // swap that collects a crystal comes first, then one after which a crystal can be collected, then one that
+    // clears pieces beneath a crystal so that it falls.
+    static Bool bestSwap(cBoard& board, sSwap& best)
+    {
+        const cGame* game = cGame::getInstance();
+        const Bool wantCrystal = game != nullptr && game->getProgressBar()->isAtNextCrystal();
+        const UInt cols = board.getCols(), rows = board.getRows();
         Bool found = false;
-        // Crystals collected, pieces cleared beneath a crystal, then the score.
-        std::tuple<Int, Int, Long> bestRank;
+        std::tuple<Int, Int, Int, Long> bestRank;
         for (UInt c = 0; c < cols; ++c)
             for (UInt r = 0; r < rows; ++r)
                 for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
                 {
-                    cBasicCell* cellA = board.getCell(c, r);
-                    cBasicCell* cellB = board.getCell(c + dc, r + dr);
-                    if (cellA == nullptr || cellB == nullptr || cellA->getItem() == nullptr ||
-                        cellB->getItem() == nullptr)
-                        continue;
-                    cBasicItem* a = cellA->getItem();
-                    cBasicItem* b = cellB->getItem();
-                    if (!a->isInterchangeable() || !b->isInterchangeable() || a->getColor() == b->getColor())
+                    if (!swappable(board, c, r, c + dc, r + dr))
                         continue;
                     cCellTable copy;
-                    copy.generateTable(cols, rows);
-                    for (UInt x = 0; x < cols; ++x)
-                        for (UInt y = 0; y < rows; ++y)
-                            if (const cBasicCell* cell = board.getCell(x, y); cell != nullptr && cell->getItem())
-                            {
-                                auto* record = new cBasicItem(*cell->getItem());
-                                record->setCell(copy.getCell(x, y));
-                                copy.getCell(x, y)->setItem(record);
-                            }
-                    copy.getCell(c, r)->getItem()->swap(*copy.getCell(c + dc, r + dr)->getItem());
-                    if (!copy.processMatches())
-                    {
-                        matcher->testMatchAll();
+                    const sTry tried = trySwap(copy, board, cols, rows, c, r, c + dc, r + dr);
+                    if (!tried.matches)
                         continue;
-                    }
-                    Long score = 0;
-                    Int collected = 0, beneath = 0;
-                    for (cMatch* match : matcher->getTestMatches())
+                    std::tuple<Int, Int, Int, Long> rank{0, 0, 0, tried.score};
+                    if (wantCrystal)
                     {
-                        Long part = 0;
-                        for (cBasicItem* node : match->getNodes())
-                        {
-                            if (node->getBlock() == Block_Free)
-                                part += Long(balance->getMatchScore(UInt(node->getLevel()), node->getUpgrade()));
-                            collected += node->getPrize() == Prize_Crystal ? 1 : 0;
-                            if (const cBasicCell* cell = node->getCell())
-                                for (const auto& [x, y] : crystals)
-                                    beneath += cell->getColumn() == x && cell->getRow() > y ? 1 : 0;
-                        }
-                        score += Long(Float(part) * balance->getLongMatchScore(match->getSize()));
+                        const Int next = tried.collected == 0 && crystalWithinReach(copy, cols, rows) ? 1 : 0;
+                        rank = {tried.collected, next, tried.beneath, tried.score};
                     }
-                    matcher->testMatchAll();
-                    const std::tuple<Int, Int, Long> rank = wantCrystal
-                                                                ? std::tuple<Int, Int, Long>{collected, beneath, score}
-                                                                : std::tuple<Int, Int, Long>{0, 0, score};
                     if (!found || rank > bestRank)
                     {
                         found = true;
                         bestRank = rank;
-                        best.first = dynamic_cast<iBoardItem*>(a);
-                        best.second = dynamic_cast<iBoardItem*>(b);
+                        best.first = dynamic_cast<iBoardItem*>(board.getCell(c, r)->getItem());
+                        best.second = dynamic_cast<iBoardItem*>(board.getCell(c + dc, r + dr)->getItem());
                     }
                 }
         return found && best.first != nullptr && best.second != nullptr;
@@ -530,15 +579,6 @@ protected:
         if (!bestSwap(*board, swap))
             return;
         ++play.movesUsed;
-        Int crystalsOnBoard = 0;
-        for (iBoardItem* item : boardItems)
-            crystalsOnBoard += item->basic().getPrize() == Prize_Crystal ? 1 : 0;
-        if (play.movesUsed > play.movesGiven)
-            std::printf(
-                "crystals on board %d, level %u move %u: %s progress %g aim %g crystals left %u at crystal %d\n",
-                crystalsOnBoard, level + 1, play.movesUsed, where().c_str(), game->getProgressBar()->getProgress(),
-                game->getProgressBar()->getAim(), game->getProgressBar()->getCrystalsLeft(),
-                game->getProgressBar()->isAtNextCrystal());
         m_thinking = 0;
         swap.first->select();
         swap.second->select();
