@@ -14,11 +14,7 @@
 #include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
-#include "engine/core/cEngine.h"
-#include "engine/core/cLogManager.h"
 #include "engine/core/cLogic.h"
-#include "engine/core/cScavenger.h"
-#include "engine/text/conversions.h"
 #include "src/Comics/cComics.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cApplication.h"
@@ -29,7 +25,6 @@
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
-#include "src/Game/cBuyStepsPanel.h"
 #include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cGameModule.h"
@@ -832,6 +827,19 @@ TEST_F(StoryRunTest, TheWholeStoryIsPlayedToTheEndingThroughRestarts)
         levelUps += summary.levelUps;
     EXPECT_GT(levelUps, 0u) << "no level-up was ever granted";
     EXPECT_GT(specials, 0u) << "no special item ever appeared on the board";
+    // Per act: every act has its levels, and each act after the one in which the upgrade was first owned sees
+    // level-ups granted and special items made by them.
+    for (UInt a = 0; a < 4; ++a)
+    {
+        SCOPED_TRACE("act " + std::to_string(a));
+        EXPECT_TRUE(
+            std::any_of(m_levels.begin(), m_levels.end(), [a](const auto& entry) { return entry.second.act == a; }));
+        if (m_firstOwnedAct >= 0 && Int(a) > m_firstOwnedAct)
+        {
+            EXPECT_GT(m_acts[a].levelUps, 0u);
+            EXPECT_FALSE(m_acts[a].specials.empty());
+        }
+    }
 
     // The board's tips the story reaches, and the idle hint.
     std::set<String> tips;
