@@ -888,8 +888,8 @@ TEST_F(StoryRunTest, TheWholeStoryIsPlayedToTheEndingThroughRestarts)
     EXPECT_EQ(m_syslog.find("not found"), String::npos) << m_syslog;
 
     // The summary, per act.
-    std::printf("whole story: %u levels, %llu frames, %u purchases, restarts:", UInt(m_levels.size()),
-                (unsigned long long)m_frames, m_purchases);
+    std::printf("whole story: %u levels, %llu frames, %u purchases, %u starts of the program, restarts:",
+                UInt(m_levels.size()), (unsigned long long)m_frames, m_purchases, m_boots);
     for (const String& restart : m_restarts)
         std::printf(" [%s]", restart.c_str());
     std::printf("\n");
