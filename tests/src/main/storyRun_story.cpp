@@ -535,7 +535,10 @@ protected:
         if (!board->isPlaying() || !game->isPlayEnabled())
             return;
         sLevelPlay& play = m_levels[level];
-        if (m_pending == eRestart::DuringFall && due(level, play.movesUsed) && !board->isAtRest())
+        // Pieces falling into the cells a match emptied.
+        const Bool falling =
+            std::any_of(boardItems.begin(), boardItems.end(), [](const iBoardItem* item) { return item->isMoving(); });
+        if (m_pending == eRestart::DuringFall && due(level, play.movesUsed) && falling)
             return takeRestart();
         if (!board->isAtRest())
         {
