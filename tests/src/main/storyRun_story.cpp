@@ -260,6 +260,7 @@ protected:
                 act().tips.insert(TIP_NAMES[tip]);
             m_lastTip = tip;
         }
+        noteTipChances();
         const cPlayer* player = cPlayer::getInstance();
         if (player != nullptr && m_firstOwnedAct < 0)
             for (UInt c = 0; c < cPlayer::colours; ++c)
@@ -269,10 +270,7 @@ protected:
         {
             const cBasicItem& basic = item->basic();
             if (basic.getLevel() > 0 && m_seenSpecials.insert(item->itemSerial()).second)
-            {
                 ++act().specials[className(typeid(*item))];
-                m_specialKinds.emplace(className(typeid(*item)), basic.getColor());
-            }
             if (item->getLevelUp() != 0 && m_seenLevelUps.insert(item->itemSerial()).second)
             {
                 ++act().levelUps;
@@ -281,6 +279,38 @@ protected:
                     << "a level-up of colour " << basic.getColor() << " level " << basic.getLevel();
             }
         }
+    }
+
+    // The frames in which the board could have offered a tip: the level plays, the board rests, no tip is up, the
+    // pause between tips is over and the level's own chain of tips is done; each special item's kind on the board
+    // then had a chance to show its tip. The crystal slot's tip had a chance whenever a score met the closed socket
+    // (the bar holds there and counts a reminder) after a quiet frame, and no other tip took its place.
+    void noteTipChances()
+    {
+        const cTutorials* tips = cTutorials::getInstance();
+        const cBoard* board = cBoard::getInstance();
+        const cGame* game = cGame::getInstance();
+        if (tips == nullptr || board == nullptr || game == nullptr || !board->isPlaying())
+        {
+            m_lastReminders = -1;
+            m_wasQuiet = false;
+            return;
+        }
+        const Bool quiet = tips->getCurrentView() == nullptr && tips->getShowDelayCountdown() <= 0;
+        const cProgressBar* bar = game->getProgressBar();
+        if (m_wasQuiet && m_lastReminders >= 0 && bar->getReminderCounter() > m_lastReminders &&
+            bar->getCrystalsLeft() != 0 && !bar->isFull() &&
+            (tips->getCurrentView() == nullptr || tips->getCurrentTip() == Tip_CRYSTAL_SLOT))
+            ++m_crystalSlotChances;
+        m_lastReminders = bar->getReminderCounter();
+        m_wasQuiet = quiet;
+        if (!quiet || !board->isAtRest() ||
+            !(tips->isCompleted(Tip_ROUND_START) && tips->isCompleted(Tip_PROGRESS_BAR) &&
+              tips->isCompleted(Tip_TIME_BAR)))
+            return;
+        for (iBoardItem* item : boardItems)
+            if (item->basic().getLevel() > 0)
+                ++m_tipChances[{className(typeid(*item)), item->basic().getColor()}];
     }
 
     sActSummary& act()
@@ -740,8 +770,11 @@ protected:
     std::map<UInt, sLevelPlay> m_levels;
     std::set<std::uint64_t> m_seenSpecials;
     std::set<std::uint64_t> m_seenLevelUps;
-    // Every special item's class and colour seen on the board.
-    std::set<std::pair<std::string, Int>> m_specialKinds;
+    // The frames in which each kind of special item could have shown its tip, and the crystal slot's chances.
+    std::map<std::pair<std::string, Int>, Int> m_tipChances;
+    Int m_crystalSlotChances = 0;
+    Int m_lastReminders = -1;
+    Bool m_wasQuiet = false;
     std::vector<Int> m_comicsSeen;
     eTip m_lastTip = Tip_NONE;
     Int m_tipFrames = 0;
@@ -849,10 +882,15 @@ TEST_F(StoryRunTest, TheWholeStoryIsPlayedToTheEndingThroughRestarts)
     for (const sActSummary& summary : m_acts)
         tips.insert(summary.tips.begin(), summary.tips.end());
     for (const char* tip : {"Tip_ROUND_START", "Tip_PROGRESS_BAR", "Tip_TIME_BAR", "Tip_POSSIBLE_MOVE",
-                            "Tip_CRYSTAL_SLOT", "Tip_LIANS_ELEMENT", "Tip_CAGE_ELEMENT"})
+                            "Tip_LIANS_ELEMENT", "Tip_CAGE_ELEMENT"})
         EXPECT_EQ(tips.count(tip), 1u) << tip << " never shown";
+    if (m_crystalSlotChances > 0)
+    {
+        EXPECT_EQ(tips.count("Tip_CRYSTAL_SLOT"), 1u) << "never shown in " << m_crystalSlotChances << " chances";
+    }
 
-    // Each special item seen on the board showed its own tip (the drag line only in the two colours that have one).
+    // Each kind of special item that stood on the resting board while a tip could come showed its own tip (the drag
+    // line only in the two colours that have one).
     const std::map<std::string, std::vector<String>> itemTips = {
         {"cCornerItem", {"Tip_CORNER_ELEMENT"}},
         {"cCornerUniversalItem", {"Tip_UNIVERSAL_ELEMENT"}},
@@ -865,8 +903,9 @@ TEST_F(StoryRunTest, TheWholeStoryIsPlayedToTheEndingThroughRestarts)
         {"cElectroSnakeItem", {"Tip_ELECTROSHAKE_ELEMENT"}},
         {"cLightningItem", {"Tip_LIGHTING_ELEMENT"}},
     };
-    for (const auto& [name, colour] : m_specialKinds)
+    for (const auto& [kind, chances] : m_tipChances)
     {
+        const auto& [name, colour] = kind;
         std::vector<String> wanted;
         if (name == "cDragLineItem")
         {
@@ -881,7 +920,8 @@ TEST_F(StoryRunTest, TheWholeStoryIsPlayedToTheEndingThroughRestarts)
         {
             EXPECT_TRUE(
                 std::any_of(wanted.begin(), wanted.end(), [&](const String& tip) { return tips.count(tip) != 0; }))
-                << name << " of colour " << colour << " appeared without its tip " << wanted.front();
+                << name << " of colour " << colour << " stood " << chances << " frames without its tip "
+                << wanted.front();
         }
     }
 
