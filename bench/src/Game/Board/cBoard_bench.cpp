@@ -6,30 +6,24 @@
 // - A full refill: the random pools for an empty board plus its 64 items made from the prototypes and put into
 //   their cells. Target: at most 5,000x the floor. The counter "failed_fills" is the share of refills whose 10
 //   attempts all failed.
-// The engine runs on the null platform over a copy of the game's data; the clock never advances.
+// The engine runs in the test world (the null platform over a copy of the game's data); the clock never advances.
 #include "engine/core/Random.h"
-#include "engine/core/cEngine.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cGraphics.h"
-#include "engine/text/utf.h"
-#include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
 #include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
-#include "tests/support/buildPaths.h"
+#include "tests/support/TestWorld.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <new>
-
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -63,39 +57,20 @@ void operator delete(void* p, std::size_t) noexcept
 namespace
 {
 
-class cBenchClock : public cTimer
-{
-public:
-    Float getFrameTime() const override { return 0; }
-    Float getScaledFrameTime() const override { return 0; }
-};
-
 struct sBenchWorld
 {
-    fs::path root = fs::temp_directory_path() / "kav-bench-board";
-    cEngine* engine = nullptr;
+    cTestWorld base;
     std::unique_ptr<cView> screen;
     cBoard* board = nullptr;
 
     sBenchWorld()
     {
-        fs::remove_all(root);
-        fs::create_directories(root / "install");
-        fs::create_directories(root / "appdata");
-        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
-        fs::current_path(root);
-        auto system = std::make_unique<Platform::cNullSystem>();
-        system->program = utf8ToWString((root / "install" / "kavorim").string());
-        system->appData = utf8ToWString((root / "appdata").string());
-        Platform::installSystem(std::move(system));
-        Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
-        Platform::installClock(std::make_unique<Platform::cNullClock>());
-        sContext context;
-        context.singleInstance = false;
-        context.noSound = true;
-        engine = new cEngine(context);
+        base.context().singleInstance = false;
+        base.context().noSound = true;
+        base.withEngine().start();
+        // A clock that never advances.
         delete cTimer::getInstance();
-        new cBenchClock;
+        (new cFixedTimer)->step = 0;
         static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
         screen = std::make_unique<cView>(nullptr);
         cBoard::itemFactory = &cItem::makePrototype;
@@ -107,9 +82,6 @@ struct sBenchWorld
         screen.reset();
         cScavenger::freeAll();
         boardItems.clear();
-        delete engine;
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(root);
     }
 
     // Items taken off the board at once.
