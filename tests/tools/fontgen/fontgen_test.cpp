@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,6 +30,12 @@ struct sBake
     fs::path (*folder)();
     std::vector<const char*> fonts;
 };
+
+// A set is named by its name in the test's name and its messages.
+void PrintTo(const sBake& bake, std::ostream* out)
+{
+    *out << bake.name;
+}
 
 const sBake bakes[] = {
     {"Game", [] { return fs::path(BuildPaths::bakedData()) / "fonts"; }, {"sans16", "sans24", "sansbold28"}},

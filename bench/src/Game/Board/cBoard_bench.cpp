@@ -7,82 +7,24 @@
 //   their cells. Target: at most 5,000x the floor. The counter "failed_fills" is the share of refills whose 10
 //   attempts all failed.
 // The engine runs in the test world (the null platform over a copy of the game's data); the clock never advances.
+#include "bench/support/boardBench.h"
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
-#include "engine/core/cTimer.h"
-#include "engine/graphics/cGraphics.h"
-#include "platform/null/cRecordingDevice.h"
 #include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
-#include "tests/support/TestWorld.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <new>
-
-namespace
-{
-std::atomic<long long> g_allocations{0};
-}
-
-// The replaced global allocation below pairs malloc with free; the compiler cannot see that the two replacements
-// belong together.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
 
-struct sBenchWorld
+struct sBenchWorld : sBoardBenchWorld
 {
-    cTestWorld base;
-    std::unique_ptr<cView> screen;
-    cBoard* board = nullptr;
-
-    sBenchWorld()
-    {
-        base.context().singleInstance = false;
-        base.context().noSound = true;
-        base.withEngine().start();
-        // A clock that never advances.
-        delete cTimer::getInstance();
-        (new cFixedTimer)->step = 0;
-        static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
-        screen = std::make_unique<cView>(nullptr);
-        cBoard::itemFactory = &cItem::makePrototype;
-        cBoard::prizeFactory = &makePrize;
-        board = new cBoard(screen.get());
-    }
-    ~sBenchWorld()
-    {
-        screen.reset();
-        cScavenger::freeAll();
-        boardItems.clear();
-    }
+    sBenchWorld() : sBoardBenchWorld(&cItem::makePrototype, &makePrize) {}
 
     // Items taken off the board at once.
     void empty()

@@ -4,77 +4,29 @@
 // visited cell costs beyond the match tests themselves (the frog's own bookkeeping), which must be 0;
 // "match_allocs_per_candidate" and the search's "allocs_per_check" show what the shared match test allocates.
 // The engine runs in the test world (the null platform over a copy of the game's data); the clock never advances.
+#include "bench/support/boardBench.h"
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
-#include "engine/core/cTimer.h"
-#include "engine/graphics/cGraphics.h"
 #include "engine/xml/cXML.h"
-#include "platform/null/cRecordingDevice.h"
 #include "src/Game/Board/Items/Specials/cFrogItem.h"
 #include "src/Game/Board/Items/Specials/specialPrototypes.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
-#include "tests/support/TestWorld.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <new>
-
-namespace
-{
-std::atomic<long long> g_allocations{0};
-}
-
-// The replaced global allocation below pairs malloc with free; the compiler cannot see that the two replacements
-// belong together.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
 
-struct sBenchWorld
+struct sBenchWorld : sBoardBenchWorld
 {
-    cTestWorld base;
-    std::unique_ptr<cView> screen;
-    cBoard* board = nullptr;
     cFrogItem* frog = nullptr;
 
-    sBenchWorld()
+    sBenchWorld() : sBoardBenchWorld(&SpecialItems::makePrototype)
     {
-        base.context().singleInstance = false;
-        base.context().noSound = true;
-        base.withEngine().start();
-        // A clock that never advances.
-        delete cTimer::getInstance();
-        (new cFixedTimer)->step = 0;
-        static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
-        screen = std::make_unique<cView>(nullptr);
-        cBoard::itemFactory = &SpecialItems::makePrototype;
-        board = new cBoard(screen.get());
         moveless();
 
         // The frog from its shipped file, in the middle of the board, with the pattern that covers every cell.
@@ -97,12 +49,6 @@ struct sBenchWorld
         boardItems.insert(frog);
         board->fillCell(middle, frog);
         frog->select();
-    }
-    ~sBenchWorld()
-    {
-        screen.reset();
-        cScavenger::freeAll();
-        boardItems.clear();
     }
 
     // A board without a move: colours in a pattern of period 3 along rows and columns that no trade lines up.
