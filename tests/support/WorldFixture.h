@@ -26,7 +26,7 @@ protected:
     {
         world.writeTestPictures();
         world.withFrames();
-        world.writeConstants();
+        world.writeConstants("", gameAttributes);
         world.writeSettings();
         if (renderer)
             world.withRenderer();
@@ -59,6 +59,8 @@ protected:
 
     String syslog() const { return world.syslog(); }
 
+    // Attributes the small constants' "game" section gets, set before start.
+    String gameAttributes;
     cTestWorld world;
     cFixedTimer* timer = nullptr;
     cLogic* logic = nullptr;
