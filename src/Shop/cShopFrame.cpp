@@ -144,16 +144,10 @@ void cShop::updateTutorial()
                 medalLightings[c]->setPosition(elementButtons[c]->getPosition());
                 medalLightings[c]->show();
             }
-            else if (auto* effects = cEffectsManager::getInstance())
-                if (auto* lighting = effects->createEffect<Engine::cNovaEffect>("ShopMedalLighting"))
-                {
-                    lighting->setParent(elementButtons[c]);
-                    lighting->setPosition(elementButtons[c]->getPosition());
-                    lighting->enable();
-                    lighting->show();
-                    lighting->play(false, 0, nullptr, nullptr);
-                    medalLightings[c] = lighting;
-                }
+            else
+                // The shop keeps the light for the next pass, so it does not delete itself.
+                medalLightings[c] = cEffectsManager::playEffectOnce("ShopMedalLighting", elementButtons[c],
+                                                                    elementButtons[c]->getPosition(), false);
         }
         if (anyAffordable && tips->isPossible(Tip_SHOP_AVAILABLE) && elementButtons[last]->isEnabled() &&
             !scrollVisible() && !isLocked())

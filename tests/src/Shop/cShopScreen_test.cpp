@@ -788,6 +788,39 @@ TEST_F(ShopScreenTest, TheUpgradeTipLeavesOnlyItsIdolToClickUntilItCloses)
     EXPECT_NE(tips->getCurrentTip(), Tip_SHOP_AVAILABLE);
 }
 
+TEST_F(ShopScreenTest, AGoldLightStandsOnEachIdolWhoseUpgradeCanBeBought)
+{
+    player().setCurrentAct(0);
+    player().setCurrentStage(0);
+    player().setLastPyramidStage(0);
+    for (UInt c = 0; c < cShop::colorCount; ++c)
+        player().setItemAvailable(c, 0, c == 0 || c == 2);
+    player().setStars(100000);
+    cShop* shop = openShop();
+    cTutorials* tips = cTutorials::getInstance();
+    ASSERT_TRUE(runUntil([tips] { return tips->getCurrentTip() == Tip_SHOP_AVAILABLE; }));
+    for (UInt c = 0; c < cShop::colorCount; ++c)
+    {
+        SCOPED_TRACE(c);
+        Engine::cNovaEffect* light = shop->getMedalLighting(c);
+        if (c != 0 && c != 2)
+        {
+            EXPECT_EQ(light, nullptr);
+            continue;
+        }
+        ASSERT_NE(light, nullptr);
+        EXPECT_EQ(light->getParent(), shop->getElementButton(c));
+        EXPECT_EQ(light->getPosition(), shop->getElementButton(c)->getPosition());
+        EXPECT_TRUE(light->isOwnVisible());
+        EXPECT_TRUE(light->isStarted());
+    }
+    // The shop keeps its lights for the next pass: they outlive a run of frames.
+    tips->clear();
+    frames(40);
+    EXPECT_TRUE(cView::isValid(shop->getMedalLighting(0)));
+    EXPECT_TRUE(cView::isValid(shop->getMedalLighting(2)));
+}
+
 TEST_F(ShopScreenTest, TheCalendarTipComesWhenTheLastColourIsUnlockedForTheCalendarsAct)
 {
     player().setCurrentAct(3);
