@@ -770,6 +770,27 @@ TEST_F(BoardPlayTest, AtRestOnlyWhenNothingSlidesMovesOrWaitsToMatch)
     EXPECT_TRUE(board->isAtRest());
 }
 
+TEST_F(BoardPlayTest, NotAtRestWhileALineWaitsForTheMatchPass)
+{
+    board->starting();
+    ASSERT_TRUE(board->isPlaying());
+    // Colours by (column + row) mod 6, but the bottom row starts with three of colour 0: a line that no pass has
+    // taken yet.
+    for (UInt c = 0; c < 8; ++c)
+        for (UInt r = 0; r < 8; ++r)
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(c, r)),
+                            board->createItem(eItemColor(r == 7 && c < 3 ? 0 : (c + r) % 6), eItemLevel(0), Prize_None,
+                                              Block_Free));
+    EXPECT_FALSE(board->isAtRest());
+    // Once the pass has taken it, the match waits in the collector: still busy.
+    board->processMatches();
+    EXPECT_FALSE(board->isAtRest());
+    cMatcher::getInstance()->cancel();
+    // A board that matches nothing by itself rests with the line on it.
+    board->setMatchingEnable(false);
+    EXPECT_TRUE(board->isAtRest());
+}
+
 TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
 {
     std::vector<cItem*> items = row(0, 0, 2, 1);
