@@ -4,8 +4,8 @@
 // - BM_LevelFrame: the level screen with the full 8 x 8 board of "Game/Board/Board.xml" in play, two special items
 //   on it, the progress bar's bubbles after a score, the time bar's flare while it runs up to bought moves and the
 //   effects of a match under way; the frame processes every view and draws them. The clock is stopped once the
-//   scene is set, so every measured frame shows the same scene. Targets: at most 300x the empty frame (the
-//   counter "x_empty") and under 1 ms.
+//   scene is set, so every measured frame shows the same scene. Its counter "x_empty" divides by BM_EmptyFrame's
+//   separate run, which met another load; the figure is the paired one below. Target: under 1 ms.
 // - BM_LevelFrameAgainstEmpty: the same level frame and the empty frame alternated in rounds in one engine, so the
 //   machine's load weighs on both alike. The empty frame is the engine's frame with the view collections (the
 //   process sets, the fading set and the draw list) set aside, as if no view existed; they are put back for the
