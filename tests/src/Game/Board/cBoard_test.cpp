@@ -13,7 +13,7 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/Matches/cSnakeMatch.h"
 #include "src/Game/Board/cCursor.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +60,12 @@ String boardXml(UInt cols, UInt rows, const String& inner = cellProto)
            std::to_string(rows) + R"(" delta="128,128" CalFallDelay="0.05">)" + inner + "</Board>";
 }
 
-class BoardTest : public cUiFixture
+class BoardTest : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
         cBoard::prizeFactory = &makePrize;
@@ -76,7 +76,7 @@ protected:
         parent.reset();
         cScavenger::freeAll();
         boardItems.clear();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     // Starts the world with the board document (the shipped one when empty) and makes the board.
