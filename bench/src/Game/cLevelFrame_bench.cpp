@@ -8,12 +8,13 @@
 //   separate run, which met another load; the figure is the paired one below. Target: under 1 ms.
 // - BM_LevelFrameAgainstEmpty: the same level frame and the empty frame alternated in rounds in one engine, so the
 //   machine's load weighs on both alike. The empty frame is the engine's frame with the view collections (the
-//   process sets, the fading set and the draw list) set aside, as if no view existed; they are put back for the
-//   level frame. The counters are the medians over the rounds of each frame's processor time and of their ratio
-//   (target: "x_empty" at most 100).
+//   process sets, the fading set and the draw list) and the delayed callbacks set aside, as if no view existed;
+//   they are put back for the level frame. The buttons' hover pass still walks the level's buttons. The counters are
+//   the medians over the rounds of each frame's processor time and of their ratio (target: "x_empty" at most 100).
 #include "engine/core/Random.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
+#include "engine/core/cSleepingTask.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
@@ -227,6 +228,7 @@ public:
         std::swap(m_absolute, UI::getAbsoluteProcess());
         std::swap(m_fading, UI::getTransparenty());
         std::swap(m_controls, UI::getControls());
+        std::swap(m_tasks, cSleepingTask::getSet());
     }
     ~cViewsAside()
     {
@@ -234,6 +236,7 @@ public:
         std::swap(m_absolute, UI::getAbsoluteProcess());
         std::swap(m_fading, UI::getTransparenty());
         std::swap(m_controls, UI::getControls());
+        std::swap(m_tasks, cSleepingTask::getSet());
     }
     cViewsAside(const cViewsAside&) = delete;
     cViewsAside& operator=(const cViewsAside&) = delete;
@@ -243,6 +246,7 @@ private:
     UI::VIEW_SET m_absolute;
     UI::VIEW_SET m_fading;
     UI::CONTROL_LIST m_controls;
+    cSleepingTask::SET m_tasks;
 };
 
 double median(std::vector<double> values)
