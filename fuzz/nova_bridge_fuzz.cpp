@@ -3,37 +3,22 @@
 // effect are refused), the control's file cache with its texture failures logged, and the renderer on a recording
 // device that takes the effect's draw record as a chunk of its own and places and draws it, in a window and in full
 // screen, with and without the local matrix. Whatever the file holds, a refused one is an error trace and never a
-// crash, and an accepted one plays, moves and draws for a few frames.
+// crash, and an accepted one plays, moves and draws for a few frames. The engine is the fuzz run's world
+// (fuzz/support/fuzzWorld.h).
 #include "engine/core/Guard.h"
-#include "engine/core/sContext.h"
-#include "engine/core/cTimer.h"
-#include "engine/files/cFileManager.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
-#include "engine/resources/cResourceManager.h"
-#include "engine/stores/cConstants.h"
 #include "engine/stores/cSettings.h"
-#include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
-#include "platform/null/cNullPlatform.h"
-#include "platform/null/cRecordingDevice.h"
+#include "fuzz/support/fuzzWorld.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace
 {
-
-class cFuzzClock : public cTimer
-{
-public:
-    Float getFrameTime() const override { return 0.1f; }
-    Float getScaledFrameTime() const override { return 0.1f; }
-};
 
 std::filesystem::path g_effectFile;
 cGraphics* g_graphics = nullptr;
@@ -41,14 +26,8 @@ cSettings* g_settings = nullptr;
 
 void writeFile(const std::filesystem::path& path, const void* bytes, size_t size)
 {
-    std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-}
-
-void writeText(const std::filesystem::path& path, const String& text)
-{
-    writeFile(path, text.data(), text.size());
 }
 
 // One effect control on the file, played for a few frames, each drawn through the renderer.
@@ -89,27 +68,17 @@ void play(const char* layout)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::filesystem::path folder = openFuzzLog("kav_nova_bridge_fuzz", "effect file fuzzing");
-    const std::filesystem::path data = folder / "Data";
-    writeText(data / "sys/constants.xml", R"(<constants><game app_directory="NovaFuzz"/></constants>)");
-    writeText(data / "sys/settings.xml", R"(<main><graphics width="800" height="600" fullscreen="0"/></main>)");
-    // The file index is made once: the file is there from the start and its bytes change for every input.
-    g_effectFile = data / "fx/fuzz.nova";
-    writeText(g_effectFile, "");
-    auto system = std::make_unique<Platform::cNullSystem>();
-    system->appData = utf8ToWString((folder / "appdata").string());
-    Platform::installSystem(std::move(system));
-    Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
-    Platform::installClock(std::make_unique<Platform::cNullClock>());
-    Platform::installRenderSystem(std::make_unique<Platform::cRecordingRenderSystem>());
-    new cFileManager("pack", nullptr, utf8ToWString(data.string()));
-    new cResourceManager();
-    new cConstants("sys/constants.xml");
-    g_settings = new cSettings("sys/settings.xml");
-    new cFuzzClock();
-    static sContext context;
-    context.hWnd = Platform::windows().createWindow(u"NovaFuzz", u"nova fuzz");
-    g_graphics = new cGraphics(context);
+    // The world is made once, with the file already there: the file index is made at the start, and the file's
+    // bytes change for every input.
+    cTestWorld& world = fuzzWorld();
+    world.writeConstants();
+    world.writeSettings();
+    world.writeData("fx/fuzz.nova", "");
+    g_effectFile = world.data() / "fx/fuzz.nova";
+    // A frame lasts a tenth of a second.
+    world.withRenderer().withFrames(0.1f).start();
+    g_settings = &world.settings();
+    g_graphics = &world.graphics();
     return 0;
 }
 
