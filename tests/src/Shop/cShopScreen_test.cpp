@@ -103,6 +103,18 @@ protected:
         return shop;
     }
 
+    // The first act's screen with colours 0 and 2 open and stars enough for any of their upgrades.
+    cShop* openShopWithTwoAffordableIdols()
+    {
+        player().setCurrentAct(0);
+        player().setCurrentStage(0);
+        player().setLastPyramidStage(0);
+        for (UInt c = 0; c < cShop::colorCount; ++c)
+            player().setItemAvailable(c, 0, c == 0 || c == 2);
+        player().setStars(100000);
+        return openShop();
+    }
+
     // Frames until the condition holds, at most the count; whether it held.
     template <class F> Bool runUntil(F&& done, Int most = 200)
     {
@@ -767,13 +779,7 @@ TEST_F(ShopScreenTest, AVisitAfterTheStoryEndedLetsTheEnemyGoAndShowsTheFinished
 
 TEST_F(ShopScreenTest, TheUpgradeTipLeavesOnlyItsIdolToClickUntilItCloses)
 {
-    player().setCurrentAct(0);
-    player().setCurrentStage(0);
-    player().setLastPyramidStage(0);
-    for (UInt c = 0; c < cShop::colorCount; ++c)
-        player().setItemAvailable(c, 0, c == 0 || c == 2);
-    player().setStars(100000);
-    cShop* shop = openShop();
+    cShop* shop = openShopWithTwoAffordableIdols();
     cTutorials* tips = cTutorials::getInstance();
     // The last colour whose upgrade can be bought is the one pointed at.
     ASSERT_TRUE(runUntil([tips] { return tips->getCurrentTip() == Tip_SHOP_AVAILABLE; }));
@@ -790,13 +796,7 @@ TEST_F(ShopScreenTest, TheUpgradeTipLeavesOnlyItsIdolToClickUntilItCloses)
 
 TEST_F(ShopScreenTest, AGoldLightStandsOnEachIdolWhoseUpgradeCanBeBought)
 {
-    player().setCurrentAct(0);
-    player().setCurrentStage(0);
-    player().setLastPyramidStage(0);
-    for (UInt c = 0; c < cShop::colorCount; ++c)
-        player().setItemAvailable(c, 0, c == 0 || c == 2);
-    player().setStars(100000);
-    cShop* shop = openShop();
+    cShop* shop = openShopWithTwoAffordableIdols();
     cTutorials* tips = cTutorials::getInstance();
     ASSERT_TRUE(runUntil([tips] { return tips->getCurrentTip() == Tip_SHOP_AVAILABLE; }));
     for (UInt c = 0; c < cShop::colorCount; ++c)
