@@ -29,12 +29,13 @@ share() {
     after=$(cpu "$1")
     awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * (b - a) / t / s }'
 }
-# settle WINDOW: the window shown and drawn; then a second for the program's start-up work to end.
+# settle WINDOW: the window shown and drawn; then three seconds for the program's start-up work and the menu's own
+# opening movements to end.
 settle() {
     local window
     window=$(wait_window "$1") || fail "no window $1"
     xdotool mousemove 0 0 >/dev/null 2>&1
-    sleep 1
+    sleep 3
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -63,7 +64,7 @@ for round in $(seq 1 "$rounds"); do
     write_player "$PROFILES" Idle "${settings[@]}"
     enter_level
     send play $((seconds * 60 + 60))
-    sleep 1
+    sleep 3
     levels+=("$(share "$DRIVER_PID")")
     expect "frame [0-9]+"
     exec {DRIVER_IN}>&-
