@@ -186,7 +186,12 @@ void cApplication::startModule(cModule* _module)
         if (m_currentModule != nullptr)
             m_currentModule->setStatus(eModuleStatus::Finishing);
         m_fadeToOpaque.data = _module;
-        fadeOn(m_fadeToOpaque);
+        // The first screen has nothing under the fade to cover (the window is still black): it goes opaque at once
+        // and the screen loads without waiting out a fade.
+        cFadeEffect::sParams params = m_fadeToOpaque;
+        if (m_currentModule == nullptr)
+            params.time = 0;
+        fadeOn(params);
     });
 }
 

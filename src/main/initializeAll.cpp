@@ -3,6 +3,7 @@
 #include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cEngineBase.h"
+#include "engine/Ui/UI.h"
 #include "engine/Ui/cNewProfile.h"
 #include "engine/core/cScavenger.h"
 #include "engine/stores/cProfile.h"
@@ -22,6 +23,8 @@
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
 #include "src/Tutorial/cTutorials.h"
+
+#include <vector>
 
 namespace
 {
@@ -144,7 +147,11 @@ Bool releaseAll(void*)
         deleteInstance<cApplication>("deleted cApplication");
 
         // No frame follows to run the deferred deletions made during the release (the application's fade and
-        // backdrop, the achievement pop-up): they run now, while the resources they hold still exist.
+        // backdrop, the achievement pop-up), nor to end the fades of windows discarded just before it (the exit
+        // question answered Yes): they all run now, while the resources they hold still exist.
+        for (cView* view : std::vector<cView*>(UI::getTransparenty().begin(), UI::getTransparenty().end()))
+            if (view->getFadeState() == 3)
+                cScavenger::add(view, __FILE__, __LINE__);
         cScavenger::freeAll();
         return true;
     });

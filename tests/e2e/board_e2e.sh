@@ -3,12 +3,12 @@
 # whose aim one move cannot reach. Once the board has rested half a second, every cell's centre in the presented
 # frame shows its piece's colour (blockers and prizes show their own pictures). A swap that lines up three is read
 # from the board's state; the X server shows each of its two pieces' colours on its cell before the clicks. Before
-# the move the pointer rests on a piece away from it: its help cloud opens, and the X server shows the cloud's pale
-# body at the cloud's middle. While the first piece is selected, the cursor's bright ring shows round it. The swap
-# makes a match, the pieces fall and the board refills: the first frame that shows bursts, a half-grown beam and
-# score texts together differs from the resting frame at each of them; once the board rests again no effect is left
-# under it, the score has risen, the grid changed, every cell again shows its piece's colour, and the X server shows
-# at the two cells the colours the new grid names.
+# the move the pointer rests on a plain piece away from it for longer than a cloud's delay: a plain piece has nothing
+# to explain, so no help cloud opens. While the first piece is selected, the cursor's bright ring shows round it.
+# The swap makes a match, the pieces fall and the board refills: the first frame that shows bursts, a half-grown
+# beam and score texts together differs from the resting frame at each of them; once the board rests again no effect
+# is left under it, the score has risen, the grid changed, every cell again shows its piece's colour, and the X server
+# shows at the two cells the colours the new grid names.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -65,7 +65,7 @@ k2=${rows[r2]:c2:1}
 screen_colour "$x1" "$y1" "is_colour $k1" "the first piece's colour $k1"
 screen_colour "$x2" "$y2" "is_colour $k2" "the second piece's colour $k2"
 
-# The help cloud of a plain piece in the middle rows, two columns away from the move.
+# A plain piece in the middle rows, two columns away from the move: resting on it opens no help cloud.
 hover=""
 IFS=/ read -r -a kinds <<<"$(state_line kinds)"
 for ((r = 3; r < ${#rows[@]}; r++)); do
@@ -80,11 +80,9 @@ done
 [ -n "$hover" ] || fail "no piece to hover"
 read -r hx hy <<<"$hover"
 point "$hx" "$hy"
-wait_state 600 "^cloud " "the help cloud of the hovered piece"
+frames 90
 state
-read -r cx cy <<<"$(state_line cloud)"
-pale() { colour_near "$1" EDF2FF 60; }
-screen_colour "$cx" "$cy" pale "the open cloud's body"
+grep -q "^cloud " <<<"$STATE" && fail "a plain piece opened a help cloud"
 
 # The move: the first piece selected shows the cursor's ring round it.
 click "$x1" "$y1"

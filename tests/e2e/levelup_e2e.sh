@@ -8,7 +8,8 @@
 # each taken in, and lets go. The moved piece closes the row as the match's main item and comes back in the gap's
 # cell as blue's special of the first upgrade. At the next rest the special is still there, one move was used, and
 # the presented frame shows its mark (pale pixels below the cell's centre) where the plain piece it replaced showed
-# none.
+# none. The pointer then rests on the special: its help cloud opens, and the X server shows the cloud's pale body at
+# the cloud's middle.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -75,6 +76,15 @@ special=$(mark 4 7)
 shot after
 echo "the special's mark: $special pale pixels, the plain piece's: $plain"
 ((special >= 6 && plain == 0)) || fail "the special's mark is not on screen ($special pale pixels, $plain for the plain piece)"
+
+# A special explains itself: resting on it opens its help cloud.
+point "$x2" "$y2"
+wait_state 600 "^cloud " "the help cloud of the hovered special"
+state
+read -r cx cy <<<"$(state_line cloud)"
+pale() { colour_near "$1" EDF2FF 60; }
+screen_colour "$cx" "$cy" pale "the open cloud's body"
+point 0 0
 close_level
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "levelup e2e: passed"

@@ -365,6 +365,17 @@ TEST_F(ScreenTextTest, LevelScreenAndItsFinishPanelKeepTheirWordsInPlace)
     game->startGame(false);
     world.runFrames(40);
     expectCaptionsInPlace("level in play", 6);
+    // The column beside the board: its captions end a few pixels before the board's frame begins.
+    const Rect board = getRect(cBoard::getInstance());
+    for (const sCaption& caption : captions())
+    {
+        if (caption.bounds.left < board.left)
+        {
+            EXPECT_LE(caption.bounds.right, board.left - 6)
+                << describe(caption.line) << " at " << describe(caption.bounds) << " runs into the board at "
+                << describe(board);
+        }
+    }
 
     // Won after the moves ran out: the note under the counts shows too.
     game->getTimeBar()->setTime(-3);

@@ -422,15 +422,18 @@ void cTestWorld::writeTestPictures()
     writeData("ui/sheet.png", whitePng(64, 64));
 }
 
+// The build's generated data first, then the generated files only tests read (meshes, the test screens' fonts,
+// pictures and effects), laid over it as the end-to-end data folder lays them.
 void cTestWorld::writeGeneratedData()
 {
-    for (const char* folder : {"fonts", "textures", "units", "Game/back", "Effects"})
-        if (fs::exists(fs::path(BuildPaths::bakedData()) / folder))
-        {
-            fs::create_directories(data() / folder);
-            fs::copy(fs::path(BuildPaths::bakedData()) / folder, data() / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+    for (const fs::path from : {BuildPaths::bakedData(), BuildPaths::testData()})
+        for (const char* folder : {"fonts", "textures", "units", "Game/back", "Effects"})
+            if (fs::exists(from / folder))
+            {
+                fs::create_directories(data() / folder);
+                fs::copy(from / folder, data() / folder,
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            }
 }
 
 String cTestWorld::readFile(const fs::path& path)

@@ -19,4 +19,9 @@ const char* effectsData()
     return KAV_BUILD_DIR "/Data/Effects";
 }
 
+const char* testData()
+{
+    return KAV_BUILD_DIR "/test-data";
+}
+
 } // namespace BuildPaths

@@ -12,5 +12,8 @@ const char* sourceDir();
 const char* bakedData();
 // The effect files the build wrote (<build>/Data/Effects).
 const char* effectsData();
+// The generated files only tests read (<build>/test-data): pictures, fonts, meshes and effects of the test
+// screens, laid over the game's data folder.
+const char* testData();
 
 } // namespace BuildPaths

@@ -1,9 +1,10 @@
 // Bakes the game's bitmap fonts from scalable font files through FreeType. Usage:
-//   fontgen <data folder> <regular face file> <bold face file>
-// Writes into <data folder>/fonts/: one ".fnt" file per font (character ranges and one record of texture
-// coordinates per glyph), the image holding every font's glyphs ("fonts.png", white with the coverage as alpha)
-// and its atlas description ("fonts.atlas", one frame per font, named as the font). A text line names the font
-// file as its "Font" and "fonts/fonts.atlas:<font>" (or the plain "fonts/fonts.png") as its "Texture".
+//   fontgen <data folder> <test data folder> <regular face file> <bold face file>
+// Writes into <data folder>/fonts/ the fonts the game shows, and into <test data folder>/fonts/ every font, those
+// only tests show among them, as a set of its own laid over the game's: one ".fnt" file per font (character ranges and
+// one record of texture coordinates per glyph), the image holding every font's glyphs ("fonts.png", white with the
+// coverage as alpha) and its atlas description ("fonts.atlas", one frame per font, named as the font). A text line
+// names the font file as its "Font" and "fonts/fonts.atlas:<font>" (or the plain "fonts/fonts.png") as its "Texture".
 //
 // Text lines place every glyph centred on the middle of its advance and centred vertically on the line, so each
 // glyph cell is symmetric about the middle of the advance and spans the font's whole line height (ascent above
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,14 +43,17 @@ struct sFontStyle
     const char* name;
     eFace face;
     int pixels;
+    // False for a font only tests show: it stays out of the game's data folder.
+    bool shipped;
 };
 
-// The sizes the screens use: small print, body text, titles, and the bold caption of buttons.
+// The sizes the screens use: small print, body text, and the bold caption of buttons; the tests' screens also
+// write titles.
 constexpr sFontStyle fontStyles[] = {
-    {"sans16", eFace::regular, 16},
-    {"sans24", eFace::regular, 24},
-    {"sans36", eFace::regular, 36},
-    {"sansbold28", eFace::bold, 28},
+    {"sans16", eFace::regular, 16, true},
+    {"sans24", eFace::regular, 24, true},
+    {"sans36", eFace::regular, 36, false},
+    {"sansbold28", eFace::bold, 28, true},
 };
 
 struct sCharRange
@@ -328,31 +333,9 @@ std::string makeAtlas(const std::vector<sFont>& fonts, const std::string& imageP
     return text;
 }
 
-int run(int argc, char** argv)
+// Writes one set of fonts into the folder: their files, the image holding their glyphs and its atlas.
+void writeFonts(const fs::path& folder, std::vector<sFont> fonts)
 {
-    if (argc != 4)
-    {
-        std::fprintf(stderr, "Usage: fontgen <data folder> <regular face file> <bold face file>\n");
-        return 2;
-    }
-    const fs::path folder = fs::path(argv[1]) / "fonts";
-    const std::string faces[] = {argv[2], argv[3]};
-
-    FT_Library library = nullptr;
-    check(FT_Init_FreeType(&library), "Starting FreeType");
-    std::vector<sFont> fonts;
-    try
-    {
-        for (const sFontStyle& style : fontStyles)
-            fonts.push_back(renderFont(library, style, faces[static_cast<int>(style.face)]));
-    }
-    catch (...)
-    {
-        FT_Done_FreeType(library);
-        throw;
-    }
-    FT_Done_FreeType(library);
-
     const int height = placeCells(fonts);
     fs::create_directories(folder);
     for (const sFont& font : fonts)
@@ -369,6 +352,37 @@ int run(int argc, char** argv)
     writeImage(folder / "fonts.png", makeImage(fonts, height), height);
     const std::string atlas = makeAtlas(fonts, "fonts/fonts.png");
     writeFile(folder / "fonts.atlas", atlas.data(), atlas.size());
+}
+
+int run(int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::fprintf(stderr, "Usage: fontgen <data folder> <test data folder> <regular face file> <bold face file>\n");
+        return 2;
+    }
+    const std::string faces[] = {argv[3], argv[4]};
+
+    FT_Library library = nullptr;
+    check(FT_Init_FreeType(&library), "Starting FreeType");
+    std::vector<sFont> fonts;
+    try
+    {
+        for (const sFontStyle& style : fontStyles)
+            fonts.push_back(renderFont(library, style, faces[static_cast<int>(style.face)]));
+    }
+    catch (...)
+    {
+        FT_Done_FreeType(library);
+        throw;
+    }
+    FT_Done_FreeType(library);
+
+    std::vector<sFont> shipped;
+    std::copy_if(fonts.begin(), fonts.end(), std::back_inserter(shipped),
+                 [](const sFont& font) { return font.style->shipped; });
+    writeFonts(fs::path(argv[1]) / "fonts", std::move(shipped));
+    writeFonts(fs::path(argv[2]) / "fonts", std::move(fonts));
     return 0;
 }
 

@@ -275,7 +275,19 @@ cCanvas drawPanel()
     return canvas;
 }
 
-bool drawEngineTextures(const std::filesystem::path& data)
+// The board atlas: the cell and the cursor the board shows, after the given gems (the end-to-end screens' sprites).
+bool writeBoardAtlas(const std::filesystem::path& textures, std::vector<sAtlasEntry> entries)
+{
+    const cCanvas cell = drawCell();
+    const cCanvas cursor = drawCursor();
+    entries.push_back({"cell", &cell});
+    entries.push_back({"cursor", &cursor});
+    return writeAtlas(textures, "board", entries);
+}
+
+// The gems only the end-to-end screens draw, as pictures of their own and as frames of the board atlas, which the
+// test data folder lays over the game's.
+bool drawGemTextures(const std::filesystem::path& data)
 {
     const std::filesystem::path textures = data / "textures";
     const sPoint c = {32, 32};
@@ -300,15 +312,17 @@ bool drawEngineTextures(const std::filesystem::path& data)
         gemPictures.push_back(drawGem(gem.shape, gem.colour));
         ok = gemPictures.back().writePng(textures / (std::string(gem.name) + ".png")) && ok;
     }
-    const cCanvas cell = drawCell();
-    ok = cell.writePng(textures / "cell.png") && ok;
     std::vector<sAtlasEntry> board;
     for (std::size_t i = 0; i < std::size(gems); ++i)
         board.push_back({gems[i].name, &gemPictures[i]});
-    board.push_back({"cell", &cell});
-    const cCanvas cursor = drawCursor();
-    board.push_back({"cursor", &cursor});
-    ok = writeAtlas(textures, "board", board) && ok;
+    return writeBoardAtlas(textures, board) && ok;
+}
+
+bool drawEngineTextures(const std::filesystem::path& data)
+{
+    const std::filesystem::path textures = data / "textures";
+    bool ok = drawCell().writePng(textures / "cell.png");
+    ok = writeBoardAtlas(textures, {}) && ok;
     ok = drawPlainButton().writePng(textures / "button.png") && ok;
     ok = drawNoButton().writePng(textures / "button_no.png") && ok;
     ok = drawBackground().writePng(textures / "background.png") && ok;
@@ -325,6 +339,7 @@ bool drawEngineTextures(const std::filesystem::path& data)
 }
 
 const cTextureSetRegistration registration("engine", drawEngineTextures);
+const cTextureSetRegistration gemsRegistration("gems", drawGemTextures, eSetFolder::tests);
 
 } // namespace
 } // namespace texgen

@@ -1,6 +1,7 @@
 // Draws the game's own textures from simple shapes and writes them as PNG files (and atlases) into the data
-// folder. Usage: texgen <data folder> [set ...]: every registered set, or only those named. The drawing is
-// deterministic: the same build writes the same bytes.
+// folder, and the pictures only tests draw into the test data folder. Usage: texgen <data folder> <test data
+// folder> [set ...]: every registered set, or only those named. The drawing is deterministic: the same build
+// writes the same bytes.
 #include "tools/texgen/textureSets.h"
 
 #include <algorithm>
@@ -21,12 +22,12 @@ std::vector<sTextureSet>& textureSets()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
     {
-        std::fprintf(stderr, "usage: texgen <data folder> [set ...]\n");
+        std::fprintf(stderr, "usage: texgen <data folder> <test data folder> [set ...]\n");
         return 2;
     }
-    const std::filesystem::path data = argv[1];
+    const std::filesystem::path folders[] = {argv[1], argv[2]};
     auto sets = texgen::textureSets();
     std::sort(sets.begin(), sets.end(), [](const texgen::sTextureSet& a, const texgen::sTextureSet& b) {
         return std::strcmp(a.name, b.name) < 0;
@@ -34,11 +35,12 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const texgen::sTextureSet& set : sets)
     {
-        const bool wanted = argc == 2 || std::any_of(argv + 2, argv + argc, [&](const char* name) {
+        const bool wanted = argc == 3 || std::any_of(argv + 3, argv + argc, [&](const char* name) {
                                 return std::strcmp(name, set.name) == 0;
                             });
         if (!wanted)
             continue;
+        const std::filesystem::path& data = folders[set.folder == texgen::eSetFolder::tests ? 1 : 0];
         std::error_code error;
         std::filesystem::create_directories(data / "textures", error);
         if (error)

@@ -1,6 +1,7 @@
 #pragma once
 // The texture sets texgen draws. Each area of the game keeps its drawings in a file of its own here and registers
-// its set with a static cTextureSetRegistration; main runs every registered set in name order.
+// its set with a static cTextureSetRegistration; main runs every registered set in name order, each into the
+// folder it belongs to.
 #include <filesystem>
 #include <vector>
 
@@ -20,17 +21,28 @@ cCanvas drawItemFace(int colour, int level);
 // file could not be written.
 using fDrawSet = bool (*)(const std::filesystem::path& dataFolder);
 
+// Where a set's pictures go: the game's data folder, or the test data folder for pictures only tests draw.
+enum class eSetFolder
+{
+    game,
+    tests
+};
+
 struct sTextureSet
 {
     const char* name;
     fDrawSet draw;
+    eSetFolder folder;
 };
 
 std::vector<sTextureSet>& textureSets();
 
 struct cTextureSetRegistration
 {
-    cTextureSetRegistration(const char* name, fDrawSet draw) { textureSets().push_back({name, draw}); }
+    cTextureSetRegistration(const char* name, fDrawSet draw, eSetFolder folder = eSetFolder::game)
+    {
+        textureSets().push_back({name, draw, folder});
+    }
 };
 
 } // namespace texgen

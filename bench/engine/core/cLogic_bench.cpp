@@ -3,38 +3,18 @@
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
 #include "engine/graphics/cGraphics.h"
-#include "engine/text/utf.h"
-#include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
-#include "tests/support/buildPaths.h"
+#include "tests/support/TestWorld.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace
 {
 
+// The test world's folders and null platform over a copy of the game's data; each benchmark makes its engines.
 struct sBenchWorld
 {
-    fs::path root = fs::temp_directory_path() / "kav-bench-logic";
-    sBenchWorld()
-    {
-        fs::remove_all(root);
-        fs::create_directories(root / "install");
-        fs::create_directories(root / "appdata");
-        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
-        fs::current_path(root);
-        auto system = std::make_unique<Platform::cNullSystem>();
-        system->program = utf8ToWString((root / "install" / "kavorim").string());
-        system->appData = utf8ToWString((root / "appdata").string());
-        Platform::installSystem(std::move(system));
-        Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
-        Platform::installClock(std::make_unique<Platform::cNullClock>());
-    }
-    ~sBenchWorld() { fs::remove_all(root); }
+    cTestWorld base;
 };
 
 void BM_StartToFirstFrame(benchmark::State& state)

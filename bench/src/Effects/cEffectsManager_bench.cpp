@@ -8,21 +8,18 @@
 // The floors run first and leave their time per operation for the measured runs. The clock steps a microsecond a
 // frame, so nothing lands, fades out or ends during a run.
 #include "engine/Ui/cPicture.h"
-#include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
-#include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
 #include "src/Effects/cArcMoveEffect.h"
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cMoveZoomEffect.h"
-#include "tests/support/buildPaths.h"
+#include "tests/support/TestWorld.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -64,30 +61,19 @@ void writePng(const fs::path& path, UInt side)
 // bench clock and the effect cache.
 struct sBenchWorld
 {
-    fs::path root = fs::temp_directory_path() / "kav-bench-effects";
-    cEngine* engine = nullptr;
+    cTestWorld base;
     cEffectsManager* effects = nullptr;
     std::unique_ptr<cView> screen;
 
     sBenchWorld()
     {
-        fs::remove_all(root);
-        fs::create_directories(root / "install");
-        fs::create_directories(root / "appdata");
-        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
-        writePng(root / "install" / "Data" / "textures" / "effects" / "glow0.png", 96);
-        writePng(root / "install" / "Data" / "textures" / "effects" / "crystal.png", 64);
-        fs::current_path(root);
-        auto system = std::make_unique<Platform::cNullSystem>();
-        system->program = utf8ToWString((root / "install" / "kavorim").string());
-        system->appData = utf8ToWString((root / "appdata").string());
-        Platform::installSystem(std::move(system));
-        Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
-        Platform::installClock(std::make_unique<Platform::cNullClock>());
-        sContext context;
-        context.singleInstance = false;
-        context.noSound = true;
-        engine = new cEngine(context);
+        // The generated effect files the shipped effects name.
+        base.writeGeneratedData();
+        writePng(base.data() / "textures" / "effects" / "glow0.png", 96);
+        writePng(base.data() / "textures" / "effects" / "crystal.png", 64);
+        base.context().singleInstance = false;
+        base.context().noSound = true;
+        base.withEngine().start();
         delete cTimer::getInstance();
         new cBenchClock;
         static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
@@ -101,9 +87,6 @@ struct sBenchWorld
         screen.reset();
         delete effects;
         cScavenger::freeAll();
-        delete engine;
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(root);
     }
 
     // A shown, enabled child of the screen, placed.

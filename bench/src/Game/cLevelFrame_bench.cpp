@@ -7,15 +7,12 @@
 //   scene is set, so every measured frame shows the same scene. Targets: at most 300x the empty frame (the
 //   counter "x_empty") and under 1 ms.
 #include "engine/core/Random.h"
-#include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/stores/cProfile.h"
-#include "engine/text/utf.h"
-#include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cPlayer.h"
@@ -24,6 +21,7 @@
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cTimeBar.h"
+#include "tests/support/TestWorld.h"
 #include "tests/support/buildPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -56,41 +54,22 @@ double g_emptyNs = 0;
 // The engine on the null platform over a copy of the game's data with the build's drawn pictures and fonts.
 struct sEngineWorld
 {
-    fs::path root;
-    cEngine* engine = nullptr;
+    cTestWorld base;
     cBenchClock* clock = nullptr;
 
-    explicit sEngineWorld(const char* name) : root(fs::temp_directory_path() / name)
+    sEngineWorld()
     {
-        fs::remove_all(root);
-        fs::create_directories(root / "install");
-        fs::create_directories(root / "appdata");
-        const fs::path data = root / "install" / "Data";
-        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", data, fs::copy_options::recursive);
         if (fs::exists(BuildPaths::bakedData()))
-            fs::copy(BuildPaths::bakedData(), data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::current_path(root);
-        auto system = std::make_unique<Platform::cNullSystem>();
-        system->program = utf8ToWString((root / "install" / "kavorim").string());
-        system->appData = utf8ToWString((root / "appdata").string());
-        Platform::installSystem(std::move(system));
-        Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
-        Platform::installClock(std::make_unique<Platform::cNullClock>());
-        sContext context;
-        context.singleInstance = false;
-        context.noSound = true;
-        engine = new cEngine(context);
+            fs::copy(BuildPaths::bakedData(), base.data(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        base.context().singleInstance = false;
+        base.context().noSound = true;
+        base.withEngine().start();
         delete cTimer::getInstance();
         clock = new cBenchClock;
         static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
     }
-    ~sEngineWorld()
-    {
-        cScavenger::freeAll();
-        delete engine;
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(root);
-    }
+    ~sEngineWorld() { cScavenger::freeAll(); }
 
     // One whole frame, drawn.
     void frame()
@@ -102,7 +81,7 @@ struct sEngineWorld
 
 void BM_EmptyFrame(benchmark::State& state)
 {
-    sEngineWorld world("kav-bench-level-empty");
+    sEngineWorld world;
     const double start = cpuNs();
     for (auto _ : state)
         cLogic::getInstance()->process();
@@ -132,7 +111,7 @@ Int shownEffects(const cView* view)
 
 void BM_LevelFrame(benchmark::State& state)
 {
-    sEngineWorld world("kav-bench-level");
+    sEngineWorld world;
     Engine::srand(5);
     auto* effects = new cEffectsManager();
     new cBalance();

@@ -414,10 +414,18 @@ Bool cBoard::isAtRest() const
     if (const cMatcher* matcher = cMatcher::getInstance(); matcher != nullptr && !matcher->getMatches().empty())
         return false;
     const std::vector<cBasicCell*>& cells = getCells();
-    return std::all_of(cells.begin(), cells.end(), [](const cBasicCell* cell) {
+    const Bool settled = std::all_of(cells.begin(), cells.end(), [](const cBasicCell* cell) {
         const cBasicItem* item = cell->getItem();
         return item != nullptr && item->isIdle();
     });
+    if (!settled)
+        return false;
+    // A line that formed as the last piece landed is taken by the next frame's match pass: until then the board
+    // is about to move again. Testing a piece leaves it as it was.
+    if (!isPlaying() || !m_autoMatchEnable || !m_matchingEnable)
+        return true;
+    return std::none_of(cells.begin(), cells.end(),
+                        [](const cBasicCell* cell) { return cell->getItem()->checkMatch(nullptr); });
 }
 
 void cBoard::load(iFile* file)

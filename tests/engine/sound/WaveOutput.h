@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -101,6 +103,27 @@ inline void playFor(cSoundManager& manager, double seconds)
     waitFor(
         manager, [&] { return mixedSeconds(path) >= until; },
         std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 60000));
+}
+
+// Notes, in a file beside the output, how much the mixer had written when the playback made a call: a busy machine
+// may let the mixer run on for a while before the playback sees that its wait is over, so the parent measures from
+// the calls' marks, not from the times the playback asked for.
+inline void markCall(const char* name)
+{
+    const std::filesystem::path path = outputPath(outputVariable);
+    std::ofstream(path.string() + ".marks", std::ios::app) << name << ' ' << mixedSeconds(path) << '\n';
+}
+
+// The marks of markCall, by name.
+inline std::map<std::string, double> readMarks(const std::filesystem::path& output)
+{
+    std::map<std::string, double> marks;
+    std::ifstream file(output.string() + ".marks");
+    std::string name;
+    double seconds = 0;
+    while (file >> name >> seconds)
+        marks[name] = seconds;
+    return marks;
 }
 
 // Runs in the re-executed copy: the whole engine side, from the settings and the data folder to the device.

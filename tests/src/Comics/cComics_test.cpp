@@ -526,7 +526,7 @@ TEST_F(ComicsTest, TheMusicPlaysWithTheComicsPausesWithItAndEndsWithIt)
         delete sounds;
     }
     // The samples go now, while the fake device's record still lives.
-    cache->freeReleasedResources();
+    world.cache().freeReleasedResources();
     delete sound;
 }
 
@@ -546,7 +546,7 @@ TEST_F(ComicsTest, AComicsDeletedMidwayReleasesItsMusicAndTheClocksSpeed)
     delete comics;
     EXPECT_EQ(speed(), 1);
     // The music went with the comics, and its sample's buffer with it.
-    cache->freeReleasedResources();
+    world.cache().freeReleasedResources();
     EXPECT_EQ(audit.buffersDeleted, buffers + 1);
     delete sound;
 }

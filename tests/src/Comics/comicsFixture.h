@@ -6,7 +6,7 @@
 #include "engine/core/Guard.h"
 #include "src/Comics/cComics.h"
 #include "src/Common/cGameSounds.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <functional>
 
@@ -29,14 +29,14 @@ public:
     Int themeStopped = 0;
 };
 
-class cComicsFixture : public cUiFixture
+class cComicsFixture : public cWorldFixture
 {
 protected:
     void TearDown() override
     {
         delete cComics::getInstance();
         delete cGameSounds::getInstance();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     // Writes the comics file and starts the world.

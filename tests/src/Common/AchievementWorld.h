@@ -8,7 +8,7 @@
 #include "src/Common/cAchievementManager.h"
 #include "src/Common/cAchievementPopup.h"
 #include "src/Common/cPlayer.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <array>
 #include <limits>
@@ -51,12 +51,12 @@ inline String popupXml(const String& attributes = "")
            R"(</AchievementsPopup>)";
 }
 
-class cAchievementFixture : public cUiFixture
+class cAchievementFixture : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         start();
         strings = std::make_unique<cStringManager>();
     }
@@ -67,7 +67,7 @@ protected:
         delete cPlayer::getInstance();
         cProfile::initFunc = nullptr;
         strings.reset();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     // A new manager over the given documents (the previous one deleted).

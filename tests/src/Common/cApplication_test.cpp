@@ -164,6 +164,24 @@ TEST_F(ApplicationTest, SwitchesModulesBehindTheFadeFrameByFrame)
     }
 }
 
+TEST_F(ApplicationTest, TheFirstScreenLoadsBehindAnOpaqueFadeAtOnce)
+{
+    // Nothing is on screen yet to cover, so there is no fade to opaque to wait out: the frame after the start the
+    // screen loads under the opaque fade, which then fades back as for any other screen.
+    writeModules();
+    begin();
+    auto* app = new cApplication();
+    cTestModule b("modules/b.xml", 1);
+    app->startModule(&b);
+    frames(1);
+    EXPECT_FLOAT_EQ(app->getFadeEffect()->alpha, 1);
+    EXPECT_EQ(status(&b), static_cast<Int>(eModuleStatus::Loading));
+    ASSERT_TRUE(runUntilRunning(b));
+    EXPECT_FLOAT_EQ(app->getFadeEffect()->alpha, 0);
+    delete app;
+    cScavenger::freeAll();
+}
+
 TEST_F(ApplicationTest, AFadeBackFindsTheModuleNoLongerPreparedAndLeavesIt)
 {
     writeModules();

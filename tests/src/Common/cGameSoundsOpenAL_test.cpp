@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -32,8 +34,10 @@ int playThemeAndCue(cSoundManager& manager)
 {
     auto* sounds = new cGameSounds();
     sounds->playMusic();
+    markCall("theme");
     playFor(manager, musicSeconds);
     sounds->playSound("BobmExplosion");
+    markCall("cue");
     playFor(manager, cueSeconds);
     sounds->stopMusic();
     playFor(manager, silenceSeconds);
@@ -53,9 +57,15 @@ TEST_F(GameSoundsOutput, TheThemeAndACueSoundAndStopMusicLeavesSilence)
     const sMix mix = readMix(output);
     ASSERT_GT(mix.rate, 0u);
     ASSERT_GE(mix.samples.size(), static_cast<std::size_t>(mix.rate * (musicSeconds + cueSeconds + silenceSeconds)));
-    // Windows clear of the starts and stops by 0.1 s either side (the mixer runs a little ahead of the calls).
-    const double theme = mix.rms(0.1, musicSeconds - 0.1);
-    const double cue = mix.rms(musicSeconds + 0.1, musicSeconds + 0.5);
+    // Windows from where the calls were made, clear of the starts and stops by 0.1 s either side (the mixer runs a
+    // little ahead of the calls).
+    const std::map<std::string, double> marks = readMarks(output);
+    ASSERT_EQ(marks.count("theme"), 1u);
+    ASSERT_EQ(marks.count("cue"), 1u);
+    const double cueAt = marks.at("cue");
+    ASSERT_GE(cueAt - marks.at("theme"), musicSeconds);
+    const double theme = mix.rms(marks.at("theme") + 0.1, cueAt - 0.1);
+    const double cue = mix.rms(cueAt + 0.1, cueAt + 0.5);
     const double tail = mix.peak(-0.3, 0);
     std::printf("wave output: theme rms %.4f, cue over theme rms %.4f, peak of the last 0.3 s %.6f\n", theme, cue,
                 tail);

@@ -4,10 +4,11 @@
 // of the views under a view.
 #include "src/Effects/cEffectsManager.h"
 #include "tests/src/Effects/effectsFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <memory>
 
-class cEffectsCacheFixture : public cUiFixture
+class cEffectsCacheFixture : public cWorldFixture
 {
 protected:
     // Writes the effects document (none when empty), then starts the stores, the clock and the frame driver.
@@ -23,7 +24,7 @@ protected:
     void TearDown() override
     {
         cache.reset();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     // Whole frames of the frame driver: the process walk, then the deferred deletions.

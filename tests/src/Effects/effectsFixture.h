@@ -3,7 +3,7 @@
 // tests set, layout nodes parsed from text, and a task that writes what happens to it into a journal.
 #include "engine/Ui/cControl.h"
 #include "src/Effects/cAnimationTask.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <string>
 #include <vector>
@@ -53,12 +53,12 @@ private:
     Int m_steps = 0;
 };
 
-class cEffectsFixture : public cUiFixture
+class cEffectsFixture : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         start(false);
     }
 };

@@ -32,11 +32,15 @@ protected:
         new cMenuModule(nullptr);
     }
 
-    // The menu module has been asked for: the application's fade to opaque runs towards it.
+    // The menu module has been asked for: the application's fade to opaque runs towards it, or, with no screen
+    // before it to cover, has already handed it the screen.
     static bool menuRequested()
     {
-        const cFadeEffect* fade = cApplication::getInstance()->getFadeEffect();
-        return !fade->finished && fade->isEnabled();
+        const cApplication* application = cApplication::getInstance();
+        const cFadeEffect* fade = application->getFadeEffect();
+        return (!fade->finished && fade->isEnabled()) ||
+               (application->getCurrentModule() != nullptr &&
+                application->getCurrentModule() == cMenuModule::getInstance());
     }
 };
 

@@ -1,18 +1,18 @@
 #include "src/Shop/cShop.h"
 
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-class ShopMirrorAnimPictureTest : public cUiFixture
+class ShopMirrorAnimPictureTest : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         start(false);
     }
 };

@@ -1,7 +1,7 @@
 #include "src/Tutorial/cVideoTutorial.h"
 
 #include "engine/xml/cXML.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 namespace
 {
 
-class VideoTutorialTest : public cUiFixture
+class VideoTutorialTest : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         start(false);
         timer->step = 0.25f;
         parent = std::make_unique<cView>(nullptr);
@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         parent.reset();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     static sVideoState videoOf(const String& layout)

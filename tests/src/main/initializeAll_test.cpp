@@ -1,5 +1,7 @@
 #include "src/main/initializeAll.h"
 
+#include "engine/Ui/UI.h"
+#include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
@@ -174,6 +176,27 @@ TEST_F(StartAndReleaseTest, TheGameStartsOnTheLogoReachesTheMenuAndReleasesEvery
     EXPECT_FALSE(cView::isValid(fade));
     EXPECT_EQ(syslog().find("nknown"), String::npos) << syslog();
     EXPECT_EQ(syslog().find("not found"), String::npos) << syslog();
+}
+
+TEST_F(StartAndReleaseTest, TheExitQuestionAnsweredYesIsDeletedByTheRelease)
+{
+    // Yes fades the question out to its deletion and ends the program: no frame comes to end that fade, so the
+    // release deletes the question while the pictures it holds still exist.
+    ASSERT_TRUE(initializeAll(nullptr));
+    ASSERT_TRUE(runUntil([] { return cMenuModule::getInstance()->getStatus() == eModuleStatus::Running; }));
+    ASSERT_TRUE(cApplication::onAppFinish());
+    Engine::cYesNo* question = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (cView* view : UI::getProcess())
+            if (auto* found = dynamic_cast<Engine::cYesNo*>(view); found != nullptr && found->isEnabled())
+                question = found;
+        return question != nullptr;
+    }));
+    Engine::cYesNo::onYes(question->getYesButton());
+    ASSERT_EQ(question->getFadeState(), 3) << "the question fades out to its deletion";
+    ASSERT_TRUE(releaseAll(nullptr));
+    EXPECT_FALSE(cView::isValid(question));
+    expectNothingLeft();
 }
 
 TEST_F(StartAndReleaseTest, ClosingOnTheLogoReleasesWithoutAPlayer)

@@ -2,6 +2,7 @@
 // the real start over the game's data and the build's generated files, then each module entered in turn with the
 // windows it opens, and a level played from its start to its finish panel. The syslog of each row carries no
 // "unknown key" line and no missing file.
+#include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
 #include "engine/core/cLogic.h"
@@ -130,6 +131,13 @@ TEST_F(ShippedLayoutsTest, EveryScreenLoadsItsLayoutWithoutAnUnknownKeyOrAMissin
                  game->takeCrystal();
              game->addScore(Long(bar->getAim()) + 1);
              ASSERT_TRUE(runUntil([game] { return game->getFinishPanel()->isDone(); }));
+         }},
+        {"the questions and notices over the menus",
+         [&] {
+             ASSERT_TRUE(enter(cMenuModule::getInstance()));
+             for (const char* file : {"UI/YesNoContinue.xml", "UI/YesNoDelete.xml", "UI/WindowCorrupted.xml",
+                                      "UI/ProfileCorrupted.xml", "UI/SaveFailed.xml"})
+                 delete new cYesNo(nullptr, file);
          }},
         {"the comics",
          [&] {

@@ -73,20 +73,33 @@ std::string Make(const std::string& text, std::vector<effectgen::sMadeEffect>* m
 }
 
 const fs::path effectsFolder = BuildPaths::effectsData();
-const fs::path sourceFolder = fs::path(BuildPaths::sourceDir()) / "data-src" / "effects";
+// The effects only the tests' screens show, written apart from the game's.
+const fs::path testEffectsFolder = fs::path(BuildPaths::testData()) / "Effects";
+
+// Each folder of descriptions and the folder the build wrote their effects into.
+struct sWritten
+{
+    fs::path descriptions;
+    fs::path effects;
+};
+const sWritten written[] = {
+    {fs::path(BuildPaths::sourceDir()) / "data-src" / "effects", effectsFolder},
+    {fs::path(BuildPaths::sourceDir()) / "data-src" / "test-effects", testEffectsFolder},
+};
 
 } // namespace
 
 TEST(Effectgen, TheBuildWroteWhatTheDescriptionsMake)
 {
     std::set<std::string> expected;
-    for (const auto& entry : fs::directory_iterator(sourceFolder))
-        for (const effectgen::sMadeEffect& made : effectgen::makeEffects(entry.path()))
-        {
-            SCOPED_TRACE(made.name);
-            expected.insert(made.name);
-            EXPECT_EQ(ReadBytes(effectsFolder / (made.name + ".nova")), made.bytes);
-        }
+    for (const sWritten& pair : written)
+        for (const auto& entry : fs::directory_iterator(pair.descriptions))
+            for (const effectgen::sMadeEffect& made : effectgen::makeEffects(entry.path()))
+            {
+                SCOPED_TRACE(made.name);
+                expected.insert(made.name);
+                EXPECT_EQ(ReadBytes(pair.effects / (made.name + ".nova")), made.bytes);
+            }
     const std::set<std::string> wanted = {"MatchDust0", "MatchDust1", "MatchDust2", "MatchDust3",  "MatchDust4",
                                           "MatchDust5", "BombBlast",  "StarBurst",  "AmbientBack", "Flare"};
     for (const std::string& name : wanted)
@@ -97,18 +110,19 @@ TEST(Effectgen, EveryGeneratedEffectDescribesItselfAndRewritesToTheSameBytes)
 {
     sTempFolder folder;
     int count = 0;
-    for (const auto& entry : fs::directory_iterator(effectsFolder))
-    {
-        if (entry.path().extension() != ".nova")
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        const fs::path description = folder.path / (entry.path().stem().string() + ".xml");
-        effectgen::dumpEffect(entry.path(), description);
-        const auto made = effectgen::makeEffects(description);
-        ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(made[0].bytes, ReadBytes(entry.path()));
-        ++count;
-    }
+    for (const sWritten& pair : written)
+        for (const auto& entry : fs::directory_iterator(pair.effects))
+        {
+            if (entry.path().extension() != ".nova")
+                continue;
+            SCOPED_TRACE(entry.path().filename().string());
+            const fs::path description = folder.path / (entry.path().stem().string() + ".xml");
+            effectgen::dumpEffect(entry.path(), description);
+            const auto made = effectgen::makeEffects(description);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].bytes, ReadBytes(entry.path()));
+            ++count;
+        }
     EXPECT_GE(count, 10);
 }
 
@@ -146,7 +160,7 @@ TEST(Effectgen, TheEffectsLookAsPlanned)
     EXPECT_EQ(stars->GetTemplate(0).GetLayer(0).burstCount, 12);
     EXPECT_TRUE(stars->GetTemplate(0).GetLayer(0).randomSpinSign);
 
-    const auto ambient = load("AmbientBack.nova");
+    const auto ambient = effectgen::loadEffect(library, ReadBytes(testEffectsFolder / "AmbientBack.nova"));
     EXPECT_EQ(ambient->GetTemplate(0).e[EmitterCurve::ShapeWidth].Value(0), 800.0f);
     EXPECT_EQ(ambient->GetTemplate(0).e[EmitterCurve::ShapeHeight].Value(0), 600.0f);
     EXPECT_FALSE(ambient->GetTemplate(0).GetLayer(0).burst);

@@ -1,4 +1,5 @@
-// Checks the fonts the build baked into its data folder: the font files, the glyph image and its atlas.
+// Checks the fonts the build baked into its data folder, and the whole set it baked for the tests' screens: the
+// font files, the glyph image and its atlas.
 #include "engine/graphics/decode/decodePng.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
@@ -14,18 +15,32 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-const char* fontNames[] = {"sans16", "sans24", "sans36", "sansbold28"};
-
-fs::path bakedFonts()
+// A set of baked fonts: the folder and the fonts it holds.
+struct sBake
 {
-    return fs::path(BuildPaths::bakedData()) / "fonts";
+    const char* name;
+    fs::path (*folder)();
+    std::vector<const char*> fonts;
+};
+
+// A set is named by its name in the test's name and its messages.
+void PrintTo(const sBake& bake, std::ostream* out)
+{
+    *out << bake.name;
 }
+
+const sBake bakes[] = {
+    {"Game", [] { return fs::path(BuildPaths::bakedData()) / "fonts"; }, {"sans16", "sans24", "sansbold28"}},
+    {"Tests", [] { return fs::path(BuildPaths::testData()) / "fonts"; }, {"sans16", "sans24", "sans36", "sansbold28"}},
+};
 
 struct sCoord
 {
@@ -105,14 +120,16 @@ Int toPixels(Float fraction, UInt side)
     return static_cast<Int>(pixels);
 }
 
-class BakedFonts : public ::testing::Test
+class BakedFonts : public ::testing::TestWithParam<sBake>
 {
 protected:
+    static fs::path bakedFonts() { return GetParam().folder(); }
+
     void SetUp() override
     {
         const String png = cTestWorld::readFile(bakedFonts() / "fonts.png");
         image = decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(png.data()), png.size()));
-        for (const char* name : fontNames)
+        for (const char* name : GetParam().fonts)
         {
             auto font = sFontFile::read(cTestWorld::readFile(bakedFonts() / (String(name) + ".fnt")));
             ASSERT_TRUE(font.has_value()) << name;
@@ -142,7 +159,7 @@ protected:
 
 } // namespace
 
-TEST_F(BakedFonts, CoverLatinLatin1CyrillicAndHebrew)
+TEST_P(BakedFonts, CoverLatinLatin1CyrillicAndHebrew)
 {
     EXPECT_EQ(image.width, 2048u);
     EXPECT_EQ(image.height & (image.height - 1), 0u);
@@ -159,7 +176,7 @@ TEST_F(BakedFonts, CoverLatinLatin1CyrillicAndHebrew)
     }
 }
 
-TEST_F(BakedFonts, CellsLieApartInsideTheImageAndTheirFontsFrame)
+TEST_P(BakedFonts, CellsLieApartInsideTheImageAndTheirFontsFrame)
 {
     const String atlasText = cTestWorld::readFile(bakedFonts() / "fonts.atlas");
     cXML atlas;
@@ -210,7 +227,7 @@ TEST_F(BakedFonts, CellsLieApartInsideTheImageAndTheirFontsFrame)
     }
 }
 
-TEST_F(BakedFonts, GlyphsSitOnOneBaselineCentredInTheirAdvance)
+TEST_P(BakedFonts, GlyphsSitOnOneBaselineCentredInTheirAdvance)
 {
     for (const auto& [name, font] : fonts)
     {
@@ -240,3 +257,6 @@ TEST_F(BakedFonts, GlyphsSitOnOneBaselineCentredInTheirAdvance)
         for (UInt x = 0; x < image.width; x += 3)
             ASSERT_EQ(image.row(y)[x * 4] & image.row(y)[x * 4 + 1] & image.row(y)[x * 4 + 2], 255);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachSet, BakedFonts, ::testing::ValuesIn(bakes),
+                         [](const ::testing::TestParamInfo<sBake>& info) { return String(info.param.name); });

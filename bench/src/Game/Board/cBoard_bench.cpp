@@ -6,111 +6,25 @@
 // - A full refill: the random pools for an empty board plus its 64 items made from the prototypes and put into
 //   their cells. Target: at most 5,000x the floor. The counter "failed_fills" is the share of refills whose 10
 //   attempts all failed.
-// The engine runs on the null platform over a copy of the game's data; the clock never advances.
+// The engine runs in the test world (the null platform over a copy of the game's data); the clock never advances.
+#include "bench/support/boardBench.h"
 #include "engine/core/Random.h"
-#include "engine/core/cEngine.h"
 #include "engine/core/cScavenger.h"
-#include "engine/core/cTimer.h"
-#include "engine/graphics/cGraphics.h"
-#include "engine/text/utf.h"
-#include "platform/null/cNullPlatform.h"
-#include "platform/null/cRecordingDevice.h"
 #include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
-#include "tests/support/buildPaths.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
-#include <new>
-
-namespace fs = std::filesystem;
-
-namespace
-{
-std::atomic<long long> g_allocations{0};
-}
-
-// The replaced global allocation below pairs malloc with free; the compiler cannot see that the two replacements
-// belong together.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
 
-class cBenchClock : public cTimer
+struct sBenchWorld : sBoardBenchWorld
 {
-public:
-    Float getFrameTime() const override { return 0; }
-    Float getScaledFrameTime() const override { return 0; }
-};
-
-struct sBenchWorld
-{
-    fs::path root = fs::temp_directory_path() / "kav-bench-board";
-    cEngine* engine = nullptr;
-    std::unique_ptr<cView> screen;
-    cBoard* board = nullptr;
-
-    sBenchWorld()
-    {
-        fs::remove_all(root);
-        fs::create_directories(root / "install");
-        fs::create_directories(root / "appdata");
-        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
-        fs::current_path(root);
-        auto system = std::make_unique<Platform::cNullSystem>();
-        system->program = utf8ToWString((root / "install" / "kavorim").string());
-        system->appData = utf8ToWString((root / "appdata").string());
-        Platform::installSystem(std::move(system));
-        Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
-        Platform::installClock(std::make_unique<Platform::cNullClock>());
-        sContext context;
-        context.singleInstance = false;
-        context.noSound = true;
-        engine = new cEngine(context);
-        delete cTimer::getInstance();
-        new cBenchClock;
-        static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
-        screen = std::make_unique<cView>(nullptr);
-        cBoard::itemFactory = &cItem::makePrototype;
-        cBoard::prizeFactory = &makePrize;
-        board = new cBoard(screen.get());
-    }
-    ~sBenchWorld()
-    {
-        screen.reset();
-        cScavenger::freeAll();
-        boardItems.clear();
-        delete engine;
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(root);
-    }
+    sBenchWorld() : sBoardBenchWorld(&cItem::makePrototype, &makePrize) {}
 
     // Items taken off the board at once.
     void empty()

@@ -3,7 +3,7 @@
 #include "src/Game/cTimeBar.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 

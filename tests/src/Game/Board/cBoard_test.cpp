@@ -13,7 +13,7 @@
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/Matches/cSnakeMatch.h"
 #include "src/Game/Board/cCursor.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +60,12 @@ String boardXml(UInt cols, UInt rows, const String& inner = cellProto)
            std::to_string(rows) + R"(" delta="128,128" CalFallDelay="0.05">)" + inner + "</Board>";
 }
 
-class BoardTest : public cUiFixture
+class BoardTest : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
         cBoard::prizeFactory = &makePrize;
@@ -76,7 +76,7 @@ protected:
         parent.reset();
         cScavenger::freeAll();
         boardItems.clear();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     // Starts the world with the board document (the shipped one when empty) and makes the board.
@@ -767,6 +767,27 @@ TEST_F(BoardPlayTest, AtRestOnlyWhenNothingSlidesMovesOrWaitsToMatch)
     EXPECT_FALSE(board->isAtRest());
     for (Int i = 0; i < 120 && board->isAnimated(); ++i)
         board->absoluteProcess();
+    EXPECT_TRUE(board->isAtRest());
+}
+
+TEST_F(BoardPlayTest, NotAtRestWhileALineWaitsForTheMatchPass)
+{
+    board->starting();
+    ASSERT_TRUE(board->isPlaying());
+    // Colours by (column + row) mod 6, but the bottom row starts with three of colour 0: a line that no pass has
+    // taken yet.
+    for (UInt c = 0; c < 8; ++c)
+        for (UInt r = 0; r < 8; ++r)
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(c, r)),
+                            board->createItem(eItemColor(r == 7 && c < 3 ? 0 : (c + r) % 6), eItemLevel(0), Prize_None,
+                                              Block_Free));
+    EXPECT_FALSE(board->isAtRest());
+    // Once the pass has taken it, the match waits in the collector: still busy.
+    board->processMatches();
+    EXPECT_FALSE(board->isAtRest());
+    cMatcher::getInstance()->cancel();
+    // A board that matches nothing by itself rests with the line on it.
+    board->setMatchingEnable(false);
     EXPECT_TRUE(board->isAtRest());
 }
 

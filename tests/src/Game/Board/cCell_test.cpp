@@ -3,7 +3,7 @@
 #include "engine/core/cScavenger.h"
 #include "src/Game/Board/Items/cBasicItem.h"
 #include "src/Game/Board/cCellTable.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 namespace
 {
 
-class CellTest : public cUiFixture
+class CellTest : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         start(false);
         diagonalMode = false;
         board = std::make_unique<cView>(nullptr);
@@ -28,7 +28,7 @@ protected:
         board.reset();
         table.reset();
         diagonalMode = false;
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     // A cell under the board stand-in, loaded from the node.

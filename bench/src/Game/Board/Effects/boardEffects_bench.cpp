@@ -7,15 +7,12 @@
 // "x_floor"). The clock steps a microsecond a frame, so nothing ends during a run.
 #include "engine/Ui/cPicture.h"
 #include "engine/core/Random.h"
-#include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/particles/novaEnabled.h"
-#include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "platform/null/cNullPlatform.h"
 #include "platform/null/cRecordingDevice.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Effects/cBombEffect.h"
@@ -26,16 +23,13 @@
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
-#include "tests/support/buildPaths.h"
+#include "tests/support/TestWorld.h"
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -55,33 +49,18 @@ public:
 
 struct sBenchWorld
 {
-    fs::path root = fs::temp_directory_path() / "kav-bench-board-effects";
-    cEngine* engine = nullptr;
+    cTestWorld base;
     cEffectsManager* effects = nullptr;
     std::unique_ptr<cView> screen;
     cBoard* board = nullptr;
 
     sBenchWorld()
     {
-        fs::remove_all(root);
-        fs::create_directories(root / "install");
-        fs::create_directories(root / "appdata");
-        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
         // The generated fonts, textures and effect files the shipped effects name.
-        for (const char* folder : {"fonts", "textures", "Effects"})
-            fs::copy(fs::path(BuildPaths::bakedData()) / folder, root / "install" / "Data" / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::current_path(root);
-        auto system = std::make_unique<Platform::cNullSystem>();
-        system->program = utf8ToWString((root / "install" / "kavorim").string());
-        system->appData = utf8ToWString((root / "appdata").string());
-        Platform::installSystem(std::move(system));
-        Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
-        Platform::installClock(std::make_unique<Platform::cNullClock>());
-        sContext context;
-        context.singleInstance = false;
-        context.noSound = true;
-        engine = new cEngine(context);
+        base.writeGeneratedData();
+        base.context().singleInstance = false;
+        base.context().noSound = true;
+        base.withEngine().start();
         delete cTimer::getInstance();
         new cBenchClock;
         static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
@@ -107,10 +86,8 @@ struct sBenchWorld
         delete effects;
         cScavenger::freeAll();
         boardItems.clear();
-        delete engine;
+        base.stop();
         novaEnabled = true;
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(root);
     }
 
     Vector2 cellAt(Int i) const

@@ -6,12 +6,12 @@
 #include "engine/particles/CLayerTemplate.h"
 #include "engine/particles/CParticleLibrary.h"
 #include "src/Effects/cEffectsManager.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 #include "tests/engine/particles/effectFixtures.h"
 
 #include <memory>
 
-class cBoardEffectsFixture : public cUiFixture
+class cBoardEffectsFixture : public cWorldFixture
 {
 protected:
     static std::vector<Byte> burstFile()
@@ -43,7 +43,7 @@ protected:
         screen.reset();
         cache.reset();
         cScavenger::freeAll();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     // Whole frames of dt seconds: the process walk, then the deferred deletions.

@@ -3,7 +3,7 @@
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Game/Board/Items/cCagedItem.h"
 #include "src/Game/Board/Items/cLockedItem.h"
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ class BlockerViewsTest : public cBoardItemsFixture
 TEST_F(BlockerViewsTest, ShippedCagesAndLianasShowOverTheirPieces)
 {
     lay("0L 1C / 2D 3");
-    auto* locked = special<cLockedItem>(0, 0);
+    auto* locked = at<cLockedItem>(0, 0);
     ASSERT_NE(locked, nullptr);
     ASSERT_NE(locked->getCage(), nullptr);
     EXPECT_TRUE(locked->getCage()->isOwnVisible());
@@ -26,15 +26,15 @@ TEST_F(BlockerViewsTest, ShippedCagesAndLianasShowOverTheirPieces)
     EXPECT_TRUE(locked->getFlare()->isOwnVisible());
     for (auto [column, row] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
     {
-        auto* bound = special<cCagedItem>(column, row);
+        auto* bound = at<cCagedItem>(column, row);
         ASSERT_NE(bound, nullptr) << column << "," << row;
         EXPECT_TRUE(bound->getFront()->isOwnVisible()) << column << "," << row;
         EXPECT_TRUE(bound->getBack()->isOwnVisible()) << column << "," << row;
     }
     // A cut that leaves a liana keeps it on screen.
-    auto* twice = special<cCagedItem>(0, 1);
+    auto* twice = at<cCagedItem>(0, 1);
     twice->match();
-    auto* left = special<cCagedItem>(0, 1);
+    auto* left = at<cCagedItem>(0, 1);
     ASSERT_NE(left, nullptr);
     EXPECT_TRUE(left->getFront()->isOwnVisible());
 }

@@ -2,7 +2,7 @@
 
 #include "src/Effects/cResizeSinusTask.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
-#include "tests/src/Game/Board/Items/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 

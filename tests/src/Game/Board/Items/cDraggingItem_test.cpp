@@ -1,6 +1,6 @@
 #include "src/Game/Board/Items/cDraggingItem.h"
 
-#include "tests/src/Game/Board/Items/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 

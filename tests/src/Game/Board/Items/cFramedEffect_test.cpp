@@ -2,7 +2,7 @@
 
 #include "engine/Ui/cPicture.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,19 @@
 namespace
 {
 
-class FramedEffectTest : public cUiFixture
+class FramedEffectTest : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         start(false);
         owner = std::make_unique<cView>(nullptr);
     }
     void TearDown() override
     {
         owner.reset();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
     std::unique_ptr<cView> owner;
 };

@@ -1,6 +1,6 @@
 #include "src/Game/Board/Items/cHelpCloud.h"
 
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,12 @@ void onActivate(void* data)
 }
 
 // A cloud over a 64-pixel item at (100, 100): it opens in a quarter of a second.
-class HelpCloudTest : public cUiFixture
+class HelpCloudTest : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         start(false);
         item = std::make_unique<cPicture>(nullptr);
         item->setPosition(Vector2(100, 100));
@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         item.reset();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
     void frames(Int count)
     {

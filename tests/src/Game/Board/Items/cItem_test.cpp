@@ -16,7 +16,7 @@
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
-#include "tests/engine/Ui/uiFixture.h"
+#include "tests/support/WorldFixture.h"
 #include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +40,12 @@ public:
 
 // Real pieces on the shipped board, without a tuning table (the pieces' own defaults) unless a test makes one,
 // stepped frame by frame with a settable frame time.
-class ItemTest : public cUiFixture
+class ItemTest : public cWorldFixture
 {
 protected:
     void SetUp() override
     {
-        cUiFixture::SetUp();
+        cWorldFixture::SetUp();
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
         cBoard::prizeFactory = &makePrize;
@@ -78,7 +78,7 @@ protected:
         cScavenger::freeAll();
         boardItems.clear();
         balance.reset();
-        cUiFixture::TearDown();
+        cWorldFixture::TearDown();
     }
 
     UInt bottom() const { return board->getRows() - 1; }

@@ -5,7 +5,7 @@
 #include "src/Game/Board/Items/cCagedItem.h"
 #include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/Items/cHelpCloud.h"
-#include "tests/src/Game/Board/Items/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "src/Common/cPlayer.h"
 #include "src/Game/Board/Items/Specials/cFrogItem.h"
 #include "src/Game/Board/Items/cLockedItem.h"
-#include "tests/src/Game/Board/Items/Specials/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST_F(ItemRecordsTest, TheFrogRecordKeepsTheMostJumpsOfOneFrog)
         else
             lay(grid);
         player->setMaxUsesOfOneFrog(c.before);
-        auto* frog = special<cFrogItem>(2, 2);
+        auto* frog = at<cFrogItem>(2, 2);
         ASSERT_NE(frog, nullptr);
         cItem* target = at(2, 0);
         cursor(frog->getPosition().x, frog->getPosition().y);

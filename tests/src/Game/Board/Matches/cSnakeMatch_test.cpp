@@ -3,7 +3,7 @@
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Game/Board/Effects/cScaleEffect.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 

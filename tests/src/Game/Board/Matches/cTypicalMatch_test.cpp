@@ -6,7 +6,7 @@
 #include "src/Game/Board/Effects/cScaleEffect.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 #include "src/Game/Board/Items/Specials/cBombItem.h"
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 #include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>

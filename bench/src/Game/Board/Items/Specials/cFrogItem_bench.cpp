@@ -3,112 +3,34 @@
 // the search (the counter "x_search"). The allocations of a rescan are counted: "allocs_per_candidate" is what one
 // visited cell costs beyond the match tests themselves (the frog's own bookkeeping), which must be 0;
 // "match_allocs_per_candidate" and the search's "allocs_per_check" show what the shared match test allocates.
-// The engine runs on the null platform over a copy of the game's data; the clock never advances.
+// The engine runs in the test world (the null platform over a copy of the game's data); the clock never advances.
+#include "bench/support/boardBench.h"
 #include "engine/core/Random.h"
-#include "engine/core/cEngine.h"
 #include "engine/core/cScavenger.h"
-#include "engine/core/cTimer.h"
-#include "engine/graphics/cGraphics.h"
-#include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "platform/null/cNullPlatform.h"
-#include "platform/null/cRecordingDevice.h"
 #include "src/Game/Board/Items/Specials/cFrogItem.h"
 #include "src/Game/Board/Items/Specials/specialPrototypes.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
-#include "tests/support/buildPaths.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <new>
-#include <sstream>
-
-namespace fs = std::filesystem;
-
-namespace
-{
-std::atomic<long long> g_allocations{0};
-}
-
-// The replaced global allocation below pairs malloc with free; the compiler cannot see that the two replacements
-// belong together.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
 
-class cBenchClock : public cTimer
+struct sBenchWorld : sBoardBenchWorld
 {
-public:
-    Float getFrameTime() const override { return 0; }
-    Float getScaledFrameTime() const override { return 0; }
-};
-
-struct sBenchWorld
-{
-    fs::path root = fs::temp_directory_path() / "kav-bench-frog";
-    cEngine* engine = nullptr;
-    std::unique_ptr<cView> screen;
-    cBoard* board = nullptr;
     cFrogItem* frog = nullptr;
 
-    sBenchWorld()
+    sBenchWorld() : sBoardBenchWorld(&SpecialItems::makePrototype)
     {
-        fs::remove_all(root);
-        fs::create_directories(root / "install");
-        fs::create_directories(root / "appdata");
-        fs::copy(fs::path(BuildPaths::sourceDir()) / "data", root / "install" / "Data", fs::copy_options::recursive);
-        fs::current_path(root);
-        auto system = std::make_unique<Platform::cNullSystem>();
-        system->program = utf8ToWString((root / "install" / "kavorim").string());
-        system->appData = utf8ToWString((root / "appdata").string());
-        Platform::installSystem(std::move(system));
-        Platform::installWindows(std::make_unique<Platform::cNullWindowSystem>());
-        Platform::installClock(std::make_unique<Platform::cNullClock>());
-        sContext context;
-        context.singleInstance = false;
-        context.noSound = true;
-        engine = new cEngine(context);
-        delete cTimer::getInstance();
-        new cBenchClock;
-        static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
-        screen = std::make_unique<cView>(nullptr);
-        cBoard::itemFactory = &SpecialItems::makePrototype;
-        board = new cBoard(screen.get());
         moveless();
 
         // The frog from its shipped file, in the middle of the board, with the pattern that covers every cell.
-        std::ifstream file(root / "install" / "Data" / "Game/Board/Items/item21.xml", std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        const String bytes = text.str();
+        const String bytes = cTestWorld::readFile(base.data() / "Game/Board/Items/item21.xml");
         cXML document;
         String error;
         cXML::readFromMemory(error, &document, bytes.data(), static_cast<UInt>(bytes.size()));
@@ -127,15 +49,6 @@ struct sBenchWorld
         boardItems.insert(frog);
         board->fillCell(middle, frog);
         frog->select();
-    }
-    ~sBenchWorld()
-    {
-        screen.reset();
-        cScavenger::freeAll();
-        boardItems.clear();
-        delete engine;
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(root);
     }
 
     // A board without a move: colours in a pattern of period 3 along rows and columns that no trade lines up.

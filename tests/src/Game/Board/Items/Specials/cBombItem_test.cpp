@@ -2,7 +2,7 @@
 
 #include "engine/xml/cXML.h"
 #include "src/Game/Board/cBoardPattern.h"
-#include "tests/src/Game/Board/Items/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
 #include "tests/support/buildPaths.h"
 

@@ -1,7 +1,7 @@
 #include "src/Game/Board/Items/Specials/cCornerItem.h"
 
 #include "src/Game/Board/Matches/cMatchGraph.h"
-#include "tests/src/Game/Board/Items/Specials/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST_F(CornerItemTest, TheUniversalCornerTakesEachNeighboursColourAndKeepsItsOwn
     {
         SCOPED_TRACE(c.name);
         lay(c.grid);
-        auto* universal = special<cCornerUniversalItem>(0, 2);
+        auto* universal = at<cCornerUniversalItem>(0, 2);
         ASSERT_NE(universal, nullptr);
         EXPECT_EQ(matchOf(0, 2), c.match);
         EXPECT_EQ(universal->getColor(), 0);

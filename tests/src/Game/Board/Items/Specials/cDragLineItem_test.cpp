@@ -1,6 +1,6 @@
 #include "src/Game/Board/Items/Specials/cDragLineItem.h"
 
-#include "tests/src/Game/Board/Items/Specials/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ protected:
     // otherwise, releases it there.
     cDragLineItem* drag(UInt column, UInt row, Float cells, Bool release = true)
     {
-        auto* line = special<cDragLineItem>(column, row);
+        auto* line = at<cDragLineItem>(column, row);
         EXPECT_NE(line, nullptr);
         if (line == nullptr)
             return nullptr;
@@ -66,12 +66,12 @@ TEST_F(DragLineItemTest, ReleasedLinesRoundToWholeCellsAndStayOnlyWhenTheyMatch)
         SCOPED_TRACE(c.name);
         lay(c.before);
         UInt column = 0;
-        while (special<cDragLineItem>(column, 0) == nullptr)
+        while (at<cDragLineItem>(column, 0) == nullptr)
             ++column;
         cDragLineItem* line = drag(column, 0, c.cells);
         ASSERT_NE(line, nullptr);
         settle();
-        EXPECT_EQ(grid(), normalize(c.after));
+        EXPECT_EQ(text(), normalize(c.after));
         EXPECT_EQ(game->steps, c.steps);
         for (iBoardItem* item : boardItems)
         {
@@ -114,19 +114,19 @@ TEST_F(DragLineItemTest, BlockersStopTheLineByUpgradeAndAPressWithoutADragKeepsT
     {
         SCOPED_TRACE(c.name);
         lay(c.row);
-        const String before = grid();
+        const String before = text();
         cDragLineItem* line = drag(2, 0, 0.6f, false);
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(!line->getLine().empty(), c.built);
         EXPECT_EQ(line->getDragState(), c.built ? 1 : 0);
         line->unclicked();
         settle();
-        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(text(), before);
         EXPECT_EQ(game->steps, 0);
     }
 
     lay("1 2 1^1 3 4");
-    auto* line = special<cDragLineItem>(2, 0);
+    auto* line = at<cDragLineItem>(2, 0);
     cursor(line->getPosition().x, line->getPosition().y);
     line->clicked();
     cursor(line->getPosition().x + 20, line->getPosition().y);
@@ -148,7 +148,7 @@ TEST_F(DragLineItemTest, TheLinePullsAnItemIntoAGapAndFailsWithoutOne)
     EXPECT_EQ(at(1, 1)->getColor(), 5);
     line->unclicked();
     settle();
-    EXPECT_EQ(grid(), normalize(". . . . / 1 5 1^1 3"));
+    EXPECT_EQ(text(), normalize(". . . . / 1 5 1^1 3"));
 
     lay(". . . . / 1 . 1^1 3");
     line = drag(2, 1, 0.4f, false);
@@ -203,7 +203,7 @@ TEST_F(DragLineItemTest, ReleasingOrFreeingTheItemMidDragFreesItsLine)
     EXPECT_TRUE(line->getLine().empty());
     EXPECT_TRUE(line->isFreed());
     settle();
-    EXPECT_EQ(grid(), normalize("1 2 1^1 3 4"));
+    EXPECT_EQ(text(), normalize("1 2 1^1 3 4"));
     frames(2, 0.01f);
     const Vector2 from = line->getPosition();
     cursor(from.x, from.y);

@@ -2,8 +2,7 @@
 
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
-#include "tests/src/Game/Board/Items/Specials/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +82,7 @@ TEST_F(ExtinguisherBoardTest, ASecondClickFiresItAloneAndItsTargetsTurnColourZer
 {
     make(3, 3);
     lay("1 2 1 / 4 3^2 4 / 2 4 5");
-    auto* extinguisher = special<cExtinguisherItem>(1, 1);
+    auto* extinguisher = at<cExtinguisherItem>(1, 1);
     ASSERT_NE(extinguisher, nullptr);
     cursor(extinguisher->getPosition().x, extinguisher->getPosition().y);
     // The first click only selects it.
@@ -98,7 +97,7 @@ TEST_F(ExtinguisherBoardTest, ASecondClickFiresItAloneAndItsTargetsTurnColourZer
     EXPECT_EQ(game->steps, 1);
     EXPECT_TRUE(extinguisher->isMatched());
     settle();
-    EXPECT_EQ(grid(), normalize("1 . 1 / 0 2 0 / 2 0 5"));
+    EXPECT_EQ(text(), normalize("1 . 1 / 0 2 0 / 2 0 5"));
     EXPECT_EQ(game->steps, 1);
 }
 
@@ -106,8 +105,8 @@ TEST_F(ExtinguisherBoardTest, TargetsTurnAfterTheReplaceTimeAndTheFirstHitWins)
 {
     make(5, 1);
     lay("4 3^2 4 3^2 4");
-    auto* first = special<cExtinguisherItem>(1, 0);
-    auto* second = special<cExtinguisherItem>(3, 0);
+    auto* first = at<cExtinguisherItem>(1, 0);
+    auto* second = at<cExtinguisherItem>(3, 0);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_FLOAT_EQ(first->getReplaceTime(), 1.5f);
@@ -119,18 +118,18 @@ TEST_F(ExtinguisherBoardTest, TargetsTurnAfterTheReplaceTimeAndTheFirstHitWins)
     // Its target on the shared cell is already waiting: only its own far target is hit.
     EXPECT_TRUE(at(4, 0)->isReplaceDeferred());
     frames(19, 0.05f); // 1.45 s after the first hit
-    EXPECT_EQ(grid(), normalize("4 . 4 . 4"));
+    EXPECT_EQ(text(), normalize("4 . 4 . 4"));
     frames(2, 0.05f); // 1.55 s: the first's targets, on its timing
-    EXPECT_EQ(grid(), normalize("0 . 0 . 4"));
+    EXPECT_EQ(text(), normalize("0 . 0 . 4"));
     frames(10, 0.05f); // 1.55 s after the second hit
-    EXPECT_EQ(grid(), normalize("0 . 0 . 0"));
+    EXPECT_EQ(text(), normalize("0 . 0 . 0"));
 }
 
 TEST_F(ExtinguisherBoardTest, OnlyValidIdlePlainItemsOfColourFourAreHitAndOnlyOnce)
 {
     make(5, 1);
     lay("4^1 4 3^2 4 5");
-    auto* extinguisher = special<cExtinguisherItem>(2, 0);
+    auto* extinguisher = at<cExtinguisherItem>(2, 0);
     ASSERT_NE(extinguisher, nullptr);
     at(3, 0)->setBusy(true);
     EXPECT_FALSE(extinguisher->canRecolor(*at(3, 0)));
@@ -146,10 +145,10 @@ TEST_F(ExtinguisherBoardTest, OnlyValidIdlePlainItemsOfColourFourAreHitAndOnlyOn
     EXPECT_TRUE(at(3, 0)->isReplaceDeferred());
     EXPECT_FALSE(at(0, 0)->isReplaceDeferred());
     frames(31, 0.05f);
-    EXPECT_EQ(grid(), normalize("4^1 0 3^2u2 0 5"));
+    EXPECT_EQ(text(), normalize("4^1 0 3^2u2 0 5"));
     // A second destruction of the same extinguisher recolours nothing again: the first ran the hits.
     lay("4 3^2 4 1 5");
-    auto* again = special<cExtinguisherItem>(1, 0);
+    auto* again = at<cExtinguisherItem>(1, 0);
     again->destroy();
     EXPECT_TRUE(again->isExtinguished());
 }
@@ -158,7 +157,7 @@ TEST_F(ExtinguisherEffectsTest, WithoutACollectorAFiredExtinguisherFlashesAndGoe
 {
     lay("1 2 1 / 4 3^2 4 / 2 4 5");
     delete cMatcher::getInstance();
-    auto* extinguisher = special<cExtinguisherItem>(1, 1);
+    auto* extinguisher = at<cExtinguisherItem>(1, 1);
     ASSERT_NE(extinguisher, nullptr);
     cursor(extinguisher->getPosition().x, extinguisher->getPosition().y);
     const Vector2 where = extinguisher->getPosition();
@@ -198,7 +197,7 @@ TEST_F(ExtinguisherBoardTest, TheShippedStoneIsOfNoItemColourSoNoColourRuleTakes
     }
     board->hintColor(Color_Any);
     // The spray passes it by, so a bomb fired meanwhile could still break it.
-    auto* extinguisher = special<cExtinguisherItem>(1, 1);
+    auto* extinguisher = at<cExtinguisherItem>(1, 1);
     ASSERT_NE(extinguisher, nullptr);
     EXPECT_FALSE(extinguisher->canRecolor(*stone));
     cursor(extinguisher->getPosition().x, extinguisher->getPosition().y);
@@ -210,5 +209,5 @@ TEST_F(ExtinguisherBoardTest, TheShippedStoneIsOfNoItemColourSoNoColourRuleTakes
     EXPECT_FALSE(stone->isReplaceDeferred());
     EXPECT_TRUE(stone->isValid());
     settle();
-    EXPECT_EQ(grid(), normalize("1 . 1 / 0 2 6I / 2 0 5"));
+    EXPECT_EQ(text(), normalize("1 . 1 / 0 2 6I / 2 0 5"));
 }

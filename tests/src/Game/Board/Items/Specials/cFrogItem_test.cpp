@@ -1,6 +1,6 @@
 #include "src/Game/Board/Items/Specials/cFrogItem.h"
 
-#include "tests/src/Game/Board/Items/Specials/specialBoardFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ const char* const both = "2 2 1 3 4 / 3 4 5 1 2 / 1 5 2^1 4 5 / 4 1 5 5 1 / 5 3 
 class FrogItemTest : public cSpecialItemsFixture
 {
 protected:
-    cFrogItem* frog() const { return special<cFrogItem>(2, 2); }
+    cFrogItem* frog() const { return at<cFrogItem>(2, 2); }
 
     // The cells of the frog's targets, in their order.
     String targets(const cFrogItem& item) const
@@ -101,7 +101,7 @@ TEST_F(FrogItemTest, AJumpThatMatchesUsesAMoveAndOneThatNoLongerDoesStillTradesP
     EXPECT_EQ(item->getJumpCount(), 1u);
     EXPECT_FALSE(item->isSelected());
     settle();
-    EXPECT_EQ(grid(), normalize(". . . 3 4 / 3 4 5 1 2 / 1 5 1 4 3 / 4 1 3 5 1 / 5 3 4 2 5"));
+    EXPECT_EQ(text(), normalize(". . . 3 4 / 3 4 5 1 2 / 1 5 1 4 3 / 4 1 3 5 1 / 5 3 4 2 5"));
 
     // The board changed after the scan: the jump trades places without a match and without a move.
     lay(frogOnly);

@@ -2,7 +2,7 @@
 
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +103,7 @@ TEST_F(LightningBoardTest, BoltsDoomTheirLinesOnceAndScoreEveryHit)
     {
         SCOPED_TRACE(c.name);
         lay(c.grid);
-        auto* lightning = special<cLightningItem>(c.column, c.row);
+        auto* lightning = at<cLightningItem>(c.column, c.row);
         ASSERT_NE(lightning, nullptr);
         if (c.perpendicular)
             lightning->loadXML(node(R"(<Item PerpendicularBolt="1"/>)"));

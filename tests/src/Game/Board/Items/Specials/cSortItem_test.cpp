@@ -1,6 +1,6 @@
 #include "src/Game/Board/Items/Specials/cSortItem.h"
 
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST_F(SortItemTest, LinesAreSortedByColourIntoTheCellsTheirItemsLeft)
     {
         SCOPED_TRACE(c.name);
         lay(c.grid);
-        auto* sort = special<cSortItem>(c.column, c.row);
+        auto* sort = at<cSortItem>(c.column, c.row);
         ASSERT_NE(sort, nullptr);
         sort->setUpgrade(c.upgrade);
         sort->setDirection(c.direction);
@@ -63,7 +63,7 @@ TEST_F(SortItemTest, AColumnMatchSortsTheColumnSideAndEqualColoursKeepTheirColle
     // out. The two items of colour 0 (one marked) keep the order they were collected in: the start cell first,
     // then upward.
     lay("4 0a 3 1 0 / 0 3 2 4 1 / 1 4 2 0 3 / 3 0 2^2u1 1 4");
-    ASSERT_NE(special<cSortItem>(2, 3), nullptr);
+    ASSERT_NE(at<cSortItem>(2, 3), nullptr);
     cItem* top = at(2, 0);
     settle();
     // Sorted along the column axis: the row through the sort item is untouched.
@@ -75,7 +75,7 @@ TEST_F(SortItemTest, AColumnMatchSortsTheColumnSideAndEqualColoursKeepTheirColle
 TEST_F(SortItemTest, TheAxisComesFromTheMatchColumnFirstOrAtRandom)
 {
     lay("0 2 1 / 2 2^2 2 / 1 2 0");
-    auto* sort = special<cSortItem>(1, 1);
+    auto* sort = at<cSortItem>(1, 1);
     ASSERT_NE(sort, nullptr);
     // Matched partners on both axes: the column wins, and a chosen axis stays.
     for (auto [c, r] : {std::pair{1u, 0u}, std::pair{0u, 1u}, std::pair{2u, 1u}, std::pair{1u, 2u}})
@@ -99,7 +99,7 @@ TEST_F(SortItemTest, TheAxisComesFromTheMatchColumnFirstOrAtRandom)
                 continue;
             lay("0 1 3 / 4 2^2 3 / 1 0 4");
             Engine::srand(seed);
-            auto* fresh = special<cSortItem>(1, 1);
+            auto* fresh = at<cSortItem>(1, 1);
             fresh->destroy();
             EXPECT_EQ(fresh->getDirection(), wanted);
             EXPECT_TRUE(fresh->isSorted());
@@ -112,7 +112,7 @@ TEST_F(SortItemTest, TheAxisComesFromTheMatchColumnFirstOrAtRandom)
 TEST_F(SortItemTest, NothingUsableToSortPlaysNothingAndASecondDestroyDoesNotSortAgain)
 {
     lay("0 1 / 2^2 3");
-    auto* sort = special<cSortItem>(0, 1);
+    auto* sort = at<cSortItem>(0, 1);
     at(1, 1)->setBusy(true);
     sort->setDirection(1);
     sort->sortItems();

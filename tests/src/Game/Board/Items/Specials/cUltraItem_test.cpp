@@ -4,7 +4,7 @@
 #include "src/Effects/cDynamicControl.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST_F(UltraItemTest, MatchesAndSwapsSendCometsToEveryUsableItemOfTheRecordedCol
 TEST_F(UltraItemTest, TheWildcardBorrowsColoursOnlyWhileItTests)
 {
     lay("2 3 0 4 2 / 3 4 2 3 4 / 0 0 1^2 0 3");
-    auto* ultra = special<cUltraItem>(2, 2);
+    auto* ultra = at<cUltraItem>(2, 2);
     ASSERT_NE(ultra, nullptr);
     frames(1);
     EXPECT_EQ(ultra->getColor(), 1);
@@ -116,7 +116,7 @@ TEST_F(UltraItemTest, TheWildcardBorrowsColoursOnlyWhileItTests)
 TEST_F(UltraItemTest, TheColourBombJoinsNoChainAndAnswersAnyHintSearch)
 {
     lay("0 2 3 / 2 1^2u1 2 / 3 0 0");
-    auto* bomb = special<cUltraItem>(1, 1);
+    auto* bomb = at<cUltraItem>(1, 1);
     ASSERT_NE(bomb, nullptr);
     EXPECT_TRUE(bomb->checkMatch(nullptr));
     cMatchGraph graph;

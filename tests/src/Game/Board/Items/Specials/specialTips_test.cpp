@@ -2,7 +2,7 @@
 #include "src/Game/Board/Items/Specials/cSortItem.h"
 #include "src/Game/Board/Items/Specials/cUltraItem.h"
 #include "src/Tutorial/cTutorials.h"
-#include "tests/src/Game/Board/Items/Specials/boardItemsFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "src/Game/Board/Matches/cSnakeMatch.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
-#include "tests/src/Game/Board/Items/Specials/Snakes/snakeFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class ElectroSnakeItemTest : public cSnakeFixture
 protected:
     cElectroSnakeItem* pressAt(UInt column, UInt row)
     {
-        auto* snake = snakeAt<cElectroSnakeItem>(column, row);
+        auto* snake = at<cElectroSnakeItem>(column, row);
         EXPECT_NE(snake, nullptr);
         cursor(centre(column, row).x, centre(column, row).y);
         snake->clicked();
@@ -41,7 +41,7 @@ protected:
 TEST_F(ElectroSnakeItemTest, OnlyIdleValidUnmatchedPiecesOfColoursThreeAndFiveAreWalkable)
 {
     startBoard("5^1 0 1 2 3 4 5 3 / 0 1 2 0 1 2 0 1");
-    auto* snake = snakeAt<cElectroSnakeItem>(0, 0);
+    auto* snake = at<cElectroSnakeItem>(0, 0);
     const Bool expected[] = {false, false, false, true, false, true, true};
     for (UInt column = 1; column < 8; ++column)
         EXPECT_EQ(snake->canCreepOn(*at(column, 0)), expected[column - 1]) << column;
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ElectroSnakeItemTest, ItsTipGoesThroughTheTipsManagerPointingAtItAndComesBackOnRequest)
 {
     startBoard("5^1 3 / 1 2");
-    auto* snake = snakeAt<cElectroSnakeItem>(0, 0);
+    auto* snake = at<cElectroSnakeItem>(0, 0);
     ASSERT_NE(snake, nullptr);
     // Without the tips manager the hooks do nothing.
     ASSERT_EQ(cTutorials::getInstance(), nullptr);

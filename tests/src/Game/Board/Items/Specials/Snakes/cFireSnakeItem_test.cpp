@@ -5,7 +5,7 @@
 #include "src/Game/Board/Matches/cSnakeMatch.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
-#include "tests/src/Game/Board/Items/Specials/Snakes/snakeFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class FireSnakeItemTest : public cSnakeFixture
 protected:
     cFireSnakeItem* pressAt(UInt column, UInt row)
     {
-        auto* dragon = snakeAt<cFireSnakeItem>(column, row);
+        auto* dragon = at<cFireSnakeItem>(column, row);
         EXPECT_NE(dragon, nullptr);
         cursor(centre(column, row).x, centre(column, row).y);
         dragon->clicked();
@@ -54,7 +54,7 @@ TEST_F(FireSnakeItemTest, FromTheDefaultStartEveryTurnEndsAtItsOwnAngleAndMirror
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<cFireSnakeItem> dragon(snakeAt<cFireSnakeItem>(0, 0)->clone());
+        std::unique_ptr<cFireSnakeItem> dragon(at<cFireSnakeItem>(0, 0)->clone());
         ASSERT_EQ(dragon->getEatDirection(), 3);
         dragon->rotatingPrepare(c.direction);
         EXPECT_EQ(dragon->getEatDirection(), Int(c.direction));
@@ -214,7 +214,7 @@ TEST_F(FireSnakeItemTest, MissingTailEffectsKeepThreeEntriesAStepAndTheWalk)
 TEST_F(FireSnakeItemTest, OnlyAnUpgradedDragonSmokesAndItsSmokesFollowEveryPose)
 {
     startBoard("4^1 4^1u1 / 1 0");
-    auto* plain = snakeAt<cFireSnakeItem>(0, 0);
+    auto* plain = at<cFireSnakeItem>(0, 0);
     EXPECT_EQ(plain->getLeftSmoke(), nullptr);
     EXPECT_EQ(plain->getRightSmoke(), nullptr);
     plain->makeVertical();
@@ -223,7 +223,7 @@ TEST_F(FireSnakeItemTest, OnlyAnUpgradedDragonSmokesAndItsSmokesFollowEveryPose)
     ASSERT_NE(plain->getEatenEffect(), nullptr);
     EXPECT_FALSE(plain->getEatenEffect()->isOwnVisible());
 
-    auto* smoking = snakeAt<cFireSnakeItem>(1, 0);
+    auto* smoking = at<cFireSnakeItem>(1, 0);
     ASSERT_NE(smoking->getLeftSmoke(), nullptr);
     ASSERT_NE(smoking->getRightSmoke(), nullptr);
     EXPECT_EQ(smoking->getLeftSmoke()->getParent(), smoking);
@@ -291,7 +291,7 @@ TEST_F(FireSnakeItemTest, InitEatDirectionOutsideTheFourWaysReadsAsRight)
 TEST_F(FireSnakeItemTest, ItsTipGoesThroughTheTipsManagerPointingAtItAndComesBackOnRequest)
 {
     startBoard("4^1 2");
-    auto* dragon = snakeAt<cFireSnakeItem>(0, 0);
+    auto* dragon = at<cFireSnakeItem>(0, 0);
     ASSERT_NE(dragon, nullptr);
     // Without the tips manager the hooks do nothing.
     ASSERT_EQ(cTutorials::getInstance(), nullptr);

@@ -1,7 +1,7 @@
 #include "src/Game/Board/Items/Specials/Snakes/cSnakeItem.h"
 
 #include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
-#include "tests/src/Game/Board/Items/Specials/Snakes/snakeFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
 
     cElectroSnakeItem* pressAt(UInt column, UInt row)
     {
-        auto* snake = snakeAt<cElectroSnakeItem>(column, row);
+        auto* snake = at<cElectroSnakeItem>(column, row);
         EXPECT_NE(snake, nullptr);
         if (snake == nullptr)
             return nullptr;
@@ -201,7 +201,7 @@ TEST_F(SnakeItemTest, ABusySnakeDoesNotFallAndASettledOneDoes)
 TEST_F(SnakeItemTest, TheHintNamesTheWalkableIdleNeighbourBelowFirst)
 {
     startBoard("1 5^1 3 / 2 3 0");
-    auto* middle = snakeAt<cElectroSnakeItem>(1, 0);
+    auto* middle = at<cElectroSnakeItem>(1, 0);
     cBasicItem::sPossibleMove move;
     ASSERT_TRUE(middle->findPossibleMatch(move));
     EXPECT_EQ(move.first, middle);
@@ -217,7 +217,7 @@ TEST_F(SnakeItemTest, TheHintNamesTheWalkableIdleNeighbourBelowFirst)
 TEST_F(SnakeItemTest, APressIsRefusedWhileTheSnakeIsLockedMatchingOrAlreadyDragged)
 {
     startBoard("5^1 3 / 0 1");
-    auto* snake = snakeAt<cElectroSnakeItem>(0, 0);
+    auto* snake = at<cElectroSnakeItem>(0, 0);
     snake->setMatching(true);
     snake->clicked();
     EXPECT_FALSE(snake->isActive());
@@ -231,7 +231,7 @@ TEST_F(SnakeItemTest, APressIsRefusedWhileTheSnakeIsLockedMatchingOrAlreadyDragg
     snake->clicked();
     EXPECT_TRUE(snake->isActive());
     // Searches before any press do nothing.
-    auto* fresh = snakeAt<cElectroSnakeItem>(0, 0)->clone();
+    auto* fresh = at<cElectroSnakeItem>(0, 0)->clone();
     fresh->findPaths(true);
     EXPECT_TRUE(fresh->getReachableCells().empty());
     delete fresh;
@@ -240,7 +240,7 @@ TEST_F(SnakeItemTest, APressIsRefusedWhileTheSnakeIsLockedMatchingOrAlreadyDragg
 TEST_F(SnakeItemTest, TheLinearMoveIsStraightAndEndsOnItsTarget)
 {
     startBoard("5^1 3");
-    auto* snake = snakeAt<cElectroSnakeItem>(0, 0);
+    auto* snake = at<cElectroSnakeItem>(0, 0);
     const Vector2 from = snake->getPosition();
     const Vector2 to(from.x + 100, from.y - 40);
     snake->movingPrepare(to, 0.5f);

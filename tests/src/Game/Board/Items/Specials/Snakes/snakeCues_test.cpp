@@ -1,7 +1,7 @@
 #include "src/Common/cGameSounds.h"
 #include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
 #include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
-#include "tests/src/Game/Board/Items/Specials/Snakes/snakeFixture.h"
+#include "tests/src/Game/Board/boardWorld.h"
 
 #include <gtest/gtest.h>
 

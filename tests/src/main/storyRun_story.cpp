@@ -1,0 +1,953 @@
+// The whole story, played headless over the real modules and the shipped data: a new player names themself,
+// skips the introduction, plays every level of the four acts with a greedy hand (the best immediate swap, a crystal
+// first while the progress bar waits at a closed socket), spends the stars in the shop on the idols' upgrades, and
+// sees the ending comics lead back to the menu. On a seeded list of instants (in the middle of a level, while pieces
+// fall, while a bought stage drops, on the exit question) the program is released and started again over the same
+// user folder, as the next run of the game would be. Everything is driven through the calls a click makes (a
+// button pressed and released, a piece selected) on a stepped frame clock, and observed through the views, the
+// profile, the trace and the syslog.
+#include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/Ui/cNewProfile.h"
+#include "engine/Ui/cTextAnimButton.h"
+#include "engine/Ui/cTextBox.h"
+#include "engine/core/EventTrace.h"
+#include "engine/core/Guard.h"
+#include "engine/core/Random.h"
+#include "engine/core/cLogic.h"
+#include "src/Comics/cComics.h"
+#include "src/Comics/cComicsModule.h"
+#include "src/Common/cApplication.h"
+#include "src/Common/cBalance.h"
+#include "src/Common/cCompositeButton.h"
+#include "src/Common/cHeartsButton.h"
+#include "src/Common/cPlayer.h"
+#include "src/Game/Board/Items/cItem.h"
+#include "src/Game/Board/Matches/cMatcher.h"
+#include "src/Game/Board/cBoard.h"
+#include "src/Game/cFinishLevelPanel.h"
+#include "src/Game/cGame.h"
+#include "src/Game/cGameModule.h"
+#include "src/Game/cProgressBar.h"
+#include "src/MainMenu/cMainMenu.h"
+#include "src/MainMenu/cMenuModule.h"
+#include "src/Shop/cScroll.h"
+#include "src/Shop/cShop.h"
+#include "src/Shop/cShopModule.h"
+#include "src/Shop/cUnlockUpgradePanel.h"
+#include "src/Shop/cUpgradeMedal.h"
+#include "src/Shop/iPyramid.h"
+#include "src/Tutorial/cBlockingTip.h"
+#include "src/Tutorial/cTutorials.h"
+#include "src/main/initializeAll.h"
+#include "tests/support/TestWorld.h"
+#include "tests/support/buildPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <tuple>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+
+// The instants at which the program is released and started again.
+enum class eRestart
+{
+    MidLevel,   // a level at rest between two moves
+    DuringFall, // right after a swap, with pieces still moving
+    StageDrop,  // in the shop while a bought stage drops
+    ExitYes,    // the exit question answered Yes during a level
+};
+
+const char* restartName(eRestart kind)
+{
+    switch (kind)
+    {
+    case eRestart::MidLevel:
+        return "mid-level";
+    case eRestart::DuringFall:
+        return "during a fall";
+    case eRestart::StageDrop:
+        return "while a stage drops";
+    case eRestart::ExitYes:
+        return "on the exit question";
+    }
+    return "?";
+}
+
+std::string className(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name != nullptr ? name.get() : type.name();
+}
+
+// What a restart must keep: the stars, the story's place and every purchase.
+struct sHoldings
+{
+    ULong stars = 0;
+    ULong earned = 0;
+    UInt act = 0;
+    UInt stage = 0;
+    UInt levels = 0;
+    std::vector<UInt> items; // per colour and level: 0 not owned, else 1 + the upgrade
+
+    static sHoldings of(const cPlayer& player)
+    {
+        sHoldings h;
+        h.stars = player.getStars();
+        h.earned = player.getEarnedStars();
+        h.act = player.getCurrentAct();
+        h.stage = player.getCurrentStage();
+        h.levels = player.getLevelsComplete();
+        for (UInt c = 0; c < cPlayer::colours; ++c)
+            for (UInt l = 0; l < cPlayer::itemLevels; ++l)
+                h.items.push_back(player.getItemAvailable(c, l) ? 1 + player.getItemUpgrade(c, l) : 0);
+        return h;
+    }
+    bool operator==(const sHoldings&) const = default;
+    String text() const
+    {
+        String t = "stars " + std::to_string(stars) + " earned " + std::to_string(earned) + " act " +
+                   std::to_string(act) + " stage " + std::to_string(stage) + " levels " + std::to_string(levels) +
+                   " items";
+        for (UInt v : items)
+            t += " " + std::to_string(v);
+        return t;
+    }
+};
+
+// One level as the greedy hand played it.
+struct sLevelPlay
+{
+    UInt act = 0;
+    UInt stage = 0;
+    UInt movesGiven = 0;
+    UInt movesUsed = 0;
+    Bool won = false;
+};
+
+struct sActSummary
+{
+    std::vector<sLevelPlay> levels;
+    UInt levelUps = 0; // items that rose a level on the board
+    std::map<std::string, UInt> specials;
+    std::set<String> tips;
+};
+
+class StoryRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.writeGeneratedData();
+        // The build's generated files the layouts name besides: the effect files and the one-pixel picture.
+        std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.data() / "Effects",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::filesystem::path(BuildPaths::bakedData()) / "pixel.png",
+                                   world.data() / "pixel.png", std::filesystem::copy_options::overwrite_existing);
+        world.context().noSound = true;
+        world.withEngine();
+    }
+
+    void TearDown() override
+    {
+        if (cApplication::getInstance() != nullptr)
+            releaseAll(nullptr);
+        world.stop();
+    }
+
+    // ---- The program ----
+    void boot()
+    {
+        // A new run of the program: the last one's window and its single-instance claim ended with it.
+        world.context().hWnd = 0;
+        world.system().runningInstances.clear();
+        world.start();
+        ASSERT_TRUE(initializeAll(nullptr));
+        ++m_boots;
+    }
+    void release()
+    {
+        m_syslog += world.syslog();
+        ASSERT_TRUE(releaseAll(nullptr));
+        world.stop();
+    }
+
+    // The program released where it stands (the release saves what the game saves at its end) and started again
+    // over the same user folder; the player's stars and purchases must come back as they were.
+    void restart(eRestart kind)
+    {
+        const sHoldings before = holdings();
+        const UInt level = before.levels;
+        release();
+        boot();
+        for (Int i = 0; i < 400 && !(cPlayer::getInstance() != nullptr &&
+                                     cMenuModule::getInstance()->getStatus() == eModuleStatus::Running);
+             ++i)
+            frame();
+        ASSERT_NE(cPlayer::getInstance(), nullptr) << "the player is not read back";
+        const sHoldings after = holdings();
+        EXPECT_EQ(after, before) << restartName(kind) << "\nbefore: " << before.text() << "\nafter:  " << after.text();
+        m_restarts.push_back(String(restartName(kind)) + " at level " + std::to_string(level + 1));
+        m_expectContinue = kind != eRestart::StageDrop;
+        m_continueAsked = false;
+    }
+
+    // The close request answered Yes: the player is saved and the program ends.
+    Bool answerExitYes()
+    {
+        if (!cApplication::getInstance()->exitQuestion)
+            cApplication::onAppFinish();
+        for (Int i = 0; i < 40; ++i)
+        {
+            if (cYesNo* question = openQuestion(); question != nullptr && clickable(question->getYesButton()))
+            {
+                click(question->getYesButton());
+                return true;
+            }
+            frame();
+        }
+        ADD_FAILURE() << "no exit question: " << where();
+        return false;
+    }
+
+    // One frame 1/8 s after the last one, then what the player sees is noted.
+    void frame()
+    {
+        world.clock().now += 125;
+        cLogic::getInstance()->process();
+        cApplication::postProcess(nullptr);
+        observe();
+        ++m_frames;
+    }
+
+    // ---- Clicks ----
+    static Bool clickable(cButtonPrototype* button)
+    {
+        return button != nullptr && cView::isValid(button) && button->isVisible() && button->isEnabled();
+    }
+    // The cursor on the button, pressed and released there, as the primary mouse button does.
+    static void click(cButtonPrototype* button)
+    {
+        cLogic::getInstance()->getCursorPosition() = button->getPosition();
+        EXPECT_TRUE(button->pointInRect(button->getPosition())) << className(typeid(*button));
+        button->clicked();
+        if (cView::isValid(button))
+            button->unclicked();
+    }
+
+    // ---- What the player sees ----
+    void observe()
+    {
+        if (cTutorials* tips = cTutorials::getInstance())
+        {
+            const eTip tip = tips->getCurrentTip();
+            if (tip != Tip_NONE && tip != m_lastTip)
+                act().tips.insert(TIP_NAMES[tip]);
+            m_lastTip = tip;
+        }
+        noteTipChances();
+        const cPlayer* player = cPlayer::getInstance();
+        if (player != nullptr && m_firstOwnedAct < 0)
+            for (UInt c = 0; c < cPlayer::colours; ++c)
+                if (player->getItemAvailable(c, 1))
+                    m_firstOwnedAct = Int(player->getCurrentAct());
+        for (iBoardItem* item : boardItems)
+        {
+            const cBasicItem& basic = item->basic();
+            if (basic.getLevel() > 0 && m_seenSpecials.insert(item->itemSerial()).second)
+                ++act().specials[className(typeid(*item))];
+            if (item->getLevelUp() != 0 && m_seenLevelUps.insert(item->itemSerial()).second)
+            {
+                ++act().levelUps;
+                // A level-up is granted only for a colour whose next item the player owns.
+                EXPECT_TRUE(player->getItemAvailable(UInt(basic.getColor()), UInt(basic.getLevel()) + 1))
+                    << "a level-up of colour " << basic.getColor() << " level " << basic.getLevel();
+            }
+        }
+    }
+
+    // The frames in which the board could have offered a tip: the level plays, the board rests, no tip is up, the
+    // pause between tips is over and the level's own chain of tips is done; each special item's kind on the board
+    // then had a chance to show its tip. The crystal slot's tip had a chance whenever a score met the closed socket
+    // (the bar holds there and counts a reminder) after a quiet frame, and no other tip took its place.
+    void noteTipChances()
+    {
+        const cTutorials* tips = cTutorials::getInstance();
+        const cBoard* board = cBoard::getInstance();
+        const cGame* game = cGame::getInstance();
+        if (tips == nullptr || board == nullptr || game == nullptr || !board->isPlaying())
+        {
+            m_lastReminders = -1;
+            m_wasQuiet = false;
+            return;
+        }
+        const Bool quiet = tips->getCurrentView() == nullptr && tips->getShowDelayCountdown() <= 0;
+        const cProgressBar* bar = game->getProgressBar();
+        if (m_wasQuiet && m_lastReminders >= 0 && bar->getReminderCounter() > m_lastReminders &&
+            bar->getCrystalsLeft() != 0 && !bar->isFull() &&
+            (tips->getCurrentView() == nullptr || tips->getCurrentTip() == Tip_CRYSTAL_SLOT))
+            ++m_crystalSlotChances;
+        m_lastReminders = bar->getReminderCounter();
+        m_wasQuiet = quiet;
+        if (!quiet || !board->isAtRest() ||
+            !(tips->isCompleted(Tip_ROUND_START) && tips->isCompleted(Tip_PROGRESS_BAR) &&
+              tips->isCompleted(Tip_TIME_BAR)))
+            return;
+        for (iBoardItem* item : boardItems)
+            if (item->basic().getLevel() > 0)
+                ++m_tipChances[{className(typeid(*item)), item->basic().getColor()}];
+    }
+
+    sActSummary& act()
+    {
+        const cPlayer* player = cPlayer::getInstance();
+        const UInt index = player != nullptr ? std::min(player->getCurrentAct(), 3u) : 0;
+        return m_acts[index];
+    }
+
+    // ---- The greedy hand ----
+    struct sSwap
+    {
+        iBoardItem* first = nullptr;
+        iBoardItem* second = nullptr;
+    };
+    // A copy of the grid's pieces as plain records, on which a swap's matches can be tried.
+    static void copyInto(cCellTable& copy, const cCellTable& from, UInt cols, UInt rows)
+    {
+        copy.generateTable(cols, rows);
+        for (UInt x = 0; x < cols; ++x)
+            for (UInt y = 0; y < rows; ++y)
+                if (const cBasicCell* cell = from.getCell(x, y); cell != nullptr && cell->getItem() != nullptr)
+                {
+                    auto* record = new cBasicItem(*cell->getItem());
+                    record->setCell(copy.getCell(x, y));
+                    copy.getCell(x, y)->setItem(record);
+                }
+    }
+
+    // Whether the two pieces may trade places: both there, both movable, of two colours.
+    static Bool swappable(const cCellTable& table, UInt c1, UInt r1, UInt c2, UInt r2)
+    {
+        const cBasicCell* one = table.getCell(c1, r1);
+        const cBasicCell* two = table.getCell(c2, r2);
+        if (one == nullptr || two == nullptr || one->getItem() == nullptr || two->getItem() == nullptr)
+            return false;
+        return one->getItem()->isInterchangeable() && two->getItem()->isInterchangeable() &&
+               one->getItem()->getColor() != two->getItem()->getColor();
+    }
+
+    // What a swap's first pass does, tried on a copy; the copy is left after the pass, its pieces fallen.
+    struct sTry
+    {
+        Bool matches = false;
+        Long score = 0;
+        Int collected = 0;
+        Int beneath = 0;
+    };
+    static sTry trySwap(cCellTable& copy, const cCellTable& from, UInt cols, UInt rows, UInt c1, UInt r1, UInt c2,
+                        UInt r2)
+    {
+        cBalance* balance = cBalance::getInstance();
+        cMatcher* matcher = cMatcher::getInstance();
+        std::vector<std::pair<UInt, UInt>> crystals;
+        for (UInt x = 0; x < cols; ++x)
+            for (UInt y = 0; y < rows; ++y)
+                if (const cBasicCell* cell = from.getCell(x, y);
+                    cell != nullptr && cell->getItem() != nullptr && cell->getItem()->getPrize() == Prize_Crystal)
+                    crystals.emplace_back(x, y);
+        copyInto(copy, from, cols, rows);
+        copy.getCell(c1, r1)->getItem()->swap(*copy.getCell(c2, r2)->getItem());
+        sTry result;
+        result.matches = copy.processMatches();
+        for (cMatch* match : matcher->getTestMatches())
+        {
+            Long part = 0;
+            for (cBasicItem* node : match->getNodes())
+            {
+                if (node->getBlock() == Block_Free)
+                    part += Long(balance->getMatchScore(UInt(node->getLevel()), node->getUpgrade()));
+                result.collected += node->getPrize() == Prize_Crystal ? 1 : 0;
+                if (const cBasicCell* cell = node->getCell())
+                    for (const auto& [x, y] : crystals)
+                        result.beneath += cell->getColumn() == x && cell->getRow() > y ? 1 : 0;
+            }
+            result.score += Long(Float(part) * balance->getLongMatchScore(match->getSize()));
+        }
+        matcher->testMatchAll();
+        copy.fall();
+        return result;
+    }
+
+    // Whether some swap near a crystal collects it on this grid.
+    static Bool crystalWithinReach(const cCellTable& table, UInt cols, UInt rows)
+    {
+        for (UInt x = 0; x < cols; ++x)
+            for (UInt y = 0; y < rows; ++y)
+            {
+                const cBasicCell* cell = table.getCell(x, y);
+                if (cell == nullptr || cell->getItem() == nullptr || cell->getItem()->getPrize() != Prize_Crystal)
+                    continue;
+                // A swap that lines the crystal up lies within two cells of it.
+                for (UInt c = x >= 2 ? x - 2 : 0; c <= x + 2 && c < cols; ++c)
+                    for (UInt r = y >= 2 ? y - 2 : 0; r <= y + 2 && r < rows; ++r)
+                        for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
+                            if (swappable(table, c, r, c + dc, r + dr))
+                            {
+                                cCellTable copy;
+                                if (trySwap(copy, table, cols, rows, c, r, c + dc, r + dr).collected > 0)
+                                    return true;
+                            }
+            }
+        return false;
+    }
+
+    // The swap whose first pass scores best on a copy of the board. While the bar waits at a closed socket a
+    // swap that collects a crystal comes first, then one after which a crystal can be collected, then one that
+    // clears pieces beneath a crystal so that it falls.
+    static Bool bestSwap(cBoard& board, sSwap& best)
+    {
+        const cGame* game = cGame::getInstance();
+        const Bool wantCrystal = game != nullptr && game->getProgressBar()->isAtNextCrystal();
+        const UInt cols = board.getCols(), rows = board.getRows();
+        Bool found = false;
+        std::tuple<Int, Int, Int, Long> bestRank;
+        for (UInt c = 0; c < cols; ++c)
+            for (UInt r = 0; r < rows; ++r)
+                for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
+                {
+                    if (!swappable(board, c, r, c + dc, r + dr))
+                        continue;
+                    cCellTable copy;
+                    const sTry tried = trySwap(copy, board, cols, rows, c, r, c + dc, r + dr);
+                    if (!tried.matches)
+                        continue;
+                    std::tuple<Int, Int, Int, Long> rank{0, 0, 0, tried.score};
+                    if (wantCrystal)
+                    {
+                        const Int next = tried.collected == 0 && crystalWithinReach(copy, cols, rows) ? 1 : 0;
+                        rank = {tried.collected, next, tried.beneath, tried.score};
+                    }
+                    if (!found || rank > bestRank)
+                    {
+                        found = true;
+                        bestRank = rank;
+                        best.first = dynamic_cast<iBoardItem*>(board.getCell(c, r)->getItem());
+                        best.second = dynamic_cast<iBoardItem*>(board.getCell(c + dc, r + dr)->getItem());
+                    }
+                }
+        return found && best.first != nullptr && best.second != nullptr;
+    }
+
+    // ---- The scripted player: one look at the screen, at most one action ----
+    // Returns false when the story has ended in the menu.
+    Bool step()
+    {
+        cApplication* application = cApplication::getInstance();
+        cModule* module = application->getCurrentModule();
+        if (!application->getFadeEffect()->finished)
+            return true;
+
+        // A tip with its OK button is read, then closed as the player would; one without a button is read and
+        // played past.
+        if (cTutorials* tips = cTutorials::getInstance())
+            if (cBlockingTip* view = tips->getCurrentView();
+                view != nullptr && view->isVisible() && clickable(view->getOkButton()))
+            {
+                if (++m_tipFrames > 8)
+                {
+                    click(view->getOkButton());
+                    m_tipFrames = 0;
+                }
+                return true;
+            }
+        m_tipFrames = 0;
+
+        if (cNewProfile* dialog = cNewProfile::getInstance(); dialog != nullptr && dialog->isVisible())
+        {
+            if (cNewProfile::isNameEmpty())
+                for (char16_t letter : u"Tester")
+                    if (letter != 0)
+                        dialog->getNameEdit()->typeChar(letter);
+            if (clickable(dialog->getOkButton()))
+                click(dialog->getOkButton());
+            return true;
+        }
+        if (cYesNo* question = openQuestion())
+        {
+            // The unlock panels inform with OK alone; the question to continue a saved level is answered Yes.
+            if (dynamic_cast<cUnlockUpgradePanel*>(question) != nullptr || !clickable(question->getYesButton()))
+            {
+                if (clickable(question->getNoButton()))
+                    click(question->getNoButton());
+            }
+            else
+            {
+                m_continueAsked = true;
+                click(question->getYesButton());
+            }
+            return true;
+        }
+        if (module == cComicsModule::getInstance())
+        {
+            if (cComics* comics = cComics::getInstance(); comics != nullptr && clickable(comics->getSkipButton()))
+            {
+                m_comicsSeen.push_back(comics->getNumber());
+                click(comics->getSkipButton());
+            }
+            return true;
+        }
+        if (module == cMenuModule::getInstance() && module->getStatus() == eModuleStatus::Running)
+        {
+            cPlayer* player = cPlayer::getInstance();
+            if (player != nullptr && player->getStoryComplete() &&
+                std::find(m_comicsSeen.begin(), m_comicsSeen.end(), 1) != m_comicsSeen.end())
+                return false;
+            cMainMenu* menu = cMainMenu::getInstance();
+            if (menu != nullptr && clickable(menu->getPlayButton()))
+                click(menu->getPlayButton());
+            return true;
+        }
+        if (module == cGameModule::getInstance() && module->getStatus() == eModuleStatus::Running)
+            return playLevel(), true;
+        if (module == cShopModule::getInstance() && module->getStatus() == eModuleStatus::Running)
+            return shop(), true;
+        return true;
+    }
+
+    static cYesNo* openQuestion()
+    {
+        for (const UI::VIEW_SET* set : {&UI::getProcess()})
+            for (cView* view : *set)
+                if (auto* question = dynamic_cast<cYesNo*>(view);
+                    question != nullptr && question->isVisible() && question->isEnabled())
+                    return question;
+        return nullptr;
+    }
+
+    void playLevel()
+    {
+        cGame* game = cGame::getInstance();
+        cBoard* board = cBoard::getInstance();
+        if (game == nullptr || board == nullptr)
+            return;
+        cFinishLevelPanel* panel = game->getFinishPanel();
+        cPlayer* player = cPlayer::getInstance();
+        if (panel != nullptr && panel->isVisible())
+        {
+            // The panel books the level: the finished count has moved on by one.
+            if (player->getLevelsComplete() > 0)
+                m_levels[player->getLevelsComplete() - 1].won = true;
+            if (panel->isDone() && clickable(panel->getHeartsButton()))
+                click(panel->getHeartsButton());
+            return;
+        }
+        const UInt level = player->getLevelsComplete();
+        if (m_expectContinue)
+        {
+            EXPECT_TRUE(m_continueAsked) << "the level saved before the restart was not offered: " << where();
+            m_expectContinue = false;
+        }
+        if (!board->isPlaying() || !game->isPlayEnabled())
+            return;
+        sLevelPlay& play = m_levels[level];
+        // Pieces falling into the cells a match emptied.
+        const Bool falling =
+            std::any_of(boardItems.begin(), boardItems.end(), [](const iBoardItem* item) { return item->isMoving(); });
+        if (m_pending == eRestart::DuringFall && due(level, play.movesUsed) && falling)
+            return takeRestart();
+        if (!board->isAtRest())
+        {
+            m_thinking = 0;
+            return;
+        }
+        // A hand thinks for a second before it moves.
+        if (++m_thinking < 8)
+            return;
+        if (play.movesGiven == 0)
+        {
+            play.act = player->getCurrentAct();
+            play.stage = player->getCurrentStage();
+            play.movesGiven = UInt(cBalance::getInstance()->getStartTime());
+        }
+        if ((m_pending == eRestart::MidLevel || m_pending == eRestart::ExitYes) && due(level, play.movesUsed))
+        {
+            if (m_pending == eRestart::ExitYes && !answerExitYes())
+                return;
+            return takeRestart();
+        }
+        // On the second level the player waits once for the idle hint.
+        if (level == 1 && !m_waitedForHint)
+        {
+            if (++m_idleFrames < 200 && m_lastTip != Tip_POSSIBLE_MOVE)
+                return;
+            m_waitedForHint = true;
+        }
+        if (play.movesUsed >= play.movesGiven * 3)
+        {
+            ADD_FAILURE() << "level " << level << " not won in three times its moves";
+            m_stuck = true;
+            return;
+        }
+        sSwap swap;
+        if (!bestSwap(*board, swap))
+            return;
+        ++play.movesUsed;
+        m_thinking = 0;
+        swap.first->select();
+        swap.second->select();
+    }
+
+    // Whether the armed restart is due in this level after these moves (or was passed by).
+    Bool due(UInt level, UInt moves) const
+    {
+        return m_pendingLevel != ~0u && (level > m_pendingLevel || (level == m_pendingLevel && moves >= m_pendingMove));
+    }
+
+    // The restart due now, then the next one of the list armed.
+    void takeRestart()
+    {
+        const eRestart kind = m_pending;
+        m_pendingLevel = ~0u;
+        restart(kind);
+        armNextRestart();
+    }
+    void armNextRestart()
+    {
+        if (m_plan.empty())
+            return;
+        const auto [kind, level, move] = m_plan.front();
+        m_plan.erase(m_plan.begin());
+        m_pending = kind;
+        m_pendingLevel = level;
+        m_pendingMove = move;
+    }
+
+    void shop()
+    {
+        cShop* shop = cShop::getInstance();
+        if (shop == nullptr)
+            return;
+        // The last stage of a building bought and dropping, not landed yet: the act completes on its landing.
+        const cPlayer* player = cPlayer::getInstance();
+        iPyramid* building = shop->getCurrentBuilding();
+        const Int landed = world.trace().count(Engine::traceChannel::shop, "PiramDownFinal");
+        const Bool lastDropping = building != nullptr && player->getLastPyramidStage() == building->getStagesCount() &&
+                                  landed == m_landedBefore;
+        if (building != nullptr && player->getLastPyramidStage() < building->getStagesCount())
+            m_landedBefore = landed;
+        if (m_pending == eRestart::StageDrop && m_pendingLevel != ~0u &&
+            player->getLevelsComplete() >= m_pendingLevel && lastDropping)
+        {
+            if (answerExitYes())
+                takeRestart();
+            return;
+        }
+        if (shop->getPendingStages() > 0)
+            return;
+        if (iScroll::getInstance() != nullptr && iScroll::getInstance()->isVisible())
+            return scroll();
+        // The idols' upgrades, once per visit, colour by colour.
+        while (m_nextColour < cScroll::colorCount && !player->getItemAvailable(m_nextColour, 0))
+            ++m_nextColour;
+        if (m_nextColour < cScroll::colorCount)
+        {
+            cButtonPrototype* idol = shop->getElementButton(m_nextColour);
+            if (clickable(idol))
+            {
+                click(idol);
+                m_buyLevel = 0;
+                m_buyTries = 0;
+            }
+            return;
+        }
+        if (clickable(shop->getHeartsButton()))
+        {
+            m_nextColour = 0;
+            click(shop->getHeartsButton());
+        }
+    }
+
+    // In an open scroll: the levels from the top, each bought as far as the stars go; then back.
+    void scroll()
+    {
+        auto* scroll = dynamic_cast<cScroll*>(iScroll::getInstance());
+        if (scroll->getRunner().getTask() != nullptr)
+            return;
+        static constexpr UInt order[] = {1, 2, 0};
+        cPlayer* player = cPlayer::getInstance();
+        const UInt colour = scroll->getShownColor();
+        // The first item's own upgrades wait until every colour's second item is owned.
+        Bool secondsOwned = true;
+        for (UInt c = 0; c < cScroll::colorCount; ++c)
+            secondsOwned = secondsOwned && (!player->getItemAvailable(c, 0) || player->getItemAvailable(c, 1));
+        while (m_buyLevel < (secondsOwned ? 3u : 2u))
+        {
+            const UInt level = order[m_buyLevel];
+            cUpgradeMedal* medal = scroll->getColorInfo(colour).levels[level].button;
+            if (scroll->getSelectedLevel() != level)
+            {
+                if (clickable(medal))
+                {
+                    click(medal);
+                    return;
+                }
+                ++m_buyLevel;
+                m_buyTries = 0;
+                continue;
+            }
+            if (m_buyTries < 3 && clickable(scroll->getBuyButton()))
+            {
+                const ULong before = player->getStars();
+                ++m_buyTries;
+                click(scroll->getBuyButton());
+                if (player->getStars() < before)
+                {
+                    ++m_purchases;
+                    return;
+                }
+            }
+            ++m_buyLevel;
+            m_buyTries = 0;
+        }
+        if (clickable(scroll->getBackButton()))
+        {
+            click(scroll->getBackButton());
+            ++m_nextColour;
+        }
+    }
+
+    // Where the story stands, for a failure's message.
+    static String where()
+    {
+        String text;
+        cApplication* application = cApplication::getInstance();
+        if (application == nullptr)
+            return "no application";
+        const cModule* module = application->getCurrentModule();
+        text += "module " + (module != nullptr ? className(typeid(*module)) : String("none"));
+        if (module != nullptr)
+            text += " status " + std::to_string(Int(module->getStatus()));
+        text += application->getFadeEffect()->finished ? " fade done" : " fading";
+        if (cNewProfile::getInstance() != nullptr)
+            text += String(" | name dialog") + (cNewProfile::getInstance()->isVisible() ? " visible" : "") +
+                    (cNewProfile::getInstance()->isEnabled() ? " enabled" : "") +
+                    (cNewProfile::isNameEmpty() ? " empty" : "") +
+                    (clickable(cNewProfile::getInstance()->getOkButton()) ? " ok" : "");
+        if (const cTutorials* tips = cTutorials::getInstance(); tips != nullptr && tips->getCurrentView() != nullptr)
+            text += String(" | tip view") + (tips->getCurrentView()->isVisible() ? " visible" : "");
+        if (cYesNo* question = openQuestion())
+            text += " | question " + className(typeid(*question));
+        if (const cTutorials* tips = cTutorials::getInstance(); tips != nullptr && tips->getCurrentTip() != Tip_NONE)
+            text += String(" | tip ") + TIP_NAMES[tips->getCurrentTip()];
+        if (cPlayer::getInstance() != nullptr)
+            text += " | " + holdings().text();
+        if (const cBoard* board = cBoard::getInstance())
+            text += " | board state " + std::to_string(board->getState()) + (board->isAtRest() ? " rest" : " busy");
+        return text;
+    }
+
+    // The stars and purchases the profile holds now.
+    static sHoldings holdings() { return sHoldings::of(*cPlayer::getInstance()); }
+
+    cTestWorld world;
+
+    sActSummary m_acts[4];
+    std::map<UInt, sLevelPlay> m_levels;
+    std::set<std::uint64_t> m_seenSpecials;
+    std::set<std::uint64_t> m_seenLevelUps;
+    // The frames in which each kind of special item could have shown its tip, and the crystal slot's chances.
+    std::map<std::pair<std::string, Int>, Int> m_tipChances;
+    Int m_crystalSlotChances = 0;
+    Int m_lastReminders = -1;
+    Bool m_wasQuiet = false;
+    std::vector<Int> m_comicsSeen;
+    eTip m_lastTip = Tip_NONE;
+    Int m_tipFrames = 0;
+    Int m_thinking = 0;
+    // The last stages landed before the current building's last stage was bought.
+    Int m_landedBefore = -1;
+    String m_syslog;
+    std::vector<String> m_restarts;
+    Bool m_expectContinue = false;
+    Bool m_continueAsked = false;
+    // The restarts still to come, in order: the kind, the finished levels and the moves made in the level.
+    std::vector<std::tuple<eRestart, UInt, UInt>> m_plan;
+    eRestart m_pending = eRestart::MidLevel;
+    UInt m_pendingLevel = ~0u;
+    UInt m_pendingMove = 0;
+    Int m_idleFrames = 0;
+    Bool m_waitedForHint = false;
+    Bool m_stuck = false;
+    // The act in which a colour's second item was first owned; -1 before.
+    Int m_firstOwnedAct = -1;
+    UInt m_nextColour = 0;
+    UInt m_buyLevel = 0;
+    UInt m_buyTries = 0;
+    UInt m_purchases = 0;
+    UInt m_boots = 0;
+    ULong m_frames = 0;
+};
+
+} // namespace
+
+TEST_F(StoryRunTest, TheWholeStoryIsPlayedToTheEndingThroughRestarts)
+{
+    // The restarts at seeded instants, in the order the story meets them.
+    std::mt19937 seeded(20261214);
+    auto pick = [&](UInt low, UInt high) { return std::uniform_int_distribution<UInt>(low, high)(seeded); };
+    m_plan = {{eRestart::MidLevel, pick(1, 2), pick(2, 6)},
+              {eRestart::DuringFall, pick(3, 5), pick(1, 5)},
+              {eRestart::StageDrop, pick(6, 7), 0},
+              {eRestart::ExitYes, pick(8, 10), pick(1, 5)},
+              {eRestart::DuringFall, pick(11, 12), pick(1, 5)}};
+    armNextRestart();
+    Engine::srand(7);
+    boot();
+    Bool running = true;
+    for (ULong i = 0; i < 100000 && running && !m_stuck && !HasFatalFailure(); ++i)
+    {
+        try
+        {
+            frame();
+            running = step();
+        }
+        catch (...)
+        {
+            FAIL() << "the game threw: " << Engine::getCallStack() << "\n" << where();
+        }
+    }
+    ASSERT_FALSE(running) << "the story did not reach the ending and the menu: " << where();
+    m_syslog += world.syslog();
+
+    // The story's end: every act complete, the ending comics seen, the menu running.
+    const cPlayer& player = *cPlayer::getInstance();
+    EXPECT_TRUE(player.getStoryComplete());
+    for (UInt a = 0; a < cPlayer::acts; ++a)
+        EXPECT_TRUE(player.getActComplete(a)) << a;
+    EXPECT_EQ(m_comicsSeen.front(), 0) << "the introduction comes first";
+    EXPECT_EQ(m_comicsSeen.back(), 1) << "the ending comes last";
+    EXPECT_EQ(cApplication::getInstance()->getCurrentModule(), cMenuModule::getInstance());
+    EXPECT_EQ(m_restarts.size(), 5u) << "every restart of the list was taken";
+
+    // Every level won within the moves it gave.
+    for (const auto& [level, play] : m_levels)
+    {
+        EXPECT_TRUE(play.won) << "level " << level + 1;
+        EXPECT_LE(play.movesUsed, play.movesGiven) << "level " << level + 1;
+    }
+    EXPECT_EQ(m_levels.size(), player.getLevelsComplete());
+
+    // Level-ups: once a colour's second item is owned, matches raise pieces and special items lie on the board.
+    UInt specials = 0;
+    for (const sActSummary& summary : m_acts)
+        for (const auto& [name, count] : summary.specials)
+            specials += count;
+    EXPECT_GT(m_firstOwnedAct, -1) << "no colour's second item was ever bought";
+    UInt levelUps = 0;
+    for (const sActSummary& summary : m_acts)
+        levelUps += summary.levelUps;
+    EXPECT_GT(levelUps, 0u) << "no level-up was ever granted";
+    EXPECT_GT(specials, 0u) << "no special item ever appeared on the board";
+    // Per act: every act has its levels, and each act after the one in which the upgrade was first owned sees
+    // level-ups granted and special items made by them.
+    for (UInt a = 0; a < 4; ++a)
+    {
+        SCOPED_TRACE("act " + std::to_string(a));
+        EXPECT_TRUE(
+            std::any_of(m_levels.begin(), m_levels.end(), [a](const auto& entry) { return entry.second.act == a; }));
+        if (m_firstOwnedAct >= 0 && Int(a) > m_firstOwnedAct)
+        {
+            EXPECT_GT(m_acts[a].levelUps, 0u);
+            EXPECT_FALSE(m_acts[a].specials.empty());
+        }
+    }
+
+    // The board's tips the story reaches, and the idle hint.
+    std::set<String> tips;
+    for (const sActSummary& summary : m_acts)
+        tips.insert(summary.tips.begin(), summary.tips.end());
+    for (const char* tip : {"Tip_ROUND_START", "Tip_PROGRESS_BAR", "Tip_TIME_BAR", "Tip_POSSIBLE_MOVE",
+                            "Tip_LIANS_ELEMENT", "Tip_CAGE_ELEMENT"})
+        EXPECT_EQ(tips.count(tip), 1u) << tip << " never shown";
+    if (m_crystalSlotChances > 0)
+    {
+        EXPECT_EQ(tips.count("Tip_CRYSTAL_SLOT"), 1u) << "never shown in " << m_crystalSlotChances << " chances";
+    }
+
+    // Each kind of special item that stood on the resting board while a tip could come showed its own tip (the drag
+    // line only in the two colours that have one).
+    const std::map<std::string, std::vector<String>> itemTips = {
+        {"cCornerItem", {"Tip_CORNER_ELEMENT"}},
+        {"cCornerUniversalItem", {"Tip_UNIVERSAL_ELEMENT"}},
+        {"cFireSnakeItem", {"Tip_SHAKE_ELEMENT"}},
+        {"cBombItem", {"Tip_BOMB_ELEMENT"}},
+        {"cExtinguisherItem", {"Tip_QUENCHER_ELEMENT"}},
+        {"cFrogItem", {"Tip_FROG_ELEMENT"}},
+        {"cSortItem", {"Tip_SORT_ELEMENT"}},
+        {"cUltraItem", {"Tip_ULTRA_ELEMENT", "Tip_ULTRA2_ELEMENT"}},
+        {"cElectroSnakeItem", {"Tip_ELECTROSHAKE_ELEMENT"}},
+        {"cLightningItem", {"Tip_LIGHTING_ELEMENT"}},
+    };
+    for (const auto& [kind, chances] : m_tipChances)
+    {
+        const auto& [name, colour] = kind;
+        std::vector<String> wanted;
+        if (name == "cDragLineItem")
+        {
+            if (colour == 1)
+                wanted = {"Tip_DRAGGING_ELEMENT"};
+            else if (colour == 3)
+                wanted = {"Tip_DRAGGING_ELEMENT_BLUE"};
+        }
+        else if (auto found = itemTips.find(name); found != itemTips.end())
+            wanted = found->second;
+        if (!wanted.empty())
+        {
+            EXPECT_TRUE(
+                std::any_of(wanted.begin(), wanted.end(), [&](const String& tip) { return tips.count(tip) != 0; }))
+                << name << " of colour " << colour << " stood " << chances << " frames without its tip "
+                << wanted.front();
+        }
+    }
+
+    // The log holds no unknown key and no error.
+    EXPECT_EQ(m_syslog.find("nknown"), String::npos) << m_syslog;
+    EXPECT_EQ(m_syslog.find("rror"), String::npos) << m_syslog;
+    EXPECT_EQ(m_syslog.find("not found"), String::npos) << m_syslog;
+
+    // The summary, per act.
+    std::printf("whole story: %u levels, %llu frames, %u purchases, %u starts of the program, restarts:",
+                UInt(m_levels.size()), (unsigned long long)m_frames, m_purchases, m_boots);
+    for (const String& restart : m_restarts)
+        std::printf(" [%s]", restart.c_str());
+    std::printf("\n");
+    for (UInt a = 0; a < 4; ++a)
+    {
+        std::printf("act %u: moves used/given", a);
+        for (const auto& [level, play] : m_levels)
+            if (play.act == a)
+                std::printf(" %u/%u", play.movesUsed, play.movesGiven);
+        std::printf("; level-ups %u; specials", m_acts[a].levelUps);
+        for (const auto& [name, count] : m_acts[a].specials)
+            std::printf(" %s %u", name.c_str(), count);
+        std::printf("; tips");
+        for (const String& tip : m_acts[a].tips)
+            std::printf(" %s", tip.c_str());
+        std::printf("\n");
+    }
+}
