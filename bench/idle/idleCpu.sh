@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Idle CPU of the game beside a bare SDL2 GL window (build/bare_gl_window), both on Mesa's software rasteriser under
 # a private Xvfb display: the share of one core (user + system time of all the process's threads, from /proc) over
-# SECONDS of wall time, (1) at the main menu with nothing moved, the game and the bare window in interleaved rounds,
-# and (2) in a level whose board is at rest, run by the game's test program at the game's pace (play: 60 frames a
+# SECONDS of wall time, (1) at the main menu with nothing moved, for a first start (the menu asks for the player's
+# name) and for a returning player, the game and the bare window in interleaved rounds, and (2) in a level whose
+# board is at rest, run by the game's test program at the game's pace (play: 60 frames a
 # wall-clock second) after it entered the level.
 #   bench/idle/idleCpu.sh [BUILD] [ROUNDS] [SECONDS]     (defaults: build, 3 rounds, 5 s; prints every round, then
 #                                                          the medians and the load average of the machine)
@@ -39,16 +40,32 @@ settle() {
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# player: a returning player past the introduction, every tip seen, at the first stage.
+player() {
+    local settings=(gp_ComicsState=1 gp_CurrentAct=1 gp_CurrentStage=1 gp_LastPyramidStage=1)
+    for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+    rm -rf "$XDG_DATA_HOME/ColourCascade"
+    write_player "$PROFILES" Idle "${settings[@]}"
+}
+# menu: the game started on the user folder as it is, its share at the menu.
+menu() {
+    start_game
+    settle "Colour Cascade"
+    share "$GAME_PID"
+    kill "$GAME_PID"
+    wait "$GAME_PID" 2>/dev/null
+}
+
 cd "$E2E_DIR/cwd"
+firsts=()
 menus=()
 bares=()
 levels=()
 for round in $(seq 1 "$rounds"); do
-    start_game
-    settle "Colour Cascade"
-    menus+=("$(share "$GAME_PID")")
-    kill "$GAME_PID"
-    wait "$GAME_PID" 2>/dev/null
+    rm -rf "$XDG_DATA_HOME/ColourCascade"
+    firsts+=("$(menu)")
+    player
+    menus+=("$(menu)")
 
     "$build/bare_gl_window" "Bare Window" 800 600 &
     bare=$!
@@ -58,10 +75,7 @@ for round in $(seq 1 "$rounds"); do
     kill "$bare"
     wait "$bare" 2>/dev/null
 
-    settings=(gp_ComicsState=1 gp_CurrentAct=1 gp_CurrentStage=1 gp_LastPyramidStage=1)
-    for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
-    rm -rf "$XDG_DATA_HOME/ColourCascade"
-    write_player "$PROFILES" Idle "${settings[@]}"
+    player
     enter_level
     send play $((seconds * 60 + 60))
     sleep 3
@@ -70,8 +84,9 @@ for round in $(seq 1 "$rounds"); do
     exec {DRIVER_IN}>&-
     kill "$DRIVER_PID" 2>/dev/null
     wait "$DRIVER_PID" 2>/dev/null
-    printf 'round %d: menu %s%%, bare window %s%%, still level %s%% of a core\n' "$round" "${menus[-1]}" \
-        "${bares[-1]}" "${levels[-1]}"
+    printf 'round %d: menu (first start) %s%%, menu (returning player) %s%%, bare window %s%%, still level %s%% of a core\n' \
+        "$round" "${firsts[-1]}" "${menus[-1]}" "${bares[-1]}" "${levels[-1]}"
 done
-printf 'median: menu %s%%, bare window %s%%, still level %s%% of a core (load average %s)\n' \
-    "$(median "${menus[@]}")" "$(median "${bares[@]}")" "$(median "${levels[@]}")" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'median: menu (first start) %s%%, menu (returning player) %s%%, bare window %s%%, still level %s%% of a core\n' \
+    "$(median "${firsts[@]}")" "$(median "${menus[@]}")" "$(median "${bares[@]}")" "$(median "${levels[@]}")"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
