@@ -121,7 +121,9 @@ eResult cGlTexture::lockRect(UInt level, sLockedRect& locked, UInt flags)
     if (level >= m_levels.size() || m_levels[level].locked)
         return eResult::invalidCall;
     sLevel& target = m_levels[level];
-    if (target.bytes.empty())
+    if (target.bytes.empty() && target.blank)
+        target.bytes.assign(static_cast<size_t>(target.width) * target.height * formatBytes(m_format), 0);
+    else if (target.bytes.empty())
         readBack(level);
     target.locked = true;
     target.readOnly = (flags & lock::readOnly) != 0;
@@ -137,7 +139,10 @@ eResult cGlTexture::unlockRect(UInt level)
     sLevel& target = m_levels[level];
     target.locked = false;
     if (!target.readOnly)
+    {
         upload(level);
+        target.blank = false;
+    }
     // GL holds the pixels now; a later lock reads them back.
     if (!keepsBytes())
         std::vector<Byte>().swap(target.bytes);

@@ -34,6 +34,8 @@ private:
         // Empty while the level is not locked (a dynamic texture's stay).
         std::vector<Byte> bytes;
         bool locked = false;
+        // Nothing was written since the level was made: it holds zeros, and a lock needs no read back.
+        bool blank = true;
         bool readOnly = false;
     };
     void upload(UInt level);
