@@ -69,7 +69,7 @@ for round in $(seq 1 "$rounds"); do
 
     "$build/bare_gl_window" "Bare Window" 800 600 &
     bare=$!
-    GAME_PIDS="$GAME_PIDS $bare"
+    GAME_PIDS="${GAME_PIDS:-} $bare"
     settle "Bare Window"
     bares+=("$(share "$bare")")
     kill "$bare"
