@@ -197,8 +197,9 @@ protected:
     // Opens a chunk for the record, or keeps the current one when its state is the same.
     void openChunk(const sRecordState& state, Bool element);
     void cutChunk(const sRecordState& state);
-    // A sprite by the whole way: subdivided, textureless, shaded, opening a chunk or growing the buffers.
-    void renderSprite(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef);
+    // A sprite by the whole way: subdivided, textureless, shaded, opening a chunk or growing the buffers. Kept out
+    // of line so that the common sprite's path needs no stack frame of its own.
+    [[gnu::noinline]] void renderSprite(const sSprite& sprite, cTexture* texture, UInt renderType, UInt alphaRef);
     void drawChunkGeometry(const sChunk& chunk);
     // The vertex-shader handle of a record's shader resource; 0 without one.
     static SHADER shaderHandleOf(const iResource* shader);

@@ -10,6 +10,8 @@
 #include "engine/resources/cTexture.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 using namespace Platform;
@@ -52,22 +54,53 @@ static_assert(sizeof(sVertex) == cGraphics::spriteVertexSize);
 // 16-bit indices reach this many vertices.
 constexpr std::uint64_t maxFrameVertices = 65536;
 
-// Writes one frame vertex into the locked buffer field by field: a vertex built elsewhere and copied in would
-// make every sprite wait for its own stores to be read back.
+// Writes one frame vertex into the locked buffer from plain values: a vertex built elsewhere and copied in would
+// make every sprite wait for its own stores to be read back. z (0.0f, all bits clear) and the colour go in one
+// store, the texture coordinates in another: a frame of sprites is bound by its stores.
 inline void putVertex(Byte* out, Float x, Float y, UInt color, Float u, Float v)
 {
-    const Float z = 0.0f;
     std::memcpy(out, &x, 4);
     std::memcpy(out + 4, &y, 4);
-    std::memcpy(out + 8, &z, 4);
-    std::memcpy(out + 12, &color, 4);
-    std::memcpy(out + 16, &u, 4);
-    std::memcpy(out + 20, &v, 4);
+    const std::uint64_t zColor = static_cast<std::uint64_t>(color) << 32;
+    std::memcpy(out + 8, &zColor, 8);
+    const std::uint64_t uv =
+        static_cast<std::uint64_t>(std::bit_cast<UInt>(u)) | static_cast<std::uint64_t>(std::bit_cast<UInt>(v)) << 32;
+    std::memcpy(out + 16, &uv, 8);
 }
 
 inline void putIndex(Byte* out, UInt16 index)
 {
     std::memcpy(out, &index, 2);
+}
+
+// Where sprite corners land on the screen: scaled and moved into the letterbox when full screen, else moved half a
+// pixel so that texel centres meet pixel centres.
+struct sPlacement
+{
+    Float sx, sy, ox, oy;
+};
+
+// Writes a one-cell sprite: its corners in the order top-left, top-right, bottom-left, bottom-right at base, and
+// the two triangles that cover them. The one writer of both the common sprite and the general path.
+[[gnu::always_inline]] inline void putQuad(Byte* vertexOut, Byte* indexOut, UInt base, const iGraphics::sSprite& sprite,
+                                           Float ku, Float kv, const sPlacement& at)
+{
+    const auto& c = sprite.corner;
+    const auto& uv = sprite.uv;
+    const Float left = uv.left * ku, top = uv.top * kv, right = uv.right * ku, bottom = uv.bottom * kv;
+    constexpr std::size_t size = cGraphics::spriteVertexSize;
+    putVertex(vertexOut, c[0].x * at.sx + at.ox, c[0].y * at.sy + at.oy, c[0].color, left, top);
+    putVertex(vertexOut + size, c[1].x * at.sx + at.ox, c[1].y * at.sy + at.oy, c[1].color, right, top);
+    putVertex(vertexOut + 2 * size, c[2].x * at.sx + at.ox, c[2].y * at.sy + at.oy, c[2].color, left, bottom);
+    putVertex(vertexOut + 3 * size, c[3].x * at.sx + at.ox, c[3].y * at.sy + at.oy, c[3].color, right, bottom);
+    // The six indices b, b+2, b+1, b+1, b+2, b+3 in two stores, as the 16-bit stores of a little-endian host
+    // would lay them out.
+    static_assert(std::endian::native == std::endian::little);
+    const auto index = [base](UInt step) { return static_cast<std::uint64_t>(static_cast<UInt16>(base + step)); };
+    const std::uint64_t first = index(0) | index(2) << 16 | index(1) << 32 | index(1) << 48;
+    const auto second = static_cast<std::uint32_t>(index(2) | index(3) << 16);
+    std::memcpy(indexOut, &first, 8);
+    std::memcpy(indexOut + 8, &second, 4);
 }
 
 UInt mixColor(const UInt (&colors)[4], Float s, Float t)
@@ -224,27 +257,12 @@ void cGraphics::render(const sSprite& sprite, cTexture* texture, UInt renderType
         m_chunk.draw_type == 0 && m_chunk.render_type == renderType &&
         m_chunk.alpha_ref == static_cast<Byte>(alphaRef) && m_chunk.constants == sprite.constants)
     {
-        const Float ku = atlas->getUScale(), kv = atlas->getVScale();
         const UInt base = m_output_vertex_counter;
-        Byte* vertexOut = m_locked_vertices + static_cast<std::size_t>(base) * spriteVertexSize;
-        Byte* indexOut = m_locked_indices + static_cast<std::size_t>(m_output_index_counter) * 2;
-        const Bool fullscreen = m_fullscreen;
-        const Float sx = fullscreen ? m_scale_x : 1.0f, sy = fullscreen ? m_scale_y : 1.0f;
-        const Float ox = fullscreen ? m_offset_x : -0.5f, oy = fullscreen ? m_offset_y : -0.5f;
-        const auto& c = sprite.corner;
-        const auto& uv = sprite.uv;
-        const Float left = uv.left * ku, top = uv.top * kv, right = uv.right * ku, bottom = uv.bottom * kv;
-        putVertex(vertexOut, c[0].x * sx + ox, c[0].y * sy + oy, c[0].color, left, top);
-        putVertex(vertexOut + spriteVertexSize, c[1].x * sx + ox, c[1].y * sy + oy, c[1].color, right, top);
-        putVertex(vertexOut + 2 * spriteVertexSize, c[2].x * sx + ox, c[2].y * sy + oy, c[2].color, left, bottom);
-        putVertex(vertexOut + 3 * spriteVertexSize, c[3].x * sx + ox, c[3].y * sy + oy, c[3].color, right, bottom);
-        const UInt16 b = static_cast<UInt16>(base);
-        putIndex(indexOut, b);
-        putIndex(indexOut + 2, static_cast<UInt16>(b + 2));
-        putIndex(indexOut + 4, static_cast<UInt16>(b + 1));
-        putIndex(indexOut + 6, static_cast<UInt16>(b + 1));
-        putIndex(indexOut + 8, static_cast<UInt16>(b + 2));
-        putIndex(indexOut + 10, static_cast<UInt16>(b + 3));
+        putQuad(m_locked_vertices + static_cast<std::size_t>(base) * spriteVertexSize,
+                m_locked_indices + static_cast<std::size_t>(m_output_index_counter) * 2, base, sprite,
+                atlas->getUScale(), atlas->getVScale(),
+                m_fullscreen ? sPlacement{m_scale_x, m_scale_y, m_offset_x, m_offset_y}
+                             : sPlacement{1.0f, 1.0f, -0.5f, -0.5f});
         m_chunk.vertex_count += 4;
         m_chunk.primitive_count += 2;
         m_output_vertex_counter = base + 4;
@@ -306,33 +324,16 @@ void cGraphics::renderSprite(const sSprite& sprite, cTexture* texture, UInt rend
             const UInt base = m_output_vertex_counter;
             Byte* vertexOut = m_locked_vertices + static_cast<std::size_t>(base) * spriteVertexSize;
             Byte* indexOut = m_locked_indices + static_cast<std::size_t>(m_output_index_counter) * 2;
-            const Bool fullscreen = m_fullscreen;
-            const Float sx = fullscreen ? m_scale_x : 1.0f, sy = fullscreen ? m_scale_y : 1.0f;
-            const Float ox = fullscreen ? m_offset_x : -0.5f, oy = fullscreen ? m_offset_y : -0.5f;
-            const auto& c = sprite.corner;
-            const auto& uv = sprite.uv;
+            const sPlacement at = m_fullscreen ? sPlacement{m_scale_x, m_scale_y, m_offset_x, m_offset_y}
+                                               : sPlacement{1.0f, 1.0f, -0.5f, -0.5f};
 
             if (n == 1)
-            {
-                // One cell: the corners themselves, in the order top-left, top-right, bottom-left, bottom-right,
-                // written in place.
-                const Float left = uv.left * ku, top = uv.top * kv, right = uv.right * ku, bottom = uv.bottom * kv;
-                putVertex(vertexOut, c[0].x * sx + ox, c[0].y * sy + oy, c[0].color, left, top);
-                putVertex(vertexOut + spriteVertexSize, c[1].x * sx + ox, c[1].y * sy + oy, c[1].color, right, top);
-                putVertex(vertexOut + 2 * spriteVertexSize, c[2].x * sx + ox, c[2].y * sy + oy, c[2].color, left,
-                          bottom);
-                putVertex(vertexOut + 3 * spriteVertexSize, c[3].x * sx + ox, c[3].y * sy + oy, c[3].color, right,
-                          bottom);
-                const UInt16 b = static_cast<UInt16>(base);
-                putIndex(indexOut, b);
-                putIndex(indexOut + 2, static_cast<UInt16>(b + 2));
-                putIndex(indexOut + 4, static_cast<UInt16>(b + 1));
-                putIndex(indexOut + 6, static_cast<UInt16>(b + 1));
-                putIndex(indexOut + 8, static_cast<UInt16>(b + 2));
-                putIndex(indexOut + 10, static_cast<UInt16>(b + 3));
-            }
+                putQuad(vertexOut, indexOut, base, sprite, ku, kv, at);
             else
             {
+                const auto& c = sprite.corner;
+                const auto& uv = sprite.uv;
+                const Float sx = at.sx, sy = at.sy, ox = at.ox, oy = at.oy;
                 const UInt colors[4] = {c[0].color, c[1].color, c[2].color, c[3].color};
                 const UInt side = static_cast<UInt>(n);
                 for (UInt j = 0; j <= side; ++j)

@@ -69,6 +69,19 @@ private:
     float m_value;
 };
 
+// Asks for the lines a pass reads of the particles a few ahead. The pool hands out the particles of a chunk one
+// after the other, so the particles born after one another lie next to each other, each newer one a particle
+// higher: a walk from the newest toward the oldest meets them a particle lower each step. A prefetch of an
+// address that holds no particle does nothing.
+constexpr std::uintptr_t prefetchAhead = 8 * sizeof(CParticle);
+
+inline void PrefetchOlder(const CParticle* p, int lines)
+{
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) - prefetchAhead;
+    for (int line = 0; line < lines; ++line)
+        __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64u * static_cast<unsigned>(line)));
+}
+
 // Emissions a fuzzed file could ask for in one step are limited so that one call cannot exhaust the memory.
 constexpr long long maxBirthsPerStep = 1 << 20;
 
@@ -580,6 +593,7 @@ void CEmitter::AgeLayer(CLayerState& state, float time, float dt)
     for (CParticle* p = state.head; p != nullptr; p = next)
     {
         next = p->next;
+        PrefetchOlder(p, 3);
         const float age = T - p->birthTime;
         const float lifetime = p->lifetime;
         // The share of the life gone; a lifetime of 0 or less has run out at once.
@@ -683,6 +697,7 @@ void CEmitter::MoveParticles(float time, float dt)
         int index = 0;
         for (CParticle* p = state.head; p != nullptr; p = p->next, ++index)
         {
+            PrefetchOlder(p, 2);
             // Every value is read into a plain value before the first store: values staged in memory and read
             // back in wider loads stall the store buffer, and a frame of many particles is bound by memory anyway.
             const float m = p->motionRandomness;

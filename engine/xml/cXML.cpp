@@ -17,6 +17,7 @@
 #endif
 #include <expat.h>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -216,13 +217,14 @@ private:
     size_t m_kept = 0;
 };
 
-std::unique_ptr<std::pmr::unsynchronized_pool_resource> newDocumentMemory()
+std::unique_ptr<std::pmr::memory_resource> newDocumentMemory()
 {
-    // Entries of a few dozen bytes each, taken from chunks that grow with the document.
-    std::pmr::pool_options options;
-    options.max_blocks_per_chunk = 4096;
-    options.largest_required_pool_block = 256;
-    return std::make_unique<std::pmr::unsynchronized_pool_resource>(options, &cBlockCache::instance());
+    // A document is built once and then only read, so its nodes and entries are taken one after the other from
+    // blocks that grow with it and are given back all at once with the document: no search for a free slot on
+    // the way in, none for the owning block on the way out. What a load frees (nodes a copy or a removal
+    // replaces) is kept until the document goes; the copies of one load are bounded by maxCopiedNodes.
+    constexpr size_t firstBlockBytes = 2048;
+    return std::make_unique<std::pmr::monotonic_buffer_resource>(firstBlockBytes, &cBlockCache::instance());
 }
 
 } // namespace
@@ -236,6 +238,28 @@ cXML::cXML()
 cXML::cXML(std::pmr::memory_resource* memory)
     : cResource(String()), m_memory(memory), m_attributes(m_memory), m_children(m_memory)
 {
+}
+
+cXML* cXML::newNode()
+{
+    void* place = m_memory->allocate(sizeof(cXML), alignof(cXML));
+    try
+    {
+        return new (place) cXML(m_memory);
+    }
+    catch (...)
+    {
+        m_memory->deallocate(place, sizeof(cXML), alignof(cXML));
+        throw;
+    }
+}
+
+void cXML::deleteNode(iXML* node)
+{
+    auto* xml = static_cast<cXML*>(node);
+    std::pmr::memory_resource* memory = xml->m_memory;
+    xml->~cXML();
+    memory->deallocate(xml, sizeof(cXML), alignof(cXML));
 }
 
 cXML::cXML(const String& fileName)
@@ -291,11 +315,15 @@ cXML::~cXML() noexcept(false)
 void cXML::clearContent()
 {
     for (auto& [name, child] : m_children)
-        delete static_cast<cXML*>(child);
+        deleteNode(child);
     m_children.clear();
     m_attributes.clear();
     m_text.clear();
     m_inherited = false;
+    // A document's memory only grows while it lives; emptied outside a parse (a user copy that failed to load,
+    // before the installed one is read), it gives its blocks back so that the failed tree's memory is not kept.
+    if (m_ownMemory != nullptr && m_parse == nullptr)
+        static_cast<std::pmr::monotonic_buffer_resource&>(*m_ownMemory).release();
 }
 
 Bool cXML::readFromFile(String& error, iFile* file, cXML* document)
@@ -542,8 +570,9 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
         }
         if (created)
         {
-            node = new cXML(m_memory);
-            parent->addChild(elementName, node);
+            std::unique_ptr<cXML, sNodeDeleter> made(newNode());
+            parent->addChild(elementName, made.get());
+            node = made.release();
         }
     }
 
@@ -661,7 +690,7 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
     m_inherited = true;
     m_attributes = source->m_attributes;
     for (auto& [name, child] : m_children)
-        delete static_cast<cXML*>(child);
+        deleteNode(child);
     m_children.clear();
     for (const auto& [name, child] : source->m_children)
     {
@@ -669,7 +698,7 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
             return false;
         --budget;
         // Filled before it is added: a source that holds this node sees its children as they were.
-        std::unique_ptr<cXML> copy(new cXML(m_memory));
+        std::unique_ptr<cXML, sNodeDeleter> copy(newNode());
         if (!copy->copyTree(static_cast<const cXML*>(child), depth + 1, budget))
             return false;
         m_children.emplace_hint(m_children.end(), name, copy.release());
@@ -716,8 +745,10 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
         String name;
         if (!readStringAsPascal(at, end, name))
             return false;
-        auto* child = new cXML(m_memory);
+        std::unique_ptr<cXML, sNodeDeleter> made(newNode());
+        cXML* child = made.get();
         addChild(name, child);
+        made.release();
         if (!child->readNode(at, end, depth + 1))
             return false;
     }
@@ -733,7 +764,7 @@ void cXML::removeChildren(const String& name)
 {
     auto range = m_children.equal_range(name);
     for (auto it = range.first; it != range.second; ++it)
-        delete static_cast<cXML*>(it->second);
+        deleteNode(it->second);
     m_children.erase(range.first, range.second);
 }
 

@@ -93,6 +93,14 @@ private:
 
     // A node of a document, its maps' entries taken from the document's memory.
     explicit cXML(std::pmr::memory_resource* memory);
+    // A node of this node's document, the node itself taken from the document's memory like its entries: a
+    // large tree is made and freed without a heap call per element. Such nodes are freed by deleteNode only.
+    cXML* newNode();
+    static void deleteNode(iXML* node);
+    struct sNodeDeleter
+    {
+        void operator()(cXML* node) const { deleteNode(node); }
+    };
 
     void startElement(const UInt16* name, const UInt16** attributes);
     void applyCopy(cXML* node, const WString& value);
@@ -107,7 +115,7 @@ private:
     cXML* firstChild(const String& name) const;
 
     // Owned by a node made on its own (a document); its nodes borrow it and are deleted before it.
-    std::unique_ptr<std::pmr::unsynchronized_pool_resource> m_ownMemory;
+    std::unique_ptr<std::pmr::memory_resource> m_ownMemory;
     std::pmr::memory_resource* m_memory;
     ATTRIBUTE_MAP m_attributes;
     CHILD_MAP m_children;

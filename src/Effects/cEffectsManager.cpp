@@ -108,3 +108,13 @@ Bool cEffectsManager::isSameClass(const String& id, sEntry& entry, const std::ty
     }
     return false;
 }
+
+void cEffectsManager::replayEffect(Engine::cNovaEffect* effect, Bool selfDeleting,
+                                   Engine::cNovaEffect::fFinishCallback callback, void* data)
+{
+    if (effect == nullptr)
+        return;
+    effect->resetEmitter();
+    effect->show();
+    effect->play(selfDeleting, 0, callback, data);
+}

@@ -5,10 +5,12 @@
 // record of copies. Emptied by freeAll on every change of screen module, so prototypes never outlive a screen.
 #include "engine/Ui/cView.h"
 #include "engine/core/Guard.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cSingleton.h"
 
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <typeindex>
 
@@ -36,6 +38,20 @@ public:
     template <class T> T* createEffect(const String& id);
     // Builds and keeps the id's prototype as a T unless one is kept; an id with no node leaves a null entry.
     template <class T> void prepareEffect(const String& id);
+    // A copy of the id's effect from the running cache, moved under the parent (left under the root when the parent
+    // is null), placed when a position is given and enabled, still hidden: for an effect its owner keeps and starts
+    // later (replayEffect) or starts in a way of its own. Null without a cache or a copy.
+    template <class T> static T* placeEffect(const String& id, cView* parent, std::optional<Vector2> position);
+    // Shows and starts a particle effect from clean particles: those left from an earlier run are cleared first, so
+    // every replay is a fresh burst. A self-deleting effect deletes itself at the end of its life, after the
+    // callback (kept only then); any other stays with its owner for the next replay. Nothing for null.
+    static void replayEffect(Engine::cNovaEffect* effect, Bool selfDeleting = false,
+                             Engine::cNovaEffect::fFinishCallback callback = nullptr, void* data = nullptr);
+    // A named effect played once: placeEffect, then replayEffect. Self-deleting unless told otherwise, so the
+    // caller need not keep the answer; null when there is no copy.
+    template <class T = Engine::cNovaEffect>
+    static T* playEffectOnce(const String& id, cView* parent, std::optional<Vector2> position, Bool selfDeleting = true,
+                             Engine::cNovaEffect::fFinishCallback callback = nullptr, void* data = nullptr);
     // Configures the effect from the document's first child named tagc; false when there is none (or no document).
     Bool loadEffectXML(const String& tagc, cView& _effect);
     // Discards every prototype and the root (copies still under it go with it at the end of the frame), forgets
@@ -135,4 +151,28 @@ template <class T> T* cEffectsManager::createEffect(const String& id)
             return nullptr;
         return new T(*static_cast<T*>(found->second.prototype));
     });
+}
+
+template <class T> T* cEffectsManager::placeEffect(const String& id, cView* parent, std::optional<Vector2> position)
+{
+    cEffectsManager* effects = getInstance();
+    T* effect = effects != nullptr ? effects->createEffect<T>(id) : nullptr;
+    if (effect == nullptr)
+        return nullptr;
+    if (parent != nullptr)
+        effect->setParent(parent);
+    if (position)
+        effect->setPosition(*position);
+    effect->enable();
+    return effect;
+}
+
+template <class T>
+T* cEffectsManager::playEffectOnce(const String& id, cView* parent, std::optional<Vector2> position, Bool selfDeleting,
+                                   Engine::cNovaEffect::fFinishCallback callback, void* data)
+{
+    static_assert(std::is_base_of_v<Engine::cNovaEffect, T>, "only particle effects are played");
+    T* effect = placeEffect<T>(id, parent, position);
+    replayEffect(effect, selfDeleting, callback, data);
+    return effect;
 }

@@ -14,11 +14,11 @@
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cHeartsButton.h"
 #include "src/Effects/animationSupport.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cTimeBar.h"
-#include "src/Game/levelEffects.h"
 #include "src/Shop/cShopModule.h"
 #include "src/Tutorial/cTutorials.h"
 
@@ -170,8 +170,9 @@ void cFinishLevelPanel::loadXML(iXML* xml)
         for (UInt n = 0; n < 3; ++n)
         {
             const Vector2& at = m_suns[n]->getPosition();
-            m_sunEffects[2 * n] = LevelEffects::make("SunGlow" + std::to_string(n + 1), m_suns[n], at);
-            m_sunEffects[2 * n + 1] = LevelEffects::make("SunSparcles", m_suns[n], at);
+            m_sunEffects[2 * n] =
+                cEffectsManager::placeEffect<Engine::cNovaEffect>("SunGlow" + std::to_string(n + 1), m_suns[n], at);
+            m_sunEffects[2 * n + 1] = cEffectsManager::placeEffect<Engine::cNovaEffect>("SunSparcles", m_suns[n], at);
             for (UInt k = 0; k < 2; ++k)
                 if (m_sunEffects[2 * n + k] != nullptr)
                     m_sunEffects[2 * n + k]->show();
@@ -394,10 +395,10 @@ Bool cFinishLevelPanel::endDrain()
     {
         cPicture* sun = m_suns[m_sunIndex];
         sun->show();
-        LevelEffects::fire("SunAppearing", this, sun->getPosition());
+        cEffectsManager::playEffectOnce("SunAppearing", this, sun->getPosition());
         for (UInt k = 0; k < 2; ++k)
             if (Engine::cNovaEffect* effect = m_sunEffects[2 * m_sunIndex + k])
-                LevelEffects::replay(effect);
+                cEffectsManager::replayEffect(effect);
         const sMedalPay pay = payOf(m_sunIndex + 1);
         m_stars = Int(pay.stars);
         if (m_sunIndex == m_medal - 1)

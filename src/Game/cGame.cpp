@@ -19,6 +19,7 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Items/Specials/specialPrototypes.h"
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
@@ -30,7 +31,6 @@
 #include "src/Game/cStartLevelCounter.h"
 #include "src/Game/cTimeBar.h"
 #include "src/Game/iLevelScreen.h"
-#include "src/Game/levelEffects.h"
 #include "src/Game/saveBytes.h"
 #include "src/Tutorial/cTutorials.h"
 
@@ -60,7 +60,7 @@ void clearTips()
 void replayEffect(Engine::cNovaEffect* effect)
 {
     if (effect != nullptr && !effect->isStarted())
-        LevelEffects::replay(effect);
+        cEffectsManager::replayEffect(effect);
 }
 
 // The registry entry through which the shell, the pause menu and the pop-up reach the level screen.
@@ -129,8 +129,8 @@ cGame::cGame(cView* parent) : cBack(parent)
         m_crystalsText = new cTextLine(this);
         m_levelText = new cTextLine(this);
         m_goalText = new cTextLine(this);
-        m_scoresEffect = LevelEffects::make("ScoresTextEffect", this, Vector2());
-        m_crystalsEffect = LevelEffects::make("CrystalTextEffect", this, Vector2());
+        m_scoresEffect = cEffectsManager::placeEffect<Engine::cNovaEffect>("ScoresTextEffect", this, Vector2());
+        m_crystalsEffect = cEffectsManager::placeEffect<Engine::cNovaEffect>("CrystalTextEffect", this, Vector2());
         m_buyStepsButton = new cAnimButton(this);
         m_buyStepsButton->setOnClick(&cGame::OnButton);
         m_buyStepsPanel = cBuyStepsPanel::getInstance() != nullptr ? nullptr : new cBuyStepsPanel(nullptr);

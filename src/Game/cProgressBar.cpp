@@ -8,7 +8,7 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
 #include "src/Effects/animationSupport.h"
-#include "src/Game/levelEffects.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Game/saveBytes.h"
 #include "src/Tutorial/cTutorials.h"
 
@@ -39,7 +39,7 @@ WString truncated(Float value)
 
 cProgressBar::cBarCrystal::cBarCrystal(cView* parent) : cButtonPrototype(parent)
 {
-    attachFlare(LevelEffects::make("BarCrystalFlareEffect", nullptr, Vector2()));
+    attachFlare(cEffectsManager::placeEffect<Engine::cNovaEffect>("BarCrystalFlareEffect", nullptr, Vector2()));
 }
 
 cProgressBar::cBarCrystal::cBarCrystal(const cBarCrystal& source)
@@ -75,7 +75,7 @@ void cProgressBar::cBarCrystal::process()
     if (flareCountdown <= 0 && getAnimFrame() == 0)
     {
         flareCountdown = m_flarePeriod;
-        LevelEffects::replay(m_flare);
+        cEffectsManager::replayEffect(m_flare);
     }
 }
 
@@ -127,7 +127,7 @@ void cProgressBar::cCrystalSocket::loadXML(iXML* xml)
 
 void cProgressBar::cCrystalSocket::showCrystal()
 {
-    LevelEffects::fire("ProgressBarCrystal", nullptr, getPosition());
+    cEffectsManager::playEffectOnce("ProgressBarCrystal", nullptr, getPosition());
     m_crystal->show();
 }
 
@@ -140,8 +140,9 @@ cProgressBar::cProgressBar(cView* parent) : cBack(parent)
         m_progress = new cProgressFloat(this);
         m_aimText = new cTextLine(this);
         m_progressText = new cTextLine(this);
-        m_bubbles = LevelEffects::make("ProgressBarBurbles", this, fillLevel(getProgress()));
-        LevelEffects::replay(m_bubbles);
+        m_bubbles =
+            cEffectsManager::placeEffect<Engine::cNovaEffect>("ProgressBarBurbles", this, fillLevel(getProgress()));
+        cEffectsManager::replayEffect(m_bubbles);
     });
 }
 
@@ -345,7 +346,7 @@ Vector2 cProgressBar::getPositionOfNextCrystal() const
 
 void cProgressBar::playFullEffect()
 {
-    LevelEffects::fire("ProgressReached", this, getBarPosition());
+    cEffectsManager::playEffectOnce("ProgressReached", this, getBarPosition());
 }
 
 Bool cProgressBar::showReminder()
@@ -353,7 +354,7 @@ Bool cProgressBar::showReminder()
     if (m_openedCrystals >= m_sockets.size() || m_reminderCounter < 8)
         return false;
     m_reminderCounter = 0;
-    LevelEffects::fire("ProgressBarCrystalTip", nullptr, getPositionOfNextCrystal());
+    cEffectsManager::playEffectOnce("ProgressBarCrystalTip", nullptr, getPositionOfNextCrystal());
     return true;
 }
 

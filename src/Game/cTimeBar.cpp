@@ -6,7 +6,7 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
 #include "src/Effects/animationSupport.h"
-#include "src/Game/levelEffects.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Game/saveBytes.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ cTimeBar::cTimeBar(cView* parent) : cBorder(parent)
         m_silver = new cProgressRadial(this);
         m_bronze = new cProgressRadial(this);
         m_text = new cTextLine(this);
-        m_flare = LevelEffects::make("TimeBarFlare", this, getPosition());
+        m_flare = cEffectsManager::placeEffect<Engine::cNovaEffect>("TimeBarFlare", this, getPosition());
         if (m_flare != nullptr)
         {
             m_flare->hide();
@@ -191,7 +191,7 @@ void cTimeBar::updateFlare(const Float& angle)
 
 void cTimeBar::circleFlare()
 {
-    LevelEffects::fire("TimeBarCircleFlare", nullptr, getPosition());
+    cEffectsManager::playEffectOnce("TimeBarCircleFlare", nullptr, getPosition());
 }
 
 void cTimeBar::save(iFile* file)

@@ -496,15 +496,8 @@ Bool cShop::tryShowPlaceTip(eTip tip)
 
 Engine::cNovaEffect* cShop::playEffect(const String& name, cView* parent, fCallback callback, void* data)
 {
-    cEffectsManager* effects = cEffectsManager::getInstance();
-    Engine::cNovaEffect* effect = effects != nullptr ? effects->createEffect<Engine::cNovaEffect>(name) : nullptr;
-    if (effect == nullptr)
-        return nullptr;
-    if (parent != nullptr)
-        effect->setParent(parent);
-    effect->show();
-    effect->enable();
-    Engine::traceEvent(Engine::traceChannel::shop, name);
-    effect->play(true, 0, callback, data);
+    Engine::cNovaEffect* effect = cEffectsManager::playEffectOnce(name, parent, std::nullopt, true, callback, data);
+    if (effect != nullptr)
+        Engine::traceEvent(Engine::traceChannel::shop, name);
     return effect;
 }

@@ -89,15 +89,11 @@ void iPyramid::landStage(iBuildStage* stage, const char* dustPrefix)
     cView* view = stageView(stage);
     if (view == nullptr)
         return;
-    if (auto* effects = cEffectsManager::getInstance())
-        if (auto* dust = effects->createEffect<Engine::cNovaEffect>(dustPrefix + std::to_string(stage->getIndex())))
-        {
-            dust->show();
-            dust->enable();
-            if (auto* control = dynamic_cast<cControl*>(view))
-                dust->setPosition(control->getPosition());
-            dust->play(true, 0, nullptr, nullptr);
-        }
+    // The dust stands where the stage stands; a stage that is no control gives it none.
+    std::optional<Vector2> at;
+    if (auto* control = dynamic_cast<cControl*>(view))
+        at = control->getPosition();
+    cEffectsManager::playEffectOnce(dustPrefix + std::to_string(stage->getIndex()), nullptr, at);
     if (auto* building = dynamic_cast<iPyramid*>(view->getParent()))
         building->onBuildStage(stage->getIndex() + 1);
 }

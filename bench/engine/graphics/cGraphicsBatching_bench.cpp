@@ -2,12 +2,12 @@
 // Built twice:
 // - over the recording device (cGraphicsBatching_bench): the engine's own cost of building and batching the sprites
 //   into the device's buffers. The figure is BatchingAgainstFloor: the engine's nanoseconds a sprite against a
-//   minimal loop writing the same vertices and indices into plain memory, and their ratio (target: at most 3).
+//   minimal loop writing the same vertices and indices into plain memory, and their ratio (target: at most 2).
 // - over the GL device (cGraphicsBatching_gl_bench; needs a display, for example Xvfb with llvmpipe): whole frames
 //   of 1,000, 10,000 and 50,000 sprites, beside SDL2's own renderer given the same sprites one geometry call each
 //   and all in one call. The figure is FramesAgainstSdl: our frame and SDL2's single-call frame, alternated in
 //   rounds on two windows side by side (give the screen room for two 800 x 600 windows), their medians and the
-//   ratio ours / SDL2.
+//   ratio ours / SDL2 (target: at most 1 / 1.5 at every count).
 #include "engine/graphics/cGraphics.h"
 #include "engine/resources/cTexture.h"
 #include "tools/support/encodePng.h"

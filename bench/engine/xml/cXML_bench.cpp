@@ -1,5 +1,5 @@
 // Loading a 5 MB XML document into a node tree, against a bare Expat parse of the same bytes (no handlers).
-// The figures are the counters of LoadTreeAgainstBareParse (target: ratio at most 2).
+// The figures are the counters of LoadTreeAgainstBareParse (target: ratio at most 1.3).
 #define XML_UNICODE
 #include "engine/xml/cXML.h"
 

@@ -5,6 +5,7 @@
 #include "engine/core/cLogManager.h"
 #include "engine/core/cScavenger.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/particles/CEmitter.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
@@ -22,6 +23,7 @@
 #include "src/Game/cStepsFlight.h"
 #include "src/Shop/cShop.h"
 #include "tests/src/Effects/effectsCacheFixture.h"
+#include "tests/src/Game/Board/Effects/boardEffectsFixture.h"
 #include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
@@ -362,4 +364,91 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
     EXPECT_EQ(log.find("not found"), String::npos) << log;
     EXPECT_EQ(log.find("nknown"), String::npos) << log;
     EXPECT_EQ(log.find("cEffectsManager"), String::npos) << log;
+}
+
+namespace
+{
+
+class PlayEffectOnceTest : public cBoardEffectsFixture
+{
+protected:
+    void SetUp() override
+    {
+        cBoardEffectsFixture::SetUp();
+        startWith(R"(<Burst nova_file="fx/burst.nova" LiveTime="0.5" position="7,9"/>)");
+    }
+};
+
+Int finished = 0;
+void countFinish(void*)
+{
+    ++finished;
+}
+
+} // namespace
+
+TEST_F(PlayEffectOnceTest, ACopyIsPlacedShownAndStartedAndGoesAtItsEndOnlyWhenSelfDeleting)
+{
+    struct sCase
+    {
+        const char* name;
+        Bool parented, placed, selfDeleting, callback;
+        // Alive after its half second of life has run out; how often the callback came.
+        Bool aliveAfter;
+        Int finishedAfter;
+    };
+    const sCase cases[] = {
+        {"a one-shot under a parent, placed", true, true, true, false, false, 0},
+        {"a one-shot with a callback, left under the root", false, false, true, true, false, 1},
+        {"a kept effect never goes by itself, nor calls back", true, false, false, true, true, 0},
+    };
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        finished = 0;
+        auto* effect =
+            cEffectsManager::playEffectOnce("Burst", row.parented ? screen.get() : nullptr,
+                                            row.placed ? std::optional<Vector2>(Vector2(30, 40)) : std::nullopt,
+                                            row.selfDeleting, row.callback ? &countFinish : nullptr, nullptr);
+        ASSERT_NE(effect, nullptr);
+        const auto serial = effect->getSerial();
+        EXPECT_EQ(effect->getParent(), row.parented ? screen.get() : cache->getRoot());
+        EXPECT_EQ(effect->getPosition(), row.placed ? Vector2(30, 40) : Vector2(7, 9));
+        EXPECT_TRUE(effect->isOwnVisible());
+        EXPECT_TRUE(effect->isEnabled());
+        EXPECT_TRUE(effect->isStarted());
+        frames(60);
+        EXPECT_EQ(cView::isAlive(effect, serial), row.aliveAfter);
+        EXPECT_EQ(finished, row.finishedAfter);
+        if (row.aliveAfter)
+            discard(effect);
+        frames(1);
+    }
+    // No copy, no effect: an unknown id, and no cache at all.
+    EXPECT_EQ(cEffectsManager::playEffectOnce("Missing", screen.get(), Vector2(1, 1)), nullptr);
+    cache.reset();
+    EXPECT_EQ(cEffectsManager::playEffectOnce("Burst", screen.get(), Vector2(1, 1)), nullptr);
+    EXPECT_EQ(cEffectsManager::placeEffect<Engine::cNovaEffect>("Burst", nullptr, std::nullopt), nullptr);
+}
+
+TEST_F(PlayEffectOnceTest, APlacedEffectWaitsHiddenAndEveryReplayStartsFromNoParticles)
+{
+    auto* effect = cEffectsManager::placeEffect<Engine::cNovaEffect>("Burst", screen.get(), Vector2(3, 4));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->getEmitter(), nullptr);
+    EXPECT_FALSE(effect->isOwnVisible());
+    EXPECT_TRUE(effect->isEnabled());
+    EXPECT_FALSE(effect->wasPlayed());
+    EXPECT_EQ(effect->getPosition(), Vector2(3, 4));
+
+    cEffectsManager::replayEffect(effect);
+    EXPECT_TRUE(effect->isOwnVisible());
+    EXPECT_TRUE(effect->isStarted());
+    frames(20);
+    ASSERT_GT(effect->getEmitter()->GetNumParticles(), 0);
+    // The replay clears what the last run left before the new burst starts.
+    cEffectsManager::replayEffect(effect);
+    EXPECT_EQ(effect->getEmitter()->GetNumParticles(), 0);
+    EXPECT_TRUE(effect->isStarted());
+    cEffectsManager::replayEffect(nullptr);
 }

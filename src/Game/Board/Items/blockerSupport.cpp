@@ -28,17 +28,8 @@ Long scoreUnblock(cItem& item, Long factor)
 
 void fireEffect(const String& id, const Vector2& position)
 {
-    cEffectsManager* effects = cEffectsManager::getInstance();
-    Engine::cNovaEffect* effect = effects != nullptr ? effects->createEffect<Engine::cNovaEffect>(id) : nullptr;
-    if (effect == nullptr)
-        return;
-    if (cBoard* board = cBoard::getInstance())
-        effect->setParent(board);
-    effect->setPosition(position);
-    effect->enable();
-    effect->show();
     // The copy deletes itself when its life ends.
-    effect->play(true, 0, nullptr, nullptr);
+    cEffectsManager::playEffectOnce(id, cBoard::getInstance(), position);
 }
 
 void playCue(const String& name)

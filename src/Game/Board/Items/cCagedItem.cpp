@@ -4,7 +4,6 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Effects/cMaskedFlareEffect.h"
-#include "src/Effects/cResizeSinusTask.h"
 #include "src/Game/Board/Items/blockerSupport.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
@@ -16,24 +15,19 @@ namespace
 constexpr UInt stencilMasked = 8;
 } // namespace
 
-cCagedItem::cCagedItem(cView* parent) : cRollingItem(parent)
+cCagedItem::cCagedItem(cView* parent) : cWrappedItem(parent)
 {
     m_front = new cLiana(this);
     m_back = new cLiana(this);
 }
 
 cCagedItem::cCagedItem(const cCagedItem& item, const cItem& target)
-    : cRollingItem(dynamic_cast<const cRollingItem&>(target)), m_life(item.m_life),
+    : cWrappedItem(dynamic_cast<const cRollingItem&>(target)), m_life(item.m_life),
       m_frontDeepOffset(item.m_frontDeepOffset), m_backDeepOffset(item.m_backDeepOffset)
 {
     takeViews(item);
     adoptHelpCloud(item);
     setDeep(45);
-}
-
-cCagedItem::~cCagedItem() noexcept(false)
-{
-    delete m_leapPrototype;
 }
 
 void cCagedItem::takeViews(const cCagedItem& source)
@@ -42,16 +36,7 @@ void cCagedItem::takeViews(const cCagedItem& source)
     m_front->setParent(this);
     m_back = new cLiana(*source.m_back);
     m_back->setParent(this);
-    if (source.m_flare != nullptr)
-    {
-        m_flare = new cMaskedFlareEffect(*source.m_flare);
-        m_flare->setParent(this);
-    }
-    if (source.m_leapPrototype != nullptr)
-    {
-        m_leapPrototype = new cResizeSinusTask(*source.m_leapPrototype);
-        m_leapPrototype->setControl(this);
-    }
+    takeWrapping(source);
     showLife();
 }
 
@@ -60,8 +45,8 @@ void cCagedItem::showLife()
     const UInt frame = m_life > 0 ? m_life - 1 : 0;
     m_front->setAnimFrame(frame);
     m_back->setAnimFrame(frame);
-    if (m_flare != nullptr)
-        m_flare->setAnimFrame(frame);
+    if (cMaskedFlareEffect* flare = getFlare())
+        flare->setAnimFrame(frame);
 }
 
 cCagedItem* cCagedItem::clone() const
@@ -80,7 +65,7 @@ iBoardItem* cCagedItem::cloneAround(const iBoardItem& target) const
 void cCagedItem::loadXML(iXML* xml)
 {
     Engine::guard("void cCagedItem::loadXML(iXML* _xml)", [&] {
-        cRollingItem::loadXML(xml);
+        cWrappedItem::loadXML(xml);
         if (xml == nullptr)
             return;
         fromWString((*xml)[u"life"], m_life);
@@ -95,20 +80,7 @@ void cCagedItem::loadXML(iXML* xml)
         child = nullptr;
         if (xml->get("Back", child))
             m_back->loadXML(child);
-        child = nullptr;
-        if (xml->get("Flare", child))
-        {
-            if (m_flare == nullptr)
-                m_flare = new cMaskedFlareEffect(this);
-            m_flare->loadXML(child);
-        }
-        child = nullptr;
-        if (xml->get("ItemLeap", child))
-        {
-            if (m_leapPrototype == nullptr)
-                m_leapPrototype = new cResizeSinusTask(this);
-            m_leapPrototype->loadXML(child);
-        }
+        loadWrapping(xml);
         m_front->setRenderType(m_front->getRenderType() | stencilMasked);
         m_back->setRenderType(m_back->getRenderType() | stencilMasked);
         showLife();
@@ -119,24 +91,22 @@ void cCagedItem::loadXML(iXML* xml)
 
 void cCagedItem::getXMLKeys(std::vector<const char16_t*>& keys) const
 {
-    cRollingItem::getXMLKeys(keys);
+    cWrappedItem::getXMLKeys(keys);
     keys.insert(keys.end(), {u"life", u"FrontDeepOffset", u"BackDeepOffset", u"Front", u"Back", u"Flare"});
 }
 
 void cCagedItem::setPosition(const Vector2& position)
 {
-    cRollingItem::setPosition(position);
+    cWrappedItem::setPosition(position);
     if (m_front != nullptr)
         m_front->setPosition(getPosition());
     if (m_back != nullptr)
         m_back->setPosition(getPosition());
-    if (m_flare != nullptr)
-        m_flare->setPosition(getPosition());
 }
 
 void cCagedItem::setDeep(const Float& deep)
 {
-    cRollingItem::setDeep(deep);
+    cWrappedItem::setDeep(deep);
     if (m_front != nullptr)
         m_front->setDeep(getDeep() + m_frontDeepOffset);
     if (m_back != nullptr)
@@ -158,32 +128,9 @@ void cCagedItem::checkTutorialShow()
 
 void cCagedItem::reshowTutorial()
 {
-    cRollingItem::reshowTutorial();
+    cWrappedItem::reshowTutorial();
     if (cTutorials* tips = cTutorials::getInstance())
         tips->tryShowTip(Tip_LIANS_ELEMENT, this, Vector2(-1, -1), true);
-}
-
-void cCagedItem::leap()
-{
-    if (m_leapPrototype == nullptr || isAnimated())
-        return;
-    auto* pulse = new cResizeSinusTask(*m_leapPrototype);
-    pulse->setControl(this);
-    startAnimation(pulse);
-    for (cLiana* liana : {m_front, m_back})
-    {
-        auto* lianaPulse = new cResizeSinusTask(*m_leapPrototype);
-        lianaPulse->setControl(liana);
-        liana->startAnimation(lianaPulse);
-    }
-}
-
-void cCagedItem::destroy()
-{
-    Engine::guard("void cCagedItem::destroy()", [&] {
-        BlockerSupport::scoreUnblock(*this, Long(getScoreMultiplier()) + 1);
-        cRollingItem::destroy();
-    });
 }
 
 void cCagedItem::match()

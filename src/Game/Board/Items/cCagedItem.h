@@ -3,22 +3,18 @@
 // never moves. Every match that takes it cuts one liana and scores; the last cut frees it (a free piece of the same
 // colour, level and prize takes its cell). A special that destroys the cell's piece removes it at once. It owns its
 // lianas, flare and leap pulse through the view tree and itself.
-#include "src/Effects/cAnimatedControl.h"
-#include "src/Game/Board/Items/cRollingItem.h"
+#include "src/Game/Board/Items/cWrappedItem.h"
 
-class cMaskedFlareEffect;
-class cResizeSinusTask;
-
-class cCagedItem : public cRollingItem
+class cCagedItem : public cWrappedItem
 {
 public:
-    using cLiana = cAnimatedControl<cPicture>;
+    using cLiana = cWrapping;
 
     explicit cCagedItem(cView* parent);
+    ~cCagedItem() noexcept(false) override = default;
     // The lianas of the blocker prototype around a copy of the target (the colour's ordinary piece); the lianas,
     // the flare and the leap pulse are the new item's own.
     cCagedItem(const cCagedItem& item, const cItem& target);
-    ~cCagedItem() noexcept(false) override;
 
     // A copy with views of its own.
     cCagedItem* clone() const override;
@@ -34,10 +30,6 @@ public:
     // The press plays "ItemCantMove"; nothing is selected.
     void clicked() override;
     void checkTutorialShow() override;
-    // The item and both lianas pulse together; nothing without a pulse or while the item animates.
-    void leap() override;
-    // Scores the unblock score times (multiplier + 1), then the ordinary destruction.
-    void destroy() override;
     // One liana cut: score; the piece stays as kind 2 while lives are left ("LianaDamage"), else a free piece
     // takes its cell ("LianaDestroy"); "MatchLiana" plays over it.
     void match() override;
@@ -47,10 +39,12 @@ public:
     const UInt& getLife() const { return m_life; }
     cLiana* getFront() const { return m_front; }
     cLiana* getBack() const { return m_back; }
-    cMaskedFlareEffect* getFlare() const { return m_flare; }
-    cResizeSinusTask* getLeapPrototype() const { return m_leapPrototype; }
     const Float& getFrontDeepOffset() const { return m_frontDeepOffset; }
     const Float& getBackDeepOffset() const { return m_backDeepOffset; }
+
+protected:
+    // Both lianas pulse with the piece.
+    std::vector<cWrapping*> wrappingViews() const override { return {m_front, m_back}; }
 
 private:
     // The views of the source made the new item's own, on the frame of its life.
@@ -63,6 +57,4 @@ private:
     UInt m_life = 0;
     Float m_frontDeepOffset = 3.0f;
     Float m_backDeepOffset = -3.0f;
-    cMaskedFlareEffect* m_flare = nullptr;
-    cResizeSinusTask* m_leapPrototype = nullptr;
 };

@@ -1,3 +1,6 @@
+// The piece itself: construction and copies, loading and the prototypes of each kind, the frame with its delayed
+// actions, the attached views, the flag tests, the release and the eyes. Its moves, its matching and its tips live
+// beside it in cItemMoves.cpp, cItemMatch.cpp and cItemTips.cpp.
 #include "src/Game/Board/Items/cItem.h"
 
 #include "engine/core/Guard.h"
@@ -9,8 +12,6 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cBalance.h"
-#include "src/Common/cGameSounds.h"
-#include "src/Common/cPlayer.h"
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cResizeSinusTask.h"
@@ -24,44 +25,17 @@
 #include "src/Game/Board/Items/cInformalItem.h"
 #include "src/Game/Board/Items/cLockedItem.h"
 #include "src/Game/Board/Items/cRollingItem.h"
-#include "src/Game/Board/Matches/cMatcher.h"
-#include "src/Game/Board/Matches/cTypicalMatch.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
-#include "src/Game/cGame.h"
-#include "src/Game/cProgressBar.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 
-#include <cmath>
 #include <sstream>
 
 cItem* cItem::freedItem = nullptr;
 
 namespace
 {
-constexpr Float pi = 3.14159265f;
-
-Vector2 operator-(const Vector2& a, const Vector2& b)
-{
-    return Vector2(a.x - b.x, a.y - b.y);
-}
-
-Vector2 operator+(const Vector2& a, const Vector2& b)
-{
-    return Vector2(a.x + b.x, a.y + b.y);
-}
-
-Vector2 operator*(const Vector2& a, Float k)
-{
-    return Vector2(a.x * k, a.y * k);
-}
-
-Float lengthSq(const Vector2& v)
-{
-    return v.x * v.x + v.y * v.y;
-}
-
 // The tip on show, when it follows this item.
 cBlockingTip* tipOn(const cItem* item)
 {
@@ -77,19 +51,10 @@ void takePositive(Float value, Float& field)
         field = value;
 }
 
+// The item's own looping overlay: kept under the item, never deleted by its end. No id, no effect.
 Engine::cNovaEffect* makeEffect(cItem* item, const String& id)
 {
-    cEffectsManager* effects = cEffectsManager::getInstance();
-    if (id.empty() || effects == nullptr)
-        return nullptr;
-    Engine::cNovaEffect* effect = effects->createEffect<Engine::cNovaEffect>(id);
-    if (effect == nullptr)
-        return nullptr;
-    effect->setParent(item);
-    effect->enable();
-    effect->show();
-    effect->play(false, 0, nullptr, nullptr);
-    return effect;
+    return id.empty() ? nullptr : cEffectsManager::playEffectOnce(id, item, std::nullopt, false);
 }
 } // namespace
 
@@ -115,9 +80,7 @@ cItem::cItem(const cItem& source)
       m_interchangeProgress(source.m_interchangeProgress), m_incorrectMoveTime(source.m_incorrectMoveTime),
       m_incorrectProgress(source.m_incorrectProgress), m_shaking(source.m_shaking), m_shakeBase(source.m_shakeBase),
       m_shakeOffset(source.m_shakeOffset), m_shakeDelay(source.m_shakeDelay), m_shakeElapsed(source.m_shakeElapsed),
-      m_shakeTime(source.m_shakeTime), m_destroyPending(source.m_destroyPending),
-      m_destroyElapsed(source.m_destroyElapsed), m_destroyDelay(source.m_destroyDelay),
-      m_matchPending(source.m_matchPending), m_matchElapsed(source.m_matchElapsed), m_matchDelay(source.m_matchDelay),
+      m_shakeTime(source.m_shakeTime), m_destroy(source.m_destroy), m_match(source.m_match),
       m_levelUp(source.m_levelUp), m_lastMatchSize(source.m_lastMatchSize), m_busy(source.m_busy),
       m_selected(source.m_selected), m_faceState(source.m_faceState), m_scoreMultiplier(source.m_scoreMultiplier)
 {
@@ -250,7 +213,7 @@ void cItem::loadXML(iXML* xml)
         {
             takePositive(balance->m_movingSpeed, m_movingSpeed);
             takePositive(balance->m_accelerationSpeed, m_accelerationSpeed);
-            takePositive(balance->m_destroyDelay, m_destroyDelay);
+            takePositive(balance->m_destroyDelay, m_destroy.delay);
             takePositive(balance->m_eyesAnimationTime, m_eyesAnimationTime);
             m_eyesOpenDelay = balance->m_eyesOpenDelay;
             m_eyesCloseDelay = balance->m_eyesCloseDelay;
@@ -316,28 +279,16 @@ void cItem::process()
         }
         cButtonPrototype::process();
         const Float dt = frameTime();
-        if (m_destroyPending)
+        if (m_destroy.advance(dt))
         {
-            m_destroyElapsed += dt;
-            if (m_destroyElapsed >= m_destroyDelay)
-            {
-                m_destroyPending = false;
-                destroy();
-                if (!isEnabled())
-                    return;
-            }
+            destroy();
+            if (!isEnabled())
+                return;
         }
         if (m_shaking)
             shakeProc(dt);
-        if (m_matchPending)
-        {
-            m_matchElapsed += dt;
-            if (m_matchElapsed >= m_matchDelay)
-            {
-                m_matchPending = false;
-                match();
-            }
-        }
+        if (m_match.advance(dt))
+            match();
         if (m_eyesDelay > 0)
         {
             m_eyesClock += dt;
@@ -350,15 +301,10 @@ void cItem::process()
                     closeEyes();
             }
         }
-        if (m_replacePending)
+        if (m_replace.advance(dt))
         {
-            m_replaceDelay -= dt;
-            if (m_replaceDelay < 0)
-            {
-                m_replacePending = false;
-                replaceBy(m_replaceColor, m_replaceLevel, m_replacePrize, m_replaceBlock);
-                return;
-            }
+            replaceBy(m_replaceColor, m_replaceLevel, m_replacePrize, m_replaceBlock);
+            return;
         }
         cAnimatedObject::process();
         m_runner.process();
@@ -444,14 +390,14 @@ void cItem::makeFace()
 
 Bool cItem::isValid() const
 {
-    return cBasicItem::isValid() && !m_destroyPending && !m_replacePending && !m_busy;
+    return cBasicItem::isValid() && !m_destroy.pending && !m_replace.pending && !m_busy;
 }
 
 Bool cItem::isIdle() const
 {
     // The fall test walks down the column: it comes last.
-    return m_ownEnabled && !isAnimated() && !m_busy && !m_destroyPending && !m_moving && !m_shaking && !isMatching() &&
-           !m_inertionMoving && !m_replacePending && !isInterchanging() && !isIncorrectMoving() && !canFall();
+    return m_ownEnabled && !isAnimated() && !m_busy && !m_destroy.pending && !m_moving && !m_shaking && !isMatching() &&
+           !m_inertionMoving && !m_replace.pending && !isInterchanging() && !isIncorrectMoving() && !canFall();
 }
 
 Bool cItem::canShowTutorial() const
@@ -471,8 +417,8 @@ Bool cItem::isMatchable() const
 {
     if (!cBasicItem::isMatchable())
         return false;
-    if (m_destroyPending || m_busy || m_shaking || m_inertionMoving || isInterchanging() || isIncorrectMoving() ||
-        isAnimated() || m_interchangeState != 0 || m_replacePending || canFall())
+    if (m_destroy.pending || m_busy || m_shaking || m_inertionMoving || isInterchanging() || isIncorrectMoving() ||
+        isAnimated() || m_interchangeState != 0 || m_replace.pending || canFall())
         return false;
     return !(getPrize() == Prize_Key && tipOn(this) != nullptr);
 }
@@ -489,9 +435,9 @@ String cItem::_toString() const
 {
     std::ostringstream text;
     text << cBasicItem::_toString() << ", I-ed: " << m_interchangeState << ", I-ing: " << Int(isInterchanging())
-         << ", Busy: " << Int(m_busy) << ", D-ed: " << Int(m_destroyPending) << ", Moving: " << Int(m_moving)
+         << ", Busy: " << Int(m_busy) << ", D-ed: " << Int(m_destroy.pending) << ", Moving: " << Int(m_moving)
          << ", Shaking: " << Int(m_shaking) << ", InertM-ing: " << Int(m_inertionMoving)
-         << ", IncorM-ing: " << Int(isIncorrectMoving()) << ", R-ed: " << Int(m_replacePending)
+         << ", IncorM-ing: " << Int(isIncorrectMoving()) << ", R-ed: " << Int(m_replace.pending)
          << ", A-ed: " << Int(isAnimated()) << ", CanFall: " << Int(canFall()) << ", LvlUp: " << m_levelUp
          << ", Task: " << Int(const_cast<Engine::cPersonage&>(m_runner).getTask() != nullptr);
     return text.str();
@@ -527,657 +473,6 @@ void cItem::release()
         hide();
         disable();
         discard(this);
-    });
-}
-
-// ---- Moves and falls ----
-
-void cItem::startMoving(void (*end)(void*))
-{
-    m_runner.setTask(new cTask(&cItem::taskMovingStart, &cItem::taskMovingProc, end, this));
-}
-
-void cItem::move(const Vector2 position)
-{
-    m_moveTarget = position;
-    startMoving(&cItem::taskMovingStop);
-}
-
-void cItem::move(cCell* cell)
-{
-    if (cell == nullptr)
-        return;
-    cBasicCell* own = getCell();
-    if (own != nullptr && own->getItem() == this)
-        own->setItem(nullptr);
-    setCell(cell);
-    cell->setItem(this);
-    m_moveTarget = cell->getPosition();
-    startMoving(&cItem::taskMovingEnd);
-}
-
-void cItem::cancelMove()
-{
-    cCell* cell = getBoardCell();
-    if (!isIdle() || cell == nullptr)
-        return;
-    m_moveTarget = cell->getPosition();
-    startMoving(&cItem::taskMovingEnd);
-}
-
-void cItem::taskMovingStart(void* data)
-{
-    auto* item = static_cast<cItem*>(data);
-    item->m_moving = true;
-    item->m_moveFrom = item->getPosition();
-    Vector2 dir = item->m_moveTarget - item->m_moveFrom;
-    const Float sq = lengthSq(dir);
-    if (sq > 0)
-        dir = dir * (1.0f / std::sqrt(sq));
-    item->m_speedVector = dir * item->m_movingSpeed;
-    item->m_acceleration = dir * item->m_accelerationSpeed;
-    if (item->getBlock() == Block_Blocked)
-        if (cGameSounds* sounds = cGameSounds::getInstance())
-            sounds->playInformalMoving();
-}
-
-Bool cItem::taskMovingProc(void* data)
-{
-    auto* item = static_cast<cItem*>(data);
-    const Float dt = frameTime();
-    if (item->m_fallDelay > 0)
-    {
-        item->m_fallDelay -= dt;
-        return false;
-    }
-    if (item->m_accelerationSpeed > 0)
-        item->m_speedVector = item->m_speedVector + item->m_acceleration * dt;
-    const Vector2 rest = item->m_moveTarget - item->getPosition();
-    Vector2 step = item->m_speedVector * dt;
-    // The last step lands exactly on the target; a move with no speed left at all lands at once.
-    if (lengthSq(rest) < lengthSq(step) || lengthSq(item->m_speedVector) == 0)
-        step = rest;
-    item->setPosition(item->getPosition() + step);
-    const Vector2& at = item->getPosition();
-    if (lengthSq(item->m_moveTarget - at) < 1e-6f && (at.x != item->m_moveTarget.x || at.y != item->m_moveTarget.y))
-        item->setPositionBase(item->m_moveTarget);
-    return item->getPosition().x == item->m_moveTarget.x && item->getPosition().y == item->m_moveTarget.y;
-}
-
-void cItem::taskMovingEnd(void* data)
-{
-    auto* item = static_cast<cItem*>(data);
-    item->m_moving = false;
-    if (item->canFall() && item->fall())
-        return;
-    if (item->m_falling)
-    {
-        item->m_falling = false;
-        if (cGameSounds* sounds = cGameSounds::getInstance())
-            sounds->playElementFalldown();
-    }
-    item->afterMoved();
-}
-
-void cItem::taskMovingStop(void* data)
-{
-    static_cast<cItem*>(data)->m_moving = false;
-}
-
-void cItem::afterMoved()
-{
-    startInertionMove(m_speedVector);
-}
-
-void cItem::startInertionMove(const Vector2& direction)
-{
-    if (!isIdle() || isLocked())
-        return;
-    m_inertionCycles = 1;
-    m_inertionDirection = direction;
-    const Float sq = lengthSq(direction);
-    if (sq > 0)
-    {
-        const Vector2 u = direction * (1.0f / std::sqrt(sq));
-        m_inertionDirection = u;
-        m_inertionPeriod = m_inertionTime / m_inertionCycles;
-        const Vector2& p = getPosition();
-        const Float frame[3][3] = {{-u.y, u.x, 0}, {u.x, u.y, 0}, {p.x, p.y, 1}};
-        for (Int r = 0; r < 3; ++r)
-            for (Int c = 0; c < 3; ++c)
-                m_inertionFrame[r][c] = frame[r][c];
-        m_inertionMoving = true;
-        m_inertionElapsed = 0;
-    }
-    else
-        m_inertionMoving = false;
-    m_runner.setTask(new cTask(nullptr, &cItem::taskInertionMoveProc, &cItem::taskInertionMoveEnd, this));
-}
-
-Bool cItem::taskInertionMoveProc(void* data)
-{
-    auto* item = static_cast<cItem*>(data);
-    if (item->canFall())
-        return true;
-    item->m_inertionElapsed += frameTime();
-    if (!item->m_inertionMoving || item->m_inertionElapsed >= item->m_inertionTime)
-        return true;
-    const Float e = item->m_inertionElapsed;
-    const Float t = item->m_inertionTime;
-    const Float s = (1 - e / t) * item->m_inertionAmplitude *
-                    std::sin((item->m_inertionCycles * e / t) / item->m_inertionPeriod + item->m_inertionPhase);
-    // The local point (0, s) through the frame: the start plus s along the direction.
-    const Float(&f)[3][3] = item->m_inertionFrame;
-    item->setPosition(Vector2(s * f[1][0] + f[2][0], s * f[1][1] + f[2][1]));
-    return false;
-}
-
-void cItem::taskInertionMoveEnd(void* data)
-{
-    auto* item = static_cast<cItem*>(data);
-    item->m_inertionMoving = false;
-    if (cCell* cell = item->getBoardCell())
-        item->setPositionBase(cell->getPosition());
-    item->afterInertionMove();
-}
-
-void cItem::afterInertionMove()
-{
-    if (canFall())
-        fall();
-}
-
-Bool cItem::canFall() const
-{
-    if (m_interchangeState != 0 || isInterchanging() || isMatching() || isMatched() || m_shaking || m_destroyPending)
-        return false;
-    return cBasicItem::canFall();
-}
-
-Bool cItem::fall()
-{
-    if (!canFall() || m_interchangeState != 0 || isInterchanging() || isMatching() || isMatched() || m_busy ||
-        m_shaking || m_destroyPending || m_moving)
-        return false;
-    if (m_fallDelay > 0)
-    {
-        m_fallDelay -= frameTime();
-        return false;
-    }
-    cBasicCell* own = getCell();
-    auto* target = own != nullptr ? dynamic_cast<cCell*>(own->getFallCell()) : nullptr;
-    if (target == nullptr)
-        return false;
-    m_falling = true;
-    setStopMoving();
-    move(target);
-    return true;
-}
-
-void cItem::leap()
-{
-    leapPrize();
-    if (m_leapTask != nullptr && !isAnimated())
-    {
-        auto* pulse = new cResizeSinusTask(*m_leapTask);
-        pulse->setControl(this);
-        startAnimation(pulse);
-    }
-}
-
-void cItem::forceFree()
-{
-    unclicked();
-    lock();
-    deselect();
-    m_interchangeState = 0;
-    m_startCell = nullptr;
-    m_partner = nullptr;
-    if (m_runner.getTask() == nullptr)
-        setStopMoving();
-}
-
-// ---- Selection and interchange ----
-
-void cItem::clicked()
-{
-    cButtonPrototype::clicked();
-}
-
-void cItem::hovered()
-{
-    cButtonPrototype::hovered();
-    m_eyesOpenedByHover = getState() == Engine::BS_HOVER;
-    if (!m_eyesOpened && !m_eyesOpenTarget)
-        openEyes();
-    if (m_helpCloud != nullptr)
-        m_helpCloud->wait();
-}
-
-void cItem::unhovered()
-{
-    if (m_eyesOpened && m_eyesOpenTarget && !m_selected && m_eyesOpenedByHover)
-        closeEyesDelayed(0);
-    hideHelp();
-    cButtonPrototype::unhovered();
-}
-
-void cItem::disable()
-{
-    m_ownEnabled = false;
-    cButtonPrototype::disable();
-}
-
-Bool cItem::pointInRect(const Vector2& point)
-{
-    cBoard* board = cBoard::getInstance();
-    if (board == nullptr)
-        return cButtonPrototype::pointInRect(point);
-    Vector2 d = point - getPosition();
-    const Float a = getAngle() * 0.0174532924f;
-    if (a != 0)
-        d = Vector2(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a));
-    const Vector2 h = board->getCellSize() * 0.5f;
-    return -h.x <= d.x && d.x <= h.x && -h.y <= d.y && d.y <= h.y;
-}
-
-void cItem::select()
-{
-    if (m_selected)
-        return;
-    if (!m_eyesOpened)
-        openEyes();
-    m_selected = true;
-    if (cBoard* board = cBoard::getInstance())
-        board->select(*this);
-}
-
-void cItem::deselect()
-{
-    if (!m_selected)
-        return;
-    if (m_eyesOpened)
-        closeEyes();
-    m_selected = false;
-    if (cBoard* board = cBoard::getInstance())
-        board->deselect(*this);
-}
-
-void cItem::highlight(const Bool& on)
-{
-    if (on)
-    {
-        if (m_highlight == nullptr)
-        {
-            cEffectsManager* effects = cEffectsManager::getInstance();
-            if (effects == nullptr)
-                return;
-            m_highlight = effects->createEffect<cComboHighlightEffect>("TouchItem" + std::to_string(Int(getColor())));
-            if (m_highlight == nullptr)
-                return;
-            m_highlight->setParent(this);
-            m_highlight->setPosition(getPosition());
-            m_highlight->enable();
-        }
-        m_highlight->show();
-    }
-    else if (m_highlight != nullptr)
-        m_highlight->hide();
-}
-
-Bool cItem::interchange(cItem& item)
-{
-    return Engine::guard("bool cItem::interchange(cItem& _item)", [&]() -> Bool {
-        cCell* cellB = item.getBoardCell();
-        if (&item == this || cellB == nullptr || !canMove(cellB))
-            return false;
-        cGameSounds* sounds = cGameSounds::getInstance();
-        if (!isInterchangeable() || !item.isInterchangeable())
-        {
-            if (sounds != nullptr)
-                sounds->playItemCantMove();
-            return false;
-        }
-        // The test: the links exchanged, both matches built on them, then the links back.
-        swap(item);
-        cMatcher* matcher = cMatcher::getInstance();
-        const eItemColor combo = matcher != nullptr ? matcher->getComboColor() : Color_Any;
-        cBasicMatch* mA = createMatch();
-        cBasicMatch* mB = item.createMatch();
-        const Bool okA = checkMatch(mA);
-        const Bool okB = item.checkMatch(mB);
-        auto handOver = [&](cBasicMatch* made) {
-            if (matcher != nullptr)
-                matcher->addMatch(made);
-            else
-            {
-                made->analyze();
-                made->realise();
-            }
-        };
-        if (okA && okB)
-        {
-            mA->analyze();
-            mB->analyze();
-            cBasicMatch* carrier = mA->hasColor(combo) ? mA : (mB->hasColor(combo) ? mB : mA);
-            carrier->setMoveMatch(true);
-            handOver(mA);
-            handOver(mB);
-        }
-        else if (okA)
-        {
-            mA->setMoveMatch(true);
-            handOver(mA);
-            mB->realise();
-        }
-        else if (okB)
-        {
-            mB->setMoveMatch(true);
-            mA->realise();
-            handOver(mB);
-        }
-        else
-        {
-            mA->realise();
-            mB->realise();
-        }
-        if (okA || okB)
-            if (cGame* game = cGame::getInstance())
-                game->decStep();
-        swap(item);
-
-        item.interchangedBy(*this);
-        m_interchangeState = 1;
-        m_partner = &item;
-        m_startCell = getBoardCell();
-        m_interchangeProgress = 0;
-        m_interchangeFrom = getPosition();
-        m_interchangeDelta = cellB->getPosition() - getPosition();
-        cBasicCell* own = getCell();
-        if (own != nullptr && own->getItem() == this)
-            own->setItem(nullptr);
-        setCell(cellB);
-        cellB->setItem(this);
-        startInterchangeTask();
-        if (sounds != nullptr)
-            sounds->playElementMove();
-        return true;
-    });
-}
-
-void cItem::interchangedBy(cItem& item)
-{
-    cCell* cellA = item.getBoardCell();
-    m_interchangeState = 2;
-    m_partner = &item;
-    m_startCell = getBoardCell();
-    m_interchangeProgress = 0;
-    m_interchangeFrom = getPosition();
-    m_interchangeDelta = (cellA != nullptr ? cellA->getPosition() : getPosition()) - getPosition();
-    cBasicCell* own = getCell();
-    if (own != nullptr && own->getItem() == this)
-        own->setItem(nullptr);
-    setCell(cellA);
-    if (cellA != nullptr)
-        cellA->setItem(this);
-    startInterchangeTask();
-}
-
-void cItem::startInterchangeTask()
-{
-    m_runner.setTask(new cTask(nullptr, &cItem::taskInterchangeProc, &cItem::taskInterchangeEnd, this));
-}
-
-Bool cItem::taskInterchangeProc(void* data)
-{
-    auto* item = static_cast<cItem*>(data);
-    const Float time = item->m_startCell != nullptr && item->m_partner != nullptr ? item->m_interchangeTime
-                                                                                  : item->m_interchangeBackTime;
-    // A time of 0 or less is instant.
-    if (time > 0)
-        item->m_interchangeProgress += frameTime() / time;
-    else
-        item->m_interchangeProgress = 1;
-    if (!(item->m_interchangeProgress < 1))
-        item->m_interchangeProgress = 1;
-    const Float k = 0.5f * (1 - std::cos(pi * item->m_interchangeProgress));
-    item->setPosition(item->m_interchangeFrom + item->m_interchangeDelta * k);
-    return item->m_interchangeProgress == 1;
-}
-
-void cItem::taskInterchangeEnd(void* data)
-{
-    auto* item = static_cast<cItem*>(data);
-    item->m_interchangeProgress = 1;
-    item->onInterchanged();
-}
-
-void cItem::onInterchanged()
-{
-    if (m_interchangeState == 0)
-        return;
-    // The cell is looked at before the partner is: only an item still in its cell is certainly alive.
-    const Bool partnerStays =
-        m_startCell != nullptr && m_partner != nullptr && m_startCell->getItem() == m_partner && m_partner->isValid();
-    if (!isMatched() && partnerStays)
-        incorrectMove();
-    else
-    {
-        // The pair is done with: an item that keeps an old partner could never be pressed again.
-        m_interchangeState = 0;
-        m_partner = nullptr;
-        m_startCell = nullptr;
-    }
-}
-
-void cItem::incorrectMove()
-{
-    m_incorrectProgress = 0;
-    m_runner.setTask(new cTask(nullptr, &cItem::taskIncorrectProc, &cItem::taskIncorrectEnd, this));
-}
-
-Bool cItem::taskIncorrectProc(void* data)
-{
-    auto* item = static_cast<cItem*>(data);
-    if (item->m_incorrectMoveTime > 0)
-        item->m_incorrectProgress += frameTime() / item->m_incorrectMoveTime;
-    else
-        item->m_incorrectProgress = 1;
-    if (!(item->m_incorrectProgress < 1))
-        item->m_incorrectProgress = 1;
-    return item->m_incorrectProgress == 1;
-}
-
-void cItem::taskIncorrectEnd(void* data)
-{
-    static_cast<cItem*>(data)->onIncorrectMoved();
-}
-
-void cItem::onIncorrectMoved()
-{
-    uninterchange();
-}
-
-Bool cItem::uninterchange()
-{
-    if (isLocked() || m_interchangeState == 0)
-        return false;
-    if (m_startCell == nullptr || m_partner == nullptr || m_startCell->getItem() != m_partner ||
-        !m_partner->isValid() || m_partner->m_interchangeState == 0)
-    {
-        m_interchangeState = 0;
-        m_startCell = nullptr;
-        m_partner = nullptr;
-        return false;
-    }
-    if (m_partner->isIncorrectMoving() || m_partner->isInterchanging())
-        return false;
-    cCell* back = m_startCell;
-    const Bool moved = m_partner->uninterchangedBy(*this);
-    if (moved)
-    {
-        m_interchangeProgress = 0;
-        m_interchangeFrom = getPosition();
-        m_interchangeDelta = back->getPosition() - getPosition();
-        cBasicCell* own = getCell();
-        if (own != nullptr && own->getItem() == this)
-            own->setItem(nullptr);
-        setCell(back);
-        back->setItem(this);
-    }
-    m_interchangeState = 0;
-    m_startCell = nullptr;
-    m_partner = nullptr;
-    if (moved)
-        startInterchangeTask();
-    return moved;
-}
-
-Bool cItem::uninterchangedBy(cItem&)
-{
-    if (m_interchangeState == 0 || m_partner == nullptr || m_startCell == nullptr || isLocked())
-        return false;
-    cCell* back = m_startCell;
-    m_interchangeState = 0;
-    m_interchangeProgress = 0;
-    m_interchangeFrom = getPosition();
-    m_interchangeDelta = back->getPosition() - getPosition();
-    cBasicCell* own = getCell();
-    if (own != nullptr && own->getItem() == this)
-        own->setItem(nullptr);
-    setCell(back);
-    back->setItem(this);
-    m_partner = nullptr;
-    m_startCell = nullptr;
-    startInterchangeTask();
-    return true;
-}
-
-// ---- Match, destruction and replacement ----
-
-Bool cItem::checkMatch(cMatchGraph* match)
-{
-    if (cBoard* board = cBoard::getInstance(); board != nullptr && (board->isStarting() || board->isFinishing()))
-        return false;
-    if (!isMatchable() || canFall())
-        return false;
-    return cBasicItem::checkMatch(match);
-}
-
-UInt cItem::continueMatch(const eCellDirection& direction, cBasicItem* from, cMatchGraph& match)
-{
-    if (cBoard* board = cBoard::getInstance(); board != nullptr && (board->isStarting() || board->isFinishing()))
-        return 0;
-    if (!isMatchable() || canFall())
-        return 0;
-    return cBasicItem::continueMatch(direction, from, match);
-}
-
-cBasicMatch* cItem::createMatch()
-{
-    if (cMatcher* matcher = cMatcher::getInstance())
-        if (cBasicMatch* made = matcher->createMatch<cTypicalMatch>("TypicalMatch" + std::to_string(Int(getColor()))))
-            return made;
-    return cBasicItem::createMatch();
-}
-
-Bool cItem::match(const Float& delay)
-{
-    setMatched(true);
-    setMatching(true);
-    m_matchElapsed = 0;
-    if (delay > 0)
-        m_matchDelay += delay;
-    m_matchPending = true;
-    return true;
-}
-
-void cItem::match()
-{
-    setMatched(true);
-    setMatching(true);
-    if (freedItem == this)
-        if (cPlayer* player = cPlayer::getInstance(); player != nullptr && !player->getFreeCatchedWithOneMove())
-            player->setFreeCatchedWithOneMove(true);
-    deferredDestroy(0);
-}
-
-void cItem::deferredDestroy(const Float& delay)
-{
-    if (m_destroyPending)
-        return;
-    m_destroyElapsed = 0;
-    m_destroyPending = true;
-    if (delay > 0)
-        m_destroyDelay += delay;
-}
-
-void cItem::destroy()
-{
-    Engine::guard("void cItem::destroy()", [&] {
-        cBoard* board = cBoard::getInstance();
-        if (auto* prize = dynamic_cast<cPrize*>(m_prizeView))
-            prize->destroy();
-        if (m_prizeView != nullptr)
-            m_prizeView->hide();
-        // A free item that no match took scores on its own; matched items were scored by the collector.
-        if (!isMatched() && getBlock() == Block_Free)
-        {
-            const cBalance* balance = cBalance::getInstance();
-            const Long score = balance != nullptr ? Long(balance->getMatchScore(UInt(getLevel()), getUpgrade())) *
-                                                        (m_scoreMultiplier + 1)
-                                                  : 0;
-            if (cGame* game = cGame::getInstance())
-                game->addScore(score);
-            cCell* cell = getBoardCell();
-            if (cMatcher* matcher = cMatcher::getInstance())
-                matcher->showSingleScores(UInt(getBlock()), cell != nullptr ? cell->getPosition() : getPosition(),
-                                          score);
-        }
-        if (m_levelUp != 0)
-        {
-            const Int next = Int(getLevel()) + m_levelUp;
-            if (next > 0 && board != nullptr && board->isItemAvailable(getColor(), eItemLevel(next)))
-            {
-                if (next == 2)
-                    board->putMaximumUpdate(Int(getColor()));
-                replaceBy(getColor(), eItemLevel(next), Prize_None, Block_Free);
-                return;
-            }
-        }
-        cBasicCell* cell = getCell();
-        if (cell != nullptr && board != nullptr && cell->getTable() != nullptr)
-        {
-            const eCellDirection up = cBasicCell::opposite(cell->getTable()->getFallDirection());
-            cBasicCell* above = cell->getNeighborCell(up);
-            if (above != nullptr)
-                if (auto* item = dynamic_cast<cItem*>(above->getItem()))
-                    item->setFallDelay(Float(above->getColumn()) * board->getCalFallDelay());
-        }
-        release();
-    });
-}
-
-void cItem::deferredReplaceBy(const eItemColor& color, const eItemLevel& level, const eItemPrize& prize,
-                              const eItemBlock& block, const Float& delay)
-{
-    if (m_replacePending)
-        return;
-    m_replaceColor = color;
-    m_replaceLevel = level;
-    m_replacePrize = prize;
-    m_replaceBlock = block;
-    m_replaceDelay = delay;
-    m_replacePending = true;
-}
-
-void cItem::replaceBy(const eItemColor& color, const eItemLevel& level, const eItemPrize& prize,
-                      const eItemBlock& block)
-{
-    Engine::guard("void cItem::replaceBy(...)", [&] {
-        if (cBoard* board = cBoard::getInstance())
-            board->fillCell(getBoardCell(), color, level, prize, block);
-        release();
     });
 }
 
@@ -1266,98 +561,4 @@ void cItem::afterEyes(const Bool& opened)
     }
     else if (getState() == Engine::BS_HOVER)
         openEyes();
-}
-
-// ---- Shakes ----
-
-void cItem::shake(const Vector2& offset, const Float& time, const Float& delay)
-{
-    if (!m_shaking)
-    {
-        if (!isIdle())
-            return;
-        openEyes();
-        m_shakeBase = getPosition();
-    }
-    m_shakeOffset = offset;
-    m_shakeDelay = delay;
-    m_shakeTime = time;
-    m_shakeElapsed = 0;
-    m_shaking = true;
-}
-
-void cItem::shakeProc(const Float& dt)
-{
-    m_shakeElapsed += dt;
-    if (m_shakeElapsed > m_shakeDelay + m_shakeTime)
-    {
-        shakeEnd();
-        return;
-    }
-    if (m_shakeTime > 0 && m_shakeDelay <= m_shakeElapsed)
-    {
-        const Float s = std::sin(pi * (m_shakeElapsed - m_shakeDelay) / m_shakeTime);
-        setPosition(m_shakeBase + m_shakeOffset * s);
-    }
-}
-
-void cItem::shakeEnd()
-{
-    cCell* cell = getBoardCell();
-    setPositionBase(cell != nullptr ? cell->getPosition() : m_shakeBase);
-    m_shaking = false;
-    afterInertionMove();
-}
-
-// ---- Tips and the help cloud ----
-
-void cItem::leapPrize()
-{
-    if (auto* prize = dynamic_cast<cPrize*>(m_prizeView))
-        prize->leap();
-}
-
-void cItem::checkTutorialShow()
-{
-    Engine::guard("void cItem::checkTutorialShow()", [&] {
-        cTutorials* tips = cTutorials::getInstance();
-        if (getPrize() == Prize_Crystal)
-        {
-            if (tips != nullptr && tips->getCurrentView() != nullptr)
-                return;
-            cGame* game = cGame::getInstance();
-            if (game != nullptr && game->getProgressBar()->showReminder())
-                leapPrize();
-        }
-        else if (getPrize() == Prize_Key)
-        {
-            if (tips == nullptr || !tips->isPossible(Tip_CAGE_ELEMENT))
-                return;
-            auto* lock = dynamic_cast<cItem*>(cBoard::getNeerLockedItem(getPosition()));
-            if (lock != nullptr)
-                tips->tryShowTip(Tip_CAGE_ELEMENT, lock, getPosition(), false);
-        }
-    });
-}
-
-Bool cItem::isHelpActive() const
-{
-    return m_helpCloud != nullptr && m_helpCloud->isActive();
-}
-
-void cItem::hideHelp()
-{
-    if (m_helpCloud != nullptr)
-        m_helpCloud->deactive();
-}
-
-void cItem::reshowTutorial()
-{
-    hideHelp();
-}
-
-void cItem::onHelpActive(void* data)
-{
-    if (data != nullptr)
-        static_cast<cItem*>(data)->reshowTutorial();
 }

@@ -110,16 +110,16 @@ public:
     void setBusy(const Bool& value) override { m_busy = value; }
     const Int& getInterchangeState() const { return m_interchangeState; }
     void setInterchangeState(const Int& value) { m_interchangeState = value; }
-    const Bool& isDestroyDeferred() const { return m_destroyPending; }
-    const Bool& isMatchDeferred() const { return m_matchPending; }
-    const Float& getMatchDelay() const { return m_matchDelay; }
+    const Bool& isDestroyDeferred() const { return m_destroy.pending; }
+    const Bool& isMatchDeferred() const { return m_match.pending; }
+    const Float& getMatchDelay() const { return m_match.delay; }
     const Bool& isInertionMoving() const { return m_inertionMoving; }
     const Bool& isShaking() const { return m_shaking; }
     const Bool& isSelected() const override { return m_selected; }
     virtual void setEyesState(const Bool& opened);
     const Bool& getEyesOpenTarget() const { return m_eyesOpenTarget; }
     const Bool& getEyesOpened() const { return m_eyesOpened; }
-    const Bool& isReplaceDeferred() const { return m_replacePending; }
+    const Bool& isReplaceDeferred() const { return m_replace.pending; }
     Bool isInterchanging() const { return m_interchangeProgress < 1; }
     Bool isIncorrectMoving() const { return m_incorrectProgress < 1; }
     // Idle, valid (neither matched nor matching) and resting in its cell.
@@ -217,7 +217,7 @@ public:
 
     // For the tests and the tools: the timings and the attached views.
     Engine::cPersonage& taskRunner() { return m_runner; }
-    const Float& getDestroyDelay() const { return m_destroyDelay; }
+    const Float& getDestroyDelay() const { return m_destroy.delay; }
     const Float& getInterchangeTime() const { return m_interchangeTime; }
     const Float& getInterchangeBackTime() const { return m_interchangeBackTime; }
     const Float& getIncorrectMoveTime() const { return m_incorrectMoveTime; }
@@ -242,7 +242,42 @@ protected:
     // Starts the moving task with the end callback given.
     void startMoving(void (*end)(void*));
     void startInterchangeTask();
+    // The trade every swap makes once both pieces may trade: the links exchanged, both matches built on them and
+    // handed over (the one with the combo colour carries the move when both match; any match costs a step), the
+    // links back; then the other piece is told, and this one starts toward the target cell, which it takes at once.
+    void tradeAndMatch(cItem& item, cCell& target);
+    // Starts the swap's way into the cell (none: the piece stays where it is and holds no cell): the way from here,
+    // from its start, and the cell taken over at once from the one the piece leaves.
+    void slideInto(cCell* cell);
     Float randomIn(const Vector2& range) const;
+
+    // A wait the item counts on its own frame: armed, counted by the frame time, and due once.
+    struct sDelayedAction
+    {
+        Bool pending = false;
+        Float elapsed = 0;
+        Float delay = 0;
+        // Due only once the count is past the delay, not as it reaches it.
+        Bool strict = false;
+
+        // Starts the count from nothing; the delay is the caller's.
+        void arm()
+        {
+            pending = true;
+            elapsed = 0;
+        }
+        // Counts the frame's time on a pending wait; true on the one frame it falls due, which ends it.
+        Bool advance(Float dt)
+        {
+            if (!pending)
+                return false;
+            elapsed += dt;
+            if (strict ? elapsed <= delay : elapsed < delay)
+                return false;
+            pending = false;
+            return true;
+        }
+    };
 
     Engine::cPersonage m_runner;
     // The view's own enabled flag, whatever its parents say: a piece on the board has it, a released one not.
@@ -293,20 +328,16 @@ protected:
     Float m_shakeDelay = 0;
     Float m_shakeElapsed = 0;
     Float m_shakeTime = 0;
-    Bool m_destroyPending = false;
-    Float m_destroyElapsed = 0;
-    Float m_destroyDelay = 0.3f;
-    Bool m_matchPending = false;
-    Float m_matchElapsed = 0;
-    Float m_matchDelay = 0;
+    sDelayedAction m_destroy{.delay = 0.3f};
+    sDelayedAction m_match;
     Int m_levelUp = 0;
     UInt m_lastMatchSize = 0;
     eItemColor m_replaceColor = eItemColor(0);
     eItemPrize m_replacePrize = Prize_None;
     eItemLevel m_replaceLevel = eItemLevel(0);
     eItemBlock m_replaceBlock = Block_Free;
-    Float m_replaceDelay = 0;
-    Bool m_replacePending = false;
+    // The replacement falls due only once its wait is past.
+    sDelayedAction m_replace{.strict = true};
     Bool m_busy = false;
     Bool m_selected = false;
     cStoredState m_faceState;

@@ -5,46 +5,25 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cPlayer.h"
-#include "src/Effects/cMaskedFlareEffect.h"
-#include "src/Effects/cResizeSinusTask.h"
 #include "src/Game/Board/Items/blockerSupport.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
 #include "src/Tutorial/cTutorials.h"
 
-cLockedItem::cLockedItem(cView* parent) : cRollingItem(parent)
+cLockedItem::cLockedItem(cView* parent) : cWrappedItem(parent)
 {
     m_cage = new cCage(this);
 }
 
 cLockedItem::cLockedItem(const cLockedItem& copy, const cItem& target)
-    : cRollingItem(dynamic_cast<const cRollingItem&>(target)), m_unlockDelay(copy.m_unlockDelay),
+    : cWrappedItem(dynamic_cast<const cRollingItem&>(target)), m_unlockDelay(copy.m_unlockDelay),
       m_closed(copy.m_closed), m_frontDeepOffset(copy.m_frontDeepOffset)
 {
     m_cage = new cCage(*copy.m_cage);
     m_cage->setParent(this);
     adoptHelpCloud(copy);
-    takeExtras(copy);
+    takeWrapping(copy);
     setDeep(45);
-}
-
-cLockedItem::~cLockedItem() noexcept(false)
-{
-    delete m_leapPrototype;
-}
-
-void cLockedItem::takeExtras(const cLockedItem& source)
-{
-    if (source.m_flare != nullptr)
-    {
-        m_flare = new cMaskedFlareEffect(*source.m_flare);
-        m_flare->setParent(this);
-    }
-    if (source.m_leapPrototype != nullptr)
-    {
-        m_leapPrototype = new cResizeSinusTask(*source.m_leapPrototype);
-        m_leapPrototype->setControl(this);
-    }
 }
 
 cLockedItem* cLockedItem::clone() const
@@ -63,7 +42,7 @@ iBoardItem* cLockedItem::cloneAround(const iBoardItem& target) const
 void cLockedItem::loadXML(iXML* xml)
 {
     Engine::guard("void cLockedItem::loadXML(iXML* _xml)", [&] {
-        cRollingItem::loadXML(xml);
+        cWrappedItem::loadXML(xml);
         if (xml == nullptr)
             return;
         fromWString((*xml)[u"UnlockDelay"], m_unlockDelay);
@@ -71,20 +50,7 @@ void cLockedItem::loadXML(iXML* xml)
         iXML* child = nullptr;
         if (xml->get("Cage", child))
             m_cage->loadXML(child);
-        child = nullptr;
-        if (xml->get("Flare", child))
-        {
-            if (m_flare == nullptr)
-                m_flare = new cMaskedFlareEffect(this);
-            m_flare->loadXML(child);
-        }
-        child = nullptr;
-        if (xml->get("ItemLeap", child))
-        {
-            if (m_leapPrototype == nullptr)
-                m_leapPrototype = new cResizeSinusTask(this);
-            m_leapPrototype->loadXML(child);
-        }
+        loadWrapping(xml);
         setPosition(getPosition());
         setDeep(getDeep() - 6.0f * Float(getColor()) - Float(getLevel()));
     });
@@ -92,29 +58,27 @@ void cLockedItem::loadXML(iXML* xml)
 
 void cLockedItem::getXMLKeys(std::vector<const char16_t*>& keys) const
 {
-    cRollingItem::getXMLKeys(keys);
+    cWrappedItem::getXMLKeys(keys);
     keys.insert(keys.end(), {u"UnlockDelay", u"FrontDeepOffset", u"Cage", u"Flare"});
 }
 
 void cLockedItem::setPosition(const Vector2& position)
 {
-    cRollingItem::setPosition(position);
+    cWrappedItem::setPosition(position);
     if (m_cage != nullptr)
         m_cage->setPosition(getPosition());
-    if (m_flare != nullptr)
-        m_flare->setPosition(getPosition());
 }
 
 void cLockedItem::setRenderType(const UInt& value)
 {
-    cRollingItem::setRenderType(value);
+    cWrappedItem::setRenderType(value);
     if (m_cage != nullptr)
         m_cage->setRenderType(value);
 }
 
 void cLockedItem::setDeep(const Float& deep)
 {
-    cRollingItem::setDeep(deep);
+    cWrappedItem::setDeep(deep);
     if (m_cage != nullptr)
         m_cage->setDeep(getDeep() + m_frontDeepOffset);
 }
@@ -131,41 +95,18 @@ void cLockedItem::clicked()
 
 void cLockedItem::checkTutorialShow()
 {
-    cRollingItem::checkTutorialShow();
+    cWrappedItem::checkTutorialShow();
 }
 
 void cLockedItem::reshowTutorial()
 {
     Engine::guard("void cLockedItem::reshowTutorial()", [&] {
-        cRollingItem::reshowTutorial();
+        cWrappedItem::reshowTutorial();
         cTutorials* tips = cTutorials::getInstance();
         if (tips == nullptr)
             return;
         const cItem* keyItem = getNearestKeyItem();
         tips->tryShowTip(Tip_CAGE_ELEMENT, this, keyItem != nullptr ? keyItem->getPosition() : Vector2(-1, -1), true);
-    });
-}
-
-void cLockedItem::leap()
-{
-    if (m_leapPrototype == nullptr || isAnimated())
-        return;
-    auto* pulse = new cResizeSinusTask(*m_leapPrototype);
-    pulse->setControl(this);
-    startAnimation(pulse);
-    if (m_cage != nullptr)
-    {
-        auto* cagePulse = new cResizeSinusTask(*m_leapPrototype);
-        cagePulse->setControl(m_cage);
-        m_cage->startAnimation(cagePulse);
-    }
-}
-
-void cLockedItem::destroy()
-{
-    Engine::guard("void cLockedItem::destroy()", [&] {
-        BlockerSupport::scoreUnblock(*this, Long(getScoreMultiplier()) + 1);
-        cRollingItem::destroy();
     });
 }
 

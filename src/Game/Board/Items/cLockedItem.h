@@ -2,22 +2,18 @@
 // The locked blocker: the colour's ordinary piece shut in a cage. It never matches or moves; a key opens it (a free
 // piece of the same colour, level and prize takes its cell) and a special that destroys the cell's piece removes
 // it with the unblock score. It owns its cage, flare and leap pulse through the view tree and itself.
-#include "src/Effects/cAnimatedControl.h"
-#include "src/Game/Board/Items/cRollingItem.h"
+#include "src/Game/Board/Items/cWrappedItem.h"
 
-class cMaskedFlareEffect;
-class cResizeSinusTask;
-
-class cLockedItem : public cRollingItem
+class cLockedItem : public cWrappedItem
 {
 public:
-    using cCage = cAnimatedControl<cPicture>;
+    using cCage = cWrapping;
 
     explicit cLockedItem(cView* parent);
     // The cage of the blocker prototype around a copy of the target (the colour's ordinary piece); the cage, the
     // flare and the leap pulse are the new item's own.
     cLockedItem(const cLockedItem& copy, const cItem& target);
-    ~cLockedItem() noexcept(false) override;
+    ~cLockedItem() noexcept(false) override = default;
 
     // A copy with views of its own: the same look, cage, flare and pulse.
     cLockedItem* clone() const override;
@@ -34,10 +30,6 @@ public:
     // The press plays "ItemCantMove" and makes the nearest key leap; nothing is selected.
     void clicked() override;
     void checkTutorialShow() override;
-    // The item and its cage pulse together; nothing without a pulse or while the item animates.
-    void leap() override;
-    // Scores the unblock score times (multiplier + 1), then the ordinary destruction.
-    void destroy() override;
     void reshowTutorial() override;
 
     const Bool& isClosed() const { return m_closed; }
@@ -53,17 +45,14 @@ public:
     const Float& getUnlockDelay() const { return m_unlockDelay; }
     const Float& getFrontDeepOffset() const { return m_frontDeepOffset; }
     cCage* getCage() const { return m_cage; }
-    cMaskedFlareEffect* getFlare() const { return m_flare; }
-    cResizeSinusTask* getLeapPrototype() const { return m_leapPrototype; }
+
+protected:
+    // The cage pulses with the piece.
+    std::vector<cWrapping*> wrappingViews() const override { return {m_cage}; }
 
 private:
-    // The flare and pulse of the source, made the new item's own.
-    void takeExtras(const cLockedItem& source);
-
     Float m_unlockDelay = 0.3f;
     cCage* m_cage = nullptr;
     Bool m_closed = true;
     Float m_frontDeepOffset = 3.0f;
-    cMaskedFlareEffect* m_flare = nullptr;
-    cResizeSinusTask* m_leapPrototype = nullptr;
 };

@@ -14,13 +14,9 @@ namespace
 // A copy of a cached glint under the prize, drawn as the prize is; null when the cache has none.
 Engine::cNovaEffect* makeGlint(cView* prize, UInt renderType, const String& id)
 {
-    cEffectsManager* effects = cEffectsManager::getInstance();
-    Engine::cNovaEffect* effect = effects != nullptr ? effects->createEffect<Engine::cNovaEffect>(id) : nullptr;
+    Engine::cNovaEffect* effect = cEffectsManager::placeEffect<Engine::cNovaEffect>(id, prize, std::nullopt);
     if (effect != nullptr)
-    {
-        effect->setParent(prize);
         effect->setRenderType(renderType);
-    }
     return effect;
 }
 
@@ -127,13 +123,9 @@ void cCrystalPrize::destroy()
         cGame* game = cGame::getInstance();
         if (game == nullptr || game->getCrystalsLeft() == 0)
             return;
-        cEffectsManager* effects = cEffectsManager::getInstance();
-        auto* flight = effects != nullptr ? effects->createEffect<cMoveZoomEffect>("FlyCrystal") : nullptr;
-        if (flight != nullptr)
+        if (auto* flight = cEffectsManager::placeEffect<cMoveZoomEffect>("FlyCrystal", nullptr, getPosition()))
         {
             flight->show();
-            flight->enable();
-            flight->setPosition(getPosition());
             // The socket is taken once, now: the flight ends there even if the bar changes meanwhile.
             const Vector2 target = game->getProgressBar()->getPositionOfNextCrystal();
             flight->startEffect(target, &cCrystalPrize::OnCristalCame);

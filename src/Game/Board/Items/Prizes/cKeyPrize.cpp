@@ -37,16 +37,7 @@ void cKeyPrize::destroy()
             if (auto* lock = dynamic_cast<cLockedItem*>(cBoard::getNeerLockedItem(getPosition())))
                 lock->unlock();
         }
-        auto* burst = effects != nullptr ? effects->createEffect<Engine::cNovaEffect>("MatchKey") : nullptr;
-        if (burst != nullptr)
-        {
-            if (board != nullptr)
-                burst->setParent(board);
-            burst->setPosition(getPosition());
-            burst->enable();
-            burst->show();
-            burst->play(true, 0, nullptr, nullptr);
-        }
+        cEffectsManager::playEffectOnce("MatchKey", board, getPosition());
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->playSound("MatchingKey");
     });

@@ -147,33 +147,24 @@ void cExtinguisherItem::recolor(cItem& item)
     Engine::guard("void cExtinguisherItem::recolor(cItem& _item)", [&] {
         if (!canRecolor(item))
             return;
-        cEffectsManager* effects = cEffectsManager::getInstance();
         cGameSounds* sounds = cGameSounds::getInstance();
         const Vector2 from = getPosition();
         const Vector2 to = item.getPosition();
-        if (effects != nullptr)
+        using cWater = cAnimatedControl<Engine::cNovaEffect>;
+        // The water flies from here to the target, so its place comes from the flight.
+        if (auto* water =
+                cEffectsManager::playEffectOnce<cWater>("ExtinguisherWater", effectParent(*this), std::nullopt))
         {
-            using cWater = cAnimatedControl<Engine::cNovaEffect>;
-            if (cWater* water = effects->createEffect<cWater>("ExtinguisherWater"))
-            {
-                water->setParent(effectParent(*this));
-                water->show();
-                water->setAngle(waterAngle(Vector2(to.x - from.x, to.y - from.y)));
-                water->play(true, 0, nullptr, nullptr);
-                auto* flight = new cMoveTask(water);
-                flight->setMoveFrom(from)->setMoveTo(to)->setMoveTime(m_waterFlyTime);
-                water->startAnimation(flight);
-            }
-            if (auto* steam = effects->createEffect<Engine::cNovaEffect>("ExtinguisherSteam"))
-            {
-                steam->setParent(effectParent(*this));
-                steam->show();
-                steam->setPosition(to);
-                steam->play(true, 0, nullptr, nullptr);
-                // The hiss comes when the steam starts.
-                if (sounds != nullptr)
-                    sounds->playDelayed("BonusBlueExp", steam->getStartDelay(), cGameSounds::PLAY_KEPT);
-            }
+            water->setAngle(waterAngle(Vector2(to.x - from.x, to.y - from.y)));
+            auto* flight = new cMoveTask(water);
+            flight->setMoveFrom(from)->setMoveTo(to)->setMoveTime(m_waterFlyTime);
+            water->startAnimation(flight);
+        }
+        if (auto* steam = cEffectsManager::playEffectOnce("ExtinguisherSteam", effectParent(*this), to))
+        {
+            // The hiss comes when the steam starts.
+            if (sounds != nullptr)
+                sounds->playDelayed("BonusBlueExp", steam->getStartDelay(), cGameSounds::PLAY_KEPT);
         }
         if (sounds != nullptr)
             sounds->playSoundVariant("BonusBlueExpReady", 0, cGameSounds::PLAY_KEPT);

@@ -8,12 +8,10 @@
 #include "src/Common/cPlayer.h"
 #include "src/Effects/cResizeMoveTask.h"
 #include "src/Game/Board/Items/Specials/itemTips.h"
-#include "src/Game/Board/Matches/cBasicMatch.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cBoardPattern.h"
 #include "src/Game/Board/cCell.h"
-#include "src/Game/cGame.h"
 
 #include <algorithm>
 
@@ -267,71 +265,12 @@ Bool cFrogItem::interchange(cItem& target)
         if (targetCell == nullptr)
             return false;
 
-        swap(target);
-        cMatcher* matcher = cMatcher::getInstance();
-        const eItemColor combo = matcher != nullptr ? matcher->getComboColor() : Color_Any;
-        cBasicMatch* mine = createMatch();
-        cBasicMatch* theirs = target.createMatch();
-        const Bool okMine = buildMatch(mine);
-        const Bool okTheirs = target.buildMatch(theirs);
-        auto handOver = [&](cBasicMatch* made) {
-            if (matcher != nullptr)
-                matcher->addMatch(made);
-            else
-            {
-                made->analyze();
-                made->realise();
-            }
-        };
-        if (okMine && okTheirs)
-        {
-            mine->analyze();
-            theirs->analyze();
-            cBasicMatch* carrier = mine->hasColor(combo) ? mine : (theirs->hasColor(combo) ? theirs : mine);
-            carrier->setMoveMatch(true);
-            handOver(mine);
-            handOver(theirs);
-        }
-        else if (okMine)
-        {
-            mine->setMoveMatch(true);
-            handOver(mine);
-            theirs->realise();
-        }
-        else if (okTheirs)
-        {
-            theirs->setMoveMatch(true);
-            mine->realise();
-            handOver(theirs);
-        }
-        else
-        {
-            mine->realise();
-            theirs->realise();
-        }
-        if (okMine || okTheirs)
-            if (cGame* game = cGame::getInstance())
-                game->decStep();
-        swap(target);
-
-        target.interchangedBy(*this);
-        setInterchangeState(1);
-        m_partner = &target;
-        m_startCell = getBoardCell();
-        m_interchangeProgress = 0;
-        m_interchangeFrom = getPosition();
-        const Vector2 to = targetCell->getPosition();
-        m_interchangeDelta = Vector2(to.x - getPosition().x, to.y - getPosition().y);
-        cBasicCell* own = getCell();
-        if (own != nullptr && own->getItem() == this)
-            own->setItem(nullptr);
-        setCell(targetCell);
-        targetCell->setItem(this);
+        tradeAndMatch(target, *targetCell);
 
         auto* jump = new cResizeMoveTask(*m_jumpTask);
         jump->setControl(this);
         jump->setFinishCallback(&cItem::taskInterchangeEnd, this);
-        jump->setMoveFrom(getPosition())->setMoveTo(to)->setMoveTime(m_interchangeTime);
+        jump->setMoveFrom(getPosition())->setMoveTo(targetCell->getPosition())->setMoveTime(m_interchangeTime);
         m_runner.setTask(new cTask(nullptr, &cFrogItem::taskJumpProc, nullptr, this));
         startAnimation(jump);
         if (cGameSounds* sounds = cGameSounds::getInstance())

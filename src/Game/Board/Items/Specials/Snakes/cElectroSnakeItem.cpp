@@ -20,13 +20,6 @@ namespace
 
 using Engine::cNovaEffect;
 
-void showAndPlay(cNovaEffect& effect)
-{
-    effect.show();
-    effect.enable();
-    effect.play(false, 0, nullptr, nullptr);
-}
-
 } // namespace
 
 cElectroSnakeItem::cElectroSnakeItem(cView* parent) : cSnakeItem(parent)
@@ -117,17 +110,8 @@ void cElectroSnakeItem::waitNext()
         makeFace();
         setAnimFrame(framesCount() > 0 ? framesCount() - 1 : 0);
         if (m_cursorEffect == nullptr)
-            if (cEffectsManager* effects = cEffectsManager::getInstance())
-            {
-                m_cursorEffect = effects->createEffect<cBoltHead>("ElectroSnakeCursor");
-                if (m_cursorEffect != nullptr)
-                {
-                    m_cursorEffect->setParent(this);
-                    m_cursorEffect->show();
-                    m_cursorEffect->setPosition(getPosition());
-                    m_cursorEffect->play(false, 0, nullptr, nullptr);
-                }
-            }
+            m_cursorEffect =
+                cEffectsManager::playEffectOnce<cBoltHead>("ElectroSnakeCursor", this, getPosition(), false);
         m_runner.setTask(new cTask(nullptr, &cElectroSnakeItem::taskWaitProc, &cElectroSnakeItem::taskWaitEnd, this));
     });
 }
@@ -159,50 +143,18 @@ void cElectroSnakeItem::taskWaitEnd(void* data)
                 snake->settle();
             return;
         }
-        snake->deselect();
-        snake->validateSelected();
-        if (selected.empty())
+        switch (snake->followDrag(snake->m_boltTarget, snake->m_boltFrom).step)
         {
-            snake->waitNext();
-            return;
-        }
-        cItem* next = selected.front();
-        if (contains(walked, next))
-        {
-            // Dragged back over the trail: the last piece is given up and the bolt returns to the one before.
-            cItem* last = walked.back();
-            walked.pop_back();
-            last->closeEyes();
-            last->setMatching(false);
-            snake->m_boltTarget = walked.empty() ? snake : walked.back();
-            snake->m_boltFrom = nullptr;
+        case eDragStep::Back:
+            // The bolt returns to the piece before.
             snake->moveBolt(cellPosition(*snake->m_boltTarget), true);
-            return;
-        }
-        if (next == snake)
-        {
-            selected.pop_front();
-            walked.push_back(next);
-            next->setMatching(true);
-            snake->m_boltFrom = snake->m_boltTarget;
-            snake->m_boltTarget = next;
+            break;
+        case eDragStep::Forward:
+            snake->moveBolt(cellPosition(*snake->m_boltTarget), false);
+            break;
+        default:
             snake->waitNext();
-            return;
         }
-        if (snake->canCreepOn(*next))
-        {
-            selected.pop_front();
-            walked.push_back(next);
-            next->openEyes();
-            next->setMatching(true);
-            snake->m_boltFrom = snake->m_boltTarget;
-            snake->m_boltTarget = next;
-            snake->moveBolt(cellPosition(*next), false);
-            return;
-        }
-        snake->m_pathEnd = snake->m_boltTarget;
-        selected.clear();
-        snake->waitNext();
     });
 }
 
@@ -254,42 +206,33 @@ Float cElectroSnakeItem::bridgeAngle(eCellDirection direction, Bool diagonal)
 void cElectroSnakeItem::createBolt()
 {
     Engine::guard("void cElectroSnakeItem::createBolt()", [&] {
-        cEffectsManager* effects = cEffectsManager::getInstance();
-        cNovaEffect* tail = effects != nullptr ? effects->createEffect<cNovaEffect>("ElectroSnakeTail") : nullptr;
         const Vector2 base = m_boltFrom != nullptr ? m_boltFrom->getPosition() : getPosition();
-        if (tail != nullptr)
+        // The bolt's pieces are kept (not self-deleting): deleteBolt drops them.
+        cNovaEffect* tail = cEffectsManager::playEffectOnce("ElectroSnakeTail", m_boltFrom, base, false);
+        // A tail without a piece under it goes before the match; an earlier one is handed on first.
+        if (tail != nullptr && m_boltFrom == nullptr)
         {
-            if (m_boltFrom != nullptr)
-                tail->setParent(m_boltFrom);
-            else
-            {
-                // A tail without a piece under it goes before the match; an earlier one is handed on first.
-                if (m_firstTail != nullptr)
-                    dropEffect(m_firstTail);
-                m_firstTail = tail;
-            }
-            tail->setPosition(base);
-            showAndPlay(*tail);
+            if (m_firstTail != nullptr)
+                dropEffect(m_firstTail);
+            m_firstTail = tail;
         }
         m_boltEffects.push_back(tail);
 
         cNovaEffect* bridge = nullptr;
-        if (m_boltTarget != nullptr && effects != nullptr)
-            bridge = effects->createEffect<cNovaEffect>("ElectroSnakeTailBridge");
-        if (bridge != nullptr)
+        if (m_boltTarget != nullptr)
         {
             // Without a tail the bridge lies where the tail would be.
-            if (tail != nullptr)
-                bridge->setParent(tail);
-            else if (m_boltFrom != nullptr)
-                bridge->setParent(m_boltFrom);
             const Vector2 target = m_boltTarget->getPosition();
             const Vector2 half((target.x - base.x) * 0.5f, (target.y - base.y) * 0.5f);
-            bridge->setAngle(bridgeAngle(cCell::getDirection(half), diagonalMode));
-            bridge->setPosition(Vector2(base.x + half.x, base.y + half.y));
-            showAndPlay(*bridge);
-            m_boltEffects.push_back(bridge);
+            cView* holder = tail != nullptr ? static_cast<cView*>(tail) : m_boltFrom;
+            bridge = cEffectsManager::placeEffect<cNovaEffect>("ElectroSnakeTailBridge", holder,
+                                                               Vector2(base.x + half.x, base.y + half.y));
+            if (bridge != nullptr)
+                bridge->setAngle(bridgeAngle(cCell::getDirection(half), diagonalMode));
+            cEffectsManager::replayEffect(bridge);
         }
+        if (bridge != nullptr)
+            m_boltEffects.push_back(bridge);
         else
             m_boltEffects.push_back(tail);
     });

@@ -291,54 +291,23 @@ void cFireSnakeItem::taskWaitNextEnd(void* data)
             dragon->removeTail();
             return;
         }
-        dragon->deselect();
-        dragon->validateSelected();
-        if (selected.empty())
+        const sDragStep step = dragon->followDrag(dragon->m_head, dragon->m_previousHead);
+        switch (step.step)
         {
-            dragon->waitNext();
-            return;
-        }
-        cItem* next = selected.front();
-        if (contains(walked, next))
-        {
-            // Dragged back over the trail: the last piece is given up and the dragon backs onto the one before.
-            cItem* last = walked.back();
-            walked.pop_back();
-            last->closeEyes();
-            last->setMatching(false);
-            last->setDeep(45.0f);
-            dragon->m_head = walked.empty() ? dragon : walked.back();
-            dragon->m_previousHead = nullptr;
+        case eDragStep::Back:
+            // The dragon backs onto the piece before; the piece given up sinks to its resting depth.
+            step.piece->setDeep(45.0f);
             dragon->m_eating = true;
             dragon->eatBack();
-            return;
-        }
-        if (next == dragon)
-        {
-            selected.pop_front();
-            walked.push_back(next);
-            next->setMatching(true);
-            dragon->m_previousHead = dragon->m_head;
-            dragon->m_head = next;
-            dragon->waitNext();
-            return;
-        }
-        if (dragon->canCreepOn(*next))
-        {
-            selected.pop_front();
-            walked.push_back(next);
-            next->openEyes();
-            next->setMatching(true);
-            next->setDeep(100.0f);
-            dragon->m_previousHead = dragon->m_head;
-            dragon->m_head = next;
+            break;
+        case eDragStep::Forward:
+            step.piece->setDeep(100.0f);
             dragon->m_eating = true;
             dragon->eatForward();
-            return;
+            break;
+        default:
+            dragon->waitNext();
         }
-        dragon->m_pathEnd = dragon->m_head;
-        selected.clear();
-        dragon->waitNext();
     });
 }
 
@@ -471,21 +440,6 @@ Vector2 cFireSnakeItem::homePosition() const
 
 // ---- The tail ----
 
-cNovaEffect* cFireSnakeItem::makePiece(const String& id, cView* parent, const Vector2& position)
-{
-    cEffectsManager* effects = cEffectsManager::getInstance();
-    cNovaEffect* piece = effects != nullptr ? effects->createEffect<cNovaEffect>(id) : nullptr;
-    if (piece == nullptr)
-        return nullptr;
-    if (parent != nullptr)
-        piece->setParent(parent);
-    piece->setPosition(position);
-    piece->show();
-    piece->enable();
-    piece->play(false, 0, nullptr, nullptr);
-    return piece;
-}
-
 void cFireSnakeItem::createTail()
 {
     Engine::guard("void cFireSnakeItem::createTail()", [&] {
@@ -494,18 +448,19 @@ void cFireSnakeItem::createTail()
             if (m_startEffect != nullptr)
                 discard(m_startEffect);
             const Vector2 home = homePosition();
-            m_startEffect =
-                makePiece("DragonStart", nullptr, m_head != nullptr ? halfway(home, m_head->getPosition()) : home);
+            m_startEffect = cEffectsManager::playEffectOnce(
+                "DragonStart", nullptr, m_head != nullptr ? halfway(home, m_head->getPosition()) : home, false);
             return;
         }
-        // Each piece that the cache cannot make still takes its entry, so a step back removes one step's three.
+        // Each piece that the cache cannot make still takes its entry, so a step back removes one step's three. The
+        // pieces are kept (not self-deleting): the dragon drops them itself.
         const Vector2 from = m_previousHead->getPosition();
-        cNovaEffect* back = makePiece("DragonTailBack", m_previousHead, from);
+        cNovaEffect* back = cEffectsManager::playEffectOnce("DragonTailBack", m_previousHead, from, false);
         cView* holder = back != nullptr ? static_cast<cView*>(back) : m_previousHead;
         const Vector2 base = back != nullptr ? back->getPosition() : from;
-        cNovaEffect* tail = makePiece("DragonTail", holder, base);
-        cNovaEffect* bridge =
-            makePiece("DragonTailBridge", holder, m_head != nullptr ? halfway(base, m_head->getPosition()) : base);
+        cNovaEffect* tail = cEffectsManager::playEffectOnce("DragonTail", holder, base, false);
+        cNovaEffect* bridge = cEffectsManager::playEffectOnce(
+            "DragonTailBridge", holder, m_head != nullptr ? halfway(base, m_head->getPosition()) : base, false);
         m_tailPieces.push_back(back);
         m_tailPieces.push_back(tail);
         m_tailPieces.push_back(bridge);

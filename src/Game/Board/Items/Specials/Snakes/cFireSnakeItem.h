@@ -94,8 +94,6 @@ private:
     void playSmoke(cSmoke* smoke);
     Vector2 homePosition() const;
     void dropEffect(Engine::cNovaEffect* effect);
-    // A step's piece: made, parented, placed and played when the cache has the id; null otherwise.
-    Engine::cNovaEffect* makePiece(const String& id, cView* parent, const Vector2& position);
 
     std::vector<Engine::cNovaEffect*> m_tailPieces;
     Bool m_eating = false;

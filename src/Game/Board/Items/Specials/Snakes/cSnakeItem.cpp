@@ -264,6 +264,39 @@ void cSnakeItem::validateSelected()
     });
 }
 
+cSnakeItem::sDragStep cSnakeItem::followDrag(cItem*& head, cItem*& previous)
+{
+    deselect();
+    validateSelected();
+    if (m_selectedItems.empty())
+        return {eDragStep::Wait, nullptr};
+    cItem* next = m_selectedItems.front();
+    if (contains(m_walkedItems, next))
+    {
+        cItem* last = m_walkedItems.back();
+        m_walkedItems.pop_back();
+        last->closeEyes();
+        last->setMatching(false);
+        head = m_walkedItems.empty() ? this : m_walkedItems.back();
+        previous = nullptr;
+        return {eDragStep::Back, last};
+    }
+    if (next == this || canCreepOn(*next))
+    {
+        m_selectedItems.pop_front();
+        m_walkedItems.push_back(next);
+        if (next != this)
+            next->openEyes();
+        next->setMatching(true);
+        previous = head;
+        head = next;
+        return {next == this ? eDragStep::OnSelf : eDragStep::Forward, next};
+    }
+    m_pathEnd = head;
+    m_selectedItems.clear();
+    return {eDragStep::End, nullptr};
+}
+
 void cSnakeItem::goBack()
 {
     Engine::guard("void cSnakeItem::goBack()", [&] {

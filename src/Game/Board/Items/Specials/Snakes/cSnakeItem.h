@@ -83,6 +83,32 @@ public:
     static void forgetCursor() { cursorSeen = false; }
 
 protected:
+    // What one look at the drag decided.
+    enum class eDragStep
+    {
+        // Nothing selected is left after the trimming.
+        Wait,
+        // Dragged back over the trail: the last walked piece was given up (its eyes closed, no longer matching).
+        Back,
+        // The chain came back onto the snake itself.
+        OnSelf,
+        // The next piece was taken: walked, its eyes opened, matching.
+        Forward,
+        // The next piece may not be walked: the path ends at the head and the selection is dropped.
+        End,
+    };
+    struct sDragStep
+    {
+        eDragStep step = eDragStep::Wait;
+        // The piece given up or taken.
+        cItem* piece = nullptr;
+    };
+    // One step of following the drag while pieces are selected: the snake's selection is trimmed, then the first
+    // selected piece decides. head and previous are the snake's own pair, the piece it is on and the one before: a
+    // step back puts the head on the last piece still walked (the snake itself when none) and forgets the previous;
+    // a step on moves both. How the snake then moves, or that it waits again, is its own.
+    sDragStep followDrag(cItem*& head, cItem*& previous);
+
     static Bool contains(const ITEMS_LIST& list, const cItem* item);
     // A piece's cell position, its own without a cell: where the pieces belong whatever their views show.
     static Vector2 cellPosition(const cItem& item);
