@@ -26,6 +26,7 @@ enum class eMessage
     Move,
     Size,
     BringForward, // a second start of the program asks this one to come forward
+    Expose,       // the window's picture was lost (uncovered, mapped again) and must be drawn again
 };
 
 enum class eSysCommand

@@ -217,6 +217,11 @@ Long windowProcedure(const sMessage& message)
 {
     return Engine::guard("LRESULT __stdcall WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)",
                          [&]() -> Long {
+                             // Any message may come with a change the frame's own content does not show (the
+                             // picture exposed, resized or covered, focus gained): the next frame is drawn
+                             // whatever it holds.
+                             if (auto* graphics = cGraphics::getInstance())
+                                 graphics->requestRedraw();
                              switch (message.type)
                              {
                              case eMessage::Activate:

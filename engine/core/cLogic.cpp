@@ -261,6 +261,7 @@ void cLogic::process()
             timer->tick();
         const auto workStart = std::chrono::steady_clock::now();
         lastFrameDrawn = false;
+        lastFramePresented = false;
 
         if (!m_paused || loading)
         {
@@ -314,10 +315,14 @@ void cLogic::drawProcess()
             return;
         auto* graphics = cGraphics::getInstance();
         if (graphics != nullptr)
+        {
+            if (redrawPending)
+                graphics->requestRedraw();
             graphics->beginRender();
+        }
         UI::drawControls();
-        if (graphics != nullptr)
-            graphics->endRender();
+        // A frame that shows exactly what the screen shows already is neither drawn nor presented.
+        lastFramePresented = graphics != nullptr && graphics->endRenderIfChanged();
         redrawPending = false;
         lastFrameDrawn = true;
     });

@@ -44,10 +44,12 @@ public:
     Float processRate = 0;
     // Set when the window is deactivated in windowed mode; cleared after the next drawn frame.
     Bool redrawPending = false;
-    // The last frame's work in seconds, from the end of the clock's tick (and its wait) to the frame's end, and
-    // whether that frame drew.
+    // The last frame's work in seconds, from the end of the clock's tick (and its wait) to the frame's end,
+    // whether that frame walked its views to draw them, and whether it then drew and presented a new picture (a
+    // frame that changed nothing on the screen rests).
     Float lastWorkTime = 0;
     Bool lastFrameDrawn = false;
+    Bool lastFramePresented = false;
 
 private:
     void walkAbsolute();

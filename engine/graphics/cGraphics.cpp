@@ -515,6 +515,8 @@ void cGraphics::reset()
 {
     Engine::guard("void cGraphics::reset()", [&] {
         m_nova_refresh = true;
+        // A reset device shows nothing of the frame drawn before it.
+        m_frame_record.forget();
         // Video-memory objects must all be gone before the device can be reset.
         releaseBuffers();
         m_overlay.releaseFont();
@@ -550,6 +552,7 @@ void cGraphics::beginRender()
             eResult result = m_device->present();
             if (result == eResult::deviceLost)
             {
+                m_frame_record.forget();
                 if (m_device->testCooperativeLevel() == eResult::deviceNotReset)
                     reset();
                 else
@@ -623,6 +626,106 @@ void cGraphics::endRender()
     Engine::guard("void cGraphics::endRender()", [&] {
         if (!m_in_frame)
             return;
+        // Whatever this frame draws, the kept record no longer stands for the screen.
+        m_frame_record.forget();
+        finishFrame();
+    });
+}
+
+Bool cGraphics::endRenderIfChanged()
+{
+    return Engine::guard("Bool cGraphics::endRenderIfChanged()", [&]() -> Bool {
+        if (!m_in_frame)
+            return false;
+        if (!recordFrame())
+        {
+            m_frame_record.forget();
+            finishFrame();
+            return true;
+        }
+        const Bool still = m_frame_record.matchesKept();
+        m_frame_record.keep();
+        if (still)
+        {
+            dropFrame();
+            return false;
+        }
+        finishFrame();
+        return true;
+    });
+}
+
+Bool cGraphics::recordFrame()
+{
+    // Geometry drawn early is on the device already, a waiting screenshot needs a present, and effects, units
+    // and the overlay draw from data the record does not hold.
+    if (m_scene_open || !m_pending_shots.empty() || m_need_reset || m_pending_sprite_count != 0 ||
+        !m_overlay.getText().empty() || m_show_fps || m_show_triangles || m_show_cursor_pos || m_show_texture_memory ||
+        m_locked_vertices == nullptr || m_locked_indices == nullptr)
+        return false;
+    cFrameRecord& record = m_frame_record;
+    record.begin();
+    record.addValue(m_texture_generation);
+    record.addValue(m_back_color);
+    record.addValue(m_wireframe);
+    record.addValue(m_fullscreen);
+    record.addValue(m_width);
+    record.addValue(m_height);
+    record.addValue(m_present_params.backBufferWidth);
+    record.addValue(m_present_params.backBufferHeight);
+    record.add(m_view_projection_t.m, sizeof(m_view_projection_t.m));
+    auto addChunk = [&](const sChunk& chunk) -> Bool {
+        if (chunk.unit != nullptr || chunk.nova != nullptr)
+            return false;
+        record.addValue(chunk.texture);
+        record.addValue(chunk.first_index);
+        record.addValue(chunk.primitive_count);
+        record.addValue(chunk.vertex_count);
+        record.addValue(chunk.render_type);
+        record.addValue(chunk.first_vertex);
+        record.addValue(chunk.alpha_ref);
+        record.addValue(chunk.shader);
+        record.addValue(chunk.draw_type);
+        const UInt constantCount = chunk.constants != nullptr ? static_cast<UInt>(chunk.constants->size()) : 0;
+        record.addValue(constantCount);
+        if (chunk.constants != nullptr)
+            for (const sShaderConstant& constant : *chunk.constants)
+            {
+                record.addValue(constant.reg);
+                record.addValue(constant.count);
+                // A constant register holds four floats.
+                if (constant.data != nullptr)
+                    record.add(constant.data, static_cast<std::size_t>(constant.count) * 4 * sizeof(Float));
+            }
+        return true;
+    };
+    for (const sChunk& chunk : m_chunks)
+        if (!addChunk(chunk))
+            return false;
+    if (!addChunk(m_chunk))
+        return false;
+    record.addValue(m_output_vertex_counter);
+    record.addValue(m_output_index_counter);
+    record.add(m_locked_vertices, static_cast<std::size_t>(m_output_vertex_counter) * spriteVertexSize);
+    record.add(m_locked_indices, static_cast<std::size_t>(m_output_index_counter) * 2);
+    return true;
+}
+
+void cGraphics::dropFrame()
+{
+    unlockBuffers();
+    m_chunks.clear();
+    m_chunk = sChunk{};
+    m_triangles = 0;
+    m_in_frame = false;
+    m_scene_open = false;
+    m_output_vertex_counter = 0;
+    m_output_index_counter = 0;
+}
+
+void cGraphics::finishFrame()
+{
+    Engine::guard("void cGraphics::finishFrame()", [&] {
         unlockBuffers();
 
         if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
@@ -788,6 +891,7 @@ void cGraphics::getResource(const void* source, const ULong& sourceSize, iDevice
                   "ULONG h)",
                   [&] {
                       result = nullptr;
+                      ++m_texture_generation;
                       if (source == nullptr)
                       {
                           eResult code =

@@ -5,6 +5,7 @@
 #include "engine/core/cSingleton.h"
 #include "engine/core/sContext.h"
 #include "engine/graphics/iGraphics.h"
+#include "engine/graphics/cFrameRecord.h"
 #include "engine/graphics/cStatisticsOverlay.h"
 #include "engine/graphics/iGraphicsResources.h"
 
@@ -63,6 +64,15 @@ public:
 
     void beginRender() override;
     void endRender() override;
+    // Ends the frame as endRender does, unless it holds exactly what the last frame ended here drew (the same
+    // geometry, textures, states and screen) and nothing asked for a redraw since: then nothing is drawn or
+    // presented and the screen keeps that frame. Returns whether the frame was drawn. A frame with particle
+    // effects, units, overlay text or statistics, a screenshot waiting, or geometry drawn early because the
+    // buffers were full is always drawn.
+    Bool endRenderIfChanged();
+    // The next frame ended by endRenderIfChanged is drawn whatever it holds: the window's picture was lost or
+    // may be stale (exposed, resized, activated).
+    void requestRedraw() { m_frame_record.forget(); }
     Int getHeight() const override { return m_height; }
     Int getWidth() const override { return m_width; }
     void setNeedReset(Bool needReset) override { m_need_reset = needReset; }
@@ -208,6 +218,13 @@ protected:
     static Bool isDrawable(const cTexture* texture);
     // Saves the screenshots waiting for a kept frame, right after a present.
     void takePendingShots();
+    // Draws the frame's chunks and the overlay and ends the scene; the present follows at the next beginRender.
+    void finishFrame();
+    // Writes what the open frame would draw into the frame record; false when the frame holds something the
+    // record cannot stand for (it must then be drawn).
+    Bool recordFrame();
+    // Leaves an open frame without drawing it: the buffers are unlocked and the frame's geometry dropped.
+    void dropFrame();
 
     Bool m_nova_refresh = false;
     NovaParticles::CParticleLibrary* m_nova_library = nullptr;
@@ -288,6 +305,10 @@ protected:
     Bool m_overflow_logged = false;
     cStatisticsOverlay m_overlay;
     Bool m_wireframe = false;
+    // The last frame endRenderIfChanged drew, and a count of the textures made since the start: a texture made
+    // at a freed one's address holds other pixels.
+    cFrameRecord m_frame_record;
+    std::uint64_t m_texture_generation = 0;
     // Lights 0 to this - 1 are enabled on the device (by the last lit unit's table).
     UInt m_lights_enabled = 0;
 };

@@ -3,6 +3,8 @@
 #include "platform/gl/cGlDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace Platform::gl
 {
@@ -64,14 +66,19 @@ cGlTexture::cGlTexture(cGlDevice& device, UInt width, UInt height, UInt levelCou
     f.BindTexture(GL_TEXTURE_2D, m_name);
     f.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     sUpload upload = uploadOf(format);
+    // A new texture reads as zeros. The zeros come from calloc, whose large blocks are fresh pages the upload only
+    // reads, so making a texture costs no written copy of it.
+    const size_t largest = static_cast<size_t>(width) * height * formatBytes(format);
+    std::unique_ptr<void, decltype(&std::free)> zeros(std::calloc(std::max<size_t>(largest, 1), 1), &std::free);
     for (UInt i = 0, w = width, h = height; i < count; ++i, w = std::max(1u, w / 2), h = std::max(1u, h / 2))
     {
         sLevel level;
         level.width = w;
         level.height = h;
-        level.bytes.assign(static_cast<size_t>(w) * h * formatBytes(format), 0);
+        if (keepsBytes())
+            level.bytes.assign(static_cast<size_t>(w) * h * formatBytes(format), 0);
         f.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), upload.internal, static_cast<GLsizei>(w),
-                     static_cast<GLsizei>(h), 0, upload.format, upload.type, level.bytes.data());
+                     static_cast<GLsizei>(h), 0, upload.format, upload.type, zeros.get());
         m_levels.push_back(std::move(level));
     }
     f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -114,6 +121,10 @@ eResult cGlTexture::lockRect(UInt level, sLockedRect& locked, UInt flags)
     if (level >= m_levels.size() || m_levels[level].locked)
         return eResult::invalidCall;
     sLevel& target = m_levels[level];
+    if (target.bytes.empty() && target.blank)
+        target.bytes.assign(static_cast<size_t>(target.width) * target.height * formatBytes(m_format), 0);
+    else if (target.bytes.empty())
+        readBack(level);
     target.locked = true;
     target.readOnly = (flags & lock::readOnly) != 0;
     locked.pitch = static_cast<Int>(target.width * formatBytes(m_format));
@@ -125,10 +136,28 @@ eResult cGlTexture::unlockRect(UInt level)
 {
     if (level >= m_levels.size() || !m_levels[level].locked)
         return eResult::invalidCall;
-    m_levels[level].locked = false;
-    if (!m_levels[level].readOnly)
+    sLevel& target = m_levels[level];
+    target.locked = false;
+    if (!target.readOnly)
+    {
         upload(level);
+        target.blank = false;
+    }
+    // GL holds the pixels now; a later lock reads them back.
+    if (!keepsBytes())
+        std::vector<Byte>().swap(target.bytes);
     return eResult::ok;
+}
+
+void cGlTexture::readBack(UInt level)
+{
+    sLevel& target = m_levels[level];
+    target.bytes.resize(static_cast<size_t>(target.width) * target.height * formatBytes(m_format));
+    sUpload upload = uploadOf(m_format);
+    f.BindTexture(GL_TEXTURE_2D, m_name);
+    f.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    f.GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), upload.format, upload.type, target.bytes.data());
+    m_device.textureBindingChanged();
 }
 
 void cGlTexture::upload(UInt level)

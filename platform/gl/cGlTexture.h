@@ -1,5 +1,6 @@
 #pragma once
-// A texture of the GL device: its levels kept in memory for locking, uploaded when unlocked.
+// A texture of the GL device. GL holds the pixels; a level's bytes are in memory only while it is locked (read
+// back from GL at the lock, uploaded at the unlock), except for dynamic textures, which keep them between locks.
 #include "platform/gl/glFunctions.h"
 #include "platform/iRenderDevice.h"
 
@@ -30,11 +31,18 @@ private:
     {
         UInt width = 0;
         UInt height = 0;
+        // Empty while the level is not locked (a dynamic texture's stay).
         std::vector<Byte> bytes;
         bool locked = false;
+        // Nothing was written since the level was made: it holds zeros, and a lock needs no read back.
+        bool blank = true;
         bool readOnly = false;
     };
     void upload(UInt level);
+    // Fills the level's bytes from GL.
+    void readBack(UInt level);
+    // A dynamic texture is locked often: its bytes stay, so a lock reads nothing back.
+    bool keepsBytes() const { return (m_usage & usage::dynamic) != 0; }
 
     cGlDevice& m_device;
     UInt m_refs = 1;

@@ -34,6 +34,7 @@ namespace Platform::gl
     X(decltype(&glBindTexture), BindTexture)                                                                           \
     X(decltype(&glTexImage2D), TexImage2D)                                                                             \
     X(decltype(&glTexSubImage2D), TexSubImage2D)                                                                       \
+    X(decltype(&glGetTexImage), GetTexImage)                                                                           \
     X(decltype(&glTexParameteri), TexParameteri)                                                                       \
     X(decltype(&glFinish), Finish)                                                                                     \
     X(decltype(&glFlush), Flush)                                                                                       \

@@ -382,6 +382,9 @@ void cSdlWindowSystem::translateEvent(const SDL_Event& event, WindowId window, s
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             out.push_back(make(window, eMessage::Size));
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            out.push_back(make(window, eMessage::Expose));
+            break;
         default:
             break;
         }

@@ -427,6 +427,7 @@ void cTestWorld::writeTestPictures()
 void cTestWorld::writeGeneratedData()
 {
     for (const fs::path from : {BuildPaths::bakedData(), BuildPaths::testData()})
+    {
         for (const char* folder : {"fonts", "textures", "units", "Game/back", "Effects"})
             if (fs::exists(from / folder))
             {
@@ -434,6 +435,10 @@ void cTestWorld::writeGeneratedData()
                 fs::copy(from / folder, data() / folder,
                          fs::copy_options::recursive | fs::copy_options::overwrite_existing);
             }
+        // The one-pixel picture that layouts name for plain coloured areas.
+        if (fs::exists(from / "pixel.png"))
+            fs::copy_file(from / "pixel.png", data() / "pixel.png", fs::copy_options::overwrite_existing);
+    }
 }
 
 String cTestWorld::readFile(const fs::path& path)

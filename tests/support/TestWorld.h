@@ -152,8 +152,8 @@ public:
     // The pictures UI tests load: "ui/white.png" (8 x 8), "ui/other.png" (4 x 4), both opaque white, and the atlas
     // "ui/sheet.atlas" over a 64 x 64 "ui/sheet.png" with the frames "Play" (trimmed) and "plain".
     void writeTestPictures();
-    // The files the build generates into its data folder (baked fonts, drawn textures, meshes), for tests of the
-    // shipped layouts that name them.
+    // The files the build generates into its data folder (baked fonts, drawn textures, meshes, effects, the
+    // one-pixel picture), for tests of the shipped layouts that name them.
     void writeGeneratedData();
     static String readFile(const std::filesystem::path& path);
     // The text of the syslog where the program wrote it: the user folder, or the application-data folder while the

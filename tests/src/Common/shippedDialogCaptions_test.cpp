@@ -157,6 +157,8 @@ protected:
         frames(10);
         ASSERT_EQ(button->getState(), state);
         world.device().draws.clear();
+        // A frame that shows what the last one showed rests: this one is drawn whatever it holds.
+        world.graphics().requestRedraw();
         frames(1);
 
         const sBox box = rectOf(button);

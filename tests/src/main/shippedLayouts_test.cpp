@@ -25,11 +25,9 @@
 #include "src/Shop/cUnlockUpgradePanel.h"
 #include "src/main/initializeAll.h"
 #include "tests/support/TestWorld.h"
-#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -42,12 +40,6 @@ protected:
     void SetUp() override
     {
         world.writeGeneratedData();
-        // The build's generated files the layouts name: the effect files and the one-pixel picture.
-        std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.data() / "Effects",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(std::filesystem::path(BuildPaths::bakedData()) / "pixel.png",
-                                   world.data() / "pixel.png", std::filesystem::copy_options::overwrite_existing);
         context.noSound = true;
         engine = std::make_unique<cEngine>(context);
     }

@@ -41,7 +41,6 @@
 #include "src/Tutorial/cTutorials.h"
 #include "src/main/initializeAll.h"
 #include "tests/support/TestWorld.h"
-#include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +49,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -153,12 +151,6 @@ protected:
     void SetUp() override
     {
         world.writeGeneratedData();
-        // The build's generated files the layouts name besides: the effect files and the one-pixel picture.
-        std::filesystem::copy(std::filesystem::path(BuildPaths::bakedData()) / "Effects", world.data() / "Effects",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(std::filesystem::path(BuildPaths::bakedData()) / "pixel.png",
-                                   world.data() / "pixel.png", std::filesystem::copy_options::overwrite_existing);
         world.context().noSound = true;
         world.withEngine();
     }

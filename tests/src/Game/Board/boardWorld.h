@@ -140,6 +140,17 @@ protected:
         }
     }
 
+    // Every piece off the board, the collector's matches dropped.
+    void clearPieces()
+    {
+        if (cMatcher* matcher = cMatcher::getInstance())
+            matcher->cancel();
+        for (cBasicCell* each : board->getCells())
+            if (auto* item = dynamic_cast<cItem*>(each->getItem()))
+                item->release();
+        cScavenger::freeAll();
+    }
+
     std::unique_ptr<cView> parent;
     cBoard* board = nullptr;
     cCountingGame* game = nullptr;
@@ -298,12 +309,7 @@ protected:
     // Every piece off the board, then the grid's pieces in their cells; the grid has the board's size.
     void lay(const String& grid)
     {
-        if (cMatcher* matcher = cMatcher::getInstance())
-            matcher->cancel();
-        for (cBasicCell* each : board->getCells())
-            if (auto* item = dynamic_cast<cItem*>(each->getItem()))
-                item->release();
-        cScavenger::freeAll();
+        clearPieces();
         board->clearPools();
         auto table = TextGrid::makeTable(grid);
         ASSERT_EQ(table->getColumns(), board->getCols());
@@ -419,12 +425,7 @@ protected:
     // The board emptied (the collector's matches dropped) and filled with the grid, of the board's size.
     void refill(const String& grid)
     {
-        if (cMatcher* matcher = cMatcher::getInstance())
-            matcher->cancel();
-        for (cBasicCell* each : board->getCells())
-            if (auto* item = dynamic_cast<cItem*>(each->getItem()))
-                item->release();
-        cScavenger::freeAll();
+        clearPieces();
         std::istringstream lines(TextGrid::normalize(grid));
         UInt r = 0;
         for (String line; std::getline(lines, line); ++r)

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Start-up and memory of the game beside a bare SDL2 GL window (build/bare_gl_window), in interleaved rounds on a
+# private Xvfb display with openbox and Mesa's software rasteriser: the first drawn frame after exec (the middle of
+# the window no longer black; the game's data has its logo show left empty, so that frame is the main menu), then,
+# two seconds later at the menu, the resident set (VmRSS), its proportional share (Pss) and the private dirty
+# memory (/proc/PID/smaps_rollup).
+#   bench/startup/firstFrameMemory.sh [BUILD] [ROUNDS]     (defaults: build, 5; prints every round, then the medians
+#                                                           and the ratios, and the load average of the machine)
+# Needs build/screen_sample and build/bare_gl_window: a build with KAV_BENCH=ON and the tests.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+rounds=${2:-5}
+for program in screen_sample bare_gl_window kavorim; do
+    [ -x "$build/$program" ] || { echo "no $build/$program: configure with -DKAV_BENCH=ON and build"; exit 1; }
+done
+
+work=$(mktemp -d)
+# The game as installed, from a copy whose logo show is empty.
+mkdir -p "$work/app"
+cp "$build/kavorim" "$work/app/"
+cp -rL "$build/Data" "$work/app/Data"
+echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/app/Data/Logo/ShowLogo.xml"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$work" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 1 100); do
+    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
+    sleep 0.1
+done
+export DISPLAY=":$(cat "$work/display")"
+export ALSOFT_DRIVERS=null
+openbox >"$work/openbox.log" 2>&1 &
+wm=$!
+pid=""
+finish() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    kill "$wm" "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+now() { date +%s.%N; }
+
+# measure NAME TITLE COMMAND...: one start of the program; prints "SECONDS RSS_MB PSS_MB DIRTY_MB".
+measure() {
+    local title=$2 start window colour first
+    shift 2
+    export XDG_DATA_HOME="$work/xdg"
+    rm -rf "$XDG_DATA_HOME"
+    mkdir -p "$XDG_DATA_HOME"
+    start=$(now)
+    "$@" >"$work/program.out" 2>&1 &
+    pid=$!
+    window=""
+    until [ -n "$window" ]; do
+        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
+        kill -0 "$pid" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
+        sleep 0.01
+    done
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    while :; do
+        colour=$("$build/screen_sample" "$work/Xvfb_screen0" "$((X + WIDTH / 2)),$((Y + HEIGHT / 2))" 2>/dev/null ||
+            echo 000000)
+        [ $((16#${colour:0:2} + 16#${colour:2:2} + 16#${colour:4:2})) -gt 24 ] && break
+        kill -0 "$pid" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
+        sleep 0.01
+    done
+    first=$(now)
+    sleep 2
+    awk -v a="$start" -v b="$first" 'BEGIN { printf "%.3f ", b - a }'
+    awk '/^VmRSS:/ { rss = $2 } END { printf "%.1f ", rss / 1024 }' "/proc/$pid/status"
+    awk '/^Pss:/ { pss = $2 } /^Private_Dirty:/ { dirty = $2 } END { printf "%.1f %.1f\n", pss / 1024, dirty / 1024 }' \
+        "/proc/$pid/smaps_rollup"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=""
+}
+
+games=()
+bares=()
+for round in $(seq 1 "$rounds"); do
+    # The order alternates, so neither program always runs on the other's warm caches.
+    if [ $((round % 2)) -eq 1 ]; then
+        game=$(measure game "Colour Cascade" "$work/app/kavorim")
+        bare=$(measure bare "Bare Window" "$build/bare_gl_window" "Bare Window" 800 600)
+    else
+        bare=$(measure bare "Bare Window" "$build/bare_gl_window" "Bare Window" 800 600)
+        game=$(measure game "Colour Cascade" "$work/app/kavorim")
+    fi
+    games+=("$game")
+    bares+=("$bare")
+    read -r gs gr gp gd <<<"$game"
+    read -r bs br bp bd <<<"$bare"
+    printf 'round %d: first frame %.2f s vs %.2f s; RSS %.0f vs %.0f MB, Pss %.0f vs %.0f MB, private dirty %.0f vs %.0f MB\n' \
+        "$round" "$gs" "$bs" "$gr" "$br" "$gp" "$bp" "$gd" "$bd"
+done
+# column N LINES...: the median of the Nth field.
+column() {
+    local n=$1
+    shift
+    printf '%s\n' "$@" | awk -v n="$n" '{ print $n }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+gs=$(column 1 "${games[@]}") bs=$(column 1 "${bares[@]}")
+gr=$(column 2 "${games[@]}") br=$(column 2 "${bares[@]}")
+gd=$(column 4 "${games[@]}") bd=$(column 4 "${bares[@]}")
+awk -v gs="$gs" -v bs="$bs" -v gr="$gr" -v br="$br" -v gd="$gd" -v bd="$bd" 'BEGIN {
+    printf "median: first frame %.2f s vs %.2f s (%.2fx); RSS at the menu %.0f vs %.0f MB (%.2fx); private dirty %.0f vs %.0f MB\n",
+        gs, bs, gs / bs, gr, br, gr / br, gd, bd }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
