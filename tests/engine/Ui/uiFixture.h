@@ -32,6 +32,8 @@ protected:
         return *static_cast<const Platform::cRecordingVertexBuffer*>(device->state.stream);
     }
 
+    // The start-up record, whose window the renderer draws in.
+    sContext& context = world.context();
     cResourceManager* cache = nullptr;
     cGraphics* graphics = nullptr;
     Platform::cRecordingDevice* device = nullptr;
