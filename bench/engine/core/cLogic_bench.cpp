@@ -42,7 +42,11 @@ void BM_EmptyFrame(benchmark::State& state)
     // The recording device keeps no list, so every frame measures the same work.
     static_cast<Platform::cRecordingDevice*>(cGraphics::getInstance()->getDevice())->recordCalls = false;
     for (auto _ : state)
+    {
+        // A drawn frame: the still screen would otherwise rest and draw nothing.
+        cGraphics::getInstance()->requestRedraw();
         cLogic::getInstance()->process();
+    }
     delete engine;
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kNanosecond);

@@ -81,9 +81,11 @@ struct sEngineWorld
     ~sEngineWorld() { cScavenger::freeAll(); }
 
     // One whole frame, drawn.
+    // A drawn frame: a still screen would otherwise rest and draw nothing.
     void frame()
     {
         cTimer::getInstance()->setDrawFlag(true);
+        cGraphics::getInstance()->requestRedraw();
         cLogic::getInstance()->process();
     }
 };
@@ -93,7 +95,11 @@ void BM_EmptyFrame(benchmark::State& state)
     sEngineWorld world;
     const double start = cpuNs();
     for (auto _ : state)
+    {
+        // A drawn frame: the still screen would otherwise rest and draw nothing.
+        cGraphics::getInstance()->requestRedraw();
         cLogic::getInstance()->process();
+    }
     g_emptyNs = (cpuNs() - start) / double(state.iterations());
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kNanosecond);
