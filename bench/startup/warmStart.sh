@@ -25,21 +25,12 @@ steps() {
 steps
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$work" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do
-    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
+source "$root/bench/startup/benchDisplay.sh"
+start_display
 game=""
 finish() {
     [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    kill "$wm" "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
+    stop_display
 }
 trap finish EXIT
 now() { date +%s.%N; }
