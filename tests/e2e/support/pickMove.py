@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Names a swap of two neighbouring plain pieces that lines up three of a colour, on the board the game driver
 told: its state lines ("grid", "kinds" and "cells", see tests/e2e/driver/gameState.h) come on standard input.
-Swaps given as tried (a swap the board refused) are skipped. The search runs from the bottom row up, left to right.
+Only pieces that can match count in a line: a locked piece and a stone never line up. Swaps given as tried (a swap
+the board refused) are skipped. The search runs from the bottom row up, left to right.
 With --keep-partner it looks for a drag instead, from the top row down: the first piece moved onto its neighbour's
 cell lines up there, the neighbour (the partner) moved onto the first cell lines up nothing, and no cell the match
 clears lies below the partner's new cell in its column, so nothing moves the partner.
@@ -24,14 +25,18 @@ def read_state(lines):
     return grid, kinds, (x0, y0, dx, dy)
 
 
-def lines_three(grid, col, row):
+# Kinds whose piece never lines up: a locked piece and a stone (an empty cell has no piece).
+UNMATCHABLE = "AD."
+
+
+def lines_three(grid, kinds, col, row):
     colour = grid[row][col]
     rows, cols = len(grid), len(grid[0])
     for dc, dr in ((1, 0), (0, 1)):
         run = 1
         for sign in (1, -1):
             c, r = col + sign * dc, row + sign * dr
-            while 0 <= c < cols and 0 <= r < rows and grid[r][c] == colour:
+            while 0 <= c < cols and 0 <= r < rows and grid[r][c] == colour and kinds[r][c] not in UNMATCHABLE:
                 run += 1
                 c, r = c + sign * dc, r + sign * dr
         if run >= 3:
@@ -39,7 +44,7 @@ def lines_three(grid, col, row):
     return False
 
 
-def line_cells(grid, col, row):
+def line_cells(grid, kinds, col, row):
     colour = grid[row][col]
     rows, cols = len(grid), len(grid[0])
     cells = []
@@ -47,7 +52,7 @@ def line_cells(grid, col, row):
         line = [(col, row)]
         for sign in (1, -1):
             c, r = col + sign * dc, row + sign * dr
-            while 0 <= c < cols and 0 <= r < rows and grid[r][c] == colour:
+            while 0 <= c < cols and 0 <= r < rows and grid[r][c] == colour and kinds[r][c] not in UNMATCHABLE:
                 line.append((c, r))
                 c, r = c + sign * dc, r + sign * dr
         if len(line) >= 3:
@@ -67,8 +72,8 @@ def drags(grid, kinds):
                 if a == b:
                     continue
                 grid[row][col], grid[r2][c2] = b, a
-                good = lines_three(grid, c2, r2) and not lines_three(grid, col, row) and not any(
-                    c == col and r > row for c, r in line_cells(grid, c2, r2))
+                good = lines_three(grid, kinds, c2, r2) and not lines_three(grid, kinds, col, row) and not any(
+                    c == col and r > row for c, r in line_cells(grid, kinds, c2, r2))
                 grid[row][col], grid[r2][c2] = a, b
                 if good:
                     yield col, row, c2, r2
@@ -86,7 +91,7 @@ def swaps(grid, kinds):
                 if a == b:
                     continue
                 grid[row][col], grid[r2][c2] = b, a
-                found = lines_three(grid, col, row) or lines_three(grid, c2, r2)
+                found = lines_three(grid, kinds, col, row) or lines_three(grid, kinds, c2, r2)
                 grid[row][col], grid[r2][c2] = a, b
                 if found:
                     yield col, row, c2, r2
