@@ -11,8 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-5}
-for program in screen_sample bare_gl_window kavorim; do
-    [ -x "$build/$program" ] || { echo "no $build/$program: configure with -DKAV_BENCH=ON and build"; exit 1; }
+for tool in screen_sample bare_gl_window kavorim; do
+    [ -x "$build/$tool" ] || { echo "no $build/$tool: configure with -DKAV_BENCH=ON and build"; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -24,12 +24,6 @@ echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/app/Data/Logo/ShowLogo.xml"
 source "$root/bench/startup/benchDisplay.sh"
 start_display
 export ALSOFT_DRIVERS=null
-pid=""
-finish() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    stop_display
-}
-trap finish EXIT
 now() { date +%s.%N; }
 
 # measure NAME TITLE COMMAND...: one start of the program; prints "SECONDS RSS_MB PSS_MB DIRTY_MB".
@@ -41,11 +35,11 @@ measure() {
     mkdir -p "$XDG_DATA_HOME"
     start=$(now)
     "$@" >"$work/program.out" 2>&1 &
-    pid=$!
+    program=$!
     window=""
     until [ -n "$window" ]; do
         window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
-        kill -0 "$pid" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
+        kill -0 "$program" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
         sleep 0.01
     done
     eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -53,18 +47,18 @@ measure() {
         colour=$("$build/screen_sample" "$work/Xvfb_screen0" "$((X + WIDTH / 2)),$((Y + HEIGHT / 2))" 2>/dev/null ||
             echo 000000)
         [ $((16#${colour:0:2} + 16#${colour:2:2} + 16#${colour:4:2})) -gt 24 ] && break
-        kill -0 "$pid" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
+        kill -0 "$program" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
         sleep 0.01
     done
     first=$(now)
     sleep 2
     awk -v a="$start" -v b="$first" 'BEGIN { printf "%.3f ", b - a }'
-    awk '/^VmRSS:/ { rss = $2 } END { printf "%.1f ", rss / 1024 }' "/proc/$pid/status"
+    awk '/^VmRSS:/ { rss = $2 } END { printf "%.1f ", rss / 1024 }' "/proc/$program/status"
     awk '/^Pss:/ { pss = $2 } /^Private_Dirty:/ { dirty = $2 } END { printf "%.1f %.1f\n", pss / 1024, dirty / 1024 }' \
-        "/proc/$pid/smaps_rollup"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    pid=""
+        "/proc/$program/smaps_rollup"
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    program=""
 }
 
 games=()

@@ -27,12 +27,6 @@ steps
 work=$(mktemp -d)
 source "$root/bench/startup/benchDisplay.sh"
 start_display
-game=""
-finish() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null || true
-    stop_display
-}
-trap finish EXIT
 now() { date +%s.%N; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
 
@@ -43,11 +37,11 @@ for round in $(seq 1 "$rounds"); do
     mkdir -p "$XDG_DATA_HOME"
     start=$(now)
     "$root/run" >"$work/run$round.out" 2>&1 &
-    game=$!
+    program=$!
     window=""
     until [ -n "$window" ]; do
         window=$(xdotool search --onlyvisible --name "Colour Cascade" 2>/dev/null | head -n 1 || true)
-        kill -0 "$game" 2>/dev/null || { cat "$work/run$round.out"; exit 1; }
+        kill -0 "$program" 2>/dev/null || { cat "$work/run$round.out"; exit 1; }
         sleep 0.02
     done
     shown=$(now)
@@ -56,13 +50,13 @@ for round in $(seq 1 "$rounds"); do
     while :; do
         colour=$("$sampler" "$work/Xvfb_screen0" "$middle" 2>/dev/null || echo 000000)
         [ $((16#${colour:0:2} + 16#${colour:2:2} + 16#${colour:4:2})) -gt 24 ] && break
-        kill -0 "$game" 2>/dev/null || { cat "$work/run$round.out"; exit 1; }
+        kill -0 "$program" 2>/dev/null || { cat "$work/run$round.out"; exit 1; }
         sleep 0.02
     done
     logo=$(now)
-    kill "$game"
-    wait "$game" 2>/dev/null || true
-    game=""
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    program=""
     windows+=("$(minus "$shown" "$start")")
     logos+=("$(minus "$logo" "$start")")
     printf 'round %d: window %.2f s, first logo %.2f s after ./run (%.2f s after the window)\n' "$round" \
