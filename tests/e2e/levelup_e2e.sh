@@ -6,9 +6,9 @@
 # when the row's columns fall, so nothing but pieces new from the top can line up afterwards. Before the drag the X
 # server shows blue on the piece to move. The run presses it, drags the pointer onto the gap's piece in small steps,
 # each taken in, and lets go. The moved piece closes the row as the match's main item and comes back in the gap's
-# cell as blue's special of the first upgrade. At the next rest the special is still there, one move was used, and
-# the presented frame shows its mark (pale pixels below the cell's centre) where the plain piece it replaced showed
-# none. The pointer then rests on the special: its help cloud opens, and the X server shows the cloud's pale body at
+# cell as blue's special of the first upgrade, the fire snake. At the next rest the special is still there, one move
+# was used, and the presented frame shows the snake's face (its dark red mouth below the cell's centre) where the
+# plain piece it replaced showed none. The head keeps that face whether it blinks or rests on a roll frame. The pointer then rests on the special: its help cloud opens, and the X server shows the cloud's pale body at
 # the cloud's middle.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
@@ -23,9 +23,9 @@ write_player "$PROFILES" Tess "${settings[@]}"
 # Blue (4) on (2,7), (3,7), (5,7) and above the gap (4,6); the gap holds colour 3.
 write_level_save 12012012/20120120/01201201/12012012/20120120/01201201/12014012/20443420 --moves 30
 
-# mark C R: the pale pixels (every channel 170 or more, the channels within 70 of each other) in the band below the
-# cell's centre of the presented frame, where the special of the first upgrade carries its mark (a ring for a mouth)
-# and a plain piece only its own colour; the eyes lie above that band.
+# mark C R: the dark red pixels (red at least 80 and 50 above green and blue) in the band below the cell's centre of
+# the presented frame, where the fire snake has its mouth and a blue plain piece only its own colour; the eyes lie
+# above that band.
 mark() {
     local x y dx dy points=()
     read -r x y <<<"$(cell_point "$1" "$2")"
@@ -34,13 +34,11 @@ mark() {
     done
     send pixel "${points[@]}"
     expect "pixel .*"
-    local c r g b lo hi n=0
+    local c r g b n=0
     for c in ${ANSWER#pixel }; do
         [[ "$c" =~ ^[0-9A-Fa-f]{6}$ ]] || continue
         r=$((16#${c:0:2})) g=$((16#${c:2:2})) b=$((16#${c:4:2}))
-        lo=$((r < g ? r : g)) hi=$((r > g ? r : g))
-        lo=$((b < lo ? b : lo)) hi=$((b > hi ? b : hi))
-        ((lo >= 170 && hi - lo <= 70)) && n=$((n + 1))
+        ((r >= 80 && r >= g + 50 && r >= b + 50)) && n=$((n + 1))
     done
     echo "$n"
 }
@@ -58,7 +56,7 @@ read -r x2 y2 <<<"$(cell_point 4 7)"
 plain=$(mark 4 6)
 shot before
 screen_colour "$x1" "$y1" "is_colour 4" "the piece to move"
-echo "drag $x1,$y1 onto $x2,$y2; the plain piece's mark: $plain pale pixels"
+echo "drag $x1,$y1 onto $x2,$y2; the plain piece's mark: $plain dark red pixels"
 
 press "$x1" "$y1"
 for n in 1 2 3 4 5 6 7 8; do point $((x1 + (x2 - x1) * n / 8)) $((y1 + (y2 - y1) * n / 8)); done
@@ -74,8 +72,8 @@ state
 [ "$(board_value moves)" -eq $((moves - 1)) ] || fail "the drag used $((moves - $(board_value moves))) moves"
 special=$(mark 4 7)
 shot after
-echo "the special's mark: $special pale pixels, the plain piece's: $plain"
-((special >= 6 && plain == 0)) || fail "the special's mark is not on screen ($special pale pixels, $plain for the plain piece)"
+echo "the special's mouth: $special dark red pixels, the plain piece's: $plain"
+((special >= 6 && plain == 0)) || fail "the fire snake's face is not on screen ($special dark red pixels, $plain for the plain piece)"
 
 # A special explains itself: resting on it opens its help cloud.
 point "$x2" "$y2"

@@ -20,6 +20,11 @@ fail() {
     exit 1
 }
 
+# step NAME: says which case begins and when, so a run that outlasts its time shows where it stood.
+step() {
+    echo "[${SECONDS} s] $*"
+}
+
 # The program with a data folder of its own beside it, so data can be broken without touching the build.
 APP="$E2E_DIR/app"
 mkdir -p "$APP"
@@ -48,6 +53,7 @@ start_game() {
     window=$(wait_window "${TITLE:-Colour Cascade}") || { cat "$E2E_DIR/game.out"; fail "no window"; }
 }
 
+step "no display"
 # No display at all, then a display that names no server: the reason, exit code 1, no window, no lock held.
 run_failing no_display "cannot open a display: " env -u DISPLAY -u WAYLAND_DISPLAY "$APP/kavorim"
 grep -qF "DISPLAY is not set" "$E2E_DIR/no_display.err" || fail "the reason does not name the missing DISPLAY"
@@ -61,6 +67,7 @@ wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "SIGTERM: exit code $code"
 
+step "stop signals"
 # Stop signals quit in order and save. The volumes reach the settings only in the orderly shut-down (the sound
 # layer hands them over as it closes, and the settings are written after it), so a file that holds them was written
 # by a quit that ran to its end. The user's settings give the sound volume 0.5 and no music volume, which follows
@@ -93,12 +100,14 @@ for signal in TERM INT HUP; do
     stop_game "SIG$signal"
 done
 
+step "two SIGHUPs"
 # Two SIGHUPs back to back, as a closing terminal sends them (the kernel's, then the shell's).
 seed_settings
 start_game
 kill -HUP "$GAME_PIDS"
 kill -HUP "$GAME_PIDS"
 stop_game "two SIGHUPs"
+step "repeated SIGTERM"
 # SIGTERM again and again while the quit is under way ("timeout" sends it twice): each finds the quit going on.
 seed_settings
 start_game
@@ -108,6 +117,7 @@ sender=$!
 stop_game "repeated SIGTERM"
 wait "$sender" || true
 
+step "terminal hang-up"
 # The terminal goes away: the program runs on a terminal of its own ("script" holds the other side), which is
 # then closed under it; the kernel hangs the terminal up (SIGHUP) and the shell's SIGHUP follows.
 seed_settings
@@ -126,6 +136,7 @@ done
 kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "pty hang-up: the program runs on"; }
 quit_saved || fail "pty hang-up: the settings were not saved by the quit"
 
+step "early SIGTERM"
 # SIGTERM as soon as the program can take a signal at all (its handlers show in /proc as caught): even before its
 # window exists, the request is a quit with its save.
 seed_settings
@@ -146,6 +157,7 @@ done
 kill -TERM "$GAME_PIDS"
 stop_game "early SIGTERM"
 
+step "fatal errors"
 # Fatal errors: exit code 1 and the reason first, naming the file or folder.
 run_failing no_data "The data folder \"$APP/NoSuchFolder\" cannot be read: No such file or directory" \
     "$APP/kavorim" -data NoSuchFolder
@@ -158,6 +170,7 @@ run_failing bad_pack "$APP/BadPack/broken.pack is cannot be opened. It is not a 
     "$APP/kavorim" -data BadPack
 rm -rf "$APP/EmptyXml" "$APP/BadPack"
 
+step "damaged picture"
 # A damaged picture (the first logo's) is named. The sound device opened before it is closed at the fatal exit:
 # the sound library finds none left open.
 cp -r "$APP/Data" "$APP/BadPicture"
@@ -165,6 +178,7 @@ head -c 100 "$APP/Data/textures/logo/logo1.png" >"$APP/BadPicture/textures/logo/
 run_failing bad_picture 'File "textures/logo/logo1.png" cannot be read: Invalid PNG data' \
     "$APP/kavorim" -data BadPicture
 grep -q "AL lib" "$E2E_DIR/bad_picture.err" && { cat "$E2E_DIR/bad_picture.err"; fail "bad picture: the sound library complains"; }
+step "no sound device at the fatal exit"
 # A sound device that does not open: the sound system's and the sound library's complaints stay off stderr, the
 # report is all there is, and "syslog" gives the library's reason once.
 printf '[general]\ndrivers=alsa\n[alsa]\ndevice=kavorim_no_such_device\n' >"$E2E_DIR/nodevice.conf"
@@ -177,6 +191,7 @@ reason="Sound is off: no sound output device could be opened (ALCplaybackAlsa_op
 [ "$(grep -cF "$reason" "$E2E_SYSLOG")" -eq 1 ] && [ "$(grep -c "Sound is off" "$E2E_SYSLOG")" -eq 1 ] \
     || { cat "$E2E_SYSLOG"; fail "no device: no single \"Sound is off\" line with the library's reason"; }
 
+step "the fatal-error box"
 # While the fatal-error box is up (a report for a person, not a script), SIGTERM ends the program.
 env -u KAVORIM_REPORT_TO_STDERR "$APP/kavorim" -data BadPicture >"$E2E_DIR/box.out" 2>&1 &
 GAME_PIDS=$!
@@ -202,6 +217,7 @@ xwininfo -root -tree 2>/dev/null | grep -qF '"Error"' && fail "the fatal-error b
 grep -qF 'File "textures/logo/logo1.png" cannot be read' "$E2E_DIR/box.out" || fail "the box's report is not on stderr"
 rm -rf "$APP/BadPicture"
 
+step "user folder"
 # A user folder that cannot be made is found at the start, before any window: a file where the application-data
 # folder should be, and a file where the user folder should be.
 printf 'a file' >"$E2E_DIR/notafolder"
@@ -223,6 +239,7 @@ if [ "$(id -u)" -ne 0 ]; then
     chmod u+w "$E2E_DIR/readonly"
 fi
 
+step "vanished current folder"
 # The program started from a current folder that is gone: the failure before the user folder is known is still the
 # report's first line, and the log "error" of the application-data folder keeps it.
 mkdir -p "$E2E_DIR/gone"
@@ -237,6 +254,7 @@ grep -qF "The data folder \"$APP/NoSuchFolder\" cannot be read" "$XDG_DATA_HOME/
 # No log ever lands in the current folder.
 ls "$E2E_DIR/cwd"/*.log >/dev/null 2>&1 && fail "a log was written into the current folder: $(ls "$E2E_DIR/cwd")"
 
+step "-data absolute"
 # "-data" with an absolute folder, away from the program, with a title of its own.
 other="$E2E_DIR/elsewhere/My Data"
 mkdir -p "$(dirname "$other")"
@@ -250,6 +268,7 @@ wait_exit "$GAME_PIDS" 300 || code=$?
 GAME_PIDS=""
 [ "$code" -eq 0 ] || fail "-data absolute: exit code $code"
 
+step "no sound device"
 # No sound device: the program runs silently and says why, once.
 rm -f "$E2E_SYSLOG"
 ALSOFT_DRIVERS=no-such-driver start_game
@@ -263,4 +282,5 @@ wait_exit "$GAME_PIDS" 300 || true
 GAME_PIDS=""
 [ "$(grep -c 'Sound is off: ' "$E2E_SYSLOG")" -eq 1 ] || { cat "$E2E_SYSLOG"; fail "no single \"Sound is off\" line"; }
 
+step "done"
 echo "startup e2e: passed"

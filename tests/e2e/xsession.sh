@@ -66,6 +66,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A run still going shortly before its time limit (E2E_WATCHDOG seconds, set by the test list) says where it stands
+# before the test runner ends it without a word: the run's processes, what the program said last and its log. Its
+# pause holds none of the run's output open, so a run that ends first ends at once.
+if [ -n "${E2E_WATCHDOG:-}" ]; then
+    (
+        sleep "$E2E_WATCHDOG" </dev/null >/dev/null 2>&1
+        echo "FAIL: the run is still going after $E2E_WATCHDOG s; its processes:"
+        tree() {
+            local child
+            ps -o pid=,stat=,etime=,args= -p "$1" 2>/dev/null | cut -c1-200 || true
+            for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do tree "$child"; done
+        }
+        tree $$
+        echo "--- the error stream, last lines:"
+        tail -n 20 "$E2E_DIR/game.out" 2>/dev/null || true
+        echo "--- the driver's transcript, last lines:"
+        tail -n 20 "$E2E_DIR/driver.log" 2>/dev/null || true
+        echo "--- syslog, last lines:"
+        tail -n 20 "$E2E_SYSLOG" 2>/dev/null || true
+    ) &
+fi
+
 # Each run's X server takes a display number of its own: the run holds an exclusive lock on the number's file in a
 # folder shared by every run on the machine (its descriptor open for the run's life, so it goes when the run ends,
 # however it ends), from 20 up, away from the numbers a desktop or another program's server takes first. The X
@@ -237,11 +259,14 @@ colour_near() {
 
 # close_game PID [TITLE]: closes the real program's window (title "Colour Cascade" unless given) through the window
 # manager and answers its exit question with Enter (Yes) until the program has ended, activating the window first
-# since the game reads keys only while it has the focus; gives up after five minutes.
+# since the game reads keys only while it has the focus. The close request goes again each round: on a loaded
+# machine the window manager may not list a window that is already shown, and turns the request away; once the
+# question is up, more requests change nothing. Fails when the program still runs after five minutes.
 close_game() {
-    local pid=$1 title=${2:-Colour Cascade} window=""
-    wmctrl -c "$title"
-    for _ in $(seq 1 600); do
+    local pid=$1 title=${2:-Colour Cascade} window="" deadline=$((SECONDS + 300))
+    while ((SECONDS < deadline)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        wmctrl -c "$title" >/dev/null 2>&1 || true
         sleep 0.5
         kill -0 "$pid" 2>/dev/null || return 0
         window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
@@ -249,6 +274,9 @@ close_game() {
         xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
         xdotool key --window "$window" Return >/dev/null 2>&1 || true
     done
+    kill -0 "$pid" 2>/dev/null || return 0
+    echo "FAIL: \"$title\" (process $pid) did not close within five minutes"
+    return 1
 }
 
 # fail MESSAGE: the message, then what the program said (the driver's transcript with its state asked once more,

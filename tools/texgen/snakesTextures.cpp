@@ -1,8 +1,8 @@
 // The two snakes' own looks, 64 x 64 a frame in the board's colours: the electro snake's face (a purple serpent's
 // head over its coil, a bolt on the brow, four frames opening the eyes), the dragon's face (a blue head with two
 // horns and nostrils, four frames opening the eyes) and its eating sheet (four frames opening the mouth, the last
-// wide open with its teeth showing). Also the shade a cell's overlay lays over it while a snake is dragged, so only
-// the cells the snake can reach stay bright.
+// wide open with its teeth showing), and each head's roll sheets. Also the shade a cell's overlay lays over it while
+// a snake is dragged, so only the cells the snake can reach stay bright.
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -119,6 +119,20 @@ void drawDragonHead(cCanvas& canvas, int ox)
             });
 }
 
+// A roll sheet of eight frames in a row (or a column), each the last face frame, eyes open: a snake's head keeps
+// its face as it falls or slides, where a round piece turns like a wheel.
+cCanvas rollSheet(const cCanvas& faces, bool vertical)
+{
+    constexpr int rollFrames = 8;
+    cCanvas sheet(vertical ? side : side * rollFrames, vertical ? side * rollFrames : side);
+    const int from = (frames - 1) * side;
+    for (int f = 0; f < rollFrames; ++f)
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                sheet.at(vertical ? x : f * side + x, vertical ? f * side + y : y) = faces.at(from + x, y);
+    return sheet;
+}
+
 // The mouth opened by the share given, with two teeth once it is half open.
 void paintMouth(cCanvas& canvas, int ox, float open)
 {
@@ -178,6 +192,10 @@ bool drawSnakeTextures(const std::filesystem::path& data)
     ok = shade.writePng(folder / "cell_shade.png") && ok;
     ok = dragon.writePng(folder / "dragon_face.png") && ok;
     ok = eating.writePng(folder / "dragon_eating.png") && ok;
+    ok = rollSheet(electro, false).writePng(folder / "electro_snake_roll_h.png") && ok;
+    ok = rollSheet(electro, true).writePng(folder / "electro_snake_roll_v.png") && ok;
+    ok = rollSheet(dragon, false).writePng(folder / "dragon_roll_h.png") && ok;
+    ok = rollSheet(dragon, true).writePng(folder / "dragon_roll_v.png") && ok;
     return ok;
 }
 

@@ -31,6 +31,28 @@ double wallSeconds()
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// The platform's clock in a driven run: its milliseconds are the program time the frames made, counted from a fixed
+// origin, so whatever seeds itself from them (the board's refills) starts the same way in every run that ran the
+// same frames. Sleeping, yielding and the wall date stay the machine's.
+class cProgramTimeClock : public Platform::iClock
+{
+public:
+    explicit cProgramTimeClock(const cDriverClock& frames) : m_frames(frames), m_machine(Platform::createClock()) {}
+
+    UInt milliseconds() override
+    {
+        return origin + static_cast<UInt>(static_cast<Double>(m_frames.getTotalTime()) * 1000.0 + 0.5);
+    }
+    void sleep(UInt ms) override { m_machine->sleep(ms); }
+    void yield() override { m_machine->yield(); }
+    LongLong wallSeconds() override { return m_machine->wallSeconds(); }
+
+private:
+    static constexpr UInt origin = 1000;
+    const cDriverClock& m_frames;
+    std::unique_ptr<Platform::iClock> m_machine;
+};
+
 void answer(const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -184,6 +206,7 @@ public:
     {
         delete cTimer::getInstance();
         m_clock = new cDriverClock();
+        Platform::installClock(std::make_unique<cProgramTimeClock>(*m_clock));
         if (auto* graphics = cGraphics::getInstance(); graphics != nullptr && graphics->getDevice() != nullptr)
             graphics->getDevice()->keepPresentedFrames(true);
         if (auto* input = cInput::getInstance())

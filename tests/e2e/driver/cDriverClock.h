@@ -4,11 +4,15 @@
 // ran. It never sleeps; the driver decides when a frame runs. Made in place of the engine's clock and deleted by the
 // engine like it.
 #include "engine/core/cTimer.h"
+#include "platform/Platform.h"
 
 class cDriverClock : public cTimer
 {
 public:
     static constexpr Float frameStep = 1.0f / 60.0f;
+
+    // The platform clock that counts this clock's program time goes with it.
+    ~cDriverClock() override { Platform::installClock(nullptr); }
 
     void tick() override
     {
