@@ -202,6 +202,10 @@ cGlDevice::~cGlDevice()
     if (m_context == nullptr)
         return;
     SDL_GL_MakeCurrent(m_window, m_context);
+    // Drawing still queued when the context goes can leave the software rasteriser's threads waiting for one
+    // another for ever: the context is torn down only once everything sent has been drawn.
+    if (f.Finish != nullptr)
+        f.Finish();
     if (f.DeleteBuffers != nullptr)
     {
         destroyFrame();

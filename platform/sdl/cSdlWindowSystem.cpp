@@ -227,8 +227,15 @@ Bool cSdlWindowSystem::openDisplay(String& reason)
 
 cSdlWindowSystem::~cSdlWindowSystem()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_Quit();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    // A graphics context still current (a start that failed before the device was released) has its queued drawing
+    // finished before the display closes: the software rasteriser, torn down with drawing still queued, can leave its
+    // threads waiting for one another for ever.
+    if (SDL_GL_GetCurrentContext() != nullptr)
+        if (auto* finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish")); finish != nullptr)
+            finish();
+    SDL_Quit();
 }
 
 SDL_Window* cSdlWindowSystem::find(WindowId window) const

@@ -33,11 +33,11 @@ sCommandLine parseCommandLine(const std::vector<WString>& arguments)
     return result;
 }
 
-Int runApplication(const std::vector<WString>& arguments)
+namespace
 {
-    // Stop requests are taken from the first moment: one that came before the handlers would end the program
-    // without its save.
-    Platform::windows().watchStopSignals();
+
+Int runEngine(const std::vector<WString>& arguments)
+{
     try
     {
         Engine::guard(productLabel, [&] {
@@ -63,4 +63,16 @@ Int runApplication(const std::vector<WString>& arguments)
         return exitFailure;
     }
     return 0;
+}
+
+} // namespace
+
+Int runApplication(const std::vector<WString>& arguments)
+{
+    // Stop requests are taken from the first moment: one that came before the handlers would end the program
+    // without its save.
+    Platform::windows().watchStopSignals();
+    const Int result = runEngine(arguments);
+    Platform::closeWindowSystem();
+    return result;
 }

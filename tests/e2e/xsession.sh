@@ -79,6 +79,17 @@ if [ -n "${E2E_WATCHDOG:-}" ]; then
             for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do tree "$child"; done
         }
         tree $$
+        # Where each of the run's programs stands, thread by thread, when a debugger is at hand.
+        if command -v gdb >/dev/null; then
+            for pid in $(pgrep -s "$(ps -o sid= -p $$ | tr -d ' ')" 2>/dev/null); do
+                case "$(ps -o comm= -p "$pid" 2>/dev/null)" in
+                kavorim | game_driver | *_probe)
+                    echo "--- the threads of $pid:"
+                    gdb -batch -p "$pid" -ex "thread apply all bt" 2>/dev/null | grep "^#\|^Thread" | head -n 150
+                    ;;
+                esac
+            done
+        fi
         echo "--- the error stream, last lines:"
         tail -n 20 "$E2E_DIR/game.out" 2>/dev/null || true
         echo "--- the driver's transcript, last lines:"

@@ -9,7 +9,7 @@ packages=(
     libopenal-dev libexpat1-dev libminizip-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
     libcurl4-openssl-dev libstb-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth openbox xdotool wmctrl x11-utils sox procps
+    xvfb xauth openbox xdotool wmctrl x11-utils sox procps gdb
 )
 
 # One query for the whole list: the installed ones come back as "<name> ii"; unknown names only on stderr.

@@ -642,8 +642,10 @@ int cDriver::run(const sSetup& setup)
     catch (...)
     {
         std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
+        Platform::closeWindowSystem();
         return 1;
     }
+    Platform::closeWindowSystem();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cEngine.h"
 #include "engine/graphics/cGraphics.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,10 @@ int runProbe(fEngineCallback start, fEngineCallback release)
     catch (...)
     {
         std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
+        Platform::closeWindowSystem();
         return 1;
     }
+    Platform::closeWindowSystem();
     return 0;
 }
 
