@@ -134,10 +134,10 @@ void frames(cLogic& logic, Int count)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The document is there before the file index is made; its bytes change for every input.
-    cTestWorld& world = fuzzWorld();
-    world.writeData("Effects/Effects.xml", "<Effects/>");
-    world.withFrames(0.05f).start();
-    g_clock = &world.timer();
+    fuzzWorld().writeData("Effects/Effects.xml", "<Effects/>");
+    startFuzzFiles(0.05f);
+    g_clock = &fuzzClock();
+    fuzzFrames();
     return 0;
 }
 
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    cLogic& logic = *cLogic::getInstance();
+    cLogic& logic = fuzzFrames();
     {
         cView screen(nullptr);
         screen.show();

@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (const char* name : {"modules/fuzz.xml", "preloader.xml", "logo/showlogo.xml"})
         world.writeData(name, "<Doc/>");
     // The file index, the cache and a clock of a twentieth of a second live for the whole run.
-    world.withFrames(0.05f).start();
+    startFuzzFiles(0.05f);
     return 0;
 }
 

@@ -8,7 +8,9 @@
 // a leak and answers by running the input again and searching the heap. The run therefore traces to no record, as
 // the game does.
 #include "engine/core/EventTrace.h"
+#include "engine/core/cLogic.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/cFixedTimer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,35 @@ inline cTestWorld& fuzzWorld()
         return &world;
     }();
     return *made;
+}
+
+// The world's kind of frame clock, every frame lasting its step, alone: for targets that step their views
+// themselves. The world's frames part would bring the constants and the frame driver with it, and then every text
+// line, button and enemy an input makes reads the constants and the cursor: work the readers under test do not
+// need, paid on every input (a sixth of the shop screen's executions).
+inline cFixedTimer& fuzzClock()
+{
+    static cFixedTimer clock;
+    return clock;
+}
+
+// The frame driver over that clock, for targets whose views the frames step: made once for the run, after the
+// clock, without the constants.
+inline cLogic& fuzzFrames()
+{
+    fuzzClock();
+    static cLogic logic;
+    return logic;
+}
+
+// The world's file index and cache over its data folder as it is now, with the constants file that names the user
+// folder (the constants themselves are not made), and the clock of the given step.
+inline void startFuzzFiles(Float step)
+{
+    cTestWorld& world = fuzzWorld();
+    world.writeConstants();
+    world.withFiles().start();
+    fuzzClock().step = step;
 }
 
 // The fuzzer's bytes become the data file of the path, whose folder is there (the file index knows the files

@@ -22,14 +22,14 @@ inline String sourceData(const String& file)
     return cTestWorld::readFile(std::filesystem::path(BuildPaths::sourceDir()) / "data" / file);
 }
 
-// The world with the shipped files given (written before the file index is made, which then knows them), a frame
-// of a twentieth of a second, and the shipped tuning table.
+// The world's files with the shipped files given (written before the file index is made, which then knows them),
+// a frame clock of a twentieth of a second, and the shipped tuning table.
 inline void start(const std::vector<String>& shippedFiles)
 {
     cTestWorld& world = fuzzWorld();
     for (const String& file : shippedFiles)
         world.writeData(file, sourceData(file));
-    world.withFrames(0.05f).start();
+    startFuzzFiles(0.05f);
     const String balance = sourceData("Balance.xml");
     cXML document;
     String error;
