@@ -4,6 +4,7 @@
 
 #include "engine/core/cScavenger.h"
 #include "engine/sound/cSoundManager.h"
+#include "engine/xml/iXML.h"
 
 #include <gtest/gtest.h>
 
