@@ -32,7 +32,7 @@ inline cTestWorld& fuzzWorld()
 // The world's kind of frame clock, every frame lasting its step, alone: for targets that step their views
 // themselves. The world's frames part would bring the constants and the frame driver with it, and then every text
 // line, button and enemy an input makes reads the constants and the cursor: work the readers under test do not
-// need, paid on every input (a sixth of the shop screen's executions).
+// need, paid on every input (the shop and scroll targets ran about a sixth fewer executions per second).
 inline cFixedTimer& fuzzClock()
 {
     static cFixedTimer clock;
