@@ -6,14 +6,9 @@
 // or runs without end, and once the views are gone and the frame has ended nothing is left to delete.
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
-#include "engine/core/cTimer.h"
-#include "engine/files/cFileManager.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
-#include "engine/resources/cResourceManager.h"
-#include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
-#include "platform/null/cNullPlatform.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Effects/cBombEffect.h"
 #include "src/Game/Board/Effects/cEatenItemEffect.h"
@@ -28,33 +23,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 namespace
 {
 
-namespace fs = std::filesystem;
-
-class cFuzzClock : public cTimer
-{
-public:
-    Float getFrameTime() const override { return step; }
-    Float getScaledFrameTime() const override { return step; }
-    Float step = 0.05f;
-};
-
-cFuzzClock* g_clock = nullptr;
-fs::path g_document;
-
-void writeFile(const fs::path& path, const void* data, size_t size)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
+// The frame clock, whose step this target sets.
+cFixedTimer* g_clock = nullptr;
 
 void frames(cLogic& logic, Int count)
 {
@@ -129,23 +105,17 @@ template <class T> T* loadInto(cView& screen, iXML* node)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const fs::path folder = openFuzzLog("kav_board_effect_fuzz", "board effect fuzzing");
-    const String constants = R"(<constants><game app_directory="user"/></constants>)";
-    writeFile(folder / "Data" / "sys" / "constants.xml", constants.data(), constants.size());
-    g_document = folder / "Data" / "Effects" / "Effects.xml";
-    writeFile(g_document, "<Effects/>", 10);
-    auto system = std::make_unique<Platform::cNullSystem>();
-    system->appData = utf8ToWString((folder / "appdata").string());
-    Platform::installSystem(std::move(system));
-    new cFileManager("pack", nullptr, utf8ToWString((folder / "Data").string()));
-    g_clock = new cFuzzClock;
-    new cLogic();
+    // The document is there before the file index is made; its bytes change for every input.
+    fuzzWorld().writeData("Effects/Effects.xml", "<Effects/>");
+    startFuzzFiles(0.05f);
+    g_clock = &fuzzClock();
+    fuzzFrames();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    writeFile(g_document, data, size);
+    writeFuzzData("Effects/Effects.xml", data, size);
     std::vector<String> ids = {"SimpleMatch0", "FlyTextEffect", "MatchWaveCore0", "BombEffect"};
     cXML document;
     String error;
@@ -162,8 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ids.push_back(name);
         }
     }
-    cLogic& logic = *cLogic::getInstance();
-    auto resources = std::make_unique<cResourceManager>();
+    cLogic& logic = fuzzFrames();
     {
         cView screen(nullptr);
         screen.show();
@@ -238,5 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         frames(logic, 1);
     }
     cScavenger::freeAll();
+    // Each input starts with an empty cache, so the document is read again.
+    fuzzWorld().emptyCache();
     return 0;
 }

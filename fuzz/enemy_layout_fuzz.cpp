@@ -18,7 +18,7 @@ void nothing(void*) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    shopFuzz::start("kav_enemy_layout_fuzz", {"Shop/Enemy.xml"});
+    shopFuzz::start({"Shop/Enemy.xml"});
     return 0;
 }
 

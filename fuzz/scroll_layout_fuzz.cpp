@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    shopFuzz::start("kav_scroll_layout_fuzz", {"Shop/Scroll.xml"});
+    shopFuzz::start({"Shop/Scroll.xml"});
     return 0;
 }
 

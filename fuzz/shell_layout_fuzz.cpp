@@ -6,12 +6,8 @@
 // alpha leaves 0 to 1. A refused layout is a clear error, never a crash.
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/core/cScavenger.h"
-#include "engine/core/cTimer.h"
-#include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
-#include "engine/text/utf.h"
-#include "fuzz/support/fuzzLog.h"
-#include "platform/null/cNullPlatform.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Common/cModule.h"
 #include "src/Common/cPreloader.h"
 #include "src/Logo/cLogoInfo.h"
@@ -21,25 +17,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
 namespace
 {
-
-namespace fs = std::filesystem;
-
-fs::path g_data;
-
-// A frame clock of a fixed step.
-class cFuzzClock : public cTimer
-{
-public:
-    Float getFrameTime() const override { return 0.05f; }
-    Float getScaledFrameTime() const override { return 0.05f; }
-};
 
 // The loading screen, checking every progress it is given.
 class cFuzzPreloader : public cPreloader
@@ -63,12 +44,6 @@ private:
     UInt m_unions;
 };
 
-void writeFile(const fs::path& path, const void* bytes, size_t size)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-}
-
 std::vector<Byte> makeImage()
 {
     std::vector<Byte> pixels(4 * 4 * 4, 0xFF);
@@ -78,7 +53,7 @@ std::vector<Byte> makeImage()
 // The bytes become the layout of the path; the cache forgets the document it read from the last ones.
 void replace(const String& path, const uint8_t* data, size_t size)
 {
-    writeFile(g_data / path, data, size);
+    writeFuzzData(path, data, size);
     if (iResource* cached = cResourceManager::getInstance()->getLoadedResource(path))
         cached->destroy();
 }
@@ -135,26 +110,17 @@ void runShow()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const fs::path folder = openFuzzLog("kav_shell_layout_fuzz", "shell layout fuzzing");
-    g_data = folder / "Data";
+    cTestWorld& world = fuzzWorld();
     // Files a module may name: pictures, a document, text that is no resource; the three layouts.
     const std::vector<Byte> image = makeImage();
     for (const char* name : {"mod/a.png", "mod/b.png", "mod/sub/c.png"})
-        writeFile(g_data / name, image.data(), image.size());
-    const String document = "<Doc/>";
-    writeFile(g_data / "mod/doc.xml", document.data(), document.size());
-    writeFile(g_data / "mod/notes.txt", "notes", 5);
+        world.writeData(name, image);
+    world.writeData("mod/doc.xml", "<Doc/>");
+    world.writeData("mod/notes.txt", "notes");
     for (const char* name : {"modules/fuzz.xml", "preloader.xml", "logo/showlogo.xml"})
-        writeFile(g_data / name, document.data(), document.size());
-    const String constants = R"(<constants><game app_directory="user"/></constants>)";
-    writeFile(g_data / "sys/constants.xml", constants.data(), constants.size());
-    auto system = std::make_unique<Platform::cNullSystem>();
-    system->appData = utf8ToWString((folder / "appdata").string());
-    Platform::installSystem(std::move(system));
-    // The file index, the cache and the clock live for the whole run.
-    new cFileManager("pack", nullptr, utf8ToWString(g_data.string()));
-    new cResourceManager();
-    new cFuzzClock();
+        world.writeData(name, "<Doc/>");
+    // The file index, the cache and a clock of a twentieth of a second live for the whole run.
+    startFuzzFiles(0.05f);
     return 0;
 }
 

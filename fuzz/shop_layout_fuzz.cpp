@@ -46,8 +46,8 @@ void step(cShop* shop)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    shopFuzz::start("kav_shop_layout_fuzz", {"Shop/Shop.xml", "Shop/HeartsButton.xml", "Shop/UnlockElementPanel.xml",
-                                             "Shop/UnlockUpgradePanel.xml"});
+    shopFuzz::start(
+        {"Shop/Shop.xml", "Shop/HeartsButton.xml", "Shop/UnlockElementPanel.xml", "Shop/UnlockUpgradePanel.xml"});
     return 0;
 }
 

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    shopFuzz::start("kav_unlock_panel_fuzz", {"UI/YesNo.xml", "Shop/UnlockElementPanel.xml"});
+    shopFuzz::start({"UI/YesNo.xml", "Shop/UnlockElementPanel.xml"});
     return 0;
 }
 

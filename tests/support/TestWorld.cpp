@@ -286,6 +286,14 @@ void cTestWorld::reloadConstants()
     m_constants = std::make_unique<cConstants>("sys/constants.xml");
 }
 
+void cTestWorld::emptyCache()
+{
+    if (!m_cache)
+        throw std::logic_error("cTestWorld: no resource cache to empty (choose withFiles() before start())");
+    m_cache.reset();
+    m_cache = std::make_unique<cResourceManager>();
+}
+
 template <class T> T& cTestWorld::part(const std::unique_ptr<T>& made, const char* name)
 {
     if (!made)

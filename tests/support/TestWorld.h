@@ -104,6 +104,9 @@ public:
     void reindexFiles();
     // Reads the constants anew from the data folder while the other parts run.
     void reloadConstants();
+    // Takes the resource cache down and makes an empty one, so every file is read anew on its next request (as by
+    // the next run of the program) while the other parts run.
+    void emptyCache();
 
     // ---- The parts, by reference; each throws when its part was not started ----
     cFileManager& files();

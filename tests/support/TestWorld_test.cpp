@@ -4,6 +4,7 @@
 
 #include "engine/core/cScavenger.h"
 #include "engine/sound/cSoundManager.h"
+#include "engine/xml/iXML.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,28 @@ TEST(TestWorld, RestartsKeepWhatTheStoresSavedAndNewFilesNeedANewIndex)
     EXPECT_FALSE(world.files().isExist("late/file.xml"));
     world.reindexFiles();
     EXPECT_TRUE(world.files().isExist("late/file.xml"));
+}
+
+TEST(TestWorld, AnEmptiedCacheReadsTheFileAsItIsNow)
+{
+    cTestWorld world(cTestWorld::emptyData);
+    world.writeData("doc.xml", "<doc><old/></doc>");
+    world.withFrames().start();
+    iXML* first = world.cache().getXML("doc.xml");
+    iXML* child = nullptr;
+    EXPECT_TRUE(first->get("old", child));
+    first->release();
+
+    world.writeData("doc.xml", "<doc><new/></doc>");
+    world.emptyCache();
+    EXPECT_EQ(cResourceManager::getInstance(), &world.cache());
+    EXPECT_EQ(world.cache().getLoadedResource("doc.xml"), nullptr);
+    iXML* second = world.cache().getXML("doc.xml");
+    EXPECT_TRUE(second->get("new", child));
+    EXPECT_FALSE(second->get("old", child));
+    second->release();
+    // The other parts ran on.
+    EXPECT_EQ(cLogic::getInstance(), &world.logic());
 }
 
 TEST(TestWorld, FramesRunWithTheCursorWhereTheTestPutsIt)

@@ -7,13 +7,13 @@
 // and "result passed" or "result failed".
 #include "engine/core/Guard.h"
 #include "engine/core/cLogic.h"
-#include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cGraphics.h"
 #include "src/Common/cAchievementManager.h"
 #include "src/Common/cAchievementPopup.h"
 #include "src/Common/cPlayer.h"
 #include "src/main/initializeAll.h"
+#include "tests/e2e/support/gameProbe.h"
 #include "tests/e2e/support/probeMain.h"
 
 #include <cstdio>
@@ -181,20 +181,11 @@ Bool start(void* data)
     return true;
 }
 
-Bool release(void* data)
-{
-    if (auto* logic = cLogic::getInstance())
-        logic->setUserCallback(nullptr);
-    const Bool result = releaseAll(data);
-    cScavenger::freeAll();
-    return result;
-}
-
 } // namespace
 
 int main()
 {
-    if (runProbe(&start, &release) != 0)
+    if (runProbe(&start, &releaseGameProbe) != 0)
         return 1;
     return g_failures == 0 ? 0 : 1;
 }

@@ -10,7 +10,6 @@
 // "finish" (the finish panel of a level won after the moves ran out); then "done".
 #include "engine/Ui/UI.h"
 #include "engine/core/cLogic.h"
-#include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/text/cLetter.h"
@@ -32,6 +31,7 @@
 #include "src/Shop/cShopModule.h"
 #include "src/Tutorial/cTutorials.h"
 #include "src/main/initializeAll.h"
+#include "tests/e2e/support/gameProbe.h"
 #include "tests/e2e/support/probeMain.h"
 #include "tests/e2e/support/steppedClock.h"
 
@@ -308,10 +308,7 @@ Bool start(void* data)
 
 Bool release(void* data)
 {
-    if (auto* logic = cLogic::getInstance())
-        logic->setUserCallback(nullptr);
-    const Bool result = releaseAll(data);
-    cScavenger::freeAll();
+    const Bool result = releaseGameProbe(data);
     print("released");
     return result;
 }
