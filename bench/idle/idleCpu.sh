@@ -17,6 +17,9 @@ seconds=${3:-5}
 source "$root/tests/e2e/xsession.sh" "$build/kavorim" "$build"
 source "$root/tests/e2e/support/gameSteps.sh"
 set +e
+# The logos left out of private copies of the game, the driver and the data, never of the build's shared data.
+stage_app "$GAME"
+stage_app "$DRIVER"
 no_logos
 ticks=$(getconf CLK_TCK)
 

@@ -657,11 +657,13 @@ Bool cGraphics::endRenderIfChanged()
 
 Bool cGraphics::recordFrame()
 {
-    // Geometry drawn early is on the device already, a waiting screenshot needs a present, and effects, units
-    // and the overlay draw from data the record does not hold.
+    // Geometry drawn early is on the device already, a waiting screenshot needs a present, and units, the overlay
+    // and effects that show particles draw from data the record does not hold.
     if (m_scene_open || !m_pending_shots.empty() || m_need_reset || m_pending_sprite_count != 0 ||
         !m_overlay.getText().empty() || m_show_fps || m_show_triangles || m_show_cursor_pos || m_show_texture_memory ||
         m_locked_vertices == nullptr || m_locked_indices == nullptr)
+        return false;
+    if (!findUnseenChunks())
         return false;
     cFrameRecord& record = m_frame_record;
     record.begin();
@@ -674,9 +676,10 @@ Bool cGraphics::recordFrame()
     record.addValue(m_present_params.backBufferWidth);
     record.addValue(m_present_params.backBufferHeight);
     record.add(m_view_projection_t.m, sizeof(m_view_projection_t.m));
-    auto addChunk = [&](const sChunk& chunk) -> Bool {
-        if (chunk.unit != nullptr || chunk.nova != nullptr)
-            return false;
+    std::size_t next = 0;
+    auto addChunk = [&](const sChunk& chunk) {
+        const Bool unseen = m_unseen_chunks[next++];
+        record.addValue(unseen);
         record.addValue(chunk.texture);
         record.addValue(chunk.first_index);
         record.addValue(chunk.primitive_count);
@@ -686,9 +689,10 @@ Bool cGraphics::recordFrame()
         record.addValue(chunk.alpha_ref);
         record.addValue(chunk.shader);
         record.addValue(chunk.draw_type);
-        const UInt constantCount = chunk.constants != nullptr ? static_cast<UInt>(chunk.constants->size()) : 0;
+        const UInt constantCount =
+            !unseen && chunk.constants != nullptr ? static_cast<UInt>(chunk.constants->size()) : 0;
         record.addValue(constantCount);
-        if (chunk.constants != nullptr)
+        if (constantCount != 0)
             for (const sShaderConstant& constant : *chunk.constants)
             {
                 record.addValue(constant.reg);
@@ -697,16 +701,30 @@ Bool cGraphics::recordFrame()
                 if (constant.data != nullptr)
                     record.add(constant.data, static_cast<std::size_t>(constant.count) * 4 * sizeof(Float));
             }
-        return true;
     };
     for (const sChunk& chunk : m_chunks)
-        if (!addChunk(chunk))
-            return false;
-    if (!addChunk(m_chunk))
-        return false;
+        addChunk(chunk);
+    addChunk(m_chunk);
     record.addValue(m_output_vertex_counter);
     record.addValue(m_output_index_counter);
-    record.add(m_locked_vertices, static_cast<std::size_t>(m_output_vertex_counter) * spriteVertexSize);
+    // The vertices of unseen chunks stay out, so such a chunk may move or change colour without a new picture.
+    // Chunks lie in the buffer in the order they are drawn, each after the one before.
+    UInt from = 0;
+    next = 0;
+    auto addVerticesBefore = [&](const sChunk& chunk) {
+        if (!m_unseen_chunks[next++] || chunk.vertex_count == 0 || chunk.first_vertex < from ||
+            chunk.first_vertex > m_output_vertex_counter ||
+            chunk.vertex_count > m_output_vertex_counter - chunk.first_vertex)
+            return;
+        record.add(m_locked_vertices + static_cast<std::size_t>(from) * spriteVertexSize,
+                   static_cast<std::size_t>(chunk.first_vertex - from) * spriteVertexSize);
+        from = chunk.first_vertex + chunk.vertex_count;
+    };
+    for (const sChunk& chunk : m_chunks)
+        addVerticesBefore(chunk);
+    addVerticesBefore(m_chunk);
+    record.add(m_locked_vertices + static_cast<std::size_t>(from) * spriteVertexSize,
+               static_cast<std::size_t>(m_output_vertex_counter - from) * spriteVertexSize);
     record.add(m_locked_indices, static_cast<std::size_t>(m_output_index_counter) * 2);
     return true;
 }

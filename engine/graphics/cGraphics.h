@@ -49,6 +49,15 @@ public:
         UInt draw_type = 0;
     };
 
+    // A rectangle of the screen, edges included.
+    struct sArea
+    {
+        Float left = 0;
+        Float top = 0;
+        Float right = 0;
+        Float bottom = 0;
+    };
+
     // Bytes of one vertex of the frame's buffer: position, colour, texture coordinates.
     static constexpr UInt spriteVertexSize = 24;
     static constexpr UInt spriteVertexFormat = Platform::fvf::xyz | Platform::fvf::diffuse | Platform::fvf::tex1;
@@ -66,9 +75,10 @@ public:
     void endRender() override;
     // Ends the frame as endRender does, unless it holds exactly what the last frame ended here drew (the same
     // geometry, textures, states and screen) and nothing asked for a redraw since: then nothing is drawn or
-    // presented and the screen keeps that frame. Returns whether the frame was drawn. A frame with particle
-    // effects, units, overlay text or statistics, a screenshot waiting, or geometry drawn early because the
-    // buffers were full is always drawn.
+    // presented and the screen keeps that frame. What cannot change a pixel takes no part in the comparison: an
+    // effect with no particle to show, geometry that draws no colour, a stencil-tested chunk outside every mask.
+    // Returns whether the frame was drawn. A frame with particle effects that show particles, units, overlay text
+    // or statistics, a screenshot waiting, or geometry drawn early because the buffers were full is always drawn.
     Bool endRenderIfChanged();
     // The next frame ended by endRenderIfChanged is drawn whatever it holds: the window's picture was lost or
     // may be stale (exposed, resized, activated).
@@ -225,6 +235,14 @@ protected:
     Bool recordFrame();
     // Leaves an open frame without drawing it: the buffers are unlocked and the frame's geometry dropped.
     void dropFrame();
+    // Finds, in the order renderScene draws them, the chunks of the open frame that cannot change a pixel: one
+    // that draws no colour and marks no stencil, a stencil-tested one outside every area a mask marked since the
+    // stencil was last cleared, a particle chunk whose effect shows nothing. False when a chunk draws what the
+    // record cannot stand for (a unit, an effect that shows particles or has a placement to send).
+    Bool findUnseenChunks();
+    // Whether an effect's chunk cannot change a pixel: no effect, or one that shows no particle and has no
+    // placement still to be sent (a chunk that sends one is drawn, so the placement reaches the effect now).
+    Bool isNovaChunkUnseen(const sNovaData& nova) const;
 
     Bool m_nova_refresh = false;
     NovaParticles::CParticleLibrary* m_nova_library = nullptr;
@@ -308,6 +326,10 @@ protected:
     // The last frame endRenderIfChanged drew, and a count of the textures made since the start: a texture made
     // at a freed one's address holds other pixels.
     cFrameRecord m_frame_record;
+    // Per chunk of the open frame, whether it is unseen (findUnseenChunks), and the areas masks marked; kept to
+    // reuse their memory from frame to frame.
+    std::vector<Bool> m_unseen_chunks;
+    std::vector<sArea> m_mask_areas;
     std::uint64_t m_texture_generation = 0;
     // Lights 0 to this - 1 are enabled on the device (by the last lit unit's table).
     UInt m_lights_enabled = 0;

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 using namespace Platform;
 
@@ -121,6 +124,33 @@ UInt mixColor(const UInt (&colors)[4], Float s, Float t)
 Bool isListType(UInt drawType)
 {
     return drawType == 0 || drawType == static_cast<UInt>(ePrimitive::triangleList);
+}
+
+// The rectangle around some vertices of the frame's buffer, in the space both the mask and the stencil test draw
+// in; none when a coordinate is not a finite number (nothing can then be said of where they land).
+std::optional<cGraphics::sArea> areaOf(const Byte* vertices, UInt first, UInt count)
+{
+    constexpr Float far = std::numeric_limits<Float>::infinity();
+    cGraphics::sArea area{far, far, -far, -far};
+    for (UInt i = first; i - first < count; ++i)
+    {
+        Float x = 0, y = 0;
+        std::memcpy(&x, vertices + static_cast<std::size_t>(i) * cGraphics::spriteVertexSize, 4);
+        std::memcpy(&y, vertices + static_cast<std::size_t>(i) * cGraphics::spriteVertexSize + 4, 4);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return std::nullopt;
+        area.left = std::min(area.left, x);
+        area.top = std::min(area.top, y);
+        area.right = std::max(area.right, x);
+        area.bottom = std::max(area.bottom, y);
+    }
+    return area;
+}
+
+// Whether two rectangles may share a pixel; a pixel of margin keeps rounding at the edges on the safe side.
+Bool mayMeet(const cGraphics::sArea& a, const cGraphics::sArea& b)
+{
+    return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 && b.top <= a.bottom + 1;
 }
 
 } // namespace
@@ -449,6 +479,62 @@ void cGraphics::render(const sElement& element, cTexture* texture, UInt renderTy
             m_output_index_counter += static_cast<UInt>(count);
             m_chunk.nova = nullptr;
         });
+}
+
+Bool cGraphics::findUnseenChunks()
+{
+    m_unseen_chunks.clear();
+    m_mask_areas.clear();
+    // Set when a mask marked the stencil where the record cannot tell (a unit, a shader, geometry out of reach).
+    Bool maskedEverywhere = false;
+    auto visit = [&](const sChunk& chunk) -> Bool {
+        const UInt type = chunk.render_type;
+        const Bool marks = (type & (renderBit::mask | renderBit::mask2)) != 0;
+        const Bool inBuffer = chunk.first_vertex <= m_output_vertex_counter &&
+                              chunk.vertex_count <= m_output_vertex_counter - chunk.first_vertex;
+        // As renderScene draws it: the clear, the chunk's mask pass, then its colour.
+        if (type & renderBit::clearStencil)
+        {
+            m_mask_areas.clear();
+            maskedEverywhere = false;
+        }
+        // A particle chunk's mask pass draws nothing.
+        if (marks && chunk.nova == nullptr && !maskedEverywhere)
+        {
+            std::optional<sArea> area;
+            if (chunk.unit == nullptr && chunk.shader == 0 && inBuffer)
+                area = areaOf(m_locked_vertices, chunk.first_vertex, chunk.vertex_count);
+            if (!area)
+                maskedEverywhere = true;
+            else if (chunk.primitive_count != 0)
+                m_mask_areas.push_back(*area);
+        }
+
+        Bool unseen = false;
+        if (chunk.nova != nullptr)
+        {
+            if (!isNovaChunkUnseen(*chunk.nova))
+                return false;
+            unseen = true;
+        }
+        else if (chunk.unit != nullptr)
+            return false;
+        else if (!marks && (type & renderBit::noColour))
+            unseen = true;
+        else if (!marks && (type & renderBit::stencilTest) && chunk.shader == 0 && !maskedEverywhere && inBuffer &&
+                 chunk.primitive_count != 0)
+        {
+            const std::optional<sArea> area = areaOf(m_locked_vertices, chunk.first_vertex, chunk.vertex_count);
+            unseen = area && std::none_of(m_mask_areas.begin(), m_mask_areas.end(),
+                                          [&](const sArea& mask) { return mayMeet(*area, mask); });
+        }
+        m_unseen_chunks.push_back(unseen);
+        return true;
+    };
+    for (const sChunk& chunk : m_chunks)
+        if (!visit(chunk))
+            return false;
+    return visit(m_chunk);
 }
 
 void cGraphics::drawChunkGeometry(const sChunk& chunk)

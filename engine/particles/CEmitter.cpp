@@ -907,6 +907,29 @@ bool CEmitter::HasParticles() const
     return false;
 }
 
+bool CEmitter::HasVisibleParticles() const
+{
+    return m_colorMultiplier[3] != 0.0f && HasVisibleLayers();
+}
+
+bool CEmitter::HasVisibleLayers() const
+{
+    for (const CLayerState& state : m_layers)
+        for (const CParticle* particle = state.head; particle != nullptr; particle = particle->next)
+        {
+            if (ParticleShows(*particle, *state.layer, m_colorMultiplier[3]))
+                return true;
+            for (const CChildEmitter& child : particle->children)
+            {
+                // Only this library's emitters can be asked; any other counts as shown.
+                const auto* emitter = dynamic_cast<const CEmitter*>(child.emitter);
+                if (emitter == nullptr || emitter->HasVisibleLayers())
+                    return true;
+            }
+        }
+    return false;
+}
+
 int CEmitter::GetNumParticles() const
 {
     int total = 0;

@@ -46,6 +46,10 @@ public:
     void GetColorMultiplier(float& r, float& g, float& b, float& a) const override;
     bool HasParticles() const override;
     int GetNumParticles() const override;
+    // Whether Render would change a pixel: the colour multiplier's alpha is not 0 and some particle of the emitter
+    // or of a child emitter shows (ParticleShows). An emitter whose particles are all dead, passed over or fully
+    // transparent draws nothing that can be seen.
+    bool HasVisibleParticles() const;
     // The list starts with room for 8 and doubles when full.
     void AddDeflector(IDeflector* deflector) override;
     void Move(float x, float y, float z) override;
@@ -90,6 +94,8 @@ private:
     // Calls f with every child emitter of every particle of every layer.
     template <class F> void ForEachChild(F f) const;
     void UpdateDirectionFrame();
+    // HasVisibleParticles without the multiplier's own test: child emitters are drawn through RenderLayers.
+    bool HasVisibleLayers() const;
     // The steps of Prepare for one layer state: its 3-D orientation, its new particles, the ageing of its particles.
     void UpdateOrientation(CLayerState& state);
     void EmitLayer(CLayerState& state, float time, float dt, bool emit);

@@ -316,6 +316,19 @@ struct SBatch
 
 } // namespace
 
+bool ParticleShows(const CParticle& p, const CLayerTemplate& layer, float multiplierAlpha)
+{
+    if (!p.alive || p.visibility <= drawnVisibility)
+        return false;
+    if (p.mesh != nullptr || !layer.sourceAlpha)
+        return true;
+    // The alpha channel exactly as BuildParticleQuad packs it.
+    const float k = p.tintBlend;
+    const float own = k == 0.0f ? p.color[3] : k == 1.0f ? p.tint[3] : (1.0f - k) * p.color[3] + k * p.tint[3];
+    const float alpha = Unit(Unit(p.visibility) * (own * multiplierAlpha));
+    return static_cast<std::int32_t>(alpha * 255.0f + 0.5f) != 0;
+}
+
 int RenderLayerParticles(CLayerState& state, int budget, bool randomSubset)
 {
     if (state.count <= 0 || state.head == nullptr || budget == 0)
@@ -392,7 +405,7 @@ int RenderLayerParticles(CLayerState& state, int budget, bool randomSubset)
                 break;
         }
         ++passed;
-        if (p->visibility <= 0.01f || !p->alive)
+        if (p->visibility <= drawnVisibility || !p->alive)
             continue;
         if (p->layer != current)
         {

@@ -8,6 +8,7 @@ namespace NovaParticles
 {
 
 class CLayerState;
+class CLayerTemplate;
 struct CParticle;
 
 // The frame's texture rectangle and size units (64 by 64 and the whole texture without a shape), flipped as the
@@ -42,6 +43,15 @@ SQuadSetting MakeQuadSetting(const CLayerState& state);
 // As above, with the shared values already read.
 void BuildParticleQuad(const CParticle& particle, const CLayerState& state, const SQuadSetting& setting,
                        unsigned char* out, bool untransformed);
+
+// Whether the particle's quad is drawn at all: a dead particle, or one whose visibility is at or below this, is
+// passed over by the vertex fill.
+constexpr float drawnVisibility = 0.01f;
+
+// Whether drawing the particle with the emitter's colour multiplier alpha can change a pixel: it is drawn, and
+// where the layer blends by the particle's alpha, the alpha packed into its vertices is above 0. A particle with a
+// mesh, or of a layer that adds its colour whatever its alpha, always counts as shown.
+bool ParticleShows(const CParticle& particle, const CLayerTemplate& layer, float multiplierAlpha);
 
 // Draws the live particles of one layer state (those of the particles' child emitters first) and answers how many
 // were drawn. A negative budget draws all of them; otherwise at most budget particles, the first ones or, with

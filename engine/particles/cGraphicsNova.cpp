@@ -58,6 +58,14 @@ void cGraphics::render(sNovaData& nova, UInt renderType)
     });
 }
 
+Bool cGraphics::isNovaChunkUnseen(const sNovaData& nova) const
+{
+    if (nova.effect == nullptr)
+        return true;
+    return !m_nova_refresh && !nova.dirty && nova.placed_fullscreen == m_fullscreen &&
+           !nova.effect->HasVisibleParticles();
+}
+
 void cGraphics::refreshNovaChunks()
 {
     for (sChunk& chunk : m_chunks)

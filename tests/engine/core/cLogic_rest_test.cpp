@@ -3,8 +3,14 @@
 #include "engine/Ui/cControl.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
+#include "engine/particles/CEffectFile.h"
+#include "engine/particles/CEmitter.h"
+#include "engine/particles/CLayerTemplate.h"
+#include "engine/particles/CParticleLibrary.h"
+#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/resources/cTexture.h"
 #include "tests/engine/Ui/uiFixture.h"
+#include "tests/engine/particles/effectFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +49,24 @@ protected:
     }
 
     std::unique_ptr<cControl> picture;
+};
+
+// With a particle effect "fx/glow.xml" at (30, 40) whose one emitter gives ten particles a second.
+class RestingEffectTest : public RestingFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        NovaParticles::CParticleLibrary library;
+        NovaParticles::CEffectFile file(&library);
+        auto& glow = file.AddEmitterTemplate();
+        glow.name = "Glow";
+        glow.AddLayer().l[NovaParticles::LayerCurve::Rate].SetConstant(10.0f);
+        const NovaFixtures::Bytes bytes = NovaFixtures::Written(file);
+        world.writeData("fx/glow.nova", std::vector<Byte>(bytes.begin(), bytes.end()));
+        world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova" Visible="1" Enable="1"/>)");
+        RestingFrameTest::SetUp();
+    }
 };
 
 } // namespace
@@ -103,6 +127,72 @@ TEST_F(RestingFrameTest, AFadeDrawsUntilItEnds)
     ASSERT_GT(marks.size(), 2u);
     EXPECT_EQ(marks, String(marks.size(), 'P'));
     EXPECT_EQ(run(3), "...");
+}
+
+TEST_F(RestingFrameTest, WhatCannotChangeAPixelMovesWithoutANewPicture)
+{
+    // The fixture's picture (10..18, 20..28) is a mask here: it marks the stencil and draws no colour. A second
+    // picture of the same size under the given render type moves a pixel a frame, right or down.
+    constexpr UInt maskOnly = 0x2004, stencilTest = 0x8, clearThenTest = 0x18, noColour = 0x2000;
+    picture->setRenderType(maskOnly);
+    struct sCase
+    {
+        const char* what;
+        UInt renderType;
+        Float x, y;
+        Bool down;
+        const char* marks;
+    } cases[] = {
+        {"tested, far from the mask", stencilTest, 200, 200, false, "......"},
+        {"tested, crossing the mask", stencilTest, 6, 20, false, "PPPPPP"},
+        {"tested, overlapping the mask by one column", stencilTest, 17, 14, true, "PPPPPP"},
+        // A pixel of margin: it rests from the frame after the one that took it past the margin.
+        {"tested, leaving the mask", stencilTest, 17, 20, false, "PPP..."},
+        {"tested after a stencil clear, over where the mask was", clearThenTest, 6, 20, false, "......"},
+        {"no colour, no mask", noColour, 6, 20, false, "......"},
+        {"a mask of its own", maskOnly, 200, 200, false, "PPPPPP"},
+        {"plain", 0, 200, 200, false, "PPPPPP"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cControl moving(nullptr);
+        moving.setPicture("ui/other.png");
+        moving.setRenderType(c.renderType);
+        moving.setDeep(1);
+        moving.setSize(Vector2(8, 8));
+        moving.setPosition(Vector2(c.x, c.y));
+        moving.show();
+        run(3);
+        EXPECT_EQ(run(6,
+                      [&](Int i) {
+                          const Float step = static_cast<Float>(i + 1);
+                          moving.setPosition(c.down ? Vector2(c.x, c.y + step) : Vector2(c.x + step, c.y));
+                      }),
+                  c.marks);
+    }
+}
+
+TEST_F(RestingEffectTest, AParticleEffectDrawsWhileItShowsParticles)
+{
+    Engine::cNovaEffect effect(nullptr, "fx/glow.xml");
+    ASSERT_NE(effect.getEmitter(), nullptr);
+    effect.show();
+    UI::insertProcess(&effect);
+    // Waiting out its start delay, the effect has no particle: the frame that sends its placement is drawn, the
+    // next one is kept, then the screen rests.
+    effect.setStartDelay(0.5f);
+    effect.play(false, 0, nullptr, nullptr);
+    EXPECT_EQ(run(6), "PP....");
+    run(60);
+    ASSERT_GT(effect.getEmitter()->GetNumParticles(), 0);
+    EXPECT_EQ(run(5), "PPPPP");
+    // Particles drawn with alpha 0 leave no mark.
+    effect.setAlpha(0);
+    EXPECT_EQ(run(4), "P...");
+    effect.setAlpha(1);
+    EXPECT_EQ(run(3), "PPP");
+    UI::eraseProcess(&effect);
 }
 
 TEST_F(RestingFrameTest, AWindowMessageOrAnOwedRedrawDrawsTheNextFrame)

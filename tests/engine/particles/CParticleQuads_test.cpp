@@ -228,4 +228,73 @@ TEST_F(QuadTest, ChainedEmittersDrawTogetherAndGetTheirListsBack)
     EXPECT_EQ(b.GetLayerState(0).count, 2);
 }
 
+TEST_F(QuadTest, AParticleShowsWhenItsQuadCanChangeAPixel)
+{
+    struct SCase
+    {
+        const char* what;
+        bool alive;
+        float visibility;
+        float alpha;
+        float tintAlpha;
+        float tintBlend;
+        float multiplierAlpha;
+        bool sourceAlpha;
+        bool shows;
+    };
+    const SCase cases[] = {
+        {"opaque", true, 1, 1, 0, 0, 1, true, true},
+        {"dead", false, 1, 1, 0, 0, 1, true, false},
+        {"visibility at the threshold of the fill", true, drawnVisibility, 1, 0, 0, 1, true, false},
+        {"visibility just above it", true, 0.02f, 1, 0, 0, 1, true, true},
+        {"alpha 0", true, 1, 0, 0, 0, 1, true, false},
+        {"alpha that packs to 0", true, 1, 0.0019f, 0, 0, 1, true, false},
+        {"alpha that packs to 1", true, 1, 0.0021f, 0, 0, 1, true, true},
+        {"tinted to alpha 0", true, 1, 1, 0, 1, 1, true, false},
+        {"half tinted", true, 1, 1, 0, 0.5f, 1, true, true},
+        {"multiplier alpha 0", true, 1, 1, 0, 0, 0, true, false},
+        {"alpha 0 on a layer that adds its colour whatever the alpha", true, 1, 0, 0, 0, 1, false, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        layer.sourceAlpha = c.sourceAlpha;
+        CEmitter emitter(&root);
+        emitter.SetColorMultiplier(1, 1, 1, c.multiplierAlpha);
+        CParticle* p = Add(emitter, 0, 0, 0, c.visibility);
+        p->alive = c.alive;
+        p->color[3] = c.alpha;
+        p->tint[3] = c.tintAlpha;
+        p->tintBlend = c.tintBlend;
+        EXPECT_EQ(ParticleShows(*p, layer, c.multiplierAlpha), c.shows);
+        EXPECT_EQ(emitter.HasVisibleParticles(), c.shows);
+        // The answer agrees with the alpha the quad is built with.
+        if (c.alive && c.visibility > drawnVisibility && c.sourceAlpha)
+        {
+            EXPECT_EQ(Quad(emitter, *p)[0].colour >> 24 != 0, c.shows);
+        }
+    }
+}
+
+TEST_F(QuadTest, AnEmitterShowsThroughTheParticlesOfItsChildEmitters)
+{
+    CEmitter emitter(&root);
+    EXPECT_FALSE(emitter.HasVisibleParticles());
+    // A dead particle stays listed while the emitter it left lives.
+    CParticle* carrier = Add(emitter, 0, 0);
+    carrier->alive = false;
+    auto* child = new CEmitter(&root);
+    carrier->children.push_back({0.0f, child});
+    EXPECT_FALSE(emitter.HasVisibleParticles());
+    Add(*child, 0, 0);
+    EXPECT_TRUE(emitter.HasVisibleParticles());
+    // The child's quads take the child's multiplier; the parent's multiplier stops the parent's whole draw.
+    child->SetColorMultiplier(1, 1, 1, 0);
+    EXPECT_FALSE(emitter.HasVisibleParticles());
+    child->SetColorMultiplier(1, 1, 1, 1);
+    EXPECT_TRUE(emitter.HasVisibleParticles());
+    emitter.SetColorMultiplier(1, 1, 1, 0);
+    EXPECT_FALSE(emitter.HasVisibleParticles());
+}
+
 } // namespace
