@@ -11,6 +11,9 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Platform;
 
 namespace
@@ -93,6 +96,7 @@ void cAtlas::readFrames(const iXML& document, String& textureName, FRAME_MAP& fr
 void cAtlas::load(const String& name)
 {
     Engine::guard("void cAtlas::load(const String& _name)", [&] {
+        m_madeOnFirstUse = false;
         const std::size_t dot = name.rfind('.');
         const String extension = dot == String::npos ? String() : name.substr(dot + 1);
         if (extension == "atlas")
@@ -114,6 +118,8 @@ void cAtlas::load(const String& name)
             m_texture_name = cut == String::npos ? name : name.substr(0, cut);
         }
         const std::vector<Byte> bytes = readResourceFile(m_texture_name);
+        if (measureForFirstUse(bytes))
+            return;
         try
         {
             createTexture(bytes, true);
@@ -183,6 +189,53 @@ void cAtlas::createTexture(const std::vector<Byte>& bytes, Bool measure)
     countMemory(m_memory_size, true);
 }
 
+Bool cAtlas::measureForFirstUse(const std::vector<Byte>& bytes)
+{
+    auto* cache = cResourceManager::getInstance();
+    if (cache == nullptr || !cache->getImagesOnFirstUse() || iGraphicsResources::getInstance() == nullptr ||
+        m_texture != nullptr)
+        return false;
+    // A PNG names its size in its first chunk: the signature, the chunk's length 13 and type "IHDR", then the width
+    // and the height, big-endian. Any other start is decoded at once, as without the setting.
+    static constexpr Byte header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    constexpr std::size_t sizeEnd = sizeof header + 8;
+    if (bytes.size() < sizeEnd || !std::equal(std::begin(header), std::end(header), bytes.begin()))
+        return false;
+    const auto bigEndian = [&](std::size_t at) {
+        return UInt{bytes[at]} << 24 | UInt{bytes[at + 1]} << 16 | UInt{bytes[at + 2]} << 8 | UInt{bytes[at + 3]};
+    };
+    const UInt width = bigEndian(sizeof header), height = bigEndian(sizeof header + 4);
+    // Sizes a decoder would refuse are left to it, at once.
+    constexpr UInt largestSide = 16384;
+    if (width == 0 || height == 0 || width > largestSide || height > largestSide)
+        return false;
+    // The device makes textures of the image's size; the texture's own size is taken again when it is made.
+    m_image_width = m_texture_width = width;
+    m_image_height = m_texture_height = height;
+    m_u_scale = m_v_scale = 1.0f;
+    m_memory_size = width * height * 4;
+    m_resident = false;
+    m_madeOnFirstUse = true;
+    return true;
+}
+
+void cAtlas::makeOnFirstUse() const
+{
+    auto* self = const_cast<cAtlas*>(this);
+    self->m_madeOnFirstUse = false;
+    Engine::guard("void cAtlas::makeOnFirstUse()", [&] {
+        try
+        {
+            self->createTexture(readResourceFile(m_texture_name), true);
+        }
+        catch (const Engine::cTrace& failure)
+        {
+            throw Engine::cTrace("File \"" + m_texture_name + "\" cannot be read: " + failure);
+        }
+        self->m_resident = true;
+    });
+}
+
 void cAtlas::preUpdate()
 {
     Engine::guard("void cAtlas::preUpdate()", [&] {
@@ -219,7 +272,10 @@ void cAtlas::reloadTexture()
     Engine::guard("void cAtlas::reloadTexture()", [&] {
         if (isWebAddress(m_texture_name) || m_resident)
             return;
-        createTexture(readResourceFile(m_texture_name), false);
+        // An atlas still waiting for its first use is measured by its header only: the texture's size is taken now.
+        const Bool measure = m_madeOnFirstUse;
+        m_madeOnFirstUse = false;
+        createTexture(readResourceFile(m_texture_name), measure);
         m_resident = true;
         sysLog(m_texture_name + " loaded");
     });

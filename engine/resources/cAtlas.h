@@ -54,7 +54,15 @@ public:
 
     const String& getTextureName() const { return m_texture_name; }
     Bool isResident() const { return m_resident; }
-    Platform::iDeviceTexture* getTexture() const { return m_texture; }
+    // The device texture; an atlas made while images load on first use makes it now, on its first request.
+    Platform::iDeviceTexture* getTexture() const
+    {
+        if (m_madeOnFirstUse) [[unlikely]]
+            makeOnFirstUse();
+        return m_texture;
+    }
+    // Whether the texture waits for its first request (its sizes are known already).
+    Bool waitsForFirstUse() const { return m_madeOnFirstUse; }
     UInt getMemorySize() const { return m_memory_size; }
     // Whether the frames come from a description: controls then draw by the frame's rectangle.
     Bool hasDocument() const { return m_has_document; }
@@ -77,6 +85,12 @@ private:
     // Creates the texture from an image file in memory, reporting the image's size; counts it when a renderer
     // exists (without one the image is only measured).
     void createTexture(const std::vector<Byte>& bytes, Bool measure);
+    // Takes the image's size from its header when the cache asks for images on first use and a renderer exists;
+    // false (nothing changed) when it does not, or the header is not one it reads.
+    Bool measureForFirstUse(const std::vector<Byte>& bytes);
+    // Decodes and makes the texture a measured atlas waits for. The cache's objects are never const: the texture
+    // is made through a const request because drawing asks for it so.
+    void makeOnFirstUse() const;
 
     String m_texture_name;
     Bool m_resident = true;
@@ -90,6 +104,7 @@ private:
     UInt m_image_width = 0;
     UInt m_image_height = 0;
     FRAME_MAP m_frames;
+    Bool m_madeOnFirstUse = false;
 };
 
 // The frame of the name in the atlas: the whole image when the atlas has no frames (whatever the name), else the

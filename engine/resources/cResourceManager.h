@@ -74,6 +74,11 @@ public:
     virtual void getResourceNames(std::set<String>& names);
     // The statistics report (cResourceStatistics) into the file, or without one to the log "syslog".
     virtual void printStatistics(iFile* file);
+    // While set, an atlas made for an image file (PNG) reads only the image's size; its texture is decoded and made
+    // when first drawn. For what is made early and shown late (the glyph sheet of texts not on the first screens):
+    // set it around the request through cImagesOnFirstUse.
+    void setImagesOnFirstUse(Bool onFirstUse) { m_imagesOnFirstUse = onFirstUse; }
+    Bool getImagesOnFirstUse() const { return m_imagesOnFirstUse; }
     virtual void setFlag() { m_flag = true; }
     virtual Bool getFlag() { return m_flag; }
     virtual void clearFlag() { m_flag = false; }
@@ -122,4 +127,29 @@ private:
     std::set<iResource*> m_releasing;
     // Atlases the destructor forgot; they leave the set when deleted.
     std::set<iResource*> m_forgottenAtlases;
+    Bool m_imagesOnFirstUse = false;
+};
+
+// Images of atlases made in the scope are made textures when first drawn (cResourceManager::setImagesOnFirstUse);
+// the setting before the scope comes back at its end.
+class cImagesOnFirstUse
+{
+public:
+    cImagesOnFirstUse()
+        : m_cache(cResourceManager::getInstance()), m_before(m_cache != nullptr && m_cache->getImagesOnFirstUse())
+    {
+        if (m_cache != nullptr)
+            m_cache->setImagesOnFirstUse(true);
+    }
+    ~cImagesOnFirstUse()
+    {
+        if (m_cache != nullptr)
+            m_cache->setImagesOnFirstUse(m_before);
+    }
+    cImagesOnFirstUse(const cImagesOnFirstUse&) = delete;
+    cImagesOnFirstUse& operator=(const cImagesOnFirstUse&) = delete;
+
+private:
+    cResourceManager* m_cache;
+    Bool m_before;
 };

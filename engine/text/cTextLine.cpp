@@ -130,9 +130,16 @@ void cTextLine::loadXML(iXML* xml)
 
         if (!m_ttf)
         {
-            // The new resources are taken before the old ones go, so a shared image stays loaded.
+            // The new resources are taken before the old ones go, so a shared image stays loaded. The glyph sheet
+            // is decoded when a text is first drawn: many texts are made long before they show (a pop-up, the
+            // tips, the loading screen), and the sheet is the largest image the first screens would wait for.
             cResourceManager* cache = cResourceManager::getInstance();
-            cTexture* texture = cache != nullptr && !m_textureName.empty() ? cache->getTexture(m_textureName) : nullptr;
+            cTexture* texture = nullptr;
+            if (cache != nullptr && !m_textureName.empty())
+            {
+                const cImagesOnFirstUse onFirstUse;
+                texture = cache->getTexture(m_textureName);
+            }
             if (m_texture != nullptr)
                 m_texture->release();
             m_texture = texture;

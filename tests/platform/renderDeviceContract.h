@@ -6,6 +6,7 @@
 // a depth buffer and a back buffer of at least 4 x 4, and must not be in a scene.
 #include "platform/iRenderDevice.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,71 @@ inline std::vector<std::string> check(iRenderDevice& device)
         broken.push_back("managed buffers can be made");
     if (indices != nullptr)
         indices->release();
+
+    // A buffer holds what was written, wherever its bytes live between locks: a later lock, partial or whole,
+    // finds every byte as last written, and a discarding lock's bytes replace the content.
+    {
+        constexpr UInt length = 32;
+        struct sWrite
+        {
+            UInt offset, size, flags;
+            Byte value;
+        };
+        const sWrite writes[] = {
+            {0, length, 0, 0x11}, {8, 8, 0, 0x22}, {16, 8, lock::noOverwrite, 0x33}, {0, length, lock::discard, 0x44},
+            {24, 8, 0, 0x55},
+        };
+        auto exercise = [&](const std::string& kind, auto* buffer) {
+            if (buffer == nullptr)
+            {
+                broken.push_back(kind + " can be made");
+                return;
+            }
+            std::vector<Byte> expected(length, 0);
+            for (const sWrite& write : writes)
+            {
+                Byte* data = nullptr;
+                if (!succeeded(buffer->lock(write.offset, write.size, data, write.flags)) || data == nullptr)
+                {
+                    broken.push_back(kind + " locks a range");
+                    break;
+                }
+                for (UInt i = 0; i < write.size; ++i)
+                    data[i] = write.value;
+                buffer->unlock();
+                if (write.flags & lock::discard)
+                    expected.assign(length, write.value);
+                else
+                    std::fill_n(expected.begin() + write.offset, write.size, write.value);
+                const std::string step = kind + " after writing " + std::to_string(write.size) + " bytes at " +
+                                         std::to_string(write.offset) + ": ";
+                if (succeeded(buffer->lock(0, length, data, lock::readOnly)) && data != nullptr)
+                {
+                    expect(std::equal(expected.begin(), expected.end(), data), step + "every byte reads as written");
+                    buffer->unlock();
+                }
+                else
+                    broken.push_back(step + "the whole buffer locks to be read");
+                if (succeeded(buffer->lock(20, 8, data, lock::readOnly)) && data != nullptr)
+                {
+                    expect(std::equal(expected.begin() + 20, expected.begin() + 28, data),
+                           step + "a range reads as written");
+                    buffer->unlock();
+                }
+            }
+            buffer->release();
+        };
+        for (UInt use : {UInt{usage::writeOnly}, usage::writeOnly | usage::dynamic})
+        {
+            const std::string kind = (use & usage::dynamic) ? "a dynamic " : "a static ";
+            iVertexBuffer* vertexBuffer = nullptr;
+            device.createVertexBuffer(length, use, 0x142, ePool::managed, vertexBuffer);
+            exercise(kind + "vertex buffer", vertexBuffer);
+            iIndexBuffer* indexBuffer = nullptr;
+            device.createIndexBuffer(length, use, eFormat::index16, ePool::managed, indexBuffer);
+            exercise(kind + "index buffer", indexBuffer);
+        }
+    }
 
     // A state block holds every state from its capture and puts them all back.
     UInt block = 0;

@@ -206,8 +206,11 @@ int placeCells(std::vector<sFont>& fonts)
         y += font.lineHeight + gap;
         font.bottom = y - gap / 2;
     }
+    // The image ends with the last block, its half gap included: the gap that would start another block would
+    // only double the image (and what the game decodes and keeps on the device) when a set just fills a power of two.
+    const int used = fonts.empty() ? 1 : fonts.back().bottom;
     int height = 1;
-    while (height < y)
+    while (height < used)
         height *= 2;
     if (height > maxImageHeight)
         fail("The glyphs do not fit a " + std::to_string(imageWidth) + " x " + std::to_string(maxImageHeight) +

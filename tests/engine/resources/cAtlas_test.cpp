@@ -1,6 +1,7 @@
 #include "engine/resources/cAtlas.h"
 
 #include "engine/core/cString.h"
+#include "engine/resources/cResourceManager.h"
 #include "engine/resources/cTexture.h"
 #include "tests/engine/graphics/decode/imageFixtures.h"
 #include "tests/engine/graphics/graphicsFixture.h"
@@ -140,6 +141,63 @@ TEST_F(AtlasTest, FramesOfADescriptionShareOneDeviceTexture)
     EXPECT_EQ(cache->getLoadedResource("ui/menu.atlas"), nullptr);
     EXPECT_EQ(graphics->getTextureMemory(), 0u);
     EXPECT_EQ(device->liveObjects[ePool::managed], 0);
+}
+
+TEST_F(AtlasTest, ImagesOnFirstUseAreMeasuredFirstAndMadeWhenFirstAskedFor)
+{
+    // A PNG cut after its header chunk: its size reads, its pixels do not.
+    const Fixtures::Bytes whole = Fixtures::makePng(Fixtures::Bytes(16 * 8 * 4, 0x80), 16, 8, ePngPixels::bgra);
+    writeFile("ui/cut.png", Fixtures::Bytes(whole.begin(), whole.begin() + 33));
+    build();
+    cTexture* back = nullptr;
+    cTexture* play = nullptr;
+    cTexture* cut = nullptr;
+    {
+        const cImagesOnFirstUse onFirstUse;
+        back = texture("ui/back.png");
+        play = texture("ui/menu.atlas:play");
+        cut = texture("ui/cut.png");
+        // What is not a PNG is read at once and fails as it would without the setting.
+        EXPECT_NE(errorOf([&] { texture("ui/broken.png"); }).find("ui/broken.png"), String::npos);
+    }
+    EXPECT_FALSE(cache->getImagesOnFirstUse());
+    EXPECT_EQ(graphics->getTextureMemory(), 0u);
+    for (cTexture* waiting : {back, play, cut})
+    {
+        SCOPED_TRACE(waiting->getName());
+        EXPECT_TRUE(waiting->getAtlas()->waitsForFirstUse());
+        EXPECT_FALSE(waiting->getAtlas()->isLoaded());
+    }
+    // Frames and sizes are there before the pixels.
+    EXPECT_EQ(back->getFrame(), (sAtlasFrame{0, 0, 99, 59, 100, 60, 0, 0, 0, 0}));
+    EXPECT_EQ(back->getAtlas()->getImageWidth(), 100u);
+    EXPECT_EQ(back->getAtlas()->getMemorySize(), 24000u);
+    EXPECT_EQ(play->getFrame().right, 42.0f);
+
+    // The first request makes the texture, with the device's own size and the scales that follow from it (here a
+    // device that takes only powers of two).
+    device->failures["createTexture"].push_back(eResult::invalidCall);
+    ASSERT_NE(back->getDeviceTexture(), nullptr);
+    EXPECT_FALSE(back->getAtlas()->waitsForFirstUse());
+    EXPECT_TRUE(back->getAtlas()->isLoaded());
+    EXPECT_EQ(back->getAtlas()->getTextureWidth(), 128u);
+    EXPECT_FLOAT_EQ(back->getAtlas()->getUScale(), 0.78125f);
+    EXPECT_EQ(graphics->getTextureMemory(), 24000u);
+    // A picture that cannot be decoded fails at its first use, naming its file.
+    EXPECT_NE(errorOf([&] { cut->getDeviceTexture(); }).find("ui/cut.png"), String::npos);
+    cut->release();
+    cache->freeReleasedResources();
+    // A reload makes a waiting one too, once.
+    cache->reloadAtlasTextures(nullptr, nullptr);
+    EXPECT_FALSE(play->getAtlas()->waitsForFirstUse());
+    EXPECT_NE(play->getDeviceTexture(), nullptr);
+    EXPECT_EQ(graphics->getTextureMemory(), 24000u + 64 * 64 * 4);
+
+    // Outside the setting a texture is made at once.
+    cTexture* menu = texture("ui/menu.atlas:quit");
+    EXPECT_FALSE(menu->getAtlas()->waitsForFirstUse());
+    for (cTexture* made : {back, play, menu})
+        made->release();
 }
 
 TEST_F(AtlasTest, TextureMemoryFollowsUnloadReloadAndDeviceResets)

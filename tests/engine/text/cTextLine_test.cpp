@@ -363,3 +363,27 @@ TEST_F(TextLineModesTest, LinesDrawThroughTheRendererWithTheFontImage)
     EXPECT_EQ(device->draws[0].texture, made->getCurrentTexture()->getDeviceTexture());
     EXPECT_EQ(device->draws[0].primitiveCount, 6u);
 }
+
+TEST_F(TextLineModesTest, TheFontImageIsMadeWhenALineFirstDraws)
+{
+    startText("", true);
+    const UInt before = graphics->getTextureMemory();
+    cTextLine* made = line(R"(String="ABC" position="400,300")");
+    cTexture* sheet = made->getCurrentTexture();
+    ASSERT_NE(sheet, nullptr);
+    // Made and laid out, not yet drawn: the image's size is known, nothing is decoded or on the device.
+    EXPECT_TRUE(sheet->getAtlas()->waitsForFirstUse());
+    EXPECT_EQ(graphics->getTextureMemory(), before);
+    EXPECT_GT(made->getWidth(), 0.0f);
+    const Float width = made->getWidth();
+
+    graphics->beginRender();
+    UI::drawControls();
+    graphics->endRender();
+    EXPECT_FALSE(sheet->getAtlas()->waitsForFirstUse());
+    EXPECT_GT(graphics->getTextureMemory(), before);
+    ASSERT_EQ(device->draws.size(), 1u);
+    EXPECT_NE(device->draws[0].texture, nullptr);
+    EXPECT_EQ(device->draws[0].texture, sheet->getDeviceTexture());
+    EXPECT_FLOAT_EQ(made->getWidth(), width);
+}

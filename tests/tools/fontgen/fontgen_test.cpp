@@ -195,6 +195,12 @@ TEST_P(BakedFonts, CellsLieApartInsideTheImageAndTheirFontsFrame)
         EXPECT_EQ(frame[u"source_size"], toWString(lastColumn + 1 - left) + u"," + toWString(lastRow + 1 - top));
     }
     ASSERT_EQ(frames.size(), fonts.size());
+    // The image is the smallest power of two that holds the lowest frame: the game decodes and keeps all of it.
+    Int lowest = 0;
+    for (const auto& [name, frame] : frames)
+        lowest = std::max(lowest, frame.y1);
+    EXPECT_GE(static_cast<Int>(image.height), lowest);
+    EXPECT_LT(static_cast<Int>(image.height) / 2, lowest);
 
     // Every pixel belongs to at most one cell, and the ring around each cell is empty, so filtering a glyph
     // never picks up its neighbour.
