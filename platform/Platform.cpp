@@ -69,10 +69,6 @@ void installWindows(std::unique_ptr<iWindowSystem> service)
 {
     WindowSlot::install(std::move(service));
 }
-void closeWindowSystem()
-{
-    WindowSlot::install(nullptr);
-}
 void installClock(std::unique_ptr<iClock> service)
 {
     ClockSlot::install(std::move(service));

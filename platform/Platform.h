@@ -31,11 +31,6 @@ void installNetwork(std::unique_ptr<iNetwork> service);
 void installFiles(std::unique_ptr<iFileSystem> service);
 void installRenderSystem(std::unique_ptr<iRenderSystem> service);
 
-// Closes the window system (the display connection and whatever the graphics library keeps on it) now, before the
-// process's exit handlers run: the graphics library stops its own threads from one of those handlers, and a display
-// closed after that can wait for them for ever. Every program that opened a display calls it once it is done.
-void closeWindowSystem();
-
 // Provided by the backend linked in.
 std::unique_ptr<iWindowSystem> createWindowSystem();
 std::unique_ptr<iClock> createClock();

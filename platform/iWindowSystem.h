@@ -19,6 +19,10 @@ public:
     // often as they come; while the fatal-error box is up they end the process at once. Called first thing, so that
     // no request finds the default action; later calls change nothing.
     virtual void watchStopSignals() = 0;
+    // Closes the display connection and what the graphics library keeps on it, once the program is done with its
+    // windows and before the process's exit handlers run: the graphics library stops its own threads from one of
+    // those handlers, and a display closed after that can wait for them for ever. Nothing is shown afterwards.
+    virtual void closeDisplay() {}
     // Creates a hidden top-level window; the renderer sizes and shows it. Returns 0 on failure.
     virtual WindowId createWindow(const WString& className, const WString& title) = 0;
     // Why the last window that could not be created was not, as the system words it.

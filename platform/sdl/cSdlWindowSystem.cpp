@@ -227,6 +227,11 @@ Bool cSdlWindowSystem::openDisplay(String& reason)
 
 cSdlWindowSystem::~cSdlWindowSystem()
 {
+    closeDisplay();
+}
+
+void cSdlWindowSystem::closeDisplay()
+{
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return;
     // A graphics context still current (a start that failed before the device was released) has its queued drawing

@@ -13,6 +13,7 @@ class cSdlWindowSystem : public iWindowSystem
 {
 public:
     ~cSdlWindowSystem() override;
+    void closeDisplay() override;
 
     Bool openDisplay(String& reason) override;
     void watchStopSignals() override;

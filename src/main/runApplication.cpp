@@ -73,6 +73,6 @@ Int runApplication(const std::vector<WString>& arguments)
     // without its save.
     Platform::windows().watchStopSignals();
     const Int result = runEngine(arguments);
-    Platform::closeWindowSystem();
+    Platform::windows().closeDisplay();
     return result;
 }

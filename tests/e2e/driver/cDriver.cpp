@@ -642,10 +642,10 @@ int cDriver::run(const sSetup& setup)
     catch (...)
     {
         std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
-        Platform::closeWindowSystem();
+        Platform::windows().closeDisplay();
         return 1;
     }
-    Platform::closeWindowSystem();
+    Platform::windows().closeDisplay();
     return 0;
 }
 

@@ -28,10 +28,10 @@ int runProbe(fEngineCallback start, fEngineCallback release)
     catch (...)
     {
         std::fprintf(stderr, "%s\n", Engine::getCallStack().c_str());
-        Platform::closeWindowSystem();
+        Platform::windows().closeDisplay();
         return 1;
     }
-    Platform::closeWindowSystem();
+    Platform::windows().closeDisplay();
     return 0;
 }
 
