@@ -57,12 +57,7 @@ class RestingEffectTest : public RestingFrameTest
 protected:
     void SetUp() override
     {
-        NovaParticles::CParticleLibrary library;
-        NovaParticles::CEffectFile file(&library);
-        auto& glow = file.AddEmitterTemplate();
-        glow.name = "Glow";
-        glow.AddLayer().l[NovaParticles::LayerCurve::Rate].SetConstant(10.0f);
-        const NovaFixtures::Bytes bytes = NovaFixtures::Written(file);
+        const NovaFixtures::Bytes bytes = NovaFixtures::SteadyEmitterFile("Glow");
         world.writeData("fx/glow.nova", std::vector<Byte>(bytes.begin(), bytes.end()));
         world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova" Visible="1" Enable="1"/>)");
         RestingFrameTest::SetUp();

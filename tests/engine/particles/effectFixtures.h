@@ -2,7 +2,9 @@
 // Effect files for the particle library's tests, written through the library's own writer.
 #include "engine/particles/CArchive.h"
 #include "engine/particles/CEffectFile.h"
+#include "engine/particles/CLayerTemplate.h"
 #include "engine/particles/CMemoryFile.h"
+#include "engine/particles/CParticleLibrary.h"
 #include "tests/engine/particles/novaFixtures.h"
 
 namespace NovaFixtures
@@ -15,6 +17,17 @@ inline Bytes Written(const NovaParticles::CEffectFile& effect, int version = Nov
     NovaParticles::CArchive archive(&memory);
     effect.Write(archive, version);
     return Bytes(memory.GetData(), memory.GetData() + memory.GetSize());
+}
+
+// The bytes of an effect file whose one emitter, of the name given, emits ten particles a second.
+inline Bytes SteadyEmitterFile(const char* name)
+{
+    NovaParticles::CParticleLibrary library;
+    NovaParticles::CEffectFile effect(&library);
+    auto& emitter = effect.AddEmitterTemplate();
+    emitter.name = name;
+    emitter.AddLayer().l[NovaParticles::LayerCurve::Rate].SetConstant(10.0f);
+    return Written(effect);
 }
 
 } // namespace NovaFixtures

@@ -29,12 +29,7 @@ void onFinish(void*)
 // The bytes of an effect file whose one emitter "Glow" emits ten particles a second.
 std::vector<Byte> glowFile()
 {
-    NovaParticles::CParticleLibrary library;
-    NovaParticles::CEffectFile effect(&library);
-    auto& glow = effect.AddEmitterTemplate();
-    glow.name = "Glow";
-    glow.AddLayer().l[NovaParticles::LayerCurve::Rate].SetConstant(10.0f);
-    const NovaFixtures::Bytes bytes = NovaFixtures::Written(effect);
+    const NovaFixtures::Bytes bytes = NovaFixtures::SteadyEmitterFile("Glow");
     return std::vector<Byte>(bytes.begin(), bytes.end());
 }
 

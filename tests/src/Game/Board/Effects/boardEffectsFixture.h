@@ -16,12 +16,7 @@ class cBoardEffectsFixture : public cWorldFixture
 protected:
     static std::vector<Byte> burstFile()
     {
-        NovaParticles::CParticleLibrary library;
-        NovaParticles::CEffectFile effect(&library);
-        auto& burst = effect.AddEmitterTemplate();
-        burst.name = "Burst";
-        burst.AddLayer().l[NovaParticles::LayerCurve::Rate].SetConstant(10.0f);
-        const NovaFixtures::Bytes bytes = NovaFixtures::Written(effect);
+        const NovaFixtures::Bytes bytes = NovaFixtures::SteadyEmitterFile("Burst");
         return std::vector<Byte>(bytes.begin(), bytes.end());
     }
 
