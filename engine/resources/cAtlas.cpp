@@ -5,6 +5,7 @@
 #include "engine/graphics/cGraphics.h"
 #include "engine/graphics/decode/decodeImage.h"
 #include "engine/graphics/decode/decodeOtherImage.h"
+#include "engine/graphics/decode/sDecodedImage.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/resources/readResourceFile.h"
 #include "engine/text/conversions.h"
@@ -205,9 +206,8 @@ Bool cAtlas::measureForFirstUse(const std::vector<Byte>& bytes)
         return UInt{bytes[at]} << 24 | UInt{bytes[at + 1]} << 16 | UInt{bytes[at + 2]} << 8 | UInt{bytes[at + 3]};
     };
     const UInt width = bigEndian(sizeof header), height = bigEndian(sizeof header + 4);
-    // Sizes a decoder would refuse are left to it, at once.
-    constexpr UInt largestSide = 16384;
-    if (width == 0 || height == 0 || width > largestSide || height > largestSide)
+    // Sizes the decoder would refuse are left to it, at once.
+    if (!isAcceptableImageSize(width, height))
         return false;
     // The device makes textures of the image's size; the texture's own size is taken again when it is made.
     m_image_width = m_texture_width = width;
