@@ -9,11 +9,14 @@
 #
 # The folders hold the target programs (<target>_fuzz); the cores are FUZZ_SPEED_CORES_A and FUZZ_SPEED_CORES_B
 # (2-4 and 5-7). New inputs go to a scratch folder; the seed corpus stays as committed.
+# Other work on the machine may load one set of cores more than the other, which favours whichever build ran there:
+# each two repetitions in turn (the builds swapped between them) also give one ratio with that bias cancelled, the
+# geometric mean of the two, whose median is printed too (an even number of repetitions uses every one).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 if [ $# -lt 5 ]; then
-    sed -n '2,12p' "$0"
+    sed -n '2,14p' "$0"
     exit 2
 fi
 old=$(realpath "$1")
@@ -65,6 +68,11 @@ for target in "$@"; do
         speedsB+=("$speedB")
         ratios+=("$(echo "scale=3; $speedB / $speedA" | bc)")
     done
+    swapped=()
+    for ((i = 0; i + 1 < ${#ratios[@]}; i += 2)); do
+        swapped+=("$(echo "scale=3; sqrt(${ratios[i]} * ${ratios[i + 1]})" | bc)")
+    done
     echo "$target: old ${speedsA[*]} (median $(median "${speedsA[@]}")); new ${speedsB[*]} (median" \
-        "$(median "${speedsB[@]}")); new/old by pair ${ratios[*]} (median $(median "${ratios[@]}"))"
+        "$(median "${speedsB[@]}")); new/old by pair ${ratios[*]} (median $(median "${ratios[@]}"));" \
+        "by swapped pair ${swapped[*]:-none} (median $(median "${swapped[@]:-0}"))"
 done
