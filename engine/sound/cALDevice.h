@@ -1,6 +1,7 @@
 #pragma once
 // The OpenAL output: the system's default device with one current context, distances ignored. The context is asked
-// for the sources its owner makes and no effect sends, so the library sizes it for the game rather than its defaults.
+// for the sources its owner makes and no effect sends: each playing voice then carries no send state, and a library
+// that sizes its context by the source count makes it no larger than the game needs.
 // The destructor releases nothing: the owner calls close first.
 #include "engine/sound/iSoundDevice.h"
 
