@@ -13,6 +13,7 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cHeartsButton.h"
+#include "src/Common/iTips.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cMaskedFlareEffect.h"
@@ -20,7 +21,6 @@
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cTimeBar.h"
 #include "src/Shop/cShopModule.h"
-#include "src/Tutorial/cTutorials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +56,7 @@ void haltSound(cSound* sound)
 
 void clearTips()
 {
-    if (cTutorials* tips = cTutorials::getInstance())
+    if (iTips* tips = iTips::get())
         tips->clear();
 }
 
