@@ -10,8 +10,8 @@
 #include "engine/text/cStringManager.h"
 #include "engine/text/conversions.h"
 #include "src/Common/cAchievementManager.h"
+#include "src/Common/iLevelScreen.h"
 #include "src/Common/iTips.h"
-#include "src/Game/iLevelScreen.h"
 
 namespace
 {

@@ -19,6 +19,7 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/iLevelScreen.h"
 #include "src/Common/iTips.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Items/Specials/specialPrototypes.h"
@@ -31,7 +32,6 @@
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cStartLevelCounter.h"
 #include "src/Game/cTimeBar.h"
-#include "src/Game/iLevelScreen.h"
 #include "src/Game/saveBytes.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cApplication.h"
-#include "src/Game/iLevelScreen.h"
+#include "src/Common/iLevelScreen.h"
 #include "src/MainMenu/cOptions.h"
 #include "src/Shop/cShopModule.h"
 
