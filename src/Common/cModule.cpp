@@ -36,7 +36,7 @@ void setLoading(Bool loading)
 
 } // namespace
 
-cModule::cModule(const String& xmlFile) : cView(nullptr), m_xmlFile(xmlFile)
+cModule::cModule(const String& xmlFile, eModuleRole role) : cView(nullptr), m_xmlFile(xmlFile)
 {
     Engine::guard("cModule::cModule(const String& _xml_file)", [&] {
         auto* files = cFileManager::getInstance();
@@ -47,16 +47,30 @@ cModule::cModule(const String& xmlFile) : cView(nullptr), m_xmlFile(xmlFile)
         cModule::loadXML(document);
         document->release();
     });
+    // Registered last, so a module whose construction failed is never found.
+    cModule*& slot = s_byRole[static_cast<size_t>(role)];
+    if (role != eModuleRole::None && slot == nullptr)
+    {
+        slot = this;
+        m_role = role;
+    }
 }
 
 cModule::~cModule() noexcept(false)
 {
+    if (m_role != eModuleRole::None)
+        s_byRole[static_cast<size_t>(m_role)] = nullptr;
     Engine::guard("cModule::~cModule()", [&] {
         cModule::discardUnions();
         m_loadList.clear();
         m_fileList.clear();
         m_loadedResources.clear();
     });
+}
+
+cModule* cModule::find(eModuleRole role)
+{
+    return role == eModuleRole::None ? nullptr : s_byRole[static_cast<size_t>(role)];
 }
 
 void cModule::getXMLKeys(std::vector<const char16_t*>& keys) const

@@ -13,6 +13,7 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cHeartsButton.h"
+#include "src/Common/cModule.h"
 #include "src/Common/iTips.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Effects/cEffectsManager.h"
@@ -20,7 +21,6 @@
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cTimeBar.h"
-#include "src/Shop/cShopModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -484,8 +484,8 @@ void cFinishLevelPanel::hid()
 void cFinishLevelPanel::saveAndContinue()
 {
     cApplication* application = cApplication::getInstance();
-    if (application != nullptr && cShopModule::getInstance() != nullptr)
-        application->startModule(cShopModule::getInstance());
+    if (application != nullptr && cModule::find(eModuleRole::Shop) != nullptr)
+        application->startModule(cModule::find(eModuleRole::Shop));
 }
 
 void cFinishLevelPanel::replay()

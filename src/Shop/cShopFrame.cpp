@@ -13,11 +13,11 @@
 #include "src/Common/cCompositeButton.h"
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cHeartsButton.h"
+#include "src/Common/cModule.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/iTips.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Effects/cEffectsManager.h"
-#include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cEnemy.h"
 #include "src/Shop/cHouse.h"
 #include "src/Shop/cHousePanel.h"
@@ -287,7 +287,7 @@ void cShop::onButtonClick(cButtonPrototype* sender)
         {
             Engine::traceEvent(Engine::traceChannel::shop, "MenuModule");
             if (cApplication* application = cApplication::getInstance())
-                application->startModule(cMenuModule::getInstance());
+                application->startModule(cModule::find(eModuleRole::Menu));
         }
         else if (sender == shop->heartsButton)
         {

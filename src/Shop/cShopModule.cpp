@@ -14,7 +14,7 @@ namespace
 const String moduleFile = "Modules/ShopModule.xml";
 }
 
-cShopModule::cShopModule(cView*) : cModule(moduleFile) {}
+cShopModule::cShopModule(cView*) : cModule(moduleFile, eModuleRole::Shop) {}
 
 cShopModule::~cShopModule() noexcept(false)
 {
