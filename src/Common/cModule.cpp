@@ -9,7 +9,6 @@
 #include "engine/xml/iXML.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cPreloader.h"
-#include "src/Effects/cEffectsManager.h"
 
 #include <algorithm>
 #include <list>
@@ -331,8 +330,8 @@ void cModule::discardUnions()
         m_loadedResources.clear();
         m_loadList.clear();
         m_cursor = 0;
-        if (auto* effects = cEffectsManager::getInstance())
-            effects->freeAll();
+        if (freeEffectPrototypes != nullptr)
+            freeEffectPrototypes();
         if (auto* cache = cResourceManager::getInstance())
             cache->freeReleasedResources();
     });

@@ -42,6 +42,10 @@ public:
     // Drops what the base loaded (the base discardUnions, never a derived one), then the view goes.
     ~cModule() noexcept(false) override;
 
+    // Empties the effect prototype cache when discardUnions frees the released resources; the cache sets it
+    // while it lives, and null means there is no cache to empty.
+    static inline void (*freeEffectPrototypes)() = nullptr;
+
     // The living module of the role, or null.
     static cModule* find(eModuleRole role);
 

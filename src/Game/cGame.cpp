@@ -253,6 +253,11 @@ void cGame::setScoreChangeValueTime(const Float& seconds)
     m_scoreText->setChangeTime(seconds);
 }
 
+cControl* cGame::getTimeBarControl() const
+{
+    return getTimeBar();
+}
+
 Float cGame::getScoreChangeValueTime() const
 {
     return m_scoreText->getChangeTime();

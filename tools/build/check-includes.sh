@@ -11,7 +11,8 @@
 #   - Inside src/, an area includes only areas of its own level or below (the order the game is built in):
 #       Common (first; included from anywhere, but for the level screen's reusable widgets kept there, which rank
 #       with the level screen), with the tips' ids (src/Tutorial/eTip.h: the player's values are indexed by them
-#       and the screens before the tips name the tips they offer)   7 Effects   8 Game/Board, Game/Board/Matches
+#       and the screens before the tips name the tips they offer), and for the player-selection dialog kept
+#       there, which ranks with the menus   7 Effects   8 Game/Board, Game/Board/Matches
 #       9 Game/Board/Items, Game/Board/Effects   10 Game/Board/Items/Specials   11 Game (the level screen)
 #       12 Shop   13 MainMenu, Comics, Logo, Tutorial   and src/main, which may include every area.
 #     A lower area that must tell a higher one takes a callback or a small interface of its own. The upward
@@ -52,6 +53,7 @@ function isBase(path) {
 # The game areas, longest prefix first; Common comes first of all and src/main last.
 function gameLevel(path) {
     if (path ~ /^src\/main\//) return 99
+    if (path ~ /^src\/Common\/cScrollableSelectProfile\./) return 13
     if (path ~ /^src\/Common\/(cDialog|cCurrencyText|cCompositeButton|cScrollableList|cListItem|cUrlButton|cHeartsButton)\./) return 11
     if (path ~ /^src\/Common\//) return 0
     if (path == "src/Tutorial/eTip.h") return 0
