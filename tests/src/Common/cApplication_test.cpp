@@ -434,7 +434,7 @@ TEST_F(ApplicationTest, AfterTheIntroductionComicsTheFirstLevelStartsAndAfterThe
         cPlayer* player = c.withPlayer ? new cPlayer(u"Tester") : nullptr;
         if (player != nullptr)
             player->setComicsState(c.stateBefore);
-        cApplication::onComicsFinished();
+        cApplication::onComicsFinished(-1);
         cModule* expected = c.module == 0 ? static_cast<cModule*>(game) : static_cast<cModule*>(menu);
         for (Int i = 0; i < 20 && app->getCurrentModule() != expected; ++i)
             frames(1);
