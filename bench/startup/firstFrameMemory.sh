@@ -33,28 +33,10 @@ now() { date +%s.%N; }
 # measure NAME TITLE COMMAND...: one start of the program; prints "SECONDS RSS_MB PSS_MB DIRTY_MB", or only
 # "SECONDS" when NAME is "logo".
 measure() {
-    local name=$1 title=$2 start window colour first
+    local name=$1 title=$2 start first
     shift 2
-    export XDG_DATA_HOME="$work/xdg"
-    rm -rf "$XDG_DATA_HOME"
-    mkdir -p "$XDG_DATA_HOME"
     start=$(now)
-    "$@" >"$work/program.out" 2>&1 &
-    program=$!
-    window=""
-    until [ -n "$window" ]; do
-        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
-        kill -0 "$program" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
-        sleep 0.01
-    done
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    while :; do
-        colour=$("$build/screen_sample" "$work/Xvfb_screen0" "$((X + WIDTH / 2)),$((Y + HEIGHT / 2))" 2>/dev/null ||
-            echo 000000)
-        [ $((16#${colour:0:2} + 16#${colour:2:2} + 16#${colour:4:2})) -gt 24 ] && break
-        kill -0 "$program" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
-        sleep 0.01
-    done
+    run_to_first_frame "$title" "$@"
     first=$(now)
     if [ "$name" = logo ]; then
         awk -v a="$start" -v b="$first" 'BEGIN { printf "%.3f\n", b - a }'
