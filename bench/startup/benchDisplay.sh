@@ -3,6 +3,24 @@
 # (the build folder, for its screen sampler) first and
 # keeps the process it measures in $program; on exit that process and both servers are stopped and $work removed.
 # A loaded machine may take its time to start the servers: each is waited for until it answers.
+# need_tools TOOL...: fails naming the first tool missing from $build.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        [ -x "$build/$tool" ] || { echo "no $build/$tool: configure with -DKAV_BENCH=ON and build"; exit 1; }
+    done
+}
+
+# stage_game FOLDER [menu]: the game and its data copied into $work/FOLDER; with "menu", its logo show left empty, so
+# the first drawn frame is the main menu.
+stage_game() {
+    mkdir -p "$work/$1"
+    cp "$build/kavorim" "$work/$1/"
+    cp -rL "$build/Data" "$work/$1/Data"
+    [ "${2:-}" = menu ] && echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/$1/Data/Logo/ShowLogo.xml"
+    return 0
+}
+
 start_display() {
     program=""
     trap stop_display EXIT

@@ -12,20 +12,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-5}
-for tool in screen_sample bare_gl_window kavorim; do
-    [ -x "$build/$tool" ] || { echo "no $build/$tool: configure with -DKAV_BENCH=ON and build"; exit 1; }
-done
-
-work=$(mktemp -d)
-# The game as installed, from a copy whose logo show is empty.
-mkdir -p "$work/app"
-cp "$build/kavorim" "$work/app/"
-cp -rL "$build/Data" "$work/app/Data"
-mkdir -p "$work/installed"
-cp "$build/kavorim" "$work/installed/"
-cp -rL "$build/Data" "$work/installed/Data"
-echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/app/Data/Logo/ShowLogo.xml"
 source "$root/bench/startup/benchDisplay.sh"
+need_tools screen_sample bare_gl_window kavorim
+work=$(mktemp -d)
+# The game as installed, and a copy whose logo show is empty.
+stage_game app menu
+stage_game installed
 start_display
 export ALSOFT_DRIVERS=null
 now() { date +%s.%N; }

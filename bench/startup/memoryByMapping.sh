@@ -10,17 +10,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-for tool in screen_sample bare_gl_window kavorim; do
-    [ -x "$build/$tool" ] || { echo "no $build/$tool: configure with -DKAV_BENCH=ON and build"; exit 1; }
-done
-
-work=$(mktemp -d)
-mkdir -p "$work/app"
-cp "$build/kavorim" "$work/app/"
-cp -rL "$build/Data" "$work/app/Data"
-# The logo show left empty, so the first drawn frame is the main menu.
-echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/app/Data/Logo/ShowLogo.xml"
 source "$root/bench/startup/benchDisplay.sh"
+need_tools screen_sample bare_gl_window kavorim
+work=$(mktemp -d)
+stage_game app menu
 start_display
 export ALSOFT_DRIVERS=null
 
