@@ -847,8 +847,13 @@ namespace
 // element, a merge sort for many.
 void sortByName(cXmlAttributes::value_type* entries, size_t count)
 {
+    // Names mostly differ in their first unit, which decides without a full comparison.
     auto before = [](const cXmlAttributes::value_type& a, const cXmlAttributes::value_type& b) {
-        return static_cast<const std::u16string_view&>(a.first) < static_cast<const std::u16string_view&>(b.first);
+        const std::u16string_view& left = a.first;
+        const std::u16string_view& right = b.first;
+        if (!left.empty() && !right.empty() && left[0] != right[0])
+            return left[0] < right[0];
+        return left < right;
     };
     if (count > 16)
     {
