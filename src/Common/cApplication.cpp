@@ -177,8 +177,7 @@ void cApplication::startModule(cModule* _module)
         // The first screen has nothing under the fade to cover (the window is still black): it goes opaque at once
         // and the screen loads without waiting out a fade.
         cFadeEffect::sParams params = m_fadeToOpaque;
-        m_firstScreen = m_currentModule == nullptr;
-        if (m_firstScreen)
+        if (m_currentModule == nullptr)
             params.time = 0;
         fadeOn(params);
     });
@@ -204,14 +203,7 @@ void cApplication::onModuleLoaded(cModule* _module)
         if (_module->NeedPreload && m_fadeEffect->alpha > 0)
         {
             m_fadeToTransparent.data = _module;
-            // Nor is there anything to fade back to for the first screen: a screen draws its picture once it runs,
-            // so the fade back would show black for its whole time. The first screen (the logos) fades its own
-            // picture in.
-            cFadeEffect::sParams params = m_fadeToTransparent;
-            if (m_firstScreen)
-                params.time = 0;
-            m_firstScreen = false;
-            fadeOn(params);
+            fadeOn(m_fadeToTransparent);
         }
         else if (_module->getStatus() == eModuleStatus::Prepared)
             _module->setStatus(eModuleStatus::Running);

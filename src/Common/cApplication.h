@@ -79,8 +79,6 @@ private:
     cFadeEffect* m_fadeEffect = nullptr;
     cFadeEffect::sParams m_fadeToOpaque;
     cFadeEffect::sParams m_fadeToTransparent;
-    // The first screen of the run is loading: it is shown without the fade back, as it fades its own picture in.
-    Bool m_firstScreen = false;
     cBack* m_wideScreen = nullptr;
     std::unique_ptr<Engine::cModalLayer> m_modalLayer;
 };
