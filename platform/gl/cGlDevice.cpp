@@ -2,9 +2,9 @@
 // (modulate and the other colour operations, addressing, filters), the alpha test, stencil, depth, culling, fill
 // mode, transforms with row vectors, depth 0 to 1 and pixel centres on whole numbers, indexed vertex blending,
 // per-vertex lighting of eight lights, pre-transformed vertices, state blocks (kept by the shared state store) and
-// read-back of kept frames; frames drawn straight into the window, depth and stencil cleared only when written since.
-// Not implemented: multisampling (refused by the system's check), texture stages beyond 0, specular lighting
-// and fog (never switched on), vertex programs beyond their transform (drawn with constants 0 to 3 as the
+// read-back of kept frames, a scissor rectangle; frames drawn straight into the window, depth and stencil cleared only
+// when written since. Not implemented: multisampling (refused by the system's check), texture stages beyond 0, specular
+// lighting and fog (never switched on), vertex programs beyond their transform (drawn with constants 0 to 3 as the
 // transform and the vertex colour as it is). The device is never lost.
 // Each combination of the switches that change a program's code gets a program of its own, built at its first draw.
 #include "platform/gl/cGlDevice.h"
@@ -362,11 +362,21 @@ void cGlDevice::noteDepthStencilWrites()
 
 void cGlDevice::copyFrame(GLuint from, GLuint to)
 {
+    blit(from, to, static_cast<GLint>(m_params.backBufferWidth), static_cast<GLint>(m_params.backBufferHeight),
+         GL_NEAREST);
+}
+
+void cGlDevice::blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLenum filter)
+{
     auto width = static_cast<GLint>(m_params.backBufferWidth);
     auto height = static_cast<GLint>(m_params.backBufferHeight);
+    if (m_scissor)
+        f.Disable(GL_SCISSOR_TEST);
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    f.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    f.BlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
+    if (m_scissor)
+        f.Enable(GL_SCISSOR_TEST);
 }
 
 void cGlDevice::applySwapInterval()
@@ -404,6 +414,9 @@ eResult cGlDevice::reset(const sPresentParams& params)
         return eResult::invalidCall;
     SDL_GL_MakeCurrent(m_window, m_context);
     destroyFrame();
+    // The new frame is made and cleared whole.
+    m_scissor.reset();
+    f.Disable(GL_SCISSOR_TEST);
     m_params = params;
     std::string error;
     if (!makeFrame(error))
@@ -437,10 +450,8 @@ eResult cGlDevice::present()
         if (source != 0)
         {
             // The back buffer is stretched over the whole client area, as a window resized by the user shows it.
-            f.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
-            f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            f.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                              windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
+            blit(source, 0, windowWidth, windowHeight,
+                 windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
         }
         SDL_GL_SwapWindow(m_window);
     }
@@ -469,7 +480,8 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
 {
     if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
         return eResult::invalidCall;
-    beginFrame((flags & clear::target) != 0);
+    // A limited clear leaves the rest of the picture, which the frame must then start from.
+    beginFrame((flags & clear::target) != 0 && !m_scissor);
     sDepthStencil& known = frameDepthStencil();
     GLbitfield bits = 0;
     if (flags & clear::target)
@@ -505,6 +517,12 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
     if (bits == 0)
         return eResult::ok;
     f.Clear(bits);
+    // Outside a limited clear the buffers hold what they held before.
+    if (m_scissor)
+    {
+        known.depthKnown = known.depthKnown && (bits & GL_DEPTH_BUFFER_BIT) == 0;
+        known.stencilKnown = known.stencilKnown && (bits & GL_STENCIL_BUFFER_BIT) == 0;
+    }
     // The write masks were opened for the clear.
     m_renderDirty = true;
     return eResult::ok;
@@ -1254,6 +1272,26 @@ eResult cGlDevice::deleteStateBlock(UInt token)
 eResult cGlDevice::keepPresentedFrames(Bool keep)
 {
     m_keepFrames = keep;
+    return eResult::ok;
+}
+
+eResult cGlDevice::setScissorRect(const sPixelRect* area)
+{
+    if (area == nullptr)
+    {
+        if (m_scissor)
+            f.Disable(GL_SCISSOR_TEST);
+        m_scissor.reset();
+        return eResult::ok;
+    }
+    if (!insideBackBuffer(m_params, area->x, area->y, area->width, area->height))
+        return eResult::invalidCall;
+    if (!m_scissor)
+        f.Enable(GL_SCISSOR_TEST);
+    m_scissor = *area;
+    // Every frame the device draws into is the back buffer's size, rows counted from the bottom.
+    f.Scissor(area->x, static_cast<GLint>(m_params.backBufferHeight) - area->y - area->height, area->width,
+              area->height);
     return eResult::ok;
 }
 

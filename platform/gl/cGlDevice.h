@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -66,6 +67,7 @@ public:
     eResult deleteStateBlock(UInt token) override;
     eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
+    eResult setScissorRect(const sPixelRect* area) override;
 
     // Bookkeeping of the objects made on this device.
     void objectCreated(ePool pool) { ++m_live[pool]; }
@@ -155,7 +157,9 @@ private:
     sDepthStencil& frameDepthStencil() { return m_depthStencil[m_frameTarget == eTarget::window ? 0 : 1]; }
     // After a draw: forgets what is known of the depth and stencil values the GL state as set may have written.
     void noteDepthStencilWrites();
+    // Copies a whole frame's colour; the scissor, which would cut the copy, is lifted for it.
     void copyFrame(GLuint from, GLuint to);
+    void blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLenum filter);
     // Turns the kept states into GL state; false when nothing can be drawn.
     bool prepareDraw();
     void applyRenderStates();
@@ -191,6 +195,8 @@ private:
     // Nothing was presented since the device was made or reset: the presented frame is black.
     bool m_presentedBlank = true;
     bool m_keepFrames = false;
+    // The area clears and draws are limited to (GL's scissor test is on while there is one).
+    std::optional<sPixelRect> m_scissor;
     // The window's frame buffer has the colour, depth and stencil bits the device draws with, and its depth and
     // stencil survive a swap.
     bool m_windowUsable = false;
