@@ -1,5 +1,5 @@
 // OpenAL Soft device: opens the default output and keeps its one context current while open.
-// Not implemented: choosing a device by name, context attributes, capture.
+// Not implemented: choosing a device by name, context attributes other than the source and send counts, capture.
 #include "engine/sound/cALDevice.h"
 
 #include "engine/core/Guard.h"
@@ -8,6 +8,9 @@
 #include "platform/Platform.h"
 
 #include <AL/al.h>
+#include <AL/efx.h>
+
+#include <array>
 
 namespace
 {
@@ -20,6 +23,13 @@ String errorText(ALCdevice* device)
     const ALCenum error = alcGetError(device);
     const ALCchar* text = alcGetString(device, error);
     return text != nullptr && *text != '\0' ? String(text) : "error " + std::to_string(error);
+}
+// Every source may play a mono or a stereo buffer, so both counts are the whole number; the game sends nothing to
+// effect slots. A library may give more than asked, never less.
+std::array<ALCint, 7> contextAttributes(UInt sourceCount)
+{
+    const auto count = static_cast<ALCint>(sourceCount);
+    return {ALC_MONO_SOURCES, count, ALC_STEREO_SOURCES, count, ALC_MAX_AUXILIARY_SENDS, 0, 0};
 }
 } // namespace
 
@@ -74,7 +84,7 @@ Bool cALDevice::open()
                 libraryError = errorText(nullptr);
                 return;
             }
-            m_context = alcCreateContext(m_device, nullptr);
+            m_context = alcCreateContext(m_device, contextAttributes(m_sourceCount).data());
             if (m_context == nullptr)
                 libraryError = errorText(m_device);
         });

@@ -1,5 +1,7 @@
 #pragma once
-// The OpenAL output: the system's default device with one current context, distances ignored.
+// The OpenAL output: the system's default device with one current context, distances ignored. The context is asked
+// for the sources its owner makes and no effect sends: each playing voice then carries no send state, and a library
+// that sizes its context by the source count makes it no larger than the game needs.
 // The destructor releases nothing: the owner calls close first.
 #include "engine/sound/iSoundDevice.h"
 
@@ -8,7 +10,8 @@
 class cALDevice : public iSoundDevice
 {
 public:
-    cALDevice() = default;
+    // sourceCount: the most sources the owner makes.
+    explicit cALDevice(UInt sourceCount) : m_sourceCount(sourceCount) {}
     ~cALDevice() override = default;
 
     Bool open() override;
@@ -28,6 +31,7 @@ public:
     static String describeFailure(const String& libraryOutput, const String& libraryError);
 
 private:
+    UInt m_sourceCount = 0;
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
     String m_failure;

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr std::size_t poolSize = 32;
+constexpr std::size_t poolSize = soundPoolSize;
 const String settingsSection = "Sound";
 const String soundVolumeName = "Sound";
 const String musicVolumeName = "Music";
@@ -49,7 +49,7 @@ Bool cSoundManager::init()
     return Engine::guard("bool cSoundManager::init()", [&]() -> Bool {
         std::unique_ptr<iSoundDevice> device = std::move(m_pendingDevice);
         if (device == nullptr)
-            device = std::make_unique<cALDevice>();
+            device = std::make_unique<cALDevice>(soundSourceCount);
         if (!device->open())
         {
             // The game runs on without sound; the log says so once, and why.

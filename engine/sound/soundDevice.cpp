@@ -10,7 +10,7 @@ iSoundDevice* soundDevice = nullptr;
 Bool createSoundDevice()
 {
     return Engine::guard("bool createSoundDevice()", [&]() -> Bool {
-        auto device = std::make_unique<cALDevice>();
+        auto device = std::make_unique<cALDevice>(soundSourceCount);
         if (!device->open())
             return false;
         soundDevice = device.release();

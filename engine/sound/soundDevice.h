@@ -5,6 +5,11 @@
 
 extern iSoundDevice* soundDevice;
 
+// The sources the game makes at most: the sound manager's pool and the music source. The device is opened for
+// these, so the library sizes its context for them.
+constexpr UInt soundPoolSize = 32;
+constexpr UInt soundSourceCount = soundPoolSize + 1;
+
 // Opens an OpenAL device and stores it in soundDevice; false (and no device) when it does not open.
 Bool createSoundDevice();
 // Closes and deletes the device in soundDevice, if any, and clears it.

@@ -4,6 +4,7 @@
 #include "engine/Ui/cNewProfile.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
+#include "engine/resources/cResourceManager.h"
 #include "engine/stores/cProfile.h"
 #include "src/Common/cModuleBackdrop.h"
 #include "src/Common/cPlayer.h"
@@ -13,6 +14,8 @@
 #include "src/MainMenu/cMainMenu.h"
 #include "src/MainMenu/cMoreGames.h"
 #include "src/MainMenu/cOptions.h"
+
+#include <optional>
 
 namespace
 {
@@ -35,6 +38,11 @@ cMenuModule::~cMenuModule() noexcept(false) = default;
 void cMenuModule::onCreating()
 {
     Engine::guard("void cMenuModule::onCreating()", [&] {
+        // The dialogs after the main menu are built hidden: their pictures are decoded and made textures when a
+        // dialog first draws (under its fade-in), so the menu holds only the images it shows.
+        std::optional<cImagesOnFirstUse> hiddenDialogs;
+        if (getStepCounter() > 0)
+            hiddenDialogs.emplace();
         switch (getStepCounter())
         {
         case 0:
@@ -66,6 +74,7 @@ void cMenuModule::onCreating()
         default:
             break;
         }
+        hiddenDialogs.reset();
         cModule::onCreating();
     });
 }

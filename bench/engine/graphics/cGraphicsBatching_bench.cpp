@@ -7,7 +7,8 @@
 //   of 1,000, 10,000 and 50,000 sprites, beside SDL2's own renderer given the same sprites one geometry call each
 //   and all in one call. The figure is FramesAgainstSdl: our frame and SDL2's single-call frame, alternated in
 //   rounds on two windows side by side (give the screen room for two 800 x 600 windows), their medians and the
-//   ratio ours / SDL2 (target: at most 1 / 1.5 at every count).
+//   ratio ours / SDL2 (target: at most 1 / 1.5 at every count), and beside them the CPU time of the thread that
+//   builds and submits each frame, ours and SDL2's.
 #include "engine/graphics/cGraphics.h"
 #include "engine/resources/cTexture.h"
 #include "tools/support/encodePng.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -67,6 +69,17 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+#ifdef KAV_BENCH_GL
+// CPU seconds the calling thread has used: the time a frame costs the thread that builds and submits it, apart from
+// the software rasteriser's own threads.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+#endif
 
 // The renderer on a window of its own, with the atlas and a frame of sprites.
 class cOurScene
@@ -345,23 +358,27 @@ void FramesAgainstSdl(benchmark::State& state)
     const int frames = count >= 50000 ? 5 : 20;
     for (auto _ : state)
     {
-        std::vector<double> ourTimes, sdlTimes;
+        std::vector<double> ourTimes, sdlTimes, ourThread, sdlThread;
         for (int round = 0; round < 9; ++round)
         {
             ours.makeCurrent();
             ours.draw();
             auto start = std::chrono::steady_clock::now();
+            double cpu = threadSeconds();
             for (int i = 0; i < frames; ++i)
                 ours.draw();
             // SDL2 presents its frame at its end, so ours is timed until its last frame is presented too.
             ours.presentLast();
             ourTimes.push_back(secondsSince(start) / frames);
+            ourThread.push_back((threadSeconds() - cpu) / frames);
             ours.finishEmpty();
             sdl.draw(true);
             start = std::chrono::steady_clock::now();
+            cpu = threadSeconds();
             for (int i = 0; i < frames; ++i)
                 sdl.draw(true);
             sdlTimes.push_back(secondsSince(start) / frames);
+            sdlThread.push_back((threadSeconds() - cpu) / frames);
         }
         auto median = [](std::vector<double>& times) {
             std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
@@ -372,6 +389,12 @@ void FramesAgainstSdl(benchmark::State& state)
         state.counters["ours_ms"] = ourFrame * 1000;
         state.counters["sdl_one_call_ms"] = sdlFrame * 1000;
         state.counters["ratio"] = ourFrame / sdlFrame;
+        // With software GL both frames mostly wait on the rasteriser, which does the same work for each; the
+        // submitting thread's own CPU time is what the renderer itself costs.
+        const double ourCpu = median(ourThread), sdlCpu = median(sdlThread);
+        state.counters["ours_thread_cpu_ms"] = ourCpu * 1000;
+        state.counters["sdl_thread_cpu_ms"] = sdlCpu * 1000;
+        state.counters["thread_cpu_ratio"] = ourCpu / sdlCpu;
     }
 }
 BENCHMARK(FramesAgainstSdl)

@@ -7,6 +7,8 @@
 #include "tests/engine/sound/SoundFakes.h"
 #include "tests/engine/sound/WaveOutput.h"
 
+#include <AL/alc.h>
+#include <AL/efx.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +62,34 @@ int playMusicFor(cSoundManager& manager)
     return musicSource->isPlaying() ? 0 : 4;
 }
 
+// The context the manager opened: asked for no effect sends and for at least its own sources (the pool and the
+// music source), and the pool is full.
+int checkContext(cSoundManager& manager)
+{
+    ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+    if (device == nullptr || musicSource == nullptr)
+        return 3;
+    ALCint sends = -1, mono = 0, stereo = 0;
+    alcGetIntegerv(device, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    alcGetIntegerv(device, ALC_MONO_SOURCES, 1, &mono);
+    alcGetIntegerv(device, ALC_STEREO_SOURCES, 1, &stereo);
+    if (sends != 0)
+        return 4;
+    if (mono + stereo < 33)
+        return 5;
+    cSoundSample* tone = cResourceManager::getInstance()->getSound("Sounds/tone.wav");
+    std::vector<cSound*> sounds;
+    for (int i = 0; i < 32; ++i)
+        sounds.push_back(manager.newSound(tone, false, true));
+    tone->release();
+    const bool allPlay =
+        std::ranges::all_of(sounds, [](cSound* sound) { return sound != nullptr && isSoundPlaying(sound); });
+    for (cSound* sound : sounds)
+        if (sound != nullptr)
+            releaseSound(sound);
+    return allPlay ? 0 : 6;
+}
+
 using SoundOutput = cWaveOutputTest;
 
 } // namespace
@@ -101,4 +131,10 @@ TEST_F(SoundOutput, MusicAtVolumeZeroIsSilent)
     for (double sample : mix.samples)
         loudest = std::max(loudest, std::abs(sample));
     EXPECT_LT(loudest, 1e-6);
+}
+
+TEST_F(SoundOutput, TheContextHoldsThePoolAndNoEffectSends)
+{
+    EXPECT_EXIT(std::exit(playThroughOpenAL(output, R"(<Sound Sound="1" Music="1"/>)", writeTone, checkContext)),
+                testing::ExitedWithCode(0), "");
 }

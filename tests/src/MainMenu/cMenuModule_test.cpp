@@ -8,6 +8,9 @@
 #include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
+#include "engine/resources/cAtlas.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/resources/cTexture.h"
 #include "engine/stores/cProfile.h"
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
@@ -144,6 +147,40 @@ TEST_F(MenuModuleTest, TheFiveScreensAreBuiltHiddenAndTheMainMenuShown)
     // The shipped layouts name only keys their views know, and every string they spell exists.
     EXPECT_EQ(world.syslog().find("nknown"), String::npos) << world.syslog();
     EXPECT_EQ(world.syslog().find("not found"), String::npos) << world.syslog();
+}
+
+// The menu holds the images it shows; a hidden dialog's own images wait until the dialog first draws.
+TEST_F(MenuModuleTest, AHiddenDialogsPicturesAreMadeWhenItFirstShows)
+{
+    beginWithPlayers({u"Ann"});
+    startMenu();
+    auto atlas = [](const String& name) -> const cAtlas* {
+        auto* picture = dynamic_cast<cTexture*>(cResourceManager::getInstance()->getLoadedResource(name));
+        return picture != nullptr ? picture->getAtlas() : nullptr;
+    };
+    // The main menu's own picture, and the credits' screen and back button (no other screen uses them).
+    const cAtlas* shown = atlas("textures/mainmenu/cascade.png");
+    const cAtlas* screen = atlas("textures/background.png");
+    const cAtlas* button = atlas("textures/widgets/link_button.png");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(shown->isLoaded());
+    EXPECT_TRUE(screen->waitsForFirstUse());
+    EXPECT_TRUE(button->waitsForFirstUse());
+    // The size is known before the image is decoded.
+    EXPECT_EQ(screen->getImageWidth(), 800u);
+    EXPECT_EQ(screen->getImageHeight(), 600u);
+
+    cCredits* credits = cCredits::getInstance();
+    ASSERT_NE(credits, nullptr);
+    credits->hide();
+    credits->showTransparently();
+    credits->enable();
+    frames(2);
+    EXPECT_FALSE(screen->waitsForFirstUse());
+    EXPECT_TRUE(screen->isLoaded());
+    EXPECT_TRUE(button->isLoaded());
 }
 
 TEST_F(MenuModuleTest, PlayerCheckFirstRunAsksForANameAndTheMenuWaits)
