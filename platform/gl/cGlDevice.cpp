@@ -265,6 +265,7 @@ bool cGlDevice::makeFrame(std::string& error)
     m_drawTarget = 0;
     m_frameTarget = eTarget::none;
     m_shown = eTarget::offScreen;
+    m_differ.reset();
     // Until a frame is presented, the presented frame is the black one just made, which reads back whenever frames
     // are kept.
     m_presentedKept = false;
@@ -341,11 +342,37 @@ void cGlDevice::beginFrame(bool wholeColorCleared)
     }
     m_frameTarget = eTarget::offScreen;
     m_frameKept = m_keepFrames;
+    m_touched = sPixelRect{};
     // The off-screen frame holds an older picture than the presented one; unless it starts by being cleared
-    // whole, it starts from the presented picture, as a copy swap leaves the back buffer.
+    // whole, it starts from the presented picture, as a copy swap leaves the back buffer. Where the two off-screen
+    // frames are known to differ in one area only, that area is all there is to copy.
     if (!wholeColorCleared)
-        copyFrame(m_shown == eTarget::window ? 0 : presentedTarget().frame, drawTarget().frame);
+    {
+        if (m_shown == eTarget::window || !m_differ)
+            copyFrame(m_shown == eTarget::window ? 0 : presentedTarget().frame, drawTarget().frame);
+        else if (m_differ->width > 0 && m_differ->height > 0)
+            copyArea(presentedTarget().frame, drawTarget().frame, *m_differ);
+    }
     f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+}
+
+void cGlDevice::touch()
+{
+    if (!m_touched || !m_scissor)
+    {
+        m_touched.reset();
+        return;
+    }
+    if (m_touched->width <= 0 || m_touched->height <= 0)
+    {
+        m_touched = m_scissor;
+        return;
+    }
+    const Int left = std::min(m_touched->x, m_scissor->x);
+    const Int top = std::min(m_touched->y, m_scissor->y);
+    const Int right = std::max(m_touched->x + m_touched->width, m_scissor->x + m_scissor->width);
+    const Int bottom = std::max(m_touched->y + m_touched->height, m_scissor->y + m_scissor->height);
+    m_touched = sPixelRect{left, top, right - left, bottom - top};
 }
 
 void cGlDevice::noteDepthStencilWrites()
@@ -364,6 +391,20 @@ void cGlDevice::copyFrame(GLuint from, GLuint to)
 {
     blit(from, to, static_cast<GLint>(m_params.backBufferWidth), static_cast<GLint>(m_params.backBufferHeight),
          GL_NEAREST);
+}
+
+void cGlDevice::copyArea(GLuint from, GLuint to, const sPixelRect& area)
+{
+    const GLint left = area.x;
+    const GLint bottom = static_cast<GLint>(m_params.backBufferHeight) - area.y - area.height;
+    if (m_scissor)
+        f.Disable(GL_SCISSOR_TEST);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    f.BlitFramebuffer(left, bottom, left + area.width, bottom + area.height, left, bottom, left + area.width,
+                      bottom + area.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_scissor)
+        f.Enable(GL_SCISSOR_TEST);
 }
 
 void cGlDevice::blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLenum filter)
@@ -457,7 +498,9 @@ eResult cGlDevice::present()
     }
     if (m_frameTarget == eTarget::offScreen || keptFromWindow)
     {
-        // The frame just shown stays for reading back; the next one is drawn into the other.
+        // The frame just shown stays for reading back; the next one is drawn into the other, which differs from
+        // it where this frame drew, when it started from the picture presented before.
+        m_differ = keptFromWindow ? std::nullopt : m_touched;
         m_drawTarget = 1 - m_drawTarget;
         m_shown = eTarget::offScreen;
         m_presentedKept = m_frameKept || m_keepFrames;
@@ -482,6 +525,8 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
         return eResult::invalidCall;
     // A limited clear leaves the rest of the picture, which the frame must then start from.
     beginFrame((flags & clear::target) != 0 && !m_scissor);
+    if (flags & clear::target)
+        touch();
     sDepthStencil& known = frameDepthStencil();
     GLbitfield bits = 0;
     if (flags & clear::target)
@@ -1095,6 +1140,7 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
 bool cGlDevice::prepareDraw()
 {
     beginFrame(false);
+    touch();
     const auto& render = current().render;
     const auto& stage = current().stages[0];
     cGlProgram::sKey key;

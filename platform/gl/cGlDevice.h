@@ -160,6 +160,10 @@ private:
     // Copies a whole frame's colour; the scissor, which would cut the copy, is lifted for it.
     void copyFrame(GLuint from, GLuint to);
     void blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLenum filter);
+    // Copies an area of the back buffer's size from one frame to the other, in place.
+    void copyArea(GLuint from, GLuint to, const sPixelRect& area);
+    // Before a clear of the colour or a draw: the frame's touched area grows by the scissor, or covers everything.
+    void touch();
     // Turns the kept states into GL state; false when nothing can be drawn.
     bool prepareDraw();
     void applyRenderStates();
@@ -197,6 +201,10 @@ private:
     bool m_keepFrames = false;
     // The area clears and draws are limited to (GL's scissor test is on while there is one).
     std::optional<sPixelRect> m_scissor;
+    // Where the frame being drawn off-screen may differ from the picture it started from (empty: nowhere yet;
+    // none: anywhere), and where the presented off-screen frame and the other one may differ (none: anywhere).
+    std::optional<sPixelRect> m_touched;
+    std::optional<sPixelRect> m_differ;
     // The window's frame buffer has the colour, depth and stencil bits the device draws with, and its depth and
     // stencil survive a swap.
     bool m_windowUsable = false;

@@ -285,8 +285,8 @@ void checks(iRenderDevice& device)
     mesh->release();
 }
 
-// While frames are kept, a frame drawn within an area over the picture presented before reads back as the same
-// frame drawn whole: a red quad moves right by two pixels over blue, beside a green one half under a stencil mask.
+// While frames are kept, frames drawn within an area over the picture presented before read back as the same frame
+// drawn whole: a red quad moves right over blue, beside a green one half under a stencil mask.
 void areaChecks(iRenderDevice& device)
 {
     cScene scene(device);
@@ -313,23 +313,30 @@ void areaChecks(iRenderDevice& device)
     const sPixelRect outside{60, 60, 8, 8};
     checked.expectThat("an area past the back buffer is refused",
                        device.setScissorRect(&outside) == eResult::invalidCall);
-    // Old place 10..20 x 20..30, new 12..22: the area holds both; the mask and the green quad lie outside it.
-    const sPixelRect area{8, 18, 16, 14};
-    checked.expectThat("an area inside the back buffer is taken", succeeded(device.setScissorRect(&area)));
-    draw(12);
+    // The red quad goes from 10..20 x 20..30 to 30..40, then to 32..42: each area holds its old and new place; the
+    // mask and the green quad lie outside both. The second area leaves out where the quad was two frames before,
+    // which the frame drawn into last held.
+    const sPixelRect first{8, 18, 34, 14};
+    checked.expectThat("an area inside the back buffer is taken", succeeded(device.setScissorRect(&first)));
+    draw(30);
     device.setScissorRect(nullptr);
     const sFrame part = scene.finish();
-    draw(12);
-    const sFrame whole = scene.finish();
-    expectPixel("a frame drawn in part", part, 11, 25, 0x0000FF, 0);
-    expectPixel("a frame drawn in part", part, 21, 25, 0xFF0000, 0);
+    expectPixel("a frame drawn in part", part, 15, 25, 0x0000FF, 0);
+    expectPixel("a frame drawn in part", part, 35, 25, 0xFF0000, 0);
     expectPixel("a frame drawn in part", part, 42, 45, 0x00FF00, 0);
     expectPixel("a frame drawn in part", part, 47, 45, 0x0000FF, 0);
+    const sPixelRect second{28, 18, 16, 14};
+    device.setScissorRect(&second);
+    draw(32);
+    device.setScissorRect(nullptr);
+    const sFrame nextPart = scene.finish();
+    draw(32);
+    const sFrame whole = scene.finish();
     Int differing = 0;
     for (Int y = 0; y < size; ++y)
         for (Int x = 0; x < size; ++x)
-            differing += part.rgb(x, y) != whole.rgb(x, y) ? 1 : 0;
-    checked.expectThat("a frame drawn in part reads back as the frame drawn whole", differing == 0,
+            differing += nextPart.rgb(x, y) != whole.rgb(x, y) ? 1 : 0;
+    checked.expectThat("frames drawn in part read back as the frame drawn whole", differing == 0,
                        std::to_string(differing) + " pixels differ");
 }
 
