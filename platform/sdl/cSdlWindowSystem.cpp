@@ -11,9 +11,12 @@
 #include "platform/sdl/cSdlEvents.h"
 #include "platform/sdl/sdlKeyCodes.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -189,6 +192,38 @@ void prepareSdl()
     watchStopSignals();
 }
 
+// A lost connection to the X server (the server ended or was killed) ends the program from inside the X library,
+// which calls exit() with its own lock held. The display must not be closed on that way out: closing it talks to the
+// dead server under that lock and waits for ever. The X library is the one SDL loaded for its X11 driver; its
+// handler type is declared here by shape, as nothing else of the library is used.
+namespace
+{
+using tIoErrorHandler = int (*)(void* display);
+std::atomic<bool> g_displayLost{false};
+tIoErrorHandler g_libraryIoErrorHandler = nullptr;
+
+int onDisplayLost(void* display)
+{
+    g_displayLost = true;
+    // The library's own handler reports the loss and exits; were there none, the library exits on return.
+    return g_libraryIoErrorHandler != nullptr ? g_libraryIoErrorHandler(display) : 0;
+}
+
+void watchDisplayLoss()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+        return;
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr)
+        return;
+    using tSetHandler = tIoErrorHandler (*)(tIoErrorHandler);
+    if (auto setHandler = reinterpret_cast<tSetHandler>(dlsym(library, "XSetIOErrorHandler")); setHandler != nullptr)
+        g_libraryIoErrorHandler = setHandler(onDisplayLost);
+    dlclose(library);
+}
+} // namespace
+
 bool ensureVideo()
 {
     static int state = 0; // 0 untried, 1 ready, -1 failed
@@ -196,6 +231,8 @@ bool ensureVideo()
     {
         prepareSdl();
         state = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? 1 : -1;
+        if (state == 1)
+            watchDisplayLoss();
     }
     return state == 1;
 }
@@ -232,7 +269,7 @@ cSdlWindowSystem::~cSdlWindowSystem()
 
 void cSdlWindowSystem::closeDisplay()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || g_displayLost)
         return;
     // A graphics context still current (a start that failed before the device was released) has its queued drawing
     // finished before the display closes: the software rasteriser, torn down with drawing still queued, can leave its

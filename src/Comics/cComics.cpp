@@ -124,7 +124,7 @@ void cComics::onFadeOutComics(void*)
     Engine::guard("void cComics::onFadeOutComics(void* _data)", [&] {
         cComics* comics = getInstance();
         const std::uint64_t serial = comics != nullptr ? comics->getSerial() : 0;
-        cApplication::onComicsFinished();
+        cApplication::onComicsFinished(comics != nullptr ? comics->getNumber() : -1);
         // Only the comics module deletes a comics it played; one ended without playing is deleted here, so that a
         // later request makes a new comics of its own number instead of finding this one.
         if (comics != nullptr && cView::isAlive(comics, serial) && !comics->m_started)

@@ -10,7 +10,7 @@ namespace
 const String moduleFile = "Modules/ComicsModule.xml";
 }
 
-cComicsModule::cComicsModule() : cModule(moduleFile) {}
+cComicsModule::cComicsModule() : cModule(moduleFile, eModuleRole::Comics) {}
 
 cComicsModule::~cComicsModule() noexcept(false) = default;
 

@@ -8,7 +8,7 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cGameSounds.h"
-#include "src/Game/iLevelScreen.h"
+#include "src/Common/iLevelScreen.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "src/Common/cApplication.h"
 
 #include "engine/Ui/Back/cBack.h"
-#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SysUtils.h"
 #include "engine/core/cLogic.h"
@@ -12,20 +12,14 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cSettings.h"
 #include "engine/xml/iXML.h"
-#include "src/Comics/cComics.h"
-#include "src/Comics/cComicsModule.h"
-#include "src/Common/cModule.h"
 #include "src/Common/UrlCheck.h"
 #include "src/Common/cAchievementManager.h"
 #include "src/Common/cGameSounds.h"
+#include "src/Common/cModule.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/iLevelScreen.h"
 #include "src/Game/cGameMenu.h"
-#include "src/Game/cGameModule.h"
-#include "src/Game/iLevelScreen.h"
-#include "src/Logo/cLogoModule.h"
-#include "src/MainMenu/cMenuModule.h"
 #include "src/MainMenu/cOptions.h"
-#include "src/Shop/cShopModule.h"
 #include "src/Tutorial/cTutorials.h"
 
 #include <algorithm>
@@ -103,14 +97,6 @@ void openPlayLink()
         sysOpenFile(address);
 }
 
-// The number of the comics the comics screen has just shown (0 the introduction, 1 the ending), or -1 while no
-// comics screen exists.
-Int shownComics()
-{
-    const cComics* comics = cComics::getInstance();
-    return comics != nullptr ? comics->getNumber() : -1;
-}
-
 } // namespace
 
 cApplication::cApplication()
@@ -176,8 +162,10 @@ void cApplication::startModule(cModule* _module)
     Engine::guard("void cApplication::startModule(cModule* _module)", [&] {
         if (_module == nullptr)
             return;
-        if (auto* shop = cShopModule::getInstance())
-            shop->isPrepared = false;
+        for (eModuleRole role :
+             {eModuleRole::Logo, eModuleRole::Menu, eModuleRole::Shop, eModuleRole::Level, eModuleRole::Comics})
+            if (cModule* module = cModule::find(role))
+                module->onSwitchStarting();
         if (!_module->NeedPreload)
         {
             startModuleForce(_module);
@@ -189,7 +177,8 @@ void cApplication::startModule(cModule* _module)
         // The first screen has nothing under the fade to cover (the window is still black): it goes opaque at once
         // and the screen loads without waiting out a fade.
         cFadeEffect::sParams params = m_fadeToOpaque;
-        if (m_currentModule == nullptr)
+        m_firstScreen = m_currentModule == nullptr;
+        if (m_firstScreen)
             params.time = 0;
         fadeOn(params);
     });
@@ -215,7 +204,14 @@ void cApplication::onModuleLoaded(cModule* _module)
         if (_module->NeedPreload && m_fadeEffect->alpha > 0)
         {
             m_fadeToTransparent.data = _module;
-            fadeOn(m_fadeToTransparent);
+            // Nor is there anything to fade back to for the first screen: a screen draws its picture once it runs,
+            // so the fade back would show black for its whole time. The first screen (the logos) fades its own
+            // picture in.
+            cFadeEffect::sParams params = m_fadeToTransparent;
+            if (m_firstScreen)
+                params.time = 0;
+            m_firstScreen = false;
+            fadeOn(params);
         }
         else if (_module->getStatus() == eModuleStatus::Prepared)
             _module->setStatus(eModuleStatus::Running);
@@ -261,13 +257,12 @@ void cApplication::postProcess(void*)
     });
 }
 
-void cApplication::onComicsFinished()
+void cApplication::onComicsFinished(Int shown)
 {
     Engine::guard("void cApplication::onComicsFinished()", [&] {
         auto* application = getInstance();
         cPlayer* player = cPlayer::getInstance();
         UInt state = player != nullptr ? player->getComicsState() : 0;
-        const Int shown = shownComics();
         if (state == 0)
         {
             if (shown == 0)
@@ -276,7 +271,7 @@ void cApplication::onComicsFinished()
                 player->setComicsState(state);
             // After the introduction the first level starts; the shop follows the level's finish.
             if (application != nullptr)
-                application->startModule(cGameModule::getInstance());
+                application->startModule(cModule::find(eModuleRole::Level));
             return;
         }
         if (shown == 1)
@@ -284,7 +279,7 @@ void cApplication::onComicsFinished()
         if (player != nullptr)
             player->setComicsState(state);
         if (application != nullptr)
-            application->startModule(cMenuModule::getInstance());
+            application->startModule(cModule::find(eModuleRole::Menu));
     });
 }
 
@@ -394,8 +389,9 @@ void cApplication::onUppaused(cView* _panel)
 cView* cApplication::getCurrentView()
 {
     return Engine::guard("cView* cApplication::getCurrentView()", [&]() -> cView* {
-        cView* const candidates[] = {cLogoModule::getInstance(), cMenuModule::getInstance(), cShopModule::getInstance(),
-                                     cGameMenu::getInstance(), cComicsModule::getInstance()};
+        cView* const candidates[] = {cModule::find(eModuleRole::Logo), cModule::find(eModuleRole::Menu),
+                                     cModule::find(eModuleRole::Shop), cGameMenu::getInstance(),
+                                     cModule::find(eModuleRole::Comics)};
         for (cView* view : candidates)
             if (view != nullptr && view->isEnabled() && view->isVisible())
             {

@@ -47,8 +47,9 @@ public:
     static void onFadeOffFinish(void* v);
     // After every engine frame, while the frame driver exists and is neither minimised nor paused.
     static void postProcess(void* _v);
-    // A comics has faded out: the story goes on in the shop after the introduction, else in the menu.
-    static void onComicsFinished();
+    // A comics has faded out: the story goes on in the shop after the introduction, else in the menu. Shown is the
+    // number of the comics just shown (0 the introduction, 1 the ending), -1 when no comics screen exists.
+    static void onComicsFinished(Int shown);
     // The close request and the main menu's Exit: asks the exit question, one at a time.
     static Bool onAppFinish();
     // Yes: saves the player, opens the link of "play.url" and ends the program.
@@ -78,6 +79,8 @@ private:
     cFadeEffect* m_fadeEffect = nullptr;
     cFadeEffect::sParams m_fadeToOpaque;
     cFadeEffect::sParams m_fadeToTransparent;
+    // The first screen of the run is loading: it is shown without the fade back, as it fades its own picture in.
+    Bool m_firstScreen = false;
     cBack* m_wideScreen = nullptr;
     std::unique_ptr<Engine::cModalLayer> m_modalLayer;
 };

@@ -9,7 +9,6 @@
 #include "engine/xml/iXML.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cPreloader.h"
-#include "src/Effects/cEffectsManager.h"
 
 #include <algorithm>
 #include <list>
@@ -36,7 +35,7 @@ void setLoading(Bool loading)
 
 } // namespace
 
-cModule::cModule(const String& xmlFile) : cView(nullptr), m_xmlFile(xmlFile)
+cModule::cModule(const String& xmlFile, eModuleRole role) : cView(nullptr), m_xmlFile(xmlFile)
 {
     Engine::guard("cModule::cModule(const String& _xml_file)", [&] {
         auto* files = cFileManager::getInstance();
@@ -47,16 +46,30 @@ cModule::cModule(const String& xmlFile) : cView(nullptr), m_xmlFile(xmlFile)
         cModule::loadXML(document);
         document->release();
     });
+    // Registered last, so a module whose construction failed is never found.
+    cModule*& slot = s_byRole[static_cast<size_t>(role)];
+    if (role != eModuleRole::None && slot == nullptr)
+    {
+        slot = this;
+        m_role = role;
+    }
 }
 
 cModule::~cModule() noexcept(false)
 {
+    if (m_role != eModuleRole::None)
+        s_byRole[static_cast<size_t>(m_role)] = nullptr;
     Engine::guard("cModule::~cModule()", [&] {
         cModule::discardUnions();
         m_loadList.clear();
         m_fileList.clear();
         m_loadedResources.clear();
     });
+}
+
+cModule* cModule::find(eModuleRole role)
+{
+    return role == eModuleRole::None ? nullptr : s_byRole[static_cast<size_t>(role)];
 }
 
 void cModule::getXMLKeys(std::vector<const char16_t*>& keys) const
@@ -317,8 +330,8 @@ void cModule::discardUnions()
         m_loadedResources.clear();
         m_loadList.clear();
         m_cursor = 0;
-        if (auto* effects = cEffectsManager::getInstance())
-            effects->freeAll();
+        if (freeEffectPrototypes != nullptr)
+            freeEffectPrototypes();
         if (auto* cache = cResourceManager::getInstance())
             cache->freeReleasedResources();
     });

@@ -6,6 +6,7 @@
 // The module owns its lists and the one reference each loaded resource holds; a derived module owns its unions.
 #include "engine/Ui/cView.h"
 
+#include <array>
 #include <vector>
 
 class iResource;
@@ -20,14 +21,33 @@ enum class eModuleStatus : Int
     Finishing = 5,
 };
 
+// The screen phases by what they are for, so that a screen may start or find one without knowing its class.
+enum class eModuleRole : Int
+{
+    None = 0,
+    Logo,
+    Menu,
+    Shop,
+    Level,
+    Comics,
+};
+
 class cModule : public cView
 {
 public:
     // A root view. A non-empty name that the file index knows is read with loadXML; otherwise the defaults stay
-    // and the module loads nothing.
-    explicit cModule(const String& xmlFile);
+    // and the module loads nothing. A module with a role is found by it while it lives (the first of a role made
+    // keeps it until it goes).
+    explicit cModule(const String& xmlFile, eModuleRole role = eModuleRole::None);
     // Drops what the base loaded (the base discardUnions, never a derived one), then the view goes.
     ~cModule() noexcept(false) override;
+
+    // Empties the effect prototype cache when discardUnions frees the released resources; the cache sets it
+    // while it lives, and null means there is no cache to empty.
+    static inline void (*freeEffectPrototypes)() = nullptr;
+
+    // The living module of the role, or null.
+    static cModule* find(eModuleRole role);
 
     // Per frame while enabled: the view's own step, then one share of loading or one creation step.
     void process() override;
@@ -57,6 +77,8 @@ public:
     virtual void onRunFinish();
     virtual void onPrepared();
     virtual void onHybernate();
+    // A switch to another module begins (cApplication::startModule); told to every module that has a role.
+    virtual void onSwitchStarting() {}
 
     // The only way the status changes: a new status is stored first, then its entry operation runs; the status
     // the module already has changes nothing.
@@ -94,4 +116,9 @@ protected:
     UInt m_stepCounter = 0;
     UInt m_fileCount = 0;
     eModuleStatus m_status = eModuleStatus::Hibernating;
+
+private:
+    static constexpr size_t roleCount = static_cast<size_t>(eModuleRole::Comics) + 1;
+    static inline std::array<cModule*, roleCount> s_byRole{};
+    eModuleRole m_role = eModuleRole::None;
 };

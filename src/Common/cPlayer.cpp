@@ -10,8 +10,8 @@
 #include "engine/text/cStringManager.h"
 #include "engine/text/conversions.h"
 #include "src/Common/cAchievementManager.h"
-#include "src/Game/iLevelScreen.h"
-#include "src/Tutorial/cTutorials.h"
+#include "src/Common/iLevelScreen.h"
+#include "src/Common/iTips.h"
 
 namespace
 {
@@ -67,7 +67,7 @@ cPlayer::cPlayer(const WString& name)
         if (cAchievementManager* achievements = cAchievementManager::getInstance())
             achievements->updateAchivementsState();
         // So do the tips' done flags.
-        if (cTutorials* tutorials = cTutorials::getInstance())
+        if (iTips* tutorials = iTips::get())
             tutorials->updateTutorial();
     });
 }

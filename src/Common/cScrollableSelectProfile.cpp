@@ -17,7 +17,7 @@
 #include "engine/xml/iXML.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/cScrollableList.h"
-#include "src/Tutorial/cTutorials.h"
+#include "src/Common/iTips.h"
 
 namespace
 {
@@ -312,7 +312,7 @@ void cScrollableSelectProfile::onOk(cView*)
             return;
         switchPlayer(name);
         dialog->close(dialog->onOkCallback);
-        if (cTutorials* tutorials = cTutorials::getInstance())
+        if (iTips* tutorials = iTips::get())
             tutorials->updateTutorial();
     });
 }

@@ -3,6 +3,7 @@
 #include "engine/core/SysUtils.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
+#include "src/Common/cModule.h"
 
 namespace
 {
@@ -17,10 +18,16 @@ cEffectsManager::cEffectsManager()
         m_root = makeRoot();
         openDocument();
     });
+    // Every module that drops its screens empties the cache, so prototypes never outlive a screen.
+    cModule::freeEffectPrototypes = [] {
+        if (cEffectsManager* effects = getInstance())
+            effects->freeAll();
+    };
 }
 
 cEffectsManager::~cEffectsManager() noexcept(false)
 {
+    cModule::freeEffectPrototypes = nullptr;
     Engine::guard("cEffectsManager::~cEffectsManager()", [&] {
         freeAll();
         discard(m_root);

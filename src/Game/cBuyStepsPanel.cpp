@@ -10,8 +10,8 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/iTips.h"
 #include "src/Game/cStepsFlight.h"
-#include "src/Tutorial/cTutorials.h"
 
 namespace
 {
@@ -119,7 +119,7 @@ void cBuyStepsPanel::showPanel()
     show();
     update();
     bindEscape();
-    if (cTutorials* tips = cTutorials::getInstance())
+    if (iTips* tips = iTips::get())
         tips->clear();
 }
 

@@ -13,14 +13,14 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cHeartsButton.h"
+#include "src/Common/cModule.h"
+#include "src/Common/iTips.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cMaskedFlareEffect.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cTimeBar.h"
-#include "src/Shop/cShopModule.h"
-#include "src/Tutorial/cTutorials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +56,7 @@ void haltSound(cSound* sound)
 
 void clearTips()
 {
-    if (cTutorials* tips = cTutorials::getInstance())
+    if (iTips* tips = iTips::get())
         tips->clear();
 }
 
@@ -484,8 +484,8 @@ void cFinishLevelPanel::hid()
 void cFinishLevelPanel::saveAndContinue()
 {
     cApplication* application = cApplication::getInstance();
-    if (application != nullptr && cShopModule::getInstance() != nullptr)
-        application->startModule(cShopModule::getInstance());
+    if (application != nullptr && cModule::find(eModuleRole::Shop) != nullptr)
+        application->startModule(cModule::find(eModuleRole::Shop));
 }
 
 void cFinishLevelPanel::replay()

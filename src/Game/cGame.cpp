@@ -19,6 +19,8 @@
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/iLevelScreen.h"
+#include "src/Common/iTips.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Items/Specials/specialPrototypes.h"
 #include "src/Game/Board/Items/cItem.h"
@@ -30,9 +32,7 @@
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cStartLevelCounter.h"
 #include "src/Game/cTimeBar.h"
-#include "src/Game/iLevelScreen.h"
 #include "src/Game/saveBytes.h"
-#include "src/Tutorial/cTutorials.h"
 
 #include <cmath>
 
@@ -53,7 +53,7 @@ iXML* child(iXML* xml, const String& name)
 
 void clearTips()
 {
-    if (cTutorials* tips = cTutorials::getInstance())
+    if (iTips* tips = iTips::get())
         tips->clear();
 }
 
@@ -251,6 +251,11 @@ void cGame::setUIVisible(const Bool& visible)
 void cGame::setScoreChangeValueTime(const Float& seconds)
 {
     m_scoreText->setChangeTime(seconds);
+}
+
+cControl* cGame::getTimeBarControl() const
+{
+    return getTimeBar();
 }
 
 Float cGame::getScoreChangeValueTime() const

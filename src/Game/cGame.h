@@ -39,6 +39,8 @@ public:
 
     virtual cTimeBar* getTimeBar() const { return m_timeBar; }
     virtual cProgressBar* getProgressBar() const { return m_progressBar; }
+    // The time bar as a control (null without one), for callers that only place things by it.
+    cControl* getTimeBarControl() const;
     virtual const Long& getScore() const { return m_score; }
     virtual void setScore(const Long& score) { m_score = score; }
     virtual void setUIVisible(const Bool& visible);

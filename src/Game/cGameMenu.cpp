@@ -6,9 +6,9 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cApplication.h"
-#include "src/Game/iLevelScreen.h"
+#include "src/Common/cModule.h"
+#include "src/Common/iLevelScreen.h"
 #include "src/MainMenu/cOptions.h"
-#include "src/Shop/cShopModule.h"
 
 namespace
 {
@@ -106,7 +106,7 @@ void cGameMenu::onShopOk(cView* question)
             if (level->isSaveGameExist())
                 level->deleteSaveGame();
         if (cApplication* application = cApplication::getInstance())
-            application->startModule(cShopModule::getInstance());
+            application->startModule(cModule::find(eModuleRole::Shop));
     });
 }
 

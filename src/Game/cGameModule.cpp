@@ -14,7 +14,7 @@ namespace
 const String moduleFile = "Modules/GameModule.xml";
 }
 
-cGameModule::cGameModule() : cModule(moduleFile) {}
+cGameModule::cGameModule() : cModule(moduleFile, eModuleRole::Level) {}
 
 cGameModule::~cGameModule() noexcept(false) = default;
 

@@ -7,10 +7,10 @@
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
+#include "src/Common/iTips.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/saveBytes.h"
-#include "src/Tutorial/cTutorials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,7 +227,7 @@ void cProgressBar::setProgress(const Float& value)
             m_progress->setCurrentValue(next);
             m_progressText->setText(truncated(next));
             ++m_reminderCounter;
-            cTutorials* tips = cTutorials::getInstance();
+            iTips* tips = iTips::get();
             if (tips != nullptr && tips->isPossible(Tip_CRYSTAL_SLOT) && m_crystalsLeft != 0 && !isFull())
                 tips->tryShowTip(Tip_CRYSTAL_SLOT, 0, getPositionOfNextCrystal(), Rect{}, nullptr, false, nullptr);
         }

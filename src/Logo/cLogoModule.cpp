@@ -6,7 +6,7 @@
 #include "src/Common/cPreloader.h"
 #include "src/Logo/cShowLogo.h"
 
-cLogoModule::cLogoModule() : cModule("Modules/LogoModule.xml") {}
+cLogoModule::cLogoModule() : cModule("Modules/LogoModule.xml", eModuleRole::Logo) {}
 
 cLogoModule::~cLogoModule() noexcept(false)
 {

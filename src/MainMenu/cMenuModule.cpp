@@ -31,7 +31,7 @@ void openFaded(cView* dialog)
 }
 } // namespace
 
-cMenuModule::cMenuModule(cView*) : cModule(moduleFile) {}
+cMenuModule::cMenuModule(cView*) : cModule(moduleFile, eModuleRole::Menu) {}
 
 cMenuModule::~cMenuModule() noexcept(false) = default;
 

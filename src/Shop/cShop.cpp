@@ -1,9 +1,9 @@
 #include "src/Shop/cShop.h"
 
-#include "engine/core/EventTrace.h"
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cButtonPrototype.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
@@ -18,6 +18,7 @@
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cHeartsButton.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/iTips.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Shop/cCalendar.h"
 #include "src/Shop/cEnemy.h"
@@ -26,7 +27,6 @@
 #include "src/Shop/cPyramid.h"
 #include "src/Shop/cUnlockUpgradePanel.h"
 #include "src/Shop/iScroll.h"
-#include "src/Tutorial/cTutorials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,7 +283,7 @@ void cShop::loadXML(iXML* xml)
 void cShop::lock()
 {
     cBack::lock();
-    if (auto* tips = cTutorials::getInstance())
+    if (auto* tips = iTips::get())
         tips->clear();
 }
 
@@ -442,7 +442,7 @@ void cShop::setSelectedHouse(UInt house, Bool selected)
 
 Bool cShop::tryShowTip(const char* tip, cView* owner)
 {
-    cTutorials* tips = cTutorials::getInstance();
+    iTips* tips = iTips::get();
     if (tips == nullptr || tip == nullptr)
         return false;
     for (UInt i = 0; i < tipCount; ++i)
@@ -453,13 +453,13 @@ Bool cShop::tryShowTip(const char* tip, cView* owner)
 
 Bool cShop::isTipShown() const
 {
-    const cTutorials* tips = cTutorials::getInstance();
-    return tips != nullptr && tips->getCurrentView() != nullptr;
+    const iTips* tips = iTips::get();
+    return tips != nullptr && tips->isTipShown();
 }
 
 Bool cShop::isTipDone(const char* tip) const
 {
-    const cTutorials* tips = cTutorials::getInstance();
+    const iTips* tips = iTips::get();
     if (tips == nullptr || tip == nullptr)
         return false;
     for (UInt i = 0; i < tipCount; ++i)
@@ -470,7 +470,7 @@ Bool cShop::isTipDone(const char* tip) const
 
 void cShop::completeTip(const char* tip)
 {
-    cTutorials* tips = cTutorials::getInstance();
+    iTips* tips = iTips::get();
     if (tips == nullptr || tip == nullptr)
         return;
     for (UInt i = 0; i < tipCount; ++i)
@@ -480,16 +480,16 @@ void cShop::completeTip(const char* tip)
 
 void cShop::clearTips()
 {
-    if (auto* tips = cTutorials::getInstance())
+    if (auto* tips = iTips::get())
         tips->clear();
 }
 
 Bool cShop::tryShowPlaceTip(eTip tip)
 {
-    cTutorials* tips = cTutorials::getInstance();
+    iTips* tips = iTips::get();
     const iScroll* scroll = iScroll::getInstance();
-    if (tips == nullptr || !isEnabled() || (scroll != nullptr && scroll->isVisible()) ||
-        tips->getCurrentView() != nullptr || cUnlockUpgradePanel::getInstance() != nullptr)
+    if (tips == nullptr || !isEnabled() || (scroll != nullptr && scroll->isVisible()) || tips->isTipShown() ||
+        cUnlockUpgradePanel::getInstance() != nullptr)
         return false;
     return tips->tryShowTip(tip, 1, Vector2(-1, -1), Rect{0, 0, 0, 0}, nullptr, true);
 }

@@ -5,10 +5,10 @@
 #include "engine/core/cScavenger.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "src/Comics/cComics.h"
-#include "src/Comics/cComicsModule.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
+#include "src/Common/cModule.h"
 #include "src/Common/cPlayer.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Shop/cEnemy.h"
@@ -175,8 +175,9 @@ void cShop::onEnemyLeaves(void*)
             comics = new cComics(ending);
         Engine::traceEvent(Engine::traceChannel::shop, "Comics");
         cApplication* application = cApplication::getInstance();
-        if (comics->isFound() && application != nullptr && cComicsModule::getInstance() != nullptr)
-            application->startModule(cComicsModule::getInstance());
+        cModule* comicsModule = cModule::find(eModuleRole::Comics);
+        if (comics->isFound() && application != nullptr && comicsModule != nullptr)
+            application->startModule(comicsModule);
         else
             comics->finish();
     });

@@ -1,10 +1,11 @@
 // The medal flights between an idol and the upgrade scroll, and the unlock panels over the shop screen.
-#include "engine/core/EventTrace.h"
 #include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
 #include "src/Common/cCompositeButton.h"
 #include "src/Common/cGameSounds.h"
+#include "src/Common/iTips.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Shop/cEnemy.h"
@@ -12,7 +13,6 @@
 #include "src/Shop/cShop.h"
 #include "src/Shop/cShopModule.h"
 #include "src/Shop/cUnlockUpgradePanel.h"
-#include "src/Tutorial/cTutorials.h"
 
 #include <cmath>
 
@@ -248,7 +248,7 @@ void cShop::onUnlockElementOk(cView* panel)
         shop->unlockAllButtons();
         if (cEnemy* enemy = cEnemy::getInstance())
             enemy->enable();
-        cTutorials* tips = cTutorials::getInstance();
+        iTips* tips = iTips::get();
         const iScroll* scroll = iScroll::getInstance();
         const cShopModule* module = cShopModule::getInstance();
         if (tips != nullptr && tips->isPossible(Tip_BUILD_CALENDAR) && shop->pendingStages == 0 &&

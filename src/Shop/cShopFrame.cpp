@@ -1,9 +1,9 @@
 // The shop screen while it shows: the frame step, the tips it offers, its buttons and their lock families, and what
 // it does when hidden.
-#include "engine/core/EventTrace.h"
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cLogic.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
@@ -13,10 +13,11 @@
 #include "src/Common/cCompositeButton.h"
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cHeartsButton.h"
+#include "src/Common/cModule.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/iTips.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Effects/cEffectsManager.h"
-#include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cEnemy.h"
 #include "src/Shop/cHouse.h"
 #include "src/Shop/cHousePanel.h"
@@ -24,8 +25,6 @@
 #include "src/Shop/cShopModule.h"
 #include "src/Shop/iPyramid.h"
 #include "src/Shop/iScroll.h"
-#include "src/Tutorial/cBlockingTip.h"
-#include "src/Tutorial/cTutorials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +106,7 @@ void cShop::process()
                 player->setLastPyramidStage(last + 1);
                 Engine::traceEvent(Engine::traceChannel::shop, "BuildStage");
                 currentBuilding->buildStagesTo(last + 1);
-                cTutorials* tips = cTutorials::getInstance();
+                iTips* tips = iTips::get();
                 if (tips != nullptr && tips->isPossible(Tip_SHOP_FIRST_ENTER) && isEnabled() && !scrollVisible() &&
                     modulePrepared())
                 {
@@ -124,7 +123,7 @@ void cShop::updateTutorial()
 {
     Engine::guard("void cShop::updateTutorial()", [&] {
         cPlayer* player = cPlayer::getInstance();
-        cTutorials* tips = cTutorials::getInstance();
+        iTips* tips = iTips::get();
         const cBalance* balance = cBalance::getInstance();
         if (player == nullptr || tips == nullptr || balance == nullptr || !tips->isPossible(Tip_SHOP_AVAILABLE) ||
             pendingStages != 0 || !isEnabled() || scrollVisible())
@@ -268,12 +267,12 @@ void cShop::onCalendarPlaceClick(cButtonPrototype* sender)
             sum += balance->getStageData(act, k).needStars;
         const ULong earned = player->getEarnedStars();
         const ULong need = earned >= sum ? 0 : sum - earned;
-        cTutorials* tips = cTutorials::getInstance();
-        if (cBlockingTip* view = tips != nullptr ? tips->getCurrentView() : nullptr)
+        iTips* tips = iTips::get();
+        if (tips != nullptr && tips->isTipShown())
         {
-            WString text = view->getText();
+            WString text = tips->getShownText();
             replaceAll(text, u"%d", toWString(std::to_string(need)));
-            view->setText(text);
+            tips->setShownText(text);
         }
     });
 }
@@ -288,7 +287,7 @@ void cShop::onButtonClick(cButtonPrototype* sender)
         {
             Engine::traceEvent(Engine::traceChannel::shop, "MenuModule");
             if (cApplication* application = cApplication::getInstance())
-                application->startModule(cMenuModule::getInstance());
+                application->startModule(cModule::find(eModuleRole::Menu));
         }
         else if (sender == shop->heartsButton)
         {
@@ -308,7 +307,7 @@ void cShop::onElementButtonClick(cButtonPrototype* sender)
         const UInt color = static_cast<UInt>(sender->getTag());
         // The scroll may already be open when the flight cannot happen; the buttons then stay as the scroll needs.
         shop->playMedalOpenEffect(color);
-        if (auto* tips = cTutorials::getInstance())
+        if (auto* tips = iTips::get())
             tips->clear();
         shop->lockElemButtons(false);
         shop->lockBuildButtons();
@@ -379,7 +378,7 @@ void cShop::hid()
 {
     Engine::guard("void cShop::hid()", [&] {
         cBack::hid();
-        if (auto* tips = cTutorials::getInstance())
+        if (auto* tips = iTips::get())
             tips->clear();
         if (cPlayer* player = cPlayer::getInstance())
         {

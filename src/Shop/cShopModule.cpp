@@ -3,18 +3,18 @@
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/iTips.h"
 #include "src/Game/cGame.h"
 #include "src/Shop/cEnemy.h"
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
-#include "src/Tutorial/cTutorials.h"
 
 namespace
 {
 const String moduleFile = "Modules/ShopModule.xml";
 }
 
-cShopModule::cShopModule(cView*) : cModule(moduleFile) {}
+cShopModule::cShopModule(cView*) : cModule(moduleFile, eModuleRole::Shop) {}
 
 cShopModule::~cShopModule() noexcept(false)
 {
@@ -34,7 +34,7 @@ void cShopModule::process()
 void cShopModule::disable()
 {
     cModule::disable();
-    if (auto* tips = cTutorials::getInstance())
+    if (auto* tips = iTips::get())
         tips->clear();
 }
 

@@ -22,8 +22,10 @@ public:
     void startRunning() override;
     void onRunFinish() override;
     void onPrepared() override;
+    // The shop offers some tips only until the next switch starts.
+    void onSwitchStarting() override { isPrepared = false; }
 
-    // Set from the end of onPrepared until the next module switch starts (cApplication::startModule clears it)
+    // Set from the end of onPrepared until the next module switch starts (onSwitchStarting clears it)
     // or the next creation begins; the shop offers some of its tips only while it is set.
     Bool isPrepared = false;
 };

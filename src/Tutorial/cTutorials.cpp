@@ -359,6 +359,28 @@ Bool cTutorials::isPossible(eTip tip) const
     return panel == nullptr || !panel->isVisible();
 }
 
+cItem* cTutorials::getFollowedItem() const
+{
+    return m_currentView != nullptr ? m_currentView->getItem() : nullptr;
+}
+
+void cTutorials::forgetItem(const cItem* item)
+{
+    if (m_currentView != nullptr && m_currentView->getItem() == item)
+        m_currentView->setItem(nullptr);
+}
+
+WString cTutorials::getShownText() const
+{
+    return m_currentView != nullptr ? m_currentView->getText() : WString();
+}
+
+void cTutorials::setShownText(const WString& text)
+{
+    if (m_currentView != nullptr)
+        m_currentView->setText(text);
+}
+
 void cTutorials::complete(eTip tip)
 {
     Engine::guard("void cTutorials::complete(eTip _tip)", [&] {

@@ -7,6 +7,7 @@
 #include "engine/core/Types.h"
 #include "engine/core/cSingleton.h"
 #include "src/Common/cDialog.h"
+#include "src/Common/iTips.h"
 #include "src/Tutorial/eTip.h"
 
 #include <array>
@@ -72,7 +73,7 @@ struct sTipHooks
     cView* (*buyStepsPanel)() = &buyStepsPanelView;
 };
 
-class cTutorials : public Engine::cSingleton<cTutorials>
+class cTutorials : public Engine::cSingleton<cTutorials>, public iTips
 {
 public:
     using TIP_VIEWS = std::map<Int, cBlockingTip*>;
@@ -94,7 +95,7 @@ public:
     virtual void setClosedTip();
 
     // Takes the done flags from the current player; tips switched "Off" stay done. Nothing without a player.
-    void updateTutorial();
+    void updateTutorial() override;
 
     // The item form: the tip on the item's cell, aimed at pos ((-1, -1) for the item itself). Refused for a null
     // item, one in no cell, or one the current view already follows at that target.
@@ -104,19 +105,19 @@ public:
     // while a tip is up, during the show delay or while the achievement pop-up shows, unless forced; always over
     // dark cells and for any other kind.
     Bool tryShowTip(eTip tip, Int kind, const Vector2& pos, const Rect& rect, cView* owner, Bool force,
-                    fCallback onClose = nullptr);
+                    fCallback onClose = nullptr) override;
     // The board's spelling of the item form; the parent view is not used (the item form blocks no owner).
     Bool tryShowTip(eTip tip, cView* parent, cItem* item, const Vector2& pos, Bool force);
     // The board's spelling of the general form; a given item is then followed.
     Bool tryShowTip(const Vector2& pos, const Rect& rect, eTip tip, Int kind, cView* parent, cItem* item, Bool force);
 
     // Not done, no view current, and the buy-steps panel absent or hidden. The countdown is not looked at.
-    Bool isPossible(eTip tip) const;
+    Bool isPossible(eTip tip) const override;
     // Makes the tip done and stores it in the player; the current tip and view are untouched.
-    void complete(eTip tip);
+    void complete(eTip tip) override;
     // Closes the current view (its tip becomes done unless NoAutocomplete), restarts the show delay and drops
     // the pending arrows.
-    void clear();
+    void clear() override;
     // Closes and hides the current view at once when it shows this tip; the show delay does not restart.
     void hideTip(eTip tip, Bool force);
     void hideTip(iTip* view, Bool force);
@@ -125,7 +126,12 @@ public:
 
     cBlockingTip* getCurrentView() const { return m_currentView; }
     eTip getCurrentTip() const { return currentTip; }
-    Bool isCompleted(eTip tip) const { return isTip(tip) && tipDone[tip]; }
+    Bool isCompleted(eTip tip) const override { return isTip(tip) && tipDone[tip]; }
+    Bool isTipShown() const override { return m_currentView != nullptr; }
+    cItem* getFollowedItem() const override;
+    void forgetItem(const cItem* item) override;
+    WString getShownText() const override;
+    void setShownText(const WString& text) override;
     // The view of a kind, null for any other kind.
     cBlockingTip* getView(Int kind) const;
     const sTipInfo& getTipInfo(eTip tip) const { return m_records[isTip(tip) ? tip : 0]; }

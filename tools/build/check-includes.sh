@@ -10,7 +10,9 @@
 #     Today's upward includes are listed in tools/build/include-exceptions.txt; that list only shrinks.
 #   - Inside src/, an area includes only areas of its own level or below (the order the game is built in):
 #       Common (first; included from anywhere, but for the level screen's reusable widgets kept there, which rank
-#       with the level screen)   7 Effects   8 Game/Board, Game/Board/Matches
+#       with the level screen), with the tips' ids (src/Tutorial/eTip.h: the player's values are indexed by them
+#       and the screens before the tips name the tips they offer), and for the player-selection dialog kept
+#       there, which ranks with the menus   7 Effects   8 Game/Board, Game/Board/Matches
 #       9 Game/Board/Items, Game/Board/Effects   10 Game/Board/Items/Specials   11 Game (the level screen)
 #       12 Shop   13 MainMenu, Comics, Logo, Tutorial   and src/main, which may include every area.
 #     A lower area that must tell a higher one takes a callback or a small interface of its own. The upward
@@ -51,8 +53,10 @@ function isBase(path) {
 # The game areas, longest prefix first; Common comes first of all and src/main last.
 function gameLevel(path) {
     if (path ~ /^src\/main\//) return 99
+    if (path ~ /^src\/Common\/cScrollableSelectProfile\./) return 13
     if (path ~ /^src\/Common\/(cDialog|cCurrencyText|cCompositeButton|cScrollableList|cListItem|cUrlButton|cHeartsButton)\./) return 11
     if (path ~ /^src\/Common\//) return 0
+    if (path == "src/Tutorial/eTip.h") return 0
     if (path ~ /^src\/Effects\//) return 7
     if (path ~ /^src\/Game\/Board\/Items\/Specials\//) return 10
     if (path ~ /^src\/Game\/Board\/(Items|Effects)\//) return 9

@@ -13,7 +13,6 @@
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
-#include "src/Game/cTimeBar.h"
 #include "src/Tutorial/cTutorials.h"
 
 Float hintTimer = 0;
@@ -330,7 +329,7 @@ void cBoard::checkTips()
             // The level's own tips come in a chain: the round start at a piece that can move, then the progress
             // bar once something was scored, then the time bar; after them the pieces' own tips.
             cProgressBar* progress = game != nullptr ? game->getProgressBar() : nullptr;
-            cTimeBar* time = game != nullptr ? game->getTimeBar() : nullptr;
+            cControl* time = game != nullptr ? game->getTimeBarControl() : nullptr;
             if (tutorials->isPossible(Tip_ROUND_START))
             {
                 sPossibleMove move;

@@ -1,7 +1,7 @@
 #include "src/Common/cAchievementPopup.h"
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
-#include "src/Game/iLevelScreen.h"
+#include "src/Common/iLevelScreen.h"
 #include "tests/src/Common/AchievementWorld.h"
 
 #include <memory>

@@ -164,19 +164,30 @@ TEST_F(ApplicationTest, SwitchesModulesBehindTheFadeFrameByFrame)
     }
 }
 
-TEST_F(ApplicationTest, TheFirstScreenLoadsBehindAnOpaqueFadeAtOnce)
+TEST_F(ApplicationTest, TheFirstScreenLoadsAndShowsWithoutWaitingOutAFade)
 {
-    // Nothing is on screen yet to cover, so there is no fade to opaque to wait out: the frame after the start the
-    // screen loads under the opaque fade, which then fades back as for any other screen.
+    // Nothing is on screen yet to cover, and a screen draws its picture only once it runs: the frame after the
+    // start the screen loads under the opaque fade, and it runs with the fade gone, with no frame of a fade between.
+    // The next screen fades as any other.
     writeModules();
     begin();
     auto* app = new cApplication();
-    cTestModule b("modules/b.xml", 1);
+    cTestModule b("modules/b.xml", 1), d("modules/d.xml", 1);
     app->startModule(&b);
     frames(1);
     EXPECT_FLOAT_EQ(app->getFadeEffect()->alpha, 1);
     EXPECT_EQ(status(&b), static_cast<Int>(eModuleStatus::Loading));
-    ASSERT_TRUE(runUntilRunning(b));
+    for (Int i = 0; i < 100 && b.getStatus() != eModuleStatus::Running; ++i)
+    {
+        EXPECT_FLOAT_EQ(app->getFadeEffect()->alpha, 1);
+        frames(1);
+    }
+    ASSERT_EQ(b.getStatus(), eModuleStatus::Running);
+    EXPECT_FLOAT_EQ(app->getFadeEffect()->alpha, 0);
+    app->startModule(&d);
+    frames(1);
+    EXPECT_FLOAT_EQ(app->getFadeEffect()->alpha, 0.25f);
+    ASSERT_TRUE(runUntilRunning(d));
     EXPECT_FLOAT_EQ(app->getFadeEffect()->alpha, 0);
     delete app;
     cScavenger::freeAll();
@@ -423,7 +434,7 @@ TEST_F(ApplicationTest, AfterTheIntroductionComicsTheFirstLevelStartsAndAfterThe
         cPlayer* player = c.withPlayer ? new cPlayer(u"Tester") : nullptr;
         if (player != nullptr)
             player->setComicsState(c.stateBefore);
-        cApplication::onComicsFinished();
+        cApplication::onComicsFinished(-1);
         cModule* expected = c.module == 0 ? static_cast<cModule*>(game) : static_cast<cModule*>(menu);
         for (Int i = 0; i < 20 && app->getCurrentModule() != expected; ++i)
             frames(1);

@@ -244,3 +244,28 @@ TEST_F(ModuleTest, TheModuleFileIsOptionalAndEmptyPathsAddNothing)
     EXPECT_EQ(flags.getFileList(),
               (std::vector<String>{"more/notes.txt", "more/u0.png", "more/u1.png", "more/u2.png", "x.png"}));
 }
+
+// Screens start and find a module by its role: the first module of a role holds it while it lives, a second one of
+// the same role never takes it over, and a module without a role is never found.
+TEST_F(ModuleTest, AModuleIsFoundByItsRoleWhileItLives)
+{
+    begin();
+    EXPECT_EQ(cModule::find(eModuleRole::Shop), nullptr);
+
+    auto* shop = new cModule("", eModuleRole::Shop);
+    auto* second = new cModule("", eModuleRole::Shop);
+    cModule plain("");
+    EXPECT_EQ(cModule::find(eModuleRole::Shop), shop);
+    EXPECT_EQ(cModule::find(eModuleRole::Menu), nullptr);
+    EXPECT_EQ(cModule::find(eModuleRole::None), nullptr);
+
+    // The one that never held the role leaves it alone when it goes.
+    delete second;
+    EXPECT_EQ(cModule::find(eModuleRole::Shop), shop);
+    delete shop;
+    EXPECT_EQ(cModule::find(eModuleRole::Shop), nullptr);
+
+    auto* next = new cModule("", eModuleRole::Shop);
+    EXPECT_EQ(cModule::find(eModuleRole::Shop), next);
+    delete next;
+}

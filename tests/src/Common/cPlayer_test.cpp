@@ -1,7 +1,7 @@
 #include "src/Common/cPlayer.h"
 
 #include "engine/text/conversions.h"
-#include "src/Game/iLevelScreen.h"
+#include "src/Common/iLevelScreen.h"
 #include "src/main/initializeAll.h"
 #include "tests/src/Common/BalanceWorld.h"
 

@@ -3,7 +3,7 @@
 #include "src/Common/cCompositeButton.h"
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cScrollableList.h"
-#include "src/Game/iLevelScreen.h"
+#include "src/Common/iLevelScreen.h"
 #include "tests/src/Game/levelFixture.h"
 
 #include <vector>

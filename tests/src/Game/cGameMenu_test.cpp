@@ -2,7 +2,7 @@
 
 #include "engine/Ui/cTextAnimButton.h"
 #include "src/Common/cHeartsButton.h"
-#include "src/Game/iLevelScreen.h"
+#include "src/Common/iLevelScreen.h"
 #include "src/MainMenu/cOptions.h"
 #include "tests/src/Common/shellFixture.h"
 

@@ -6,10 +6,10 @@
 #include "engine/text/conversions.h"
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cHeartsButton.h"
+#include "src/Common/iLevelScreen.h"
 #include "src/Game/cBuyStepsPanel.h"
 #include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cStartLevelCounter.h"
-#include "src/Game/iLevelScreen.h"
 #include "tests/src/Common/BalanceWorld.h"
 #include "tests/src/Game/levelFixture.h"
 

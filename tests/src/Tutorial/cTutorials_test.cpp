@@ -88,8 +88,9 @@ TEST_F(TutorialsTest, TheCatalogueFillsEveryRecordAndRefusesWhatIsMissing)
     {
         SCOPED_TRACE(c.failure);
         EXPECT_EQ(failureOf([&] { tutorials(c.catalogue); }), c.failure);
-        // Nothing of the failed manager stays behind.
+        // Nothing of the failed manager stays behind, nor is it reachable by the screens built before it.
         EXPECT_EQ(cTutorials::getInstance(), nullptr);
+        EXPECT_EQ(iTips::get(), nullptr);
     }
 }
 
@@ -399,6 +400,41 @@ TEST_F(TutorialsTest, TheItemFormAimsAtTheItemInItsCellAndRefusesWhatItCannotFol
     cTutorials::hooks.itemLogic = nullptr;
     EXPECT_FALSE(m.tryShowTip(Tip_SORT_ELEMENT, item->handle(), none, false));
     EXPECT_EQ(m.getCurrentView(), nullptr);
+}
+
+// What the board items and the shop reach through the manager's interface: the item the view on show follows,
+// letting go of it, and the view's text.
+TEST_F(TutorialsTest, TheViewOnShowIsReachedThroughTheInterface)
+{
+    cTutorials& m = tutorials();
+    iTips* tips = iTips::get();
+    ASSERT_EQ(tips, &m);
+    cTutorials::hooks.itemLogic = &testItemLogic;
+    auto cell = std::make_unique<cTestTipCell>(Vector2(232, 232), Vector2(64, 64));
+    auto item = std::make_unique<cTestTipItem>(Vector2(232, 232));
+    auto other = std::make_unique<cTestTipItem>(Vector2(296, 232));
+    item->putInto(*cell);
+
+    // No view on show: nothing followed, no text, and setting one changes nothing.
+    EXPECT_FALSE(tips->isTipShown());
+    EXPECT_EQ(tips->getFollowedItem(), nullptr);
+    tips->setShownText(u"lost");
+    EXPECT_TRUE(tips->getShownText().empty());
+    tips->forgetItem(item->handle());
+
+    tick(4);
+    ASSERT_TRUE(m.tryShowTip(Tip_BOMB_ELEMENT, item->handle(), none, false));
+    EXPECT_TRUE(tips->isTipShown());
+    EXPECT_EQ(tips->getFollowedItem(), item->handle());
+    tips->setShownText(u"%d to go");
+    EXPECT_EQ(tips->getShownText(), u"%d to go");
+    EXPECT_EQ(m.getCurrentView()->getText(), u"%d to go");
+    // Another item leaving does not touch the view; the followed one leaving does.
+    tips->forgetItem(other->handle());
+    EXPECT_EQ(tips->getFollowedItem(), item->handle());
+    tips->forgetItem(item->handle());
+    EXPECT_EQ(tips->getFollowedItem(), nullptr);
+    EXPECT_TRUE(tips->isTipShown());
 }
 
 TEST_F(TutorialsTest, AFollowedItemThatIsMatchedClosesItsTipWithoutReportingIt)

@@ -12,6 +12,7 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/iTips.h"
 #include "src/Effects/cComboHighlightEffect.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cResizeSinusTask.h"
@@ -27,8 +28,6 @@
 #include "src/Game/Board/Items/cRollingItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
-#include "src/Tutorial/cBlockingTip.h"
-#include "src/Tutorial/cTutorials.h"
 
 #include <sstream>
 
@@ -36,12 +35,11 @@ cItem* cItem::freedItem = nullptr;
 
 namespace
 {
-// The tip on show, when it follows this item.
-cBlockingTip* tipOn(const cItem* item)
+// Whether the tip on show follows this item.
+Bool followedByTip(const cItem* item)
 {
-    cTutorials* tips = cTutorials::getInstance();
-    cBlockingTip* view = tips != nullptr ? tips->getCurrentView() : nullptr;
-    return view != nullptr && view->getItem() == item ? view : nullptr;
+    const iTips* tips = iTips::get();
+    return tips != nullptr && tips->getFollowedItem() == item;
 }
 
 // A positive value from the data replaces the current one; anything else keeps it.
@@ -420,7 +418,7 @@ Bool cItem::isMatchable() const
     if (m_destroy.pending || m_busy || m_shaking || m_inertionMoving || isInterchanging() || isIncorrectMoving() ||
         isAnimated() || m_interchangeState != 0 || m_replace.pending || canFall())
         return false;
-    return !(getPrize() == Prize_Key && tipOn(this) != nullptr);
+    return !(getPrize() == Prize_Key && followedByTip(this));
 }
 
 void cItem::setStopMoving()
@@ -465,8 +463,8 @@ void cItem::release()
         deselect();
         if (cBoard* board = cBoard::getInstance())
             board->removeItem(this);
-        if (cBlockingTip* tip = tipOn(this))
-            tip->setItem(nullptr);
+        if (iTips* tips = iTips::get())
+            tips->forgetItem(this);
         // The freed item must not outlive itself: a later item at the same place would take its record.
         if (freedItem == this)
             freedItem = nullptr;

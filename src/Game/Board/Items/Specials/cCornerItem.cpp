@@ -2,11 +2,10 @@
 
 #include "engine/core/Guard.h"
 #include "src/Common/cGameSounds.h"
+#include "src/Common/iTips.h"
 #include "src/Game/Board/Items/Specials/itemTips.h"
 #include "src/Game/Board/Matches/cMatchGraph.h"
 #include "src/Game/Board/cBoard.h"
-#include "src/Tutorial/cBlockingTip.h"
-#include "src/Tutorial/cTutorials.h"
 
 namespace
 {
@@ -56,9 +55,8 @@ Bool cCornerItem::isMatchable() const
         return false;
     // A key the player is being shown does not leave the board under the tip.
     if (getPrize() == Prize_Key)
-        if (cTutorials* tips = cTutorials::getInstance())
-            if (cBlockingTip* view = tips->getCurrentView(); view != nullptr && view->getItem() == this)
-                return false;
+        if (const iTips* tips = iTips::get(); tips != nullptr && tips->getFollowedItem() == this)
+            return false;
     return true;
 }
 

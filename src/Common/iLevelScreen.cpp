@@ -1,4 +1,4 @@
-#include "src/Game/iLevelScreen.h"
+#include "src/Common/iLevelScreen.h"
 
 #include "engine/Ui/cView.h"
 
