@@ -769,8 +769,10 @@ void cGraphics::finishFrame(const sPixelRect* area)
         if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
             m_chunks.push_back(m_chunk);
 
-        // A refused area draws the frame whole.
-        const Bool limited = area != nullptr && succeeded(m_device->setScissorRect(area));
+        // A limit left by a frame that ended in an error is lifted first; a refused area draws the frame whole.
+        if (m_limited)
+            m_device->setScissorRect(nullptr);
+        m_limited = area != nullptr && succeeded(m_device->setScissorRect(area));
         openScene();
         renderScene();
         m_nova_refresh = false;
@@ -778,8 +780,9 @@ void cGraphics::finishFrame(const sPixelRect* area)
         drawOverlay();
         m_triangles = 0;
         m_device->endScene();
-        if (limited)
+        if (m_limited)
             m_device->setScissorRect(nullptr);
+        m_limited = false;
 
         // A frame that had to be drawn in parts asks for buffers that hold it whole next time.
         if (m_flushed_chunks != 0 || m_frame_vertices != 0)

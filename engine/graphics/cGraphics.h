@@ -350,6 +350,8 @@ protected:
     // The last drawn frame as items with their places, paired with m_frame_record: a frame that differs from it in
     // one area is drawn there only. The byte vectors are kept to reuse their memory.
     cFrameDamage m_frame_damage;
+    // The device's drawing is limited to the area of a frame drawn in part.
+    Bool m_limited = false;
     std::vector<Byte> m_damage_bytes;
     std::vector<Byte> m_damage_geometry;
     // Lights 0 to this - 1 are enabled on the device (by the last lit unit's table).
