@@ -4,9 +4,8 @@
 // lengths, and the pop-up's slices are built: whatever the files hold, nothing divides by zero into a crash, reads
 // out of range or leaks.
 #include "engine/core/cScavenger.h"
-#include "engine/core/cTimer.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Common/cAchievementManager.h"
 #include "src/Common/cAchievementPopup.h"
 
@@ -18,14 +17,8 @@
 namespace
 {
 
-// A frame clock whose frames last what the target says.
-class cSteppedTimer : public cTimer
-{
-public:
-    Float getFrameTime() const override { return step; }
-    Float getScaledFrameTime() const override { return step; }
-    Float step = 0;
-};
+// The frame clock, whose step this target sets.
+cFixedTimer* g_clock = nullptr;
 
 std::unique_ptr<cXML> parse(const char* data, size_t size)
 {
@@ -46,12 +39,14 @@ std::unique_ptr<cXML> parse(const char* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_achievements_fuzz", "achievements fuzzing");
+    g_clock = &fuzzClock();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The frames last what the target says; until it does, no time passes.
+    g_clock->step = 0;
     const char* text = reinterpret_cast<const char*>(data);
     const auto* zero = static_cast<const char*>(std::memchr(text, 0, size));
     const size_t first = zero != nullptr ? static_cast<size_t>(zero - text) : size;
@@ -72,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cScavenger::freeAll();
         return 0;
     }
-    cSteppedTimer timer;
     cAchievementPopup& popup = *manager->getPopup();
     for (Int id = 0; id < ACHIEVE_COUNT; ++id)
     {
@@ -86,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         popup.show(static_cast<eAchievement>(id));
         for (Float frame : {0.0f, 0.25f, 1.0f, 3.0f, 0.1f, 100.0f})
         {
-            timer.step = frame;
+            g_clock->step = frame;
             if (popup.isVisible())
                 popup.process();
             popup.getSprites();

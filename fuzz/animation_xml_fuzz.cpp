@@ -5,10 +5,9 @@
 // frame clock. Then a few hundred frames run. Whatever the values (0, negative, huge or unreadable), nothing
 // divides by zero, nothing runs without end and no position, size, angle or alpha becomes not-a-number.
 #include "engine/Ui/cPicture.h"
-#include "engine/core/cTimer.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Effects/cAccelerationMoveTask.h"
 #include "src/Effects/cAnimatedControl.h"
@@ -31,16 +30,8 @@
 namespace
 {
 
-// A frame clock whose step this target sets.
-class cFuzzClock : public cTimer
-{
-public:
-    Float getFrameTime() const override { return step; }
-    Float getScaledFrameTime() const override { return step; }
-    Float step = 0.05f;
-};
-
-cFuzzClock* g_clock = nullptr;
+// The frame clock, whose step this target sets.
+cFixedTimer* g_clock = nullptr;
 
 using cAnimatedPicture = cAnimatedControl<cPicture>;
 using cDynamicPicture = cDynamicControl<cPicture>;
@@ -95,16 +86,14 @@ Bool broken(const cControl& control)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_animation_xml_fuzz", "animation fuzzing");
-    g_clock = new cFuzzClock;
+    g_clock = &fuzzClock();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML root;
-    String error;
-    if (!cXML::readFromMemory(error, &root, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(root, data, size))
         return 0;
     cView parent(nullptr);
     std::vector<cControl*> controls;

@@ -118,9 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeFuzzData("Effects/Effects.xml", data, size);
     std::vector<String> ids = {"SimpleMatch0", "FlyTextEffect", "MatchWaveCore0", "BombEffect"};
     cXML document;
-    String error;
-    const Bool parsed =
-        cXML::readFromMemory(error, &document, reinterpret_cast<const char*>(data), static_cast<UInt>(size));
+    const Bool parsed = readFuzzXml(document, data, size);
     if (parsed)
     {
         ids.clear();

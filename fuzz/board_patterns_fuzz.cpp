@@ -5,7 +5,7 @@
 // must be refused, offsets at the ends of the integers must never wrap onto the board, and nothing may grow
 // beyond what the document holds.
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Game/Board/Items/Specials/cBombItem.h"
 #include "src/Game/Board/Items/Specials/cExtinguisherItem.h"
 #include "src/Game/Board/cBoardPatterns.h"
@@ -98,15 +98,14 @@ void tryList(iXML* node)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_board_patterns_fuzz", "board pattern fuzzing");
+    fuzzWorld();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML document;
-    String error;
-    if (!cXML::readFromMemory(error, &document, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(document, data, size))
         return 0;
     tryPattern(&document);
     tryList(&document);

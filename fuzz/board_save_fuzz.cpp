@@ -3,7 +3,7 @@
 // cell with values the item factory can index; anything else must be refused with an error, never a crash.
 #include "engine/core/cString.h"
 #include "engine/files/iFile.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Game/Board/cBoard.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ private:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_board_save_fuzz", "board save fuzzing");
+    fuzzWorld();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // lookup of a number answered from the list or not at all), and every child as a typical match prototype whose
 // copies must keep its tuning. Nothing may crash or grow beyond what the document holds.
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
 
@@ -14,15 +14,14 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_board_xml_fuzz", "board tuning fuzzing");
+    fuzzWorld();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     cXML document;
-    String error;
-    if (!cXML::readFromMemory(error, &document, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(document, data, size))
         return 0;
     for (UInt i = 0; i < document.getNodeCount(); ++i)
     {

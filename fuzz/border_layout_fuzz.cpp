@@ -3,13 +3,11 @@
 // values the attributes hold, nothing divides by zero, tiles without end, reads out of range or runs out of memory.
 #include "engine/Ui/Back/cBack.h"
 #include "engine/Ui/cBorder.h"
-#include "engine/core/SysUtils.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 
 namespace
 {
@@ -31,15 +29,14 @@ void drawBorders(cView* view)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_border_layout_fuzz", "border layout fuzzing");
+    fuzzWorld();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML node;
-    String error;
-    if (!cXML::readFromMemory(error, &node, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(node, data, size))
         return 0;
     cView parent(nullptr);
     parent.show();

@@ -9,9 +9,8 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cString.h"
-#include "engine/core/cTimer.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Comics/cComics.h"
 #include "src/Effects/animationSupport.h"
 #include "src/Tutorial/cVideoTutorial.h"
@@ -25,16 +24,9 @@
 namespace
 {
 
-// The frame step this target sets, scaled by the clock's speed as the real clock's frames are.
-class cFuzzClock : public cTimer
-{
-public:
-    Float getFrameTime() const override { return step * getSpeed(); }
-    Float getScaledFrameTime() const override { return step * getSpeed(); }
-    Float step = 0.05f;
-};
+// The frame clock, whose step this target sets, scaled by its speed as the real clock's frames are.
+cFixedTimer* g_clock = nullptr;
 
-cFuzzClock* g_clock = nullptr;
 Float value(iXML* node, const char16_t* key, Float fallback)
 {
     if (node != nullptr)
@@ -75,16 +67,14 @@ void checkTree(const cView* view)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_comics_fuzz", "comics fuzzing");
-    g_clock = new cFuzzClock;
+    g_clock = &fuzzClock();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML root;
-    String error;
-    if (!cXML::readFromMemory(error, &root, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(root, data, size))
         return 0;
     iXML* frames = nullptr;
     root.get("Frames", frames);

@@ -148,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<String> ids = {"TouchItem0", "FlyCrystal", "MatchDust0"};
     {
         cXML document;
-        String error;
-        if (cXML::readFromMemory(error, &document, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+        if (readFuzzXml(document, data, size))
         {
             ids.clear();
             for (UInt index = 0; index < document.getNodeCount() && index < 16; ++index)

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    shopFuzz::replace("Shop/Enemy.xml", data, size);
+    replaceFuzzData("Shop/Enemy.xml", data, size);
     cEnemy* enemy = nullptr;
     try
     {
@@ -57,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
     }
     delete enemy;
-    cScavenger::freeAll();
-    cResourceManager::getInstance()->freeReleasedResources();
+    freeFuzzInput();
     return 0;
 }

@@ -4,7 +4,7 @@
 // crash, hang or leave a copy's depth or timings unusable.
 #include "engine/core/cScavenger.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Game/Board/Items/Specials/Snakes/cElectroSnakeItem.h"
 #include "src/Game/Board/Items/Specials/Snakes/cFireSnakeItem.h"
 #include "src/Game/Board/Items/Specials/cLightningItem.h"
@@ -21,7 +21,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_item_prototype_fuzz", "item prototype fuzzing");
+    fuzzWorld();
     return 0;
 }
 
@@ -53,8 +53,7 @@ void exercise(cItem& proto)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     cXML document;
-    String error;
-    if (!cXML::readFromMemory(error, &document, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(document, data, size))
         return 0;
     cView parent(nullptr);
     {

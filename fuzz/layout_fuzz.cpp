@@ -2,25 +2,22 @@
 // whatever values the attributes hold, nothing divides by zero, reads out of range or turns a non-number into an
 // integer.
 #include "engine/Ui/cButtonPrototype.h"
-#include "engine/core/SysUtils.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_layout_fuzz", "layout fuzzing");
+    fuzzWorld();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML node;
-    String error;
-    if (!cXML::readFromMemory(error, &node, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(node, data, size))
         return 0;
     cView parent(nullptr);
     parent.show();

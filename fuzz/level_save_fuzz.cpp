@@ -3,12 +3,7 @@
 // (then the progress lies within the open sockets, the moves are a finite number and the file held exactly one
 // record per cell) or is refused with an error that changed nothing; never a crash.
 #include "engine/core/cScavenger.h"
-#include "engine/files/cFileManager.h"
-#include "engine/resources/cResourceManager.h"
-#include "engine/text/utf.h"
-#include "fuzz/support/fuzzData.h"
-#include "fuzz/support/fuzzLog.h"
-#include "platform/null/cNullPlatform.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
@@ -18,8 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
@@ -29,17 +22,15 @@ cGame* game = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::filesystem::path folder = openFuzzLog("kav_level_save_fuzz", "level save fuzzing");
-    const std::filesystem::path data = folder / "Data";
-    writeFuzzText(data / "Game" / "Game.xml", "<Game><Back1/><Back2/><Back3/><Back4/></Game>");
-    writeFuzzText(data / "Game" / "BuyStepsPanel.xml", R"(<BuyStepsPanel Cost="10" StepsCount="5"/>)");
-    writeFuzzText(data / "Shop" / "HeartsButton.xml", "<HeartsButton/>");
-    writeFuzzText(data / "Game" / "Board" / "Board.xml",
-                  R"(<Board cols="2" rows="2" delta="128,128"><CellProto/></Board>)");
-    writeFuzzText(data / "Game" / "Board" / "Matches.xml", "<Matches/>");
+    cTestWorld& world = fuzzWorld();
+    world.writeData("Game/Game.xml", "<Game><Back1/><Back2/><Back3/><Back4/></Game>");
+    world.writeData("Game/BuyStepsPanel.xml", R"(<BuyStepsPanel Cost="10" StepsCount="5"/>)");
+    world.writeData("Shop/HeartsButton.xml", "<HeartsButton/>");
+    world.writeData("Game/Board/Board.xml", R"(<Board cols="2" rows="2" delta="128,128"><CellProto/></Board>)");
+    world.writeData("Game/Board/Matches.xml", "<Matches/>");
     for (const char* prize : {"prize1.xml", "prize2.xml"})
-        writeFuzzText(data / "Game" / "Board" / "Items" / "Prizes" / prize, "<Prize/>");
-    openFuzzData(folder, data);
+        world.writeData(String("Game/Board/Items/Prizes/") + prize, "<Prize/>");
+    startFuzzFiles();
     root = new cView(nullptr);
     game = new cGame(root);
     // No piece can be made: only empty cells read back, which keeps the pools empty between runs.

@@ -8,14 +8,8 @@
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
-#include "engine/core/cScavenger.h"
-#include "engine/files/cFileManager.h"
-#include "engine/resources/cResourceManager.h"
-#include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzData.h"
-#include "fuzz/support/fuzzLog.h"
-#include "platform/null/cNullPlatform.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Common/cScrollableSelectProfile.h"
 #include "src/MainMenu/cCredits.h"
 #include "src/MainMenu/cMoreGames.h"
@@ -24,14 +18,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 
 namespace
 {
-
-const char* const screenLayouts[] = {"mainmenu/moregames.xml", "ui/selectuser.xml", "mainmenu/options.xml",
-                                     "mainmenu/credits.xml", "ui/yesnodelete.xml"};
 
 void runMoreGames(cView& parent, cXML& node)
 {
@@ -99,19 +88,16 @@ void runOptions(cView& parent, cXML& node)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::filesystem::path folder = openFuzzLog("kav_menu_layout_fuzz", "menu layout fuzzing");
-    const std::filesystem::path data = folder / "Data";
-    for (const char* name : screenLayouts)
-        writeFuzzText(data / name, "<Screen/>");
-    openFuzzData(folder, data);
+    writeEmptyLayouts({"mainmenu/moregames.xml", "ui/selectuser.xml", "mainmenu/options.xml", "mainmenu/credits.xml",
+                       "ui/yesnodelete.xml"});
+    startFuzzFiles();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML node;
-    String error;
-    if (!cXML::readFromMemory(error, &node, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(node, data, size))
         return 0;
     {
         cView parent(nullptr);
@@ -140,7 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         delete cOptions::getInstance();
         delete cCredits::getInstance();
     }
-    cScavenger::freeAll();
-    cResourceManager::getInstance()->freeReleasedResources();
+    freeFuzzInput();
     return 0;
 }

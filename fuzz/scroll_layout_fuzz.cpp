@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    shopFuzz::replace("Shop/Scroll.xml", data, size);
+    replaceFuzzData("Shop/Scroll.xml", data, size);
     cPlayer* player = cPlayer::getInstance();
     if (player == nullptr)
         player = new cPlayer(u"Fuzz");
@@ -64,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         scroll->closeImmediately();
     }
     delete scroll;
-    cScavenger::freeAll();
-    cResourceManager::getInstance()->freeReleasedResources();
+    freeFuzzInput();
     return 0;
 }

@@ -6,7 +6,6 @@
 // alpha leaves 0 to 1. A refused layout is a clear error, never a crash.
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/core/cScavenger.h"
-#include "engine/resources/cResourceManager.h"
 #include "fuzz/support/fuzzWorld.h"
 #include "src/Common/cModule.h"
 #include "src/Common/cPreloader.h"
@@ -48,14 +47,6 @@ std::vector<Byte> makeImage()
 {
     std::vector<Byte> pixels(4 * 4 * 4, 0xFF);
     return encodePng({pixels.data(), 4, 4, ePngPixels::rgba});
-}
-
-// The bytes become the layout of the path; the cache forgets the document it read from the last ones.
-void replace(const String& path, const uint8_t* data, size_t size)
-{
-    writeFuzzData(path, data, size);
-    if (iResource* cached = cResourceManager::getInstance()->getLoadedResource(path))
-        cached->destroy();
 }
 
 void runPreloader(cPreloader& preloader)
@@ -127,7 +118,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     for (const char* name : {"modules/fuzz.xml", "preloader.xml", "logo/showlogo.xml"})
-        replace(name, data, size);
+        replaceFuzzData(name, data, size);
 
     try
     {
@@ -154,7 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cScavenger::freeAll();
         delete cShowLogo::getInstance();
     }
-    cScavenger::freeAll();
-    cResourceManager::getInstance()->freeReleasedResources();
+    freeFuzzInput();
     return 0;
 }

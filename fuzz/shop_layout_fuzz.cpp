@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    shopFuzz::replace("Shop/Shop.xml", data, size);
+    replaceFuzzData("Shop/Shop.xml", data, size);
     cPlayer* player = cPlayer::getInstance();
     if (player == nullptr)
         player = new cPlayer(u"Fuzz");
@@ -97,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     delete shop;
     delete cHeartsButton::getInstance();
-    cScavenger::freeAll();
-    cResourceManager::getInstance()->freeReleasedResources();
+    freeFuzzInput();
     return 0;
 }

@@ -4,7 +4,7 @@
 // destroyed. Nothing may crash, hang or leave a copy with unusable timings.
 #include "engine/core/cScavenger.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Game/Board/Items/Specials/cCornerItem.h"
 #include "src/Game/Board/Items/Specials/cDragLineItem.h"
 #include "src/Game/Board/Items/Specials/cExtinguisherItem.h"
@@ -17,7 +17,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_special_prototype_fuzz", "special item prototype fuzzing");
+    fuzzWorld();
     return 0;
 }
 
@@ -50,8 +50,7 @@ void exercise(cItem& proto)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     cXML document;
-    String error;
-    if (!cXML::readFromMemory(error, &document, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(document, data, size))
         return 0;
     cView parent(nullptr);
     {

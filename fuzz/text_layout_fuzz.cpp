@@ -2,37 +2,20 @@
 // metrics: whatever the box size, wrap style, spacing, scale or text, loading, wrapping and building end, stay
 // inside the text and the glyph table, and a bad font or texture name fails with an error, not a crash.
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
-#include "engine/core/SysUtils.h"
 #include "engine/core/cScavenger.h"
-#include "engine/files/cFileManager.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/text/cTextLine.h"
-#include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzData.h"
-#include "fuzz/support/fuzzLog.h"
-#include "platform/null/cNullPlatform.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "tools/support/encodePng.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
 namespace
 {
-
-namespace fs = std::filesystem;
-
-void writeFile(const fs::path& path, const std::vector<Byte>& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // "fuzz.fnt": the characters 0x20 to 0x7E, each 8 x 25 pixels of a 100 x 100 image with an advance of 10.
 std::vector<Byte> makeFont()
@@ -73,19 +56,18 @@ std::vector<Byte> makeImage()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const fs::path folder = openFuzzLog("kav_text_layout_fuzz", "text layout fuzzing");
-    writeFile(folder / "Data" / "fonts" / "fuzz.fnt", makeFont());
-    writeFile(folder / "Data" / "fonts" / "fuzz.png", makeImage());
-    // The user folder goes into the fuzzing folder too; the file index and the cache live for the whole run.
-    openFuzzData(folder, folder / "Data");
+    cTestWorld& world = fuzzWorld();
+    world.writeData("fonts/fuzz.fnt", makeFont());
+    world.writeData("fonts/fuzz.png", makeImage());
+    // The file index and the cache live for the whole run.
+    startFuzzFiles();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML node;
-    String error;
-    if (!cXML::readFromMemory(error, &node, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(node, data, size))
         return 0;
     {
         cView parent(nullptr);

@@ -7,10 +7,9 @@
 // number.
 #include "engine/core/cScavenger.h"
 #include "engine/core/cString.h"
-#include "engine/core/cTimer.h"
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
-#include "fuzz/support/fuzzLog.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
 
@@ -23,15 +22,8 @@
 namespace
 {
 
-class cFuzzClock : public cTimer
-{
-public:
-    Float getFrameTime() const override { return step; }
-    Float getScaledFrameTime() const override { return step; }
-    Float step = 0.05f;
-};
-
-cFuzzClock* g_clock = nullptr;
+// The frame clock, whose step an input's probe sets (a twentieth of a second until one does).
+cFixedTimer* g_clock = nullptr;
 cXML* g_layouts[2] = {};
 
 // The two views' layouts: the shipped shapes without pictures (no resource cache runs here).
@@ -67,8 +59,8 @@ void check(const cBlockingTip& view)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_tutorial_fuzz", "tips fuzzing");
-    g_clock = new cFuzzClock;
+    g_clock = &fuzzClock();
+    g_clock->step = 0.05f;
     for (Int i = 0; i < 2; ++i)
     {
         g_layouts[i] = new cXML;
@@ -82,8 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML root;
-    String error;
-    if (!cXML::readFromMemory(error, &root, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(root, data, size))
         return 0;
     Vector2 target(120, 90);
     Rect rect{100, 60, 164, 124};

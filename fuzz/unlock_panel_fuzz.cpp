@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    shopFuzz::replace("Shop/UnlockElementPanel.xml", data, size);
+    replaceFuzzData("Shop/UnlockElementPanel.xml", data, size);
     for (Int act = -1; act <= 5; ++act)
     {
         cUnlockUpgradePanel* panel = nullptr;
@@ -39,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             panel->absoluteProcess();
         delete panel;
     }
-    cScavenger::freeAll();
-    cResourceManager::getInstance()->freeReleasedResources();
+    freeFuzzInput();
     return 0;
 }

@@ -2,9 +2,8 @@
 // address, the check ends, writes at most one log line, and passes only what may be handed to the desktop: an
 // http or https address with a host, at most 2048 characters of printable ASCII; a wide address that passes is
 // narrowed exactly.
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Common/UrlCheck.h"
-
-#include "fuzz/support/fuzzLog.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +38,7 @@ template <class Text> void expectOpenable(const Text& address)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    openFuzzLog("kav_url_fuzz", "url fuzzing");
+    fuzzWorld();
     return 0;
 }
 

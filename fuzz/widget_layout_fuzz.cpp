@@ -13,15 +13,8 @@
 #include "engine/Ui/cProgressRadial.h"
 #include "engine/Ui/cScrollBox.h"
 #include "engine/Ui/cSlideGroup.h"
-#include "engine/core/SysUtils.h"
-#include "engine/core/cScavenger.h"
-#include "engine/files/cFileManager.h"
-#include "engine/resources/cResourceManager.h"
-#include "engine/text/utf.h"
 #include "engine/xml/cXML.h"
-#include "fuzz/support/fuzzData.h"
-#include "fuzz/support/fuzzLog.h"
-#include "platform/null/cNullPlatform.h"
+#include "fuzz/support/fuzzWorld.h"
 #include "src/Common/cCompositeButton.h"
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cDialog.h"
@@ -36,16 +29,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace
 {
-
-// The screens' own layouts, each an empty root: the screens are then loaded from the fuzzed node.
-const char* const screenLayouts[] = {"shop/heartsbutton.xml", "game/gamemenu.xml", "game/options.xml",
-                                     "mainmenu/mainmenu.xml", "mainmenu/achivements.xml"};
 
 // The screens made from their layouts and loaded from the node, their buttons clicked; a screen that refuses the
 // node stops with its error.
@@ -121,19 +108,17 @@ void runRows(cView& parent, cXML& node)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::filesystem::path folder = openFuzzLog("kav_widget_layout_fuzz", "widget layout fuzzing");
-    const std::filesystem::path data = folder / "Data";
-    for (const char* name : screenLayouts)
-        writeFuzzText(data / name, "<Screen/>");
-    openFuzzData(folder, data);
+    // The screens' own layouts, each an empty root: the screens are then loaded from the fuzzed node.
+    writeEmptyLayouts({"shop/heartsbutton.xml", "game/gamemenu.xml", "game/options.xml", "mainmenu/mainmenu.xml",
+                       "mainmenu/achivements.xml"});
+    startFuzzFiles();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     cXML node;
-    String error;
-    if (!cXML::readFromMemory(error, &node, reinterpret_cast<const char*>(data), static_cast<UInt>(size)))
+    if (!readFuzzXml(node, data, size))
         return 0;
     cView parent(nullptr);
     parent.show();
@@ -217,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* link = new cUrlButton(&parent);
     link->loadXML(&node);
     cUrlButton::onClick(link);
-    static_cast<Platform::cNullSystem&>(Platform::system()).opened.clear();
+    fuzzWorld().system().opened.clear();
 
     runRows(parent, node);
     runScreens(parent, node);
@@ -228,7 +213,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     group->grow(50);
     parent.setSlideGroup(group);
     parent.process();
-    cScavenger::freeAll();
-    cResourceManager::getInstance()->freeReleasedResources();
+    freeFuzzInput();
     return 0;
 }

@@ -12,20 +12,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 rounds=${2:-5}
-for tool in screen_sample bare_gl_window kavorim; do
-    [ -x "$build/$tool" ] || { echo "no $build/$tool: configure with -DKAV_BENCH=ON and build"; exit 1; }
-done
-
-work=$(mktemp -d)
-# The game as installed, from a copy whose logo show is empty.
-mkdir -p "$work/app"
-cp "$build/kavorim" "$work/app/"
-cp -rL "$build/Data" "$work/app/Data"
-mkdir -p "$work/installed"
-cp "$build/kavorim" "$work/installed/"
-cp -rL "$build/Data" "$work/installed/Data"
-echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/app/Data/Logo/ShowLogo.xml"
 source "$root/bench/startup/benchDisplay.sh"
+need_tools screen_sample bare_gl_window kavorim
+work=$(mktemp -d)
+# The game as installed, and a copy whose logo show is empty.
+stage_game app menu
+stage_game installed
 start_display
 export ALSOFT_DRIVERS=null
 now() { date +%s.%N; }
@@ -33,28 +25,10 @@ now() { date +%s.%N; }
 # measure NAME TITLE COMMAND...: one start of the program; prints "SECONDS RSS_MB PSS_MB DIRTY_MB", or only
 # "SECONDS" when NAME is "logo".
 measure() {
-    local name=$1 title=$2 start window colour first
+    local name=$1 title=$2 start first
     shift 2
-    export XDG_DATA_HOME="$work/xdg"
-    rm -rf "$XDG_DATA_HOME"
-    mkdir -p "$XDG_DATA_HOME"
     start=$(now)
-    "$@" >"$work/program.out" 2>&1 &
-    program=$!
-    window=""
-    until [ -n "$window" ]; do
-        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
-        kill -0 "$program" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
-        sleep 0.01
-    done
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    while :; do
-        colour=$("$build/screen_sample" "$work/Xvfb_screen0" "$((X + WIDTH / 2)),$((Y + HEIGHT / 2))" 2>/dev/null ||
-            echo 000000)
-        [ $((16#${colour:0:2} + 16#${colour:2:2} + 16#${colour:4:2})) -gt 24 ] && break
-        kill -0 "$program" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
-        sleep 0.01
-    done
+    run_to_first_frame "$title" "$@"
     first=$(now)
     if [ "$name" = logo ]; then
         awk -v a="$start" -v b="$first" 'BEGIN { printf "%.3f\n", b - a }'

@@ -10,43 +10,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-for tool in screen_sample bare_gl_window kavorim; do
-    [ -x "$build/$tool" ] || { echo "no $build/$tool: configure with -DKAV_BENCH=ON and build"; exit 1; }
-done
-
-work=$(mktemp -d)
-mkdir -p "$work/app"
-cp "$build/kavorim" "$work/app/"
-cp -rL "$build/Data" "$work/app/Data"
-# The logo show left empty, so the first drawn frame is the main menu.
-echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/app/Data/Logo/ShowLogo.xml"
 source "$root/bench/startup/benchDisplay.sh"
+need_tools screen_sample bare_gl_window kavorim
+work=$(mktemp -d)
+stage_game app menu
 start_display
 export ALSOFT_DRIVERS=null
 
 # snapshot NAME TITLE COMMAND...: writes "$work/NAME" with "RSS_KB DIRTY_KB MAPPING" lines.
 snapshot() {
-    local name=$1 title=$2 window colour
+    local name=$1 title=$2
     shift 2
-    export XDG_DATA_HOME="$work/xdg"
-    rm -rf "$XDG_DATA_HOME"
-    mkdir -p "$XDG_DATA_HOME"
-    "$@" >"$work/program.out" 2>&1 &
-    program=$!
-    window=""
-    until [ -n "$window" ]; do
-        window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
-        kill -0 "$program" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
-        sleep 0.01
-    done
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    while :; do
-        colour=$("$build/screen_sample" "$work/Xvfb_screen0" "$((X + WIDTH / 2)),$((Y + HEIGHT / 2))" 2>/dev/null ||
-            echo 000000)
-        [ $((16#${colour:0:2} + 16#${colour:2:2} + 16#${colour:4:2})) -gt 24 ] && break
-        kill -0 "$program" 2>/dev/null || { cat "$work/program.out" >&2; exit 1; }
-        sleep 0.01
-    done
+    run_to_first_frame "$title" "$@"
     sleep 2
     awk '/^[0-9a-f]+-[0-9a-f]+ / { name = $6 == "" ? "[anonymous]" : $6; sub(/.*\/tmp\.[^\/]*\/app\//, "", name) }
          /^Rss:/ { rss[name] += $2 } /^Private_Dirty:/ { dirty[name] += $2 }

@@ -125,9 +125,9 @@ cFileManager::cFileManager(const String& packExt, fPackFilter packFilter, const 
             iXML* game = nullptr;
             if (constants.get("game", game))
             {
-                folderName = slashes((*game)[u"app_directory"]);
+                folderName = slashes(WString((*game)[u"app_directory"]));
                 if (folderName.empty())
-                    folderName = slashes((*game)[u"window_title"]);
+                    folderName = slashes(WString((*game)[u"window_title"]));
             }
         }
         if (folderName.empty())

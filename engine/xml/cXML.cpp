@@ -36,6 +36,11 @@ struct cXML::sParseState
     std::vector<cXML*> openElements;
     // Per open element: the name of the last child element started in it and how many of that name came in a row.
     std::vector<sSiblingRun> siblingRuns;
+    // Per open element (the document's own text first): the text it has been given so far, kept here until the
+    // element ends so that a node's text is stored once. The buffers keep their room from element to element.
+    std::vector<WString> pendingText;
+    // The attributes of the element being started, before they are stored.
+    std::vector<cXmlAttributes::value_type> addedAttributes;
     String error;
     std::exception_ptr failure;
     Bool stopped = false;
@@ -94,13 +99,14 @@ String narrowName(const UInt16* name)
     return result;
 }
 
-WString wideText(const UInt16* text)
+std::u16string_view viewOf(const UInt16* text)
 {
-    const UInt16* end = text;
-    while (*end != 0)
-        ++end;
-    return WString(text, end);
+    // Expat's 16-bit characters are UTF-16 units.
+    const auto* units = reinterpret_cast<const char16_t*>(text);
+    return std::u16string_view(units, std::char_traits<char16_t>::length(units));
 }
+
+cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, const UInt16** attributes);
 
 Bool equals(const UInt16* text, const char16_t* literal)
 {
@@ -229,16 +235,11 @@ std::unique_ptr<std::pmr::memory_resource> newDocumentMemory()
 
 } // namespace
 
-cXML::cXML()
-    : cResource(String()), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_attributes(m_memory),
-      m_children(m_memory)
+cXML::cXML() : cResource(String()), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_children(m_memory)
 {
 }
 
-cXML::cXML(std::pmr::memory_resource* memory)
-    : cResource(String()), m_memory(memory), m_attributes(m_memory), m_children(m_memory)
-{
-}
+cXML::cXML(std::pmr::memory_resource* memory) : cResource(String()), m_memory(memory), m_children(m_memory) {}
 
 cXML* cXML::newNode()
 {
@@ -263,8 +264,7 @@ void cXML::deleteNode(iXML* node)
 }
 
 cXML::cXML(const String& fileName)
-    : cResource(fileName), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_attributes(m_memory),
-      m_children(m_memory)
+    : cResource(fileName), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_children(m_memory)
 {
     Engine::guard("cXML::cXML(const String &_filename)", [&] {
         // Whatever a failed load left is deleted with it.
@@ -317,8 +317,10 @@ void cXML::clearContent()
     for (auto& [name, child] : m_children)
         deleteNode(child);
     m_children.clear();
-    m_attributes.clear();
-    m_text.clear();
+    m_attributes = cXmlAttributes();
+    m_text = cXmlText();
+    m_textUnits = nullptr;
+    m_textRoom = 0;
     m_inherited = false;
     // A document's memory only grows while it lives; emptied outside a parse (a user copy that failed to load,
     // before the installed one is read), it gives its blocks back so that the failed tree's memory is not kept.
@@ -414,6 +416,15 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
         XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, maxAmplification);
 
         XML_Status status = XML_Parse(parser, data, static_cast<int>(size), XML_TRUE);
+        // A parse that stopped early leaves its open elements with the text they were given, as a complete one
+        // leaves every element.
+        sParseState& state = *document->m_parse;
+        for (size_t slot = 0; slot < state.pendingText.size() && slot <= state.openElements.size(); ++slot)
+        {
+            cXML* node = slot == 0 ? document : state.openElements[slot - 1];
+            if (node != nullptr && !state.pendingText[slot].empty() && !state.failure)
+                node->appendText(state.pendingText[slot]);
+        }
         if (document->m_parse->failure)
             std::rethrow_exception(document->m_parse->failure);
         if (status == XML_STATUS_OK)
@@ -460,6 +471,24 @@ void cXML::onEndElement(void* userData, const UInt16*)
     sParseState& state = *document->m_parse;
     if (state.stopped)
         return;
+    size_t slot = state.openElements.size();
+    if (slot < state.pendingText.size() && !state.pendingText[slot].empty())
+    {
+        WString& text = state.pendingText[slot];
+        try
+        {
+            Engine::guard("void cXML::onEndElement(void *_user_data, const XML_Char *_name)", [&] {
+                if (cXML* node = state.openElements.back())
+                    node->appendText(text);
+            });
+        }
+        catch (...)
+        {
+            state.failure = std::current_exception();
+            document->stopParse(String());
+        }
+        text.clear();
+    }
     if (!state.openElements.empty())
         state.openElements.pop_back();
     if (!state.siblingRuns.empty())
@@ -472,15 +501,15 @@ void cXML::onDataElement(void* userData, const UInt16* text, Int length)
     sParseState& state = *document->m_parse;
     if (state.stopped || length <= 0)
         return;
-    cXML* target = state.openElements.empty() ? document : state.openElements.back();
-    if (target == nullptr)
+    size_t slot = state.openElements.size();
+    if (slot > 0 && state.openElements.back() == nullptr)
         return;
     try
     {
         Engine::guard("void cXML::onDataElement(void *_user_data, const XML_Char *_s, Int _len)", [&] {
-            size_t old = target->m_text.size();
-            target->m_text.resize(old + static_cast<size_t>(length));
-            std::copy(text, text + length, target->m_text.begin() + static_cast<std::ptrdiff_t>(old));
+            if (state.pendingText.size() <= slot)
+                state.pendingText.resize(slot + 1);
+            state.pendingText[slot].append(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length));
         });
     }
     catch (...)
@@ -577,26 +606,28 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
     }
 
     if (hasCopy)
-        applyCopy(node, wideText(copyValue));
+        applyCopy(node, WString(viewOf(copyValue)));
     if (state.stopped)
         return;
-    for (size_t i = 0; attributes[i] != nullptr; i += 2)
+    if (!hasCopy && !hasRemove && node->m_attributes.empty())
     {
-        if ((hasCopy || hasRemove) && (equals(attributes[i], u"copy") || equals(attributes[i], u"remove")))
-            continue;
-        const UInt16* key = attributes[i];
-        const UInt16* keyEnd = key;
-        while (*keyEnd != 0)
-            ++keyEnd;
-        const UInt16* value = attributes[i + 1];
-        const UInt16* valueEnd = value;
-        while (*valueEnd != 0)
-            ++valueEnd;
-        // Expat refuses repeated names, so only a copied or reused node can hold the name already.
-        auto [where, added] = node->m_attributes.emplace(std::piecewise_construct, std::forward_as_tuple(key, keyEnd),
-                                                         std::forward_as_tuple(value, valueEnd));
-        if (!added)
-            where->second.assign(value, valueEnd);
+        // The usual element: a new node takes every attribute, and Expat has refused repeated names.
+        if (attributes[0] != nullptr)
+            node->m_attributes = storeAttributes(*node->m_memory, attributes);
+    }
+    else
+    {
+        std::vector<cXmlAttributes::value_type>& added = state.addedAttributes;
+        added.clear();
+        for (size_t i = 0; attributes[i] != nullptr; i += 2)
+        {
+            if ((hasCopy || hasRemove) && (equals(attributes[i], u"copy") || equals(attributes[i], u"remove")))
+                continue;
+            added.emplace_back(cXmlText(viewOf(attributes[i])), cXmlText(viewOf(attributes[i + 1])));
+        }
+        // Only a copied or reused node can hold a name already: the new value wins.
+        if (!added.empty())
+            node->mergeAttributes(added, true);
     }
 
     state.openElements.push_back(node);
@@ -688,7 +719,17 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
     if (source == this)
         return true;
     m_inherited = true;
-    m_attributes = source->m_attributes;
+    // Texts of one document are never changed once stored, so its nodes may share them; those of another
+    // document are copied, as that document may go first.
+    if (source->m_memory == m_memory)
+        m_attributes = source->m_attributes;
+    else
+    {
+        m_attributes = cXmlAttributes();
+        std::vector<cXmlAttributes::value_type> copied(source->m_attributes.begin(), source->m_attributes.end());
+        if (!copied.empty())
+            mergeAttributes(copied, true);
+    }
     for (auto& [name, child] : m_children)
         deleteNode(child);
     m_children.clear();
@@ -729,14 +770,24 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
     UInt count = 0;
     if (!readU32(at, end, count))
         return false;
+    // The texts are read whole before they are stored; the count is bounded by the bytes left.
+    std::vector<std::pair<WString, WString>> texts;
     for (UInt i = 0; i < count; ++i)
     {
         WString name;
         WString value;
         if (!readWStringAsPascal(at, end, name) || !readWStringAsPascal(at, end, value))
             return false;
-        // A repeated name keeps its first value.
-        m_attributes.emplace(std::move(name), std::move(value));
+        texts.emplace_back(std::move(name), std::move(value));
+    }
+    if (!texts.empty())
+    {
+        std::vector<cXmlAttributes::value_type> added;
+        added.reserve(texts.size());
+        for (const auto& [name, value] : texts)
+            added.emplace_back(cXmlText(name), cXmlText(value));
+        // A repeated name keeps its first value, and a name the node holds keeps its value.
+        mergeAttributes(added, false);
     }
     if (!readU32(at, end, count))
         return false;
@@ -752,12 +803,151 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
         if (!child->readNode(at, end, depth + 1))
             return false;
     }
-    return readWStringAsPascal(at, end, m_text);
+    WString text;
+    if (!readWStringAsPascal(at, end, text))
+        return false;
+    // An empty text leaves the node's own as it was.
+    if (!text.empty())
+    {
+        m_text = cXmlText();
+        m_textRoom = 0;
+        appendText(text);
+    }
+    return true;
+}
+
+char16_t* cXML::allocateUnits(size_t count) const
+{
+    return static_cast<char16_t*>(m_memory->allocate(count * sizeof(char16_t), alignof(char16_t)));
+}
+
+void cXML::appendText(std::u16string_view more)
+{
+    if (more.empty())
+        return;
+    size_t size = m_text.size() + more.size();
+    if (size > m_textRoom)
+    {
+        // The first text is stored in exactly its room; a node whose text grows again (a reused node given more)
+        // takes twice the room each time.
+        size_t room = m_textRoom == 0 ? size : std::max(size, 2 * m_textRoom);
+        char16_t* units = allocateUnits(room);
+        std::char_traits<char16_t>::copy(units, m_text.data(), m_text.size());
+        m_textUnits = units;
+        m_textRoom = room;
+    }
+    std::char_traits<char16_t>::copy(m_textUnits + m_text.size(), more.data(), more.size());
+    m_text = cXmlText(m_textUnits, size);
+}
+
+namespace
+{
+
+// Sorts by name, keeping entries of one name in their order: insertion for the few attributes of a usual
+// element, a merge sort for many.
+void sortByName(cXmlAttributes::value_type* entries, size_t count)
+{
+    // Names mostly differ in their first unit, which decides without a full comparison.
+    auto before = [](const cXmlAttributes::value_type& a, const cXmlAttributes::value_type& b) {
+        const std::u16string_view& left = a.first;
+        const std::u16string_view& right = b.first;
+        if (!left.empty() && !right.empty() && left[0] != right[0])
+            return left[0] < right[0];
+        return left < right;
+    };
+    if (count > 16)
+    {
+        std::stable_sort(entries, entries + count, before);
+        return;
+    }
+    for (size_t i = 1; i < count; ++i)
+    {
+        cXmlAttributes::value_type entry = entries[i];
+        size_t j = i;
+        for (; j > 0 && before(entry, entries[j - 1]); --j)
+            entries[j] = entries[j - 1];
+        entries[j] = entry;
+    }
+}
+
+// The attributes of a node that has none, from Expat's (name, value) list, which holds no name twice.
+cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, const UInt16** attributes)
+{
+    using sEntry = cXmlAttributes::value_type;
+    size_t count = 0;
+    while (attributes[2 * count] != nullptr)
+        ++count;
+    // The entries first view Expat's texts, which are then copied, all in one block, into the document's memory.
+    auto* entries = static_cast<sEntry*>(memory.allocate(count * sizeof(sEntry), alignof(sEntry)));
+    size_t units = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        new (entries + i) sEntry(cXmlText(viewOf(attributes[2 * i])), cXmlText(viewOf(attributes[2 * i + 1])));
+        units += entries[i].first.size() + entries[i].second.size();
+    }
+    auto* store = static_cast<char16_t*>(memory.allocate(units * sizeof(char16_t), alignof(char16_t)));
+    auto place = [&store](cXmlText& text) {
+        std::char_traits<char16_t>::copy(store, text.data(), text.size());
+        text = cXmlText(store, text.size());
+        store += text.size();
+    };
+    for (size_t i = 0; i < count; ++i)
+    {
+        place(entries[i].first);
+        place(entries[i].second);
+    }
+    sortByName(entries, count);
+    return cXmlAttributes(entries, count);
+}
+
+} // namespace
+
+void cXML::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool addedWin)
+{
+    // The added texts move into the document's memory, all of one call in one block.
+    size_t units = 0;
+    for (const auto& [name, value] : added)
+        units += name.size() + value.size();
+    char16_t* store = units == 0 ? nullptr : allocateUnits(units);
+    auto place = [&store](cXmlText& text) {
+        if (text.empty())
+        {
+            text = cXmlText();
+            return;
+        }
+        std::char_traits<char16_t>::copy(store, text.data(), text.size());
+        text = cXmlText(store, text.size());
+        store += text.size();
+    };
+    for (auto& [name, value] : added)
+    {
+        place(name);
+        place(value);
+    }
+
+    // Winners first: a stable sort then keeps the first entry of each name.
+    using sEntry = cXmlAttributes::value_type;
+    size_t total = added.size() + m_attributes.size();
+    auto* entries = static_cast<sEntry*>(m_memory->allocate(total * sizeof(sEntry), alignof(sEntry)));
+    sEntry* out = entries;
+    if (!addedWin)
+        out = std::uninitialized_copy(m_attributes.begin(), m_attributes.end(), out);
+    out = std::uninitialized_copy(added.begin(), added.end(), out);
+    if (addedWin)
+        out = std::uninitialized_copy(m_attributes.begin(), m_attributes.end(), out);
+    sortByName(entries, total);
+    size_t kept = 0;
+    for (size_t i = 0; i < total; ++i)
+        if (kept == 0 || entries[i].first != entries[kept - 1].first)
+            entries[kept++] = entries[i];
+    m_attributes = cXmlAttributes(entries, kept);
 }
 
 void cXML::addChild(const String& name, cXML* child)
 {
-    m_children.emplace(name, child);
+    // Children come in document order, often after one of the same or a smaller name: the hint makes that case
+    // constant time, and any other still lands after the children of its name.
+    m_children.emplace_hint(m_children.end(), name, child);
 }
 
 void cXML::removeChildren(const String& name)
@@ -870,7 +1060,7 @@ Bool cXML::getNode(const String& name, WString& result) const
         const cXML* child = firstChild(name);
         if (child == nullptr)
             return false;
-        result = child->m_text;
+        result = WString(child->m_text);
         return true;
     });
 }
@@ -881,7 +1071,7 @@ Bool cXML::getNode(const String& name, String& result) const
         const cXML* child = firstChild(name);
         if (child == nullptr)
             return false;
-        result = toString(child->m_text);
+        result = toString(WString(child->m_text));
         return true;
     });
 }
@@ -984,26 +1174,27 @@ const iXML::ATTRIBUTE_MAP::const_iterator* cXML::operator[](UInt index) const
 namespace
 {
 
-const WString& emptyText()
+const cXmlText& emptyText()
 {
-    static const WString empty;
+    static const cXmlText empty;
     return empty;
 }
 
 } // namespace
 
-const WString& cXML::operator[](const char16_t* name) const
+const cXmlText& cXML::operator[](const char16_t* name) const
 {
-    return Engine::guard("WString cXML::operator[](const wchar_t *_prop_name) const", [&]() -> const WString& {
+    return Engine::guard("WString cXML::operator[](const wchar_t *_prop_name) const", [&]() -> const cXmlText& {
         if (name == nullptr)
             return emptyText();
-        return (*this)[WString(name)];
+        auto found = m_attributes.find(name);
+        return found != m_attributes.end() ? found->second : emptyText();
     });
 }
 
-const WString& cXML::operator[](const WString& name) const
+const cXmlText& cXML::operator[](const WString& name) const
 {
-    return Engine::guard("WString cXML::operator[](const WString &_prop_name) const", [&]() -> const WString& {
+    return Engine::guard("WString cXML::operator[](const WString &_prop_name) const", [&]() -> const cXmlText& {
         auto found = m_attributes.find(name);
         return found != m_attributes.end() ? found->second : emptyText();
     });

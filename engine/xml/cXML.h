@@ -6,6 +6,7 @@
 #include "engine/xml/iXML.h"
 
 #include <memory>
+#include <vector>
 
 class iFile;
 
@@ -39,7 +40,7 @@ public:
     UInt getAllNodes(const String& name, TAG_LIST& result) const override;
     CHILD_MAP::const_iterator getFirst() const override { return m_children.begin(); }
     String getTextString() const override;
-    WString getTextWString() const override { return m_text; }
+    WString getTextWString() const override { return WString(m_text); }
     Float getTextFloat() const override;
     Double getTextDouble() const override;
     Int getTextInt() const override;
@@ -51,8 +52,8 @@ public:
     DXColor getTextDXColor() const override;
     Bool getTextBool() const override;
     const ATTRIBUTE_MAP::const_iterator* operator[](UInt index) const override;
-    const WString& operator[](const char16_t* name) const override;
-    const WString& operator[](const WString& name) const override;
+    const cXmlText& operator[](const char16_t* name) const override;
+    const cXmlText& operator[](const WString& name) const override;
     ATTRIBUTE_MAP::const_iterator getFirstAttribute() const override { return m_attributes.begin(); }
     UInt getNodeCount() const override { return static_cast<UInt>(m_children.size()); }
     UInt getNodeCount(const String& name) const override;
@@ -107,6 +108,12 @@ private:
     // Copies the source's tree into this node; false when a bound is passed.
     Bool copyTree(const cXML* source, UInt depth, UInt& budget);
     Bool readNode(const Byte*& data, const Byte* end, UInt depth);
+    // Adds the entries to the node's attributes, their texts copied into the document's memory; of entries with
+    // one name the first added wins, and added ones win over held ones when addedWin is set, else held ones do.
+    void mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool addedWin);
+    char16_t* allocateUnits(size_t count) const;
+    // Appends to the node's own text; a text that grows again doubles its room, so appending stays linear.
+    void appendText(std::u16string_view more);
     void addChild(const String& name, cXML* child);
     void removeChildren(const String& name);
     void clearContent();
@@ -119,7 +126,10 @@ private:
     std::pmr::memory_resource* m_memory;
     ATTRIBUTE_MAP m_attributes;
     CHILD_MAP m_children;
-    WString m_text;
+    cXmlText m_text;
+    // The node's text buffer in the document's memory and how many units it has room for.
+    char16_t* m_textUnits = nullptr;
+    size_t m_textRoom = 0;
     Bool m_inherited = false;
 
     // The state of a text parse: in the document node, while its text is parsed.

@@ -30,7 +30,7 @@ int hexValue(char16_t c)
     return -1;
 }
 
-size_t skipBlanks(const WString& text, size_t position)
+size_t skipBlanks(std::u16string_view text, size_t position)
 {
     while (position < text.size() && isBlank(text[position]))
         ++position;
@@ -38,7 +38,7 @@ size_t skipBlanks(const WString& text, size_t position)
 }
 
 // Blanks, an optional sign and decimal digits. The magnitude saturates above 2^64 - 1, which no target holds.
-bool readInteger(const WString& text, size_t& position, bool& negative, std::uint64_t& magnitude)
+bool readInteger(std::u16string_view text, size_t& position, bool& negative, std::uint64_t& magnitude)
 {
     size_t at = skipBlanks(text, position);
     negative = false;
@@ -57,7 +57,7 @@ bool readInteger(const WString& text, size_t& position, bool& negative, std::uin
     return true;
 }
 
-bool readSigned(const WString& text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value)
+bool readSigned(std::u16string_view text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value)
 {
     size_t position = 0;
     bool negative = false;
@@ -80,7 +80,7 @@ bool readSigned(const WString& text, std::int64_t minimum, std::int64_t maximum,
 }
 
 // Unsigned: the magnitude must fit; a leading "-" negates modulo 2^width.
-bool readUnsigned(const WString& text, std::uint64_t maximum, std::uint64_t& value)
+bool readUnsigned(std::u16string_view text, std::uint64_t maximum, std::uint64_t& value)
 {
     size_t position = 0;
     bool negative = false;
@@ -93,7 +93,7 @@ bool readUnsigned(const WString& text, std::uint64_t maximum, std::uint64_t& val
 
 // A decimal number at the position: sign, digits with an optional ".", an optional exponent. Fails when no
 // digit comes or the value is too large for a double; a value too small becomes 0.
-bool readNumber(const WString& text, size_t& position, double& value)
+bool readNumber(std::u16string_view text, size_t& position, double& value)
 {
     size_t at = skipBlanks(text, position);
     String number;
@@ -162,7 +162,7 @@ bool readNumber(const WString& text, size_t& position, double& value)
     return true;
 }
 
-bool readFloat(const WString& text, size_t& position, Float& value)
+bool readFloat(std::u16string_view text, size_t& position, Float& value)
 {
     double number = 0;
     size_t at = position;
@@ -174,7 +174,7 @@ bool readFloat(const WString& text, size_t& position, Float& value)
 }
 
 // Reads count floats with one separator character between each two; stops at the first failure.
-void readFloats(const WString& text, Float* const* targets, Int count)
+void readFloats(std::u16string_view text, Float* const* targets, Int count)
 {
     size_t position = 0;
     for (Int i = 0; i < count; ++i)
@@ -195,7 +195,7 @@ void readFloats(const WString& text, Float* const* targets, Int count)
 namespace TextValue
 {
 
-Bool readUnsignedDecimal(const WString& text, UInt& result)
+Bool readUnsignedDecimal(std::u16string_view text, UInt& result)
 {
     std::uint64_t value = 0;
     if (!readUnsigned(text, UINT32_MAX, value))
@@ -204,7 +204,7 @@ Bool readUnsignedDecimal(const WString& text, UInt& result)
     return true;
 }
 
-Bool readHexadecimal(const WString& text, UInt& result)
+Bool readHexadecimal(std::u16string_view text, UInt& result)
 {
     size_t at = skipBlanks(text, 0);
     if (at + 2 < text.size() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X') &&
@@ -232,7 +232,7 @@ Float channel(UInt packed, Int shift)
 
 } // namespace TextValue
 
-Float& fromWString(const WString& text, Float& result)
+Float& fromWString(std::u16string_view text, Float& result)
 {
     size_t position = 0;
     if (!text.empty())
@@ -240,7 +240,7 @@ Float& fromWString(const WString& text, Float& result)
     return result;
 }
 
-Double& fromWString(const WString& text, Double& result)
+Double& fromWString(std::u16string_view text, Double& result)
 {
     size_t position = 0;
     double value = 0;
@@ -249,7 +249,7 @@ Double& fromWString(const WString& text, Double& result)
     return result;
 }
 
-Int& fromWString(const WString& text, Int& result)
+Int& fromWString(std::u16string_view text, Int& result)
 {
     std::int64_t value = 0;
     if (!text.empty() && readSigned(text, INT32_MIN, INT32_MAX, value))
@@ -257,7 +257,7 @@ Int& fromWString(const WString& text, Int& result)
     return result;
 }
 
-UInt& fromWString(const WString& text, UInt& result)
+UInt& fromWString(std::u16string_view text, UInt& result)
 {
     if (text.empty())
         return result;
@@ -280,7 +280,7 @@ UInt& fromWString(const WString& text, UInt& result)
     return result;
 }
 
-LongLong& fromWString(const WString& text, LongLong& result)
+LongLong& fromWString(std::u16string_view text, LongLong& result)
 {
     std::int64_t value = 0;
     if (!text.empty() && readSigned(text, INT64_MIN, INT64_MAX, value))
@@ -288,7 +288,7 @@ LongLong& fromWString(const WString& text, LongLong& result)
     return result;
 }
 
-UInt16& fromWString(const WString& text, UInt16& result)
+UInt16& fromWString(std::u16string_view text, UInt16& result)
 {
     std::uint64_t value = 0;
     if (!text.empty() && readUnsigned(text, UINT16_MAX, value))
@@ -296,7 +296,7 @@ UInt16& fromWString(const WString& text, UInt16& result)
     return result;
 }
 
-Bool& fromWString(const WString& text, Bool& result)
+Bool& fromWString(std::u16string_view text, Bool& result)
 {
     std::int64_t value = 0;
     if (!text.empty() && readSigned(text, INT32_MIN, INT32_MAX, value) && (value == 0 || value == 1))
@@ -304,28 +304,28 @@ Bool& fromWString(const WString& text, Bool& result)
     return result;
 }
 
-Vector2& fromWString(const WString& text, Vector2& result)
+Vector2& fromWString(std::u16string_view text, Vector2& result)
 {
     Float* targets[] = {&result.x, &result.y};
     readFloats(text, targets, 2);
     return result;
 }
 
-Vector3& fromWString(const WString& text, Vector3& result)
+Vector3& fromWString(std::u16string_view text, Vector3& result)
 {
     Float* targets[] = {&result.x, &result.y, &result.z};
     readFloats(text, targets, 3);
     return result;
 }
 
-Rect& fromWString(const WString& text, Rect& result)
+Rect& fromWString(std::u16string_view text, Rect& result)
 {
     Float* targets[] = {&result.left, &result.top, &result.right, &result.bottom};
     readFloats(text, targets, 4);
     return result;
 }
 
-DXColor& fromWString(const WString& text, DXColor& result)
+DXColor& fromWString(std::u16string_view text, DXColor& result)
 {
     UInt value = 0;
     if (text.empty() || !TextValue::readHexadecimal(text, value))
@@ -339,9 +339,9 @@ DXColor& fromWString(const WString& text, DXColor& result)
     return result;
 }
 
-String& fromWString(const WString& text, String& result)
+String& fromWString(std::u16string_view text, String& result)
 {
-    String narrow = toString(text);
+    String narrow = toString(WString(text));
     size_t first = 0;
     while (first < narrow.size() && isBlank(static_cast<unsigned char>(narrow[first])))
         ++first;
@@ -353,7 +353,7 @@ String& fromWString(const WString& text, String& result)
     return result;
 }
 
-WString& fromWString(const WString& text, WString& result)
+WString& fromWString(std::u16string_view text, WString& result)
 {
     if (!text.empty())
         result = text;

@@ -3,6 +3,8 @@
 // its own text. A document is the node of its root element. Every loadXML in the program reads through this
 // interface; nodes are read-only to their users, and the nodes a document hands out live as long as it does.
 #include "engine/core/Types.h"
+#include "engine/xml/cXmlAttributes.h"
+#include "engine/xml/cXmlText.h"
 
 #include <list>
 #include <map>
@@ -16,9 +18,9 @@ using TAG_LIST = std::list<iXML*>;
 class iXML
 {
 public:
-    // Attribute values by name; names compare unit by unit. The entries of a document's maps come from the
-    // document's own memory, so a large tree is made and freed without a heap call per entry.
-    using ATTRIBUTE_MAP = std::pmr::map<WString, WString>;
+    // Attribute values by name; names compare unit by unit. The entries and their texts are in the document's
+    // own memory, so a large tree is made and freed without a heap call per entry; they live as the document does.
+    using ATTRIBUTE_MAP = cXmlAttributes;
     // Children by element name (bytewise), children of one name in document order.
     using CHILD_MAP = std::pmr::multimap<String, iXML*>;
     using TAG_LIST = ::TAG_LIST;
@@ -70,9 +72,10 @@ public:
     // The attribute at a position in name order, through one iterator shared by every node (the next call
     // moves it); null when the position is out of range.
     virtual const ATTRIBUTE_MAP::const_iterator* operator[](UInt index) const = 0;
-    // The value of the attribute; an absent one yields the same shared empty text every time.
-    virtual const WString& operator[](const char16_t* name) const = 0;
-    virtual const WString& operator[](const WString& name) const = 0;
+    // The value of the attribute, valid while the document lives; an absent one yields the same shared empty text
+    // every time.
+    virtual const cXmlText& operator[](const char16_t* name) const = 0;
+    virtual const cXmlText& operator[](const WString& name) const = 0;
     virtual ATTRIBUTE_MAP::const_iterator getFirstAttribute() const = 0;
     virtual UInt getNodeCount() const = 0;
     virtual UInt getNodeCount(const String& name) const = 0;

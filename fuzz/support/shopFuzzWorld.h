@@ -1,9 +1,7 @@
 #pragma once
 // What the shop layouts' fuzz targets share: the fuzz run's world (fuzz/support/fuzzWorld.h) whose data folder
-// holds the shipped files the target names, its file index, resource cache and a frame clock of a fixed step, the
-// shipped tuning table, and the replacement of a layout file by the fuzzer's bytes (the cache forgets the document
-// it read before).
-#include "engine/resources/cResourceManager.h"
+// holds the shipped files the target names, its file index, resource cache and a frame clock of a fixed step, and
+// the shipped tuning table; a layout file becomes the fuzzer's bytes through replaceFuzzData.
 #include "engine/xml/cXML.h"
 #include "fuzz/support/fuzzWorld.h"
 #include "src/Common/cBalance.h"
@@ -35,14 +33,6 @@ inline void start(const std::vector<String>& shippedFiles)
     String error;
     cXML::readFromMemory(error, &document, balance.data(), static_cast<UInt>(balance.size()));
     new cBalance(&document);
-}
-
-// The bytes become the file of the path.
-inline void replace(const String& path, const uint8_t* data, size_t size)
-{
-    writeFuzzData(path, data, size);
-    if (iResource* cached = cResourceManager::getInstance()->getLoadedResource(path))
-        cached->destroy();
 }
 
 inline Bool isBroken(Float v)

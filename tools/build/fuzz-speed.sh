@@ -9,11 +9,17 @@
 #
 # The folders hold the target programs (<target>_fuzz); the cores are FUZZ_SPEED_CORES_A and FUZZ_SPEED_CORES_B
 # (2-4 and 5-7). New inputs go to a scratch folder; the seed corpus stays as committed.
+# Other work on the machine may load one set of cores more than the other, which favours whichever build ran there:
+# each two repetitions in turn (the builds swapped between them) also give one ratio with that bias cancelled, the
+# geometric mean of the two, whose median is printed too (an even number of repetitions uses every one).
+# With FUZZ_SPEED_REPLAY=1 nothing is fuzzed: each build runs the seed corpus's own files, each file RUNS / (number of
+# files) times (at least once). Both builds then run the very same inputs, where fuzzing lets them drift apart as
+# soon as their coverage differs: the figure is then the cost of the set-up and the readers alone.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 if [ $# -lt 5 ]; then
-    sed -n '2,12p' "$0"
+    sed -n '2,17p' "$0"
     exit 2
 fi
 old=$(realpath "$1")
@@ -23,14 +29,23 @@ repetitions=$4
 shift 4
 coresA=${FUZZ_SPEED_CORES_A:-2-4}
 coresB=${FUZZ_SPEED_CORES_B:-5-7}
+replay=${FUZZ_SPEED_REPLAY:-0}
 
 # One run: prints executions per CPU second (user and system time).
 measure() {
     local cores=$1 program=$2 corpus=$3 seed=$4 work
     work=$(mktemp -d)
     mkdir "$work/new"
-    if ! (cd "$work" && /usr/bin/time -f "%U %S" -o times taskset -c "$cores" "$program" -seed="$seed" \
-        -runs="$runs" new "$corpus" >log 2>&1); then
+    local arguments=(-seed="$seed" -runs="$runs" new "$corpus") executions=$runs
+    if [ "$replay" = 1 ]; then
+        local files=("$corpus"/*) each
+        each=$((runs / ${#files[@]}))
+        [ "$each" -ge 1 ] || each=1
+        arguments=(-runs="$each" "${files[@]}")
+        executions=$((each * ${#files[@]}))
+    fi
+    if ! (cd "$work" && /usr/bin/time -f "%U %S" -o times taskset -c "$cores" "$program" "${arguments[@]}" \
+        >log 2>&1); then
         echo "failed: $program (seed $seed)" >&2
         tail -20 "$work/log" >&2
         rm -rf "$work"
@@ -38,7 +53,7 @@ measure() {
     fi
     read -r user system <"$work/times"
     rm -rf "$work"
-    echo "scale=1; $runs / ($user + $system)" | bc
+    echo "scale=1; $executions / ($user + $system)" | bc
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -65,6 +80,11 @@ for target in "$@"; do
         speedsB+=("$speedB")
         ratios+=("$(echo "scale=3; $speedB / $speedA" | bc)")
     done
+    swapped=()
+    for ((i = 0; i + 1 < ${#ratios[@]}; i += 2)); do
+        swapped+=("$(echo "scale=3; sqrt(${ratios[i]} * ${ratios[i + 1]})" | bc)")
+    done
     echo "$target: old ${speedsA[*]} (median $(median "${speedsA[@]}")); new ${speedsB[*]} (median" \
-        "$(median "${speedsB[@]}")); new/old by pair ${ratios[*]} (median $(median "${ratios[@]}"))"
+        "$(median "${speedsB[@]}")); new/old by pair ${ratios[*]} (median $(median "${ratios[@]}"));" \
+        "by swapped pair ${swapped[*]:-none} (median $(median "${swapped[@]:-0}"))"
 done

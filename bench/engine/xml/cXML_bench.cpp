@@ -1,5 +1,6 @@
 // Loading a 5 MB XML document into a node tree, against a bare Expat parse of the same bytes (no handlers).
-// The figures are the counters of LoadTreeAgainstBareParse (target: ratio at most 1.3).
+// The figures are the counters of LoadTreeAgainstBareParse (target: ratio at most 1.3). Beside it, a second
+// peer: Expat with empty element and text handlers, the share of the parse that any tree builder pays.
 #define XML_UNICODE
 #include "engine/xml/cXML.h"
 
@@ -33,10 +34,19 @@ const String& document()
     return text;
 }
 
-double bareParse(const String& text)
+void XMLCALL ignoreStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL ignoreEnd(void*, const XML_Char*) {}
+void XMLCALL ignoreText(void*, const XML_Char*, int) {}
+
+double bareParse(const String& text, bool handlers = false)
 {
     auto start = std::chrono::steady_clock::now();
     XML_Parser parser = XML_ParserCreate(nullptr);
+    if (handlers)
+    {
+        XML_SetElementHandler(parser, &ignoreStart, &ignoreEnd);
+        XML_SetCharacterDataHandler(parser, &ignoreText);
+    }
     XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE);
     XML_ParserFree(parser);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -70,6 +80,14 @@ void BareExpatParse(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+void HandlerExpatParse(benchmark::State& state)
+{
+    const String& text = document();
+    for (auto _ : state)
+        state.SetIterationTime(bareParse(text, true));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 void LoadTree(benchmark::State& state)
 {
     const String& text = document();
@@ -84,13 +102,14 @@ void LoadTree(benchmark::State& state)
 
 // The figure: the best of nine alternating runs of each. "ratio" reuses the memory of the tree before (the
 // steady state of a running game); "ratio_fresh" is the third of three trees kept alive, whose load takes new
-// memory from the system, as the first loads of a process do.
+// memory from the system, as the first loads of a process do; "ratio_handlers" is against the handler peer.
 void LoadTreeAgainstBareParse(benchmark::State& state)
 {
     const String& text = document();
     for (auto _ : state)
     {
         double bare = 1e9;
+        double handlers = 1e9;
         double reused = 1e9;
         double fresh = 0;
         std::unique_ptr<cXML> tree;
@@ -98,6 +117,7 @@ void LoadTreeAgainstBareParse(benchmark::State& state)
         for (int run = 0; run < 9; ++run)
         {
             bare = std::min(bare, bareParse(text));
+            handlers = std::min(handlers, bareParse(text, true));
             reused = std::min(reused, treeLoad(text, tree));
             settleHeap(tree);
         }
@@ -107,6 +127,8 @@ void LoadTreeAgainstBareParse(benchmark::State& state)
         state.counters["bare_ms"] = bare * 1000;
         state.counters["load_ms"] = reused * 1000;
         state.counters["ratio"] = reused / bare;
+        state.counters["handlers_ms"] = handlers * 1000;
+        state.counters["ratio_handlers"] = reused / handlers;
         state.counters["fresh_load_ms"] = fresh * 1000;
         state.counters["ratio_fresh"] = fresh / bare;
     }
@@ -115,5 +137,6 @@ void LoadTreeAgainstBareParse(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BareExpatParse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HandlerExpatParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadTree)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadTreeAgainstBareParse)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -126,7 +126,7 @@ TEST(XmlNodeModel, Attributes)
     auto document = parse("<a z='1' b='2' m='3'/>");
     EXPECT_EQ((*document)[u"b"], u"2");
     EXPECT_EQ((*document)[WString(u"z")], u"1");
-    const WString& missing = (*document)[u"missing"];
+    const cXmlText& missing = (*document)[u"missing"];
     EXPECT_TRUE(missing.empty());
     EXPECT_EQ(&missing, &(*document)[WString(u"other")]);
     EXPECT_EQ(document->getAttributeCount(), 3u);
@@ -324,6 +324,37 @@ TEST(XmlInheritance, CopiesAreOverriddenAndRemovedByRuns)
     auto document = parse("<r><t>text<c/></t><e copy='t'>own</e></r>");
     EXPECT_EQ(child(document.get(), "e")->getTextWString(), u"own");
     EXPECT_EQ(child(document.get(), "e/c")->getTextWString(), u"");
+}
+
+TEST(XmlInheritance, AReusedNodeGathersTheTextOfEachElementThatMeansIt)
+{
+    // The run restarts at every other element, so each "b" means the first copied one again and adds its text.
+    String text = "<r><t><b/></t><e copy='t'>";
+    WString expected;
+    for (int i = 0; i < 200; ++i)
+    {
+        const String piece = "piece" + std::to_string(i) + ";";
+        text += "<b>" + piece + "</b><c/>";
+        expected += WString(piece.begin(), piece.end());
+    }
+    auto document = parse(text + "</e></r>");
+    EXPECT_EQ(child(document.get(), "e/b")->getTextWString(), expected);
+    TAG_LIST all;
+    EXPECT_EQ(document->getAllNodes("b", all), 2u);
+}
+
+TEST(XmlInheritance, ValuesCopiedFromAnotherDocumentOutliveIt)
+{
+    cXML target;
+    {
+        auto source = parse("<s name='a value longer than a few units' short='v'><c deep='another long value'/></s>");
+        target.copyFrom(source.get());
+    }
+    // The memory the source gave back is taken by the next document and overwritten.
+    auto overwrite = parse("<o a='" + String(4096, 'x') + "'>" + String(4096, 'y') + "</o>");
+    EXPECT_EQ(target[u"name"], u"a value longer than a few units");
+    EXPECT_EQ(target[u"short"], u"v");
+    EXPECT_EQ(describeChildren(&target), "c[deep=another long value]");
 }
 
 TEST(XmlInheritance, TheDocumentItselfCanBeACopy)
