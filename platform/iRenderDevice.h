@@ -518,6 +518,16 @@ struct sVertexElement
     eType type = float3;
 };
 
+// A rectangle of the back buffer in pixels, rows counted from the top.
+struct sPixelRect
+{
+    Int x = 0;
+    Int y = 0;
+    Int width = 0;
+    Int height = 0;
+    bool operator==(const sPixelRect&) const = default;
+};
+
 struct sLockedRect
 {
     Int pitch = 0;
@@ -642,6 +652,11 @@ public:
     // Until the first present of a drawn frame after the device was made or reset, the presented frame is opaque
     // black, which reads back whenever frames are kept.
     virtual eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) = 0;
+    // Limits clears and draws to the area; null lifts the limit, as a reset does. While frames are kept, a frame
+    // whose first clear or draw comes with an area set starts from the picture last presented, so it keeps that
+    // picture outside the area; without keeping, the pixels outside are undefined. invalidCall for an area that is
+    // empty or not inside the back buffer (the limit is then unchanged).
+    virtual eResult setScissorRect(const sPixelRect* area) = 0;
 };
 
 // The display and the devices on it.

@@ -637,9 +637,12 @@ Bool cGraphics::endRenderIfChanged()
     return Engine::guard("Bool cGraphics::endRenderIfChanged()", [&]() -> Bool {
         if (!m_in_frame)
             return false;
+        // While a frame is kept, the device's presented picture is that frame.
+        const Bool onKeptPicture = m_frame_record.hasKept();
         if (!recordFrame())
         {
             m_frame_record.forget();
+            m_frame_damage.forget();
             finishFrame();
             return true;
         }
@@ -650,7 +653,24 @@ Bool cGraphics::endRenderIfChanged()
             dropFrame();
             return false;
         }
-        finishFrame();
+        std::optional<sPixelRect> area = damagedRect();
+        if (!onKeptPicture)
+            area.reset();
+        if (area && (area->width == 0 || area->height == 0))
+        {
+            // Other bytes, the same picture.
+            dropFrame();
+            return false;
+        }
+        if (area && !m_keep_frames)
+        {
+            // A part is drawn over the picture presented before, which only a kept frame still holds: this frame
+            // is drawn whole and kept, the next ones in part.
+            m_keep_frames = true;
+            m_device->keepPresentedFrames(true);
+            area.reset();
+        }
+        finishFrame(area ? &*area : nullptr);
         return true;
     });
 }
@@ -741,7 +761,7 @@ void cGraphics::dropFrame()
     m_output_index_counter = 0;
 }
 
-void cGraphics::finishFrame()
+void cGraphics::finishFrame(const sPixelRect* area)
 {
     Engine::guard("void cGraphics::finishFrame()", [&] {
         unlockBuffers();
@@ -749,6 +769,10 @@ void cGraphics::finishFrame()
         if (m_chunk.primitive_count != 0 || m_chunk.unit != nullptr || m_chunk.nova != nullptr)
             m_chunks.push_back(m_chunk);
 
+        // A limit left by a frame that ended in an error is lifted first; a refused area draws the frame whole.
+        if (m_limited)
+            m_device->setScissorRect(nullptr);
+        m_limited = area != nullptr && succeeded(m_device->setScissorRect(area));
         openScene();
         renderScene();
         m_nova_refresh = false;
@@ -756,6 +780,9 @@ void cGraphics::finishFrame()
         drawOverlay();
         m_triangles = 0;
         m_device->endScene();
+        if (m_limited)
+            m_device->setScissorRect(nullptr);
+        m_limited = false;
 
         // A frame that had to be drawn in parts asks for buffers that hold it whole next time.
         if (m_flushed_chunks != 0 || m_frame_vertices != 0)

@@ -5,12 +5,14 @@
 #include "engine/core/cSingleton.h"
 #include "engine/core/sContext.h"
 #include "engine/graphics/iGraphics.h"
+#include "engine/graphics/cFrameDamage.h"
 #include "engine/graphics/cFrameRecord.h"
 #include "engine/graphics/cStatisticsOverlay.h"
 #include "engine/graphics/iGraphicsResources.h"
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <vector>
 
 namespace NovaParticles
@@ -78,7 +80,9 @@ public:
     // presented and the screen keeps that frame. What cannot change a pixel takes no part in the comparison: an
     // effect with no particle to show, geometry that draws no colour, a stencil-tested chunk outside every mask.
     // Returns whether the frame was drawn. A frame with particle effects that show particles, units, overlay text
-    // or statistics, a screenshot waiting, or geometry drawn early because the buffers were full is always drawn.
+    // or statistics, a screenshot waiting, or geometry drawn early because the buffers were full is always drawn,
+    // and drawn whole. A frame that differs from the last one only in an area of at most half the back buffer is
+    // drawn in that area alone, over the picture the device kept (keeping starts with the first such frame).
     Bool endRenderIfChanged();
     // The next frame ended by endRenderIfChanged is drawn whatever it holds: the window's picture was lost or
     // may be stale (exposed, resized, activated).
@@ -229,7 +233,8 @@ protected:
     // Saves the screenshots waiting for a kept frame, right after a present.
     void takePendingShots();
     // Draws the frame's chunks and the overlay and ends the scene; the present follows at the next beginRender.
-    void finishFrame();
+    // With an area, only the area is drawn (the device keeps the picture presented before everywhere else).
+    void finishFrame(const Platform::sPixelRect* area = nullptr);
     // Writes what the open frame would draw into the frame record; false when the frame holds something the
     // record cannot stand for (it must then be drawn).
     Bool recordFrame();
@@ -243,6 +248,16 @@ protected:
     // Whether an effect's chunk cannot change a pixel: no effect, or one that shows no particle and has no
     // placement still to be sent (a chunk that sends one is drawn, so the placement reaches the effect now).
     Bool isNovaChunkUnseen(const sNovaData& nova) const;
+    // Lists what the open frame draws into the frame damage, the state of each chunk then each triangle (or a
+    // chunk's other primitives whole) with its pixels; false when an index lies outside the frame's vertices.
+    Bool listFrameItems();
+    // The box of back-buffer pixels the vertices at these numbers may touch; none when they cannot be placed.
+    std::optional<cFrameDamage::sBox> pixelBoxOf(const Byte* vertices, const UInt16* indices, std::size_t count) const;
+    // Lists the open frame and keeps it for the next comparison; returns the area of the back buffer in which it
+    // may differ from the frame kept before: empty when it draws the same picture, none when it must be drawn
+    // whole (no frame kept, a change of screen or transform, a change not tied to a place, or one over half the
+    // back buffer).
+    std::optional<Platform::sPixelRect> damagedRect();
 
     Bool m_nova_refresh = false;
     NovaParticles::CParticleLibrary* m_nova_library = nullptr;
@@ -254,7 +269,8 @@ protected:
     Platform::sMatrix m_identity = Platform::sMatrix::identity();
     Platform::sMatrix m_view_projection_t;
     Bool m_need_reset = false;
-    // Whether the device was asked to keep presented frames for reading back, from the first screenshot on.
+    // Whether the device was asked to keep presented frames for reading back, from the first screenshot or the
+    // first frame that could be drawn in part on.
     Bool m_keep_frames = false;
     // Screenshots asked for while the presented frame was not kept: each is taken from the first kept frame
     // presented after it, or given up after a few presents.
@@ -331,6 +347,13 @@ protected:
     std::vector<Bool> m_unseen_chunks;
     std::vector<sArea> m_mask_areas;
     std::uint64_t m_texture_generation = 0;
+    // The last drawn frame as items with their places, paired with m_frame_record: a frame that differs from it in
+    // one area is drawn there only. The byte vectors are kept to reuse their memory.
+    cFrameDamage m_frame_damage;
+    // The device's drawing is limited to the area of a frame drawn in part.
+    Bool m_limited = false;
+    std::vector<Byte> m_damage_bytes;
+    std::vector<Byte> m_damage_geometry;
     // Lights 0 to this - 1 are enabled on the device (by the last lit unit's table).
     UInt m_lights_enabled = 0;
 };

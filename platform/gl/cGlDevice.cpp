@@ -2,9 +2,9 @@
 // (modulate and the other colour operations, addressing, filters), the alpha test, stencil, depth, culling, fill
 // mode, transforms with row vectors, depth 0 to 1 and pixel centres on whole numbers, indexed vertex blending,
 // per-vertex lighting of eight lights, pre-transformed vertices, state blocks (kept by the shared state store) and
-// read-back of kept frames; frames drawn straight into the window, depth and stencil cleared only when written since.
-// Not implemented: multisampling (refused by the system's check), texture stages beyond 0, specular lighting
-// and fog (never switched on), vertex programs beyond their transform (drawn with constants 0 to 3 as the
+// read-back of kept frames, a scissor rectangle; frames drawn straight into the window, depth and stencil cleared only
+// when written since. Not implemented: multisampling (refused by the system's check), texture stages beyond 0, specular
+// lighting and fog (never switched on), vertex programs beyond their transform (drawn with constants 0 to 3 as the
 // transform and the vertex colour as it is). The device is never lost.
 // Each combination of the switches that change a program's code gets a program of its own, built at its first draw.
 #include "platform/gl/cGlDevice.h"
@@ -265,6 +265,7 @@ bool cGlDevice::makeFrame(std::string& error)
     m_drawTarget = 0;
     m_frameTarget = eTarget::none;
     m_shown = eTarget::offScreen;
+    m_differ.reset();
     // Until a frame is presented, the presented frame is the black one just made, which reads back whenever frames
     // are kept.
     m_presentedKept = false;
@@ -341,11 +342,37 @@ void cGlDevice::beginFrame(bool wholeColorCleared)
     }
     m_frameTarget = eTarget::offScreen;
     m_frameKept = m_keepFrames;
+    m_touched = sPixelRect{};
     // The off-screen frame holds an older picture than the presented one; unless it starts by being cleared
-    // whole, it starts from the presented picture, as a copy swap leaves the back buffer.
+    // whole, it starts from the presented picture, as a copy swap leaves the back buffer. Where the two off-screen
+    // frames are known to differ in one area only, that area is all there is to copy.
     if (!wholeColorCleared)
-        copyFrame(m_shown == eTarget::window ? 0 : presentedTarget().frame, drawTarget().frame);
+    {
+        if (m_shown == eTarget::window || !m_differ)
+            copyFrame(m_shown == eTarget::window ? 0 : presentedTarget().frame, drawTarget().frame);
+        else if (m_differ->width > 0 && m_differ->height > 0)
+            copyArea(presentedTarget().frame, drawTarget().frame, *m_differ);
+    }
     f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+}
+
+void cGlDevice::touch()
+{
+    if (!m_touched || !m_scissor)
+    {
+        m_touched.reset();
+        return;
+    }
+    if (m_touched->width <= 0 || m_touched->height <= 0)
+    {
+        m_touched = m_scissor;
+        return;
+    }
+    const Int left = std::min(m_touched->x, m_scissor->x);
+    const Int top = std::min(m_touched->y, m_scissor->y);
+    const Int right = std::max(m_touched->x + m_touched->width, m_scissor->x + m_scissor->width);
+    const Int bottom = std::max(m_touched->y + m_touched->height, m_scissor->y + m_scissor->height);
+    m_touched = sPixelRect{left, top, right - left, bottom - top};
 }
 
 void cGlDevice::noteDepthStencilWrites()
@@ -362,11 +389,35 @@ void cGlDevice::noteDepthStencilWrites()
 
 void cGlDevice::copyFrame(GLuint from, GLuint to)
 {
-    auto width = static_cast<GLint>(m_params.backBufferWidth);
-    auto height = static_cast<GLint>(m_params.backBufferHeight);
+    blit(from, to, static_cast<GLint>(m_params.backBufferWidth), static_cast<GLint>(m_params.backBufferHeight),
+         GL_NEAREST);
+}
+
+void cGlDevice::copyArea(GLuint from, GLuint to, const sPixelRect& area)
+{
+    const GLint left = area.x;
+    const GLint bottom = static_cast<GLint>(m_params.backBufferHeight) - area.y - area.height;
+    if (m_scissor)
+        f.Disable(GL_SCISSOR_TEST);
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    f.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    f.BlitFramebuffer(left, bottom, left + area.width, bottom + area.height, left, bottom, left + area.width,
+                      bottom + area.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_scissor)
+        f.Enable(GL_SCISSOR_TEST);
+}
+
+void cGlDevice::blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLenum filter)
+{
+    auto width = static_cast<GLint>(m_params.backBufferWidth);
+    auto height = static_cast<GLint>(m_params.backBufferHeight);
+    if (m_scissor)
+        f.Disable(GL_SCISSOR_TEST);
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    f.BlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
+    if (m_scissor)
+        f.Enable(GL_SCISSOR_TEST);
 }
 
 void cGlDevice::applySwapInterval()
@@ -404,6 +455,9 @@ eResult cGlDevice::reset(const sPresentParams& params)
         return eResult::invalidCall;
     SDL_GL_MakeCurrent(m_window, m_context);
     destroyFrame();
+    // The new frame is made and cleared whole.
+    m_scissor.reset();
+    f.Disable(GL_SCISSOR_TEST);
     m_params = params;
     std::string error;
     if (!makeFrame(error))
@@ -437,16 +491,16 @@ eResult cGlDevice::present()
         if (source != 0)
         {
             // The back buffer is stretched over the whole client area, as a window resized by the user shows it.
-            f.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
-            f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            f.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                              windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
+            blit(source, 0, windowWidth, windowHeight,
+                 windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
         }
         SDL_GL_SwapWindow(m_window);
     }
     if (m_frameTarget == eTarget::offScreen || keptFromWindow)
     {
-        // The frame just shown stays for reading back; the next one is drawn into the other.
+        // The frame just shown stays for reading back; the next one is drawn into the other, which differs from
+        // it where this frame drew, when it started from the picture presented before.
+        m_differ = keptFromWindow ? std::nullopt : m_touched;
         m_drawTarget = 1 - m_drawTarget;
         m_shown = eTarget::offScreen;
         m_presentedKept = m_frameKept || m_keepFrames;
@@ -469,7 +523,10 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
 {
     if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
         return eResult::invalidCall;
-    beginFrame((flags & clear::target) != 0);
+    // A limited clear leaves the rest of the picture, which the frame must then start from.
+    beginFrame((flags & clear::target) != 0 && !m_scissor);
+    if (flags & clear::target)
+        touch();
     sDepthStencil& known = frameDepthStencil();
     GLbitfield bits = 0;
     if (flags & clear::target)
@@ -505,6 +562,12 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
     if (bits == 0)
         return eResult::ok;
     f.Clear(bits);
+    // Outside a limited clear the buffers hold what they held before.
+    if (m_scissor)
+    {
+        known.depthKnown = known.depthKnown && (bits & GL_DEPTH_BUFFER_BIT) == 0;
+        known.stencilKnown = known.stencilKnown && (bits & GL_STENCIL_BUFFER_BIT) == 0;
+    }
     // The write masks were opened for the clear.
     m_renderDirty = true;
     return eResult::ok;
@@ -1077,6 +1140,7 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
 bool cGlDevice::prepareDraw()
 {
     beginFrame(false);
+    touch();
     const auto& render = current().render;
     const auto& stage = current().stages[0];
     cGlProgram::sKey key;
@@ -1254,6 +1318,26 @@ eResult cGlDevice::deleteStateBlock(UInt token)
 eResult cGlDevice::keepPresentedFrames(Bool keep)
 {
     m_keepFrames = keep;
+    return eResult::ok;
+}
+
+eResult cGlDevice::setScissorRect(const sPixelRect* area)
+{
+    if (area == nullptr)
+    {
+        if (m_scissor)
+            f.Disable(GL_SCISSOR_TEST);
+        m_scissor.reset();
+        return eResult::ok;
+    }
+    if (!insideBackBuffer(m_params, area->x, area->y, area->width, area->height))
+        return eResult::invalidCall;
+    if (!m_scissor)
+        f.Enable(GL_SCISSOR_TEST);
+    m_scissor = *area;
+    // Every frame the device draws into is the back buffer's size, rows counted from the bottom.
+    f.Scissor(area->x, static_cast<GLint>(m_params.backBufferHeight) - area->y - area->height, area->width,
+              area->height);
     return eResult::ok;
 }
 

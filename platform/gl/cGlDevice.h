@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -66,6 +67,7 @@ public:
     eResult deleteStateBlock(UInt token) override;
     eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
+    eResult setScissorRect(const sPixelRect* area) override;
 
     // Bookkeeping of the objects made on this device.
     void objectCreated(ePool pool) { ++m_live[pool]; }
@@ -155,7 +157,13 @@ private:
     sDepthStencil& frameDepthStencil() { return m_depthStencil[m_frameTarget == eTarget::window ? 0 : 1]; }
     // After a draw: forgets what is known of the depth and stencil values the GL state as set may have written.
     void noteDepthStencilWrites();
+    // Copies a whole frame's colour; the scissor, which would cut the copy, is lifted for it.
     void copyFrame(GLuint from, GLuint to);
+    void blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLenum filter);
+    // Copies an area of the back buffer's size from one frame to the other, in place.
+    void copyArea(GLuint from, GLuint to, const sPixelRect& area);
+    // Before a clear of the colour or a draw: the frame's touched area grows by the scissor, or covers everything.
+    void touch();
     // Turns the kept states into GL state; false when nothing can be drawn.
     bool prepareDraw();
     void applyRenderStates();
@@ -191,6 +199,12 @@ private:
     // Nothing was presented since the device was made or reset: the presented frame is black.
     bool m_presentedBlank = true;
     bool m_keepFrames = false;
+    // The area clears and draws are limited to (GL's scissor test is on while there is one).
+    std::optional<sPixelRect> m_scissor;
+    // Where the frame being drawn off-screen may differ from the picture it started from (empty: nowhere yet;
+    // none: anywhere), and where the presented off-screen frame and the other one may differ (none: anywhere).
+    std::optional<sPixelRect> m_touched;
+    std::optional<sPixelRect> m_differ;
     // The window's frame buffer has the colour, depth and stencil bits the device draws with, and its depth and
     // stencil survive a swap.
     bool m_windowUsable = false;

@@ -11,6 +11,7 @@ namespace Platform::gl
     X(decltype(&glGetIntegerv), GetIntegerv)                                                                           \
     X(decltype(&glGetString), GetString)                                                                               \
     X(decltype(&glViewport), Viewport)                                                                                 \
+    X(decltype(&glScissor), Scissor)                                                                                   \
     X(decltype(&glClearColor), ClearColor)                                                                             \
     X(decltype(&glClearDepth), ClearDepth)                                                                             \
     X(decltype(&glClearStencil), ClearStencil)                                                                         \

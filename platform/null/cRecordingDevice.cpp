@@ -276,6 +276,7 @@ eResult cRecordingDevice::reset(const sPresentParams& newParams)
     inScene = false;
     ++resets;
     m_store.resetStates(params.enableAutoDepthStencil);
+    scissor.reset();
     frameBegun = false;
     // The presented frame is a black one, read back whenever frames are kept.
     presentedColor = 0xFF000000u;
@@ -312,7 +313,8 @@ eResult cRecordingDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
     if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
         return eResult::invalidCall;
     beginFrame();
-    if (flags & clear::target)
+    // A limited clear leaves the rest of the picture as it was.
+    if ((flags & clear::target) && !scissor)
         clearColor = color;
     return eResult::ok;
 }
@@ -466,6 +468,7 @@ eResult cRecordingDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, U
     draw.vertexShader = state.vertexShader;
     draw.renderStates = state.render;
     draw.stage0 = state.stages[0];
+    draw.scissor = scissor;
     if (keepVertices && state.stream != nullptr && state.stride != 0)
     {
         const auto& bytes = static_cast<cRecordingVertexBuffer*>(state.stream)->bytes;
@@ -550,6 +553,21 @@ void cRecordingDevice::beginFrame()
         return;
     frameBegun = true;
     frameKept = keepFrames;
+}
+
+eResult cRecordingDevice::setScissorRect(const sPixelRect* area)
+{
+    if (area == nullptr)
+    {
+        record("setScissorRect off");
+        scissor.reset();
+        return eResult::ok;
+    }
+    recordf("setScissorRect %d %d %d %d", area->x, area->y, area->width, area->height);
+    if (!insideBackBuffer(params, area->x, area->y, area->width, area->height))
+        return eResult::invalidCall;
+    scissor = *area;
+    return eResult::ok;
 }
 
 eResult cRecordingDevice::keepPresentedFrames(Bool keep)

@@ -1,13 +1,15 @@
 #pragma once
 // The test graphics device: keeps every state, buffer and texture in memory, records each call as a line of
 // text and each draw with the states it used, and fails, loses itself or refuses a reset when a test says so.
-// Not implemented: pixels (nothing is rasterised; a kept presented frame reads back as its last clear colour).
+// Not implemented: pixels (nothing is rasterised; a kept presented frame reads back as its last clear colour of the
+// whole back buffer).
 #include "platform/cRenderStateStore.h"
 #include "platform/iRenderDevice.h"
 
 #include <array>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Platform
@@ -31,6 +33,8 @@ struct sRecordedDraw
     // them) as they were when it was made, stride bytes each; empty otherwise.
     std::vector<Byte> vertices;
     UInt stride = 0;
+    // The area the draw was limited to; none when it could reach the whole back buffer.
+    std::optional<sPixelRect> scissor;
 };
 
 class cRecordingObject
@@ -156,6 +160,7 @@ public:
     eResult deleteStateBlock(UInt token) override;
     eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
+    eResult setScissorRect(const sPixelRect* area) override;
 
     // Every state the device keeps, in the store the GL device keeps them in too.
     using sState = sDeviceState;
@@ -184,6 +189,8 @@ public:
     Bool presentedKept = false;
     // Nothing was presented since the device was made or reset: the presented frame is black.
     Bool presentedBlank = true;
+    // The area clears and draws are limited to now; none while they reach the whole back buffer.
+    std::optional<sPixelRect> scissor;
     // Live objects, per pool.
     std::map<ePool, Int> liveObjects;
     // The vertex programs alive, by handle.

@@ -282,6 +282,13 @@ inline std::vector<std::string> check(iRenderDevice& device)
     params.backBufferFormat = eFormat::x8r8g8b8;
     params.backBufferCount = 1;
     params.windowed = true;
+    // An area that limits drawing lies inside the back buffer.
+    const sPixelRect inside{1, 1, 2, 3};
+    const sPixelRect past{2, 0, 4096, 2};
+    const sPixelRect empty{1, 1, 0, 2};
+    expect(succeeded(device.setScissorRect(&inside)), "an area inside the back buffer is taken");
+    expect(device.setScissorRect(&past) == eResult::invalidCall, "an area past the back buffer is refused");
+    expect(device.setScissorRect(&empty) == eResult::invalidCall, "an empty area is refused");
     params.enableAutoDepthStencil = false;
     params.autoDepthStencilFormat = eFormat::d24s8;
     expect(device.reset(params) == eResult::ok, "a device without video-memory objects resets");

@@ -1,8 +1,8 @@
 // Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
 // texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
-// indexed skinning, in frames drawn off-screen and in frames drawn into the window; and the state rules every
-// device keeps. Prints one line per failed check and "N passed, N failed";
-// exit 77 without a display.
+// indexed skinning, in frames drawn off-screen and in frames drawn into the window; a frame drawn within an area
+// over the one presented before; and the state rules every device keeps. Prints one line per failed check and "N
+// passed, N failed"; exit 77 without a display.
 #include "platform/Platform.h"
 #include "tests/support/sFrame.h"
 #include "tests/platform/renderDeviceContract.h"
@@ -285,6 +285,61 @@ void checks(iRenderDevice& device)
     mesh->release();
 }
 
+// While frames are kept, frames drawn within an area over the picture presented before read back as the same frame
+// drawn whole: a red quad moves right over blue, beside a green one half under a stencil mask.
+void areaChecks(iRenderDevice& device)
+{
+    cScene scene(device);
+    auto draw = [&](Float redLeft) {
+        scene.begin(0xFF0000FF);
+        scene.quad(redLeft, 20, redLeft + 10, 30, 0xFFFF0000);
+        // The mask marks the stencil over 40..45 and leaves the colours; the green quad shows there only.
+        device.setRenderState(eRenderState::stencilEnable, 1);
+        device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::always));
+        device.setRenderState(eRenderState::stencilRef, 1);
+        device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::replace));
+        device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::zero));
+        device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::one));
+        scene.quad(40, 40, 45, 50, 0xFFFFFFFF);
+        device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::srcAlpha));
+        device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
+        device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::equal));
+        device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::keep));
+        scene.quad(40, 40, 50, 50, 0xFF00FF00);
+        device.setRenderState(eRenderState::stencilEnable, 0);
+    };
+    draw(10);
+    scene.finish();
+    const sPixelRect outside{60, 60, 8, 8};
+    checked.expectThat("an area past the back buffer is refused",
+                       device.setScissorRect(&outside) == eResult::invalidCall);
+    // The red quad goes from 10..20 x 20..30 to 30..40, then to 32..42: each area holds its old and new place; the
+    // mask and the green quad lie outside both. The second area leaves out where the quad was two frames before,
+    // which the frame drawn into last held.
+    const sPixelRect first{8, 18, 34, 14};
+    checked.expectThat("an area inside the back buffer is taken", succeeded(device.setScissorRect(&first)));
+    draw(30);
+    device.setScissorRect(nullptr);
+    const sFrame part = scene.finish();
+    expectPixel("a frame drawn in part", part, 15, 25, 0x0000FF, 0);
+    expectPixel("a frame drawn in part", part, 35, 25, 0xFF0000, 0);
+    expectPixel("a frame drawn in part", part, 42, 45, 0x00FF00, 0);
+    expectPixel("a frame drawn in part", part, 47, 45, 0x0000FF, 0);
+    const sPixelRect second{28, 18, 16, 14};
+    device.setScissorRect(&second);
+    draw(32);
+    device.setScissorRect(nullptr);
+    const sFrame nextPart = scene.finish();
+    draw(32);
+    const sFrame whole = scene.finish();
+    Int differing = 0;
+    for (Int y = 0; y < size; ++y)
+        for (Int x = 0; x < size; ++x)
+            differing += nextPart.rgb(x, y) != whole.rgb(x, y) ? 1 : 0;
+    checked.expectThat("frames drawn in part read back as the frame drawn whole", differing == 0,
+                       std::to_string(differing) + " pixels differ");
+}
+
 } // namespace
 
 int main()
@@ -314,6 +369,7 @@ int main()
     // Every frame is read back once presented: first drawn off-screen, then drawn into the window.
     device->keepPresentedFrames(true);
     checks(*device);
+    areaChecks(*device);
     device->keepPresentedFrames(false);
     windowFrames = true;
     checks(*device);

@@ -1,5 +1,6 @@
 // The frame driver with the renderer on the recording device: a frame that shows what the screen shows already is
-// neither drawn nor presented, and anything that moves still draws every frame.
+// neither drawn nor presented, anything that moves still draws every frame, and a frame that differs in a small
+// area only is drawn in that area.
 #include "engine/Ui/cControl.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -229,4 +231,124 @@ TEST_F(RestingFrameTest, ARestingFrameLeavesTheViewsRunning)
     EXPECT_EQ(run(10), "P.........");
     EXPECT_EQ(processed, 10);
     UI::eraseProcess(&counter);
+}
+
+namespace
+{
+
+// Frames drawn in part: each run frame's draws as the area they were limited to, "whole" for none.
+class PartialFrameTest : public RestingFrameTest
+{
+protected:
+    // One line per frame that drew: the scissor of its draws when they all share it, else "mixed".
+    String scissorsOf(const std::function<void()>& change)
+    {
+        const auto first = device->draws.size();
+        change();
+        world.runFrames(1);
+        if (device->draws.size() == first)
+            return "rested";
+        const auto& scissor = device->draws[first].scissor;
+        for (auto i = first; i < device->draws.size(); ++i)
+            if (device->draws[i].scissor != scissor)
+                return "mixed";
+        if (!scissor)
+            return "whole";
+        return std::to_string(scissor->x) + "," + std::to_string(scissor->y) + " " + std::to_string(scissor->width) +
+               "x" + std::to_string(scissor->height);
+    }
+    // Brings the screen to rest, then moves the picture one pixel right and back until frames are drawn in part.
+    void startDrawingInPart()
+    {
+        run(3);
+        picture->setPosition(Vector2(11, 20));
+        run(1);
+        picture->setPosition(Vector2(10, 20));
+        run(2);
+    }
+};
+
+} // namespace
+
+TEST_F(PartialFrameTest, AMovingPictureIsDrawnWithinItsOldAndNewPlaces)
+{
+    run(3);
+    // The first frame that could be drawn in part is drawn whole: the picture it would build on was not kept.
+    EXPECT_EQ(scissorsOf([&] { picture->setPosition(Vector2(11, 20)); }), "whole");
+    EXPECT_EQ(device->calls.back(), "endScene");
+    EXPECT_TRUE(device->keepFrames);
+    // From there on, around the old and the new place: the picture of 8 x 8 about its centre at (11, 20) covers
+    // 7..15 x 16..24, at (12, 20) 8..16; shifted half a pixel for pixel centres, with two pixels of margin.
+    EXPECT_EQ(scissorsOf([&] { picture->setPosition(Vector2(12, 20)); }), "4,13 14x13");
+    EXPECT_EQ(scissorsOf([&] { picture->setPosition(Vector2(12, 60)); }), "5,13 13x53");
+    EXPECT_EQ(scissorsOf([] {}), "rested");
+    EXPECT_EQ(device->presents, 4);
+    // A frame drawn in part clears only its area, then lifts the limit.
+    const auto calls = device->calls.size();
+    EXPECT_EQ(scissorsOf([&] { picture->setAlpha(0.5f); }), "5,53 13x13");
+    std::vector<String> frame(device->calls.begin() + static_cast<std::ptrdiff_t>(calls), device->calls.end());
+    const auto limit = std::find(frame.begin(), frame.end(), "setScissorRect 5 53 13 13");
+    const auto clear = std::find_if(frame.begin(), frame.end(), [](const String& c) { return c.starts_with("clear"); });
+    ASSERT_NE(limit, frame.end());
+    EXPECT_LT(limit, clear);
+    EXPECT_EQ(frame.back(), "setScissorRect off");
+    EXPECT_FALSE(device->scissor);
+}
+
+TEST_F(PartialFrameTest, AChangeThatIsNotLocalDrawsTheWholeFrame)
+{
+    struct sCase
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"an owed redraw", [&] { graphics->requestRedraw(); }},
+        {"a window exposed",
+         [&] {
+             Platform::sMessage message;
+             message.window = context.hWnd;
+             message.type = Platform::eMessage::Expose;
+             windowProcedure(message);
+         }},
+        {"a texture made", [&] { cache->getTexture("ui/other.png")->release(); }},
+        {"a device reset", [&] { graphics->setNeedReset(true); }},
+        {"a change over most of the screen",
+         [&] {
+             picture->setSize(Vector2(700, 500));
+             picture->setPosition(Vector2(400, 300));
+         }},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        startDrawingInPart();
+        ASSERT_EQ(scissorsOf([&] { picture->setPosition(Vector2(11, 20)); }), "3,13 14x13");
+        EXPECT_EQ(scissorsOf([&] {
+                      picture->setPosition(Vector2(10, 20));
+                      c.change();
+                  }),
+                  "whole");
+        picture->setSize(Vector2(8, 8));
+        run(2);
+    }
+}
+
+TEST_F(RestingEffectTest, AFrameThatShowsParticlesIsDrawnWhole)
+{
+    run(3);
+    picture->setPosition(Vector2(11, 20));
+    run(2);
+    Engine::cNovaEffect effect(nullptr, "fx/glow.xml");
+    effect.show();
+    UI::insertProcess(&effect);
+    effect.play(false, 0, nullptr, nullptr);
+    run(60);
+    ASSERT_GT(effect.getEmitter()->GetNumParticles(), 0);
+    const auto first = device->draws.size();
+    picture->setPosition(Vector2(12, 20));
+    EXPECT_EQ(run(3), "PPP");
+    ASSERT_GT(device->draws.size(), first);
+    for (auto i = first; i < device->draws.size(); ++i)
+        EXPECT_FALSE(device->draws[i].scissor);
+    UI::eraseProcess(&effect);
 }
