@@ -148,6 +148,26 @@ iDeviceTexture* makeTexture(iRenderDevice& device, UInt width, UInt height, cons
     return texture;
 }
 
+// The stencil mask: what is drawn next marks the stencil with 1 and leaves the colours.
+void startMask(iRenderDevice& device)
+{
+    device.setRenderState(eRenderState::stencilEnable, 1);
+    device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::always));
+    device.setRenderState(eRenderState::stencilRef, 1);
+    device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::replace));
+    device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::zero));
+    device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::one));
+}
+
+// What is drawn next shows only where the mask marked, blended by its alpha.
+void drawInMask(iRenderDevice& device)
+{
+    device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::equal));
+    device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::keep));
+    device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::srcAlpha));
+    device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
+}
+
 void checks(iRenderDevice& device)
 {
     cScene scene(device);
@@ -205,17 +225,9 @@ void checks(iRenderDevice& device)
 
     // The stencil mask: mark the left half, then draw green only where it is marked.
     scene.begin(0xFF000000);
-    device.setRenderState(eRenderState::stencilEnable, 1);
-    device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::always));
-    device.setRenderState(eRenderState::stencilRef, 1);
-    device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::replace));
-    device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::zero));
-    device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::one));
+    startMask(device);
     scene.quad(0, 0, 32, 64, 0xFFFFFFFF);
-    device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::equal));
-    device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::keep));
-    device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::srcAlpha));
-    device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
+    drawInMask(device);
     scene.quad(0, 0, 64, 64, 0xFF00FF00);
     pixels = scene.finish();
     expectPixel("stencil", pixels, 10, 10, 0x00FF00, 0);
@@ -294,17 +306,9 @@ void areaChecks(iRenderDevice& device)
         scene.begin(0xFF0000FF);
         scene.quad(redLeft, 20, redLeft + 10, 30, 0xFFFF0000);
         // The mask marks the stencil over 40..45 and leaves the colours; the green quad shows there only.
-        device.setRenderState(eRenderState::stencilEnable, 1);
-        device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::always));
-        device.setRenderState(eRenderState::stencilRef, 1);
-        device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::replace));
-        device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::zero));
-        device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::one));
+        startMask(device);
         scene.quad(40, 40, 45, 50, 0xFFFFFFFF);
-        device.setRenderState(eRenderState::srcBlend, static_cast<UInt>(eBlend::srcAlpha));
-        device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
-        device.setRenderState(eRenderState::stencilFunc, static_cast<UInt>(eCompare::equal));
-        device.setRenderState(eRenderState::stencilPass, static_cast<UInt>(eStencilOp::keep));
+        drawInMask(device);
         scene.quad(40, 40, 50, 50, 0xFF00FF00);
         device.setRenderState(eRenderState::stencilEnable, 0);
     };
