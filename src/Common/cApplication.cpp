@@ -162,10 +162,7 @@ void cApplication::startModule(cModule* _module)
     Engine::guard("void cApplication::startModule(cModule* _module)", [&] {
         if (_module == nullptr)
             return;
-        for (eModuleRole role :
-             {eModuleRole::Logo, eModuleRole::Menu, eModuleRole::Shop, eModuleRole::Level, eModuleRole::Comics})
-            if (cModule* module = cModule::find(role))
-                module->onSwitchStarting();
+        cModule::tellSwitchStarting();
         if (!_module->NeedPreload)
         {
             startModuleForce(_module);

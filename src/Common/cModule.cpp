@@ -72,6 +72,13 @@ cModule* cModule::find(eModuleRole role)
     return role == eModuleRole::None ? nullptr : s_byRole[static_cast<size_t>(role)];
 }
 
+void cModule::tellSwitchStarting()
+{
+    for (cModule* module : s_byRole)
+        if (module != nullptr)
+            module->onSwitchStarting();
+}
+
 void cModule::getXMLKeys(std::vector<const char16_t*>& keys) const
 {
     keys.insert(keys.end(), {u"NeedContinuousCtor", u"NeedPreload", u"ShowPreload", u"ClearUnused"});

@@ -48,6 +48,8 @@ public:
 
     // The living module of the role, or null.
     static cModule* find(eModuleRole role);
+    // Tells every living module that has a role that a switch to another module begins.
+    static void tellSwitchStarting();
 
     // Per frame while enabled: the view's own step, then one share of loading or one creation step.
     void process() override;
