@@ -190,6 +190,7 @@ bool cGlDevice::open(std::string& error)
     // GLX keeps a window's depth and stencil buffers over a swap; EGL leaves them undefined.
     const char* driver = SDL_GetCurrentVideoDriver();
     m_windowDepthSurvivesSwap = driver != nullptr && String(driver) == "x11";
+    m_areaPresenter.open(m_window);
     if (!makeFrame(error))
         return false;
     resetStates();
@@ -265,6 +266,7 @@ bool cGlDevice::makeFrame(std::string& error)
     m_drawTarget = 0;
     m_frameTarget = eTarget::none;
     m_shown = eTarget::offScreen;
+    m_windowShowsPresented = false;
     m_differ.reset();
     // Until a frame is presented, the presented frame is the black one just made, which reads back whenever frames
     // are kept.
@@ -420,10 +422,19 @@ void cGlDevice::blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLen
         f.Enable(GL_SCISSOR_TEST);
 }
 
+bool cGlDevice::canPresentArea(int windowWidth, int windowHeight) const
+{
+    return m_areaPresenter.available() && !m_vsync && m_frameTarget == eTarget::offScreen && m_touched &&
+           m_touched->width > 0 && m_touched->height > 0 && m_shown == eTarget::offScreen && m_windowShowsPresented &&
+           windowWidth == m_shownWidth && windowHeight == m_shownHeight &&
+           windowWidth == static_cast<int>(m_params.backBufferWidth) &&
+           windowHeight == static_cast<int>(m_params.backBufferHeight);
+}
+
 void cGlDevice::applySwapInterval()
 {
-    bool vsync = m_params.swapEffect == eSwapEffect::copyVsync || m_params.presentationInterval == presentInterval::one;
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    m_vsync = m_params.swapEffect == eSwapEffect::copyVsync || m_params.presentationInterval == presentInterval::one;
+    SDL_GL_SetSwapInterval(m_vsync ? 1 : 0);
 }
 
 void cGlDevice::resetStates()
@@ -486,7 +497,16 @@ eResult cGlDevice::present()
         source = drawTarget().frame;
     else if (m_frameTarget == eTarget::none && m_shown == eTarget::offScreen)
         source = presentedTarget().frame;
-    if (windowWidth > 0 && windowHeight > 0)
+    if (windowWidth > 0 && windowHeight > 0 && canPresentArea(windowWidth, windowHeight))
+    {
+        // The window shows the picture this frame started from; the area it drew is all there is to show. The
+        // copy leaves the rest of the back buffer as it was, which only a later whole frame shows, after its own
+        // copy of the whole frame.
+        copyArea(source, 0, *m_touched);
+        m_areaPresenter.present(m_touched->x, height - m_touched->y - m_touched->height, m_touched->width,
+                                m_touched->height);
+    }
+    else if (windowWidth > 0 && windowHeight > 0)
     {
         if (source != 0)
         {
@@ -496,6 +516,11 @@ eResult cGlDevice::present()
         }
         SDL_GL_SwapWindow(m_window);
     }
+    // The window shows the presented off-screen frame whole when this present put one there, or added to it the
+    // area where the frame differed.
+    m_windowShowsPresented = windowWidth > 0 && windowHeight > 0 && source != 0;
+    m_shownWidth = windowWidth;
+    m_shownHeight = windowHeight;
     if (m_frameTarget == eTarget::offScreen || keptFromWindow)
     {
         // The frame just shown stays for reading back; the next one is drawn into the other, which differs from

@@ -3,9 +3,12 @@
 // buffer when nothing needs it after the present; a frame kept for reading back, one the window shows stretched, or
 // one a copy swap keeps is drawn into one of two off-screen frames (colour, sharing a 24-bit depth, 8-bit stencil
 // buffer) of the back-buffer size and copied to the window when presented; the off-screen frames then trade places,
-// so the presented one stays for reading back. Device states are kept in the shared state store and turned into GL
-// state and a shader program for them before each draw.
+// so the presented one stays for reading back. An off-screen frame that differs from the picture the window shows in
+// one area only is shown by copying that area alone, where the window system promises such a copy (see
+// cGlAreaPresenter); otherwise the whole frame goes to the window by a swap. Device states are kept in the shared state
+// store and turned into GL state and a shader program for them before each draw.
 #include "platform/cRenderStateStore.h"
+#include "platform/gl/cGlAreaPresenter.h"
 #include "platform/gl/cGlProgram.h"
 #include "platform/iRenderDevice.h"
 
@@ -160,6 +163,9 @@ private:
     // Copies a whole frame's colour; the scissor, which would cut the copy, is lifted for it.
     void copyFrame(GLuint from, GLuint to);
     void blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLenum filter);
+    // Whether the frame being presented may be shown by copying only the area it drew: the window shows, at the
+    // back buffer's size, the picture the frame started from, and a swap would not wait for the display.
+    bool canPresentArea(int windowWidth, int windowHeight) const;
     // Copies an area of the back buffer's size from one frame to the other, in place.
     void copyArea(GLuint from, GLuint to, const sPixelRect& area);
     // Before a clear of the colour or a draw: the frame's touched area grows by the scissor, or covers everything.
@@ -209,6 +215,14 @@ private:
     // stencil survive a swap.
     bool m_windowUsable = false;
     bool m_windowDepthSurvivesSwap = false;
+    // Swaps wait for the display.
+    bool m_vsync = false;
+    // Copies one area of the back buffer to the window; the window shows the presented off-screen frame whole, at
+    // the drawable size it had then.
+    cGlAreaPresenter m_areaPresenter;
+    bool m_windowShowsPresented = false;
+    int m_shownWidth = 0;
+    int m_shownHeight = 0;
     int m_drawableWidth = 0;
     int m_drawableHeight = 0;
     // The window's depth-stencil buffer, then the off-screen one.
