@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -110,6 +111,11 @@ void signalInstance(const WString& key)
 bool pollInstanceRequest()
 {
     if (listener < 0)
+        return false;
+    // Asked on every pass of the message loop: a look at the listener costs far less than an accept that finds
+    // nobody (which makes and drops a socket each time).
+    pollfd waiting{listener, POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0)
         return false;
     bool requested = false;
     for (;;)
