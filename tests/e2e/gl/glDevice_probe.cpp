@@ -1,16 +1,22 @@
 // Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
 // texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
 // indexed skinning, in frames drawn off-screen and in frames drawn into the window; a frame drawn within an area
-// over the one presented before; and the state rules every device keeps. Prints one line per failed check and "N
-// passed, N failed"; exit 77 without a display.
+// over the one presented before, read back from the device and from the X screen the window is on (the file named
+// by E2E_SCREEN_FILE, when set), both as the platform shows such frames and with every frame shown whole; and the
+// state rules every device keeps. Prints one line per failed check and "N passed, N failed"; exit 77 without a
+// display.
 #include "platform/Platform.h"
 #include "tests/support/sFrame.h"
 #include "tests/platform/renderDeviceContract.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace Platform;
@@ -23,6 +29,11 @@ cPixelChecks checked;
 // Where the frames go: off-screen, kept from their start; or into the window, kept by the copy made when keeping
 // is switched on just before their present.
 bool windowFrames = false;
+// The probe's window, the X screen file it is read back from (empty: no read-back from the screen), and how the
+// device at hand shows frames drawn in part, for the checks' names.
+WindowId probeWindow = 0;
+std::filesystem::path screenFile;
+const char* presentMode = "";
 
 struct sVertex
 {
@@ -134,6 +145,63 @@ void expectPixel(const char* check, const sFrame& frame, Int x, Int y, UInt rgb,
 {
     checked.expect(String(check) + (windowFrames ? " (window frames)" : " (off-screen frames)"), frame, x, y, rgb,
                    tolerance);
+}
+
+// Pixels of the presented frame that the window does not show, on the X screen at the window's client origin.
+Int notShown(const sFrame& presented)
+{
+    Int x = 0;
+    Int y = 0;
+    Platform::windows().getClientOrigin(probeWindow, x, y);
+    const sFrame screen = sFrame::readXvfbScreen(screenFile);
+    Int differing = 0;
+    for (Int row = 0; row < presented.height; ++row)
+        for (Int column = 0; column < presented.width; ++column)
+            differing +=
+                !screen.contains(x + column, y + row) || screen.rgb(x + column, y + row) != presented.rgb(column, row)
+                    ? 1
+                    : 0;
+    return differing;
+}
+
+// The window shows the presented frame on the X screen. The server takes the picture in its own time and the
+// window manager may still be placing the window: the screen is read again, with the window's messages taken in
+// between so its origin is current, until it shows the frame or a generous time has gone by.
+void takeMessages()
+{
+    sMessage message;
+    while (Platform::windows().peekMessage(message))
+    {
+    }
+}
+
+// Waits, up to a generous time, until the window shows the presented frame on the X screen; the pixels it does not
+// show then. Before each new look: the window's messages, and what the frame asks for (nothing, or drawing it again).
+Int waitForWindow(const sFrame& presented, const std::function<sFrame()>& again = {})
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    sFrame shown = presented;
+    Int differing = notShown(shown);
+    while (differing != 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        takeMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (again)
+            shown = again();
+        differing = notShown(shown);
+    }
+    return differing;
+}
+
+// The window shows the presented frame on the X screen. The server takes the picture in its own time: the screen is
+// read again, with the window's messages taken in between, until it shows the frame or a generous time has gone by.
+void expectWindowShows(const String& check, const sFrame& presented)
+{
+    if (screenFile.empty())
+        return;
+    const Int differing = waitForWindow(presented);
+    checked.expectThat(check + presentMode, differing == 0,
+                       std::to_string(differing) + " pixels of the window differ from the presented frame");
 }
 
 iDeviceTexture* makeTexture(iRenderDevice& device, UInt width, UInt height, const std::vector<UInt>& argb)
@@ -297,9 +365,11 @@ void checks(iRenderDevice& device)
     mesh->release();
 }
 
-// While frames are kept, frames drawn within an area over the picture presented before read back as the same frame
-// drawn whole: a red quad moves right over blue, beside a green one half under a stencil mask.
-void areaChecks(iRenderDevice& device)
+// While frames are kept, frames drawn within an area over the picture presented before read back, and show in the
+// window, as the same frame drawn whole: a red quad moves right over blue, beside a green one half under a stencil
+// mask. After a reset, a frame drawn within an area starts from the black frame the reset made, whatever the window
+// showed before.
+void areaChecks(iRenderDevice& device, const sPresentParams& params)
 {
     cScene scene(device);
     auto draw = [&](Float redLeft) {
@@ -313,7 +383,8 @@ void areaChecks(iRenderDevice& device)
         device.setRenderState(eRenderState::stencilEnable, 0);
     };
     draw(10);
-    scene.finish();
+    const sFrame start = scene.finish();
+    expectWindowShows("the window shows a frame drawn whole", start);
     const sPixelRect outside{60, 60, 8, 8};
     checked.expectThat("an area past the back buffer is refused",
                        device.setScissorRect(&outside) == eResult::invalidCall);
@@ -329,6 +400,7 @@ void areaChecks(iRenderDevice& device)
     expectPixel("a frame drawn in part", part, 35, 25, 0xFF0000, 0);
     expectPixel("a frame drawn in part", part, 42, 45, 0x00FF00, 0);
     expectPixel("a frame drawn in part", part, 47, 45, 0x0000FF, 0);
+    expectWindowShows("the window shows a frame drawn in part", part);
     const sPixelRect second{28, 18, 16, 14};
     device.setScissorRect(&second);
     draw(32);
@@ -340,8 +412,21 @@ void areaChecks(iRenderDevice& device)
     for (Int y = 0; y < size; ++y)
         for (Int x = 0; x < size; ++x)
             differing += nextPart.rgb(x, y) != whole.rgb(x, y) ? 1 : 0;
-    checked.expectThat("frames drawn in part read back as the frame drawn whole", differing == 0,
+    checked.expectThat(String("frames drawn in part read back as the frame drawn whole") + presentMode, differing == 0,
                        std::to_string(differing) + " pixels differ");
+    expectWindowShows("the window shows a second frame drawn in part", nextPart);
+    expectWindowShows("the window shows the same frame drawn whole", whole);
+
+    // The window still shows the last frame; the reset's black frame is what the next one starts from.
+    checked.expectThat("the device resets", succeeded(device.reset(params)));
+    device.setScissorRect(&first);
+    draw(30);
+    device.setScissorRect(nullptr);
+    const sFrame afterReset = scene.finish();
+    expectPixel("a frame drawn in part after a reset", afterReset, 35, 25, 0xFF0000, 0);
+    expectPixel("a frame drawn in part after a reset", afterReset, 5, 5, 0x000000, 0);
+    expectPixel("a frame drawn in part after a reset", afterReset, 50, 55, 0x000000, 0);
+    expectWindowShows("the window shows a frame drawn in part after a reset", afterReset);
 }
 
 } // namespace
@@ -349,6 +434,9 @@ void areaChecks(iRenderDevice& device)
 int main()
 {
     WindowId window = Platform::windows().createWindow(u"Brannik_check", u"device check");
+    probeWindow = window;
+    if (const char* screen = std::getenv("E2E_SCREEN_FILE"); screen != nullptr)
+        screenFile = screen;
     iRenderSystem& system = Platform::renderSystem();
     if (window == 0 || !system.initialize())
     {
@@ -372,12 +460,42 @@ int main()
     }
     // Every frame is read back once presented: first drawn off-screen, then drawn into the window.
     device->keepPresentedFrames(true);
+    if (!screenFile.empty())
+    {
+        // The window goes on the screen once its messages are taken, and the window manager places it in its own
+        // time: until then, whole frames are drawn again, as a program answering its window's exposure would.
+        cScene scene(*device);
+        auto frame = [&] {
+            scene.begin(0xFF808080);
+            return scene.finish();
+        };
+        const Int differing = waitForWindow(frame(), frame);
+        checked.expectThat("the window shows on the screen", differing == 0,
+                           std::to_string(differing) + " pixels of the window differ from the presented frame");
+    }
     checks(*device);
-    areaChecks(*device);
+    areaChecks(*device, params);
     device->keepPresentedFrames(false);
     windowFrames = true;
     checks(*device);
     device->release();
+    windowFrames = false;
+
+    // The same frames on a device that shows every frame whole by a swap, as where the window system offers no
+    // copy of one area (the platform reads the setting when the device is made).
+    setenv("KAVORIM_WHOLE_PRESENT", "1", 1);
+    device = nullptr;
+    const bool wholeDevice = succeeded(system.createDevice(window, params, device));
+    unsetenv("KAVORIM_WHOLE_PRESENT");
+    checked.expectThat("a device showing frames whole", wholeDevice, system.getLastError());
+    if (wholeDevice)
+    {
+        presentMode = " (frames shown whole)";
+        device->keepPresentedFrames(true);
+        areaChecks(*device, params);
+        device->release();
+        presentMode = "";
+    }
 
     // A fresh device keeps the state rules the recording device is held to in the unit tests.
     device = nullptr;
