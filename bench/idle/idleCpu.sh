@@ -2,7 +2,8 @@
 # Idle CPU of the game beside a bare SDL2 GL window (build/bare_gl_window), both on Mesa's software rasteriser under
 # a private Xvfb display: the share of one core (user + system time of all the process's threads, from /proc) over
 # SECONDS of wall time, (1) at the main menu with nothing moved, for a first start (the menu asks for the player's
-# name) and for a returning player, the game and the bare window in interleaved rounds, and (2) in a level whose
+# name) and for a returning player (also with every frame shown whole by a swap, KAVORIM_WHOLE_PRESENT=1, as on a
+# system without the copy of one area), the game and the bare window in interleaved rounds, and (2) in a level whose
 # board is at rest, run by the game's test program at the game's pace (play: 60 frames a
 # wall-clock second) after it entered the level.
 #   bench/idle/idleCpu.sh [BUILD] [ROUNDS] [SECONDS]     (defaults: build, 3 rounds, 5 s; prints every round, then
@@ -62,6 +63,7 @@ menu() {
 cd "$E2E_DIR/cwd"
 firsts=()
 menus=()
+wholes=()
 bares=()
 levels=()
 for round in $(seq 1 "$rounds"); do
@@ -69,6 +71,11 @@ for round in $(seq 1 "$rounds"); do
     firsts+=("$(menu)")
     player
     menus+=("$(menu)")
+    player
+    wholes+=("$(
+        export KAVORIM_WHOLE_PRESENT=1
+        menu
+    )")
 
     "$build/bare_gl_window" "Bare Window" 800 600 &
     bare=$!
@@ -87,9 +94,11 @@ for round in $(seq 1 "$rounds"); do
     exec {DRIVER_IN}>&-
     kill "$DRIVER_PID" 2>/dev/null
     wait "$DRIVER_PID" 2>/dev/null
-    printf 'round %d: menu (first start) %s%%, menu (returning player) %s%%, bare window %s%%, still level %s%% of a core\n' \
-        "$round" "${firsts[-1]}" "${menus[-1]}" "${bares[-1]}" "${levels[-1]}"
+    printf 'round %d: menu (first start) %s%%, menu (returning player) %s%%, shown whole %s%%, %s %s%%, %s %s%%\n' \
+        "$round" "${firsts[-1]}" "${menus[-1]}" "${wholes[-1]}" "bare window" "${bares[-1]}" \
+        "still level" "${levels[-1]}"
 done
-printf 'median: menu (first start) %s%%, menu (returning player) %s%%, bare window %s%%, still level %s%% of a core\n' \
-    "$(median "${firsts[@]}")" "$(median "${menus[@]}")" "$(median "${bares[@]}")" "$(median "${levels[@]}")"
+printf 'median: menu (first start) %s%%, menu (returning player) %s%%, shown whole %s%%, %s %s%%, %s %s%%\n' \
+    "$(median "${firsts[@]}")" "$(median "${menus[@]}")" "$(median "${wholes[@]}")" \
+    "bare window" "$(median "${bares[@]}")" "still level" "$(median "${levels[@]}")"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
