@@ -127,6 +127,23 @@ void colorOf(UInt argb, Float out[4])
     out[3] = static_cast<Float>((argb >> 24) & 0xFF) / 255.0f;
 }
 
+// Whether an alpha test can be left out without changing a pixel. The test that lets through exactly the pixels
+// whose stored alpha is not 0 changes nothing where blending leaves the frame as it was for such a pixel and the
+// pixel writes nothing else: a source weighed by its alpha (or by nothing) and a destination weighed by one minus
+// the source alpha (or by one), added or the source taken from the destination, with no depth or stencil written.
+// An alpha that stores as 0 then moves the result by less than half a step of the frame's 8 bits, which rounds back
+// to the colour already there. Programs without the test keep the rasteriser's fast paths.
+bool alphaTestChangesNothing(UInt func, UInt ref, bool blend, GLenum equation, GLenum source, GLenum destination,
+                             bool writesDepth, bool writesStencil)
+{
+    const bool passesNonZero = (func == static_cast<UInt>(eCompare::greater) && ref == 0) ||
+                               (func == static_cast<UInt>(eCompare::notEqual) && ref == 0) ||
+                               (func == static_cast<UInt>(eCompare::greaterEqual) && ref == 1);
+    return passesNonZero && blend && (equation == GL_FUNC_ADD || equation == GL_FUNC_REVERSE_SUBTRACT) &&
+           (source == GL_SRC_ALPHA || source == GL_ZERO) &&
+           (destination == GL_ONE_MINUS_SRC_ALPHA || destination == GL_ONE) && !writesDepth && !writesStencil;
+}
+
 const GLvoid* offsetPointer(size_t offset)
 {
     return reinterpret_cast<const GLvoid*>(offset);
@@ -597,7 +614,8 @@ eResult cGlDevice::setRenderState(eRenderState which, UInt value)
     m_renderDirty = true;
     if (which == eRenderState::ambient)
         changed(cGlProgram::lightingGroup);
-    else if (which == eRenderState::alphaRef || which == eRenderState::textureFactor)
+    else if (which == eRenderState::alphaRef || which == eRenderState::alphaFunc ||
+             which == eRenderState::textureFactor)
         changed(cGlProgram::fragmentGroup);
     return eResult::ok;
 }
@@ -925,6 +943,13 @@ void cGlDevice::sendProgramTransform(cGlProgram& program)
 void cGlDevice::sendFragment(cGlProgram& program)
 {
     f.Uniform1f(program.alphaRef, static_cast<Float>(valueOf(current().render, eRenderState::alphaRef) & 0xFF));
+    // The comparisons less, equal and greater are 2, 3 and 5; one less, they are the sides' bits 1, 2 and 4, and
+    // every other comparison is their union ("never" none, "always" all).
+    const UInt func = valueOf(current().render, eRenderState::alphaFunc);
+    const UInt sides =
+        func >= static_cast<UInt>(eCompare::never) && func <= static_cast<UInt>(eCompare::always) ? func - 1 : 7u;
+    const Float pass[3] = {(sides & 1) ? 1.0f : 0.0f, (sides & 2) ? 1.0f : 0.0f, (sides & 4) ? 1.0f : 0.0f};
+    f.Uniform3fv(program.alphaPass, 1, pass);
     Float factor[4];
     colorOf(valueOf(current().render, eRenderState::textureFactor), factor);
     f.Uniform4fv(program.textureFactor, 1, factor);
@@ -1154,7 +1179,24 @@ bool cGlDevice::prepareDraw()
     key.alphaOp = stage[static_cast<size_t>(eStageState::alphaOp)];
     key.alphaArg1 = stage[static_cast<size_t>(eStageState::alphaArg1)];
     key.alphaArg2 = stage[static_cast<size_t>(eStageState::alphaArg2)];
-    key.alphaFunc = valueOf(render, eRenderState::alphaTestEnable) != 0 ? valueOf(render, eRenderState::alphaFunc) : 0;
+    // The fixed state first: whether the alpha test is needed depends on what the blend and the depth and
+    // stencil tests write.
+    if (m_renderDirty)
+        applyRenderStates();
+    if (m_stageDirty)
+        applyStage();
+    m_renderDirty = m_stageDirty = false;
+    // "Always" and unknown comparisons pass every pixel, as no test does.
+    const UInt func = valueOf(render, eRenderState::alphaFunc);
+    const bool writesDepth = m_applied.depthTest && m_applied.depthWrite;
+    const bool writesStencil =
+        m_applied.stencilTest && (m_applied.stencilWriteMask & 0xFF) != 0 &&
+        !(m_applied.stencilFail == GL_KEEP && m_applied.stencilZFail == GL_KEEP && m_applied.stencilPass == GL_KEEP);
+    key.alphaTest = valueOf(render, eRenderState::alphaTestEnable) != 0 && func >= static_cast<UInt>(eCompare::never) &&
+                    func < static_cast<UInt>(eCompare::always) &&
+                    !alphaTestChangesNothing(func, valueOf(render, eRenderState::alphaRef) & 0xFF, m_applied.blend,
+                                             m_applied.blendEquation, m_applied.blendSource, m_applied.blendDestination,
+                                             writesDepth, writesStencil);
     cGlProgram* program = programFor(key);
     if (program == nullptr)
         return false;
@@ -1163,12 +1205,6 @@ bool cGlDevice::prepareDraw()
         program->use();
         m_program = program;
     }
-
-    if (m_renderDirty)
-        applyRenderStates();
-    if (m_stageDirty)
-        applyStage();
-    m_renderDirty = m_stageDirty = false;
 
     // Each uniform group goes to the program only when it changed since the program last got it.
     auto due = [&](cGlProgram::eGroup group) {

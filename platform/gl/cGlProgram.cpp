@@ -2,6 +2,8 @@
 
 #include "platform/iRenderDevice.h"
 
+#include <utility>
+
 namespace Platform::gl
 {
 
@@ -164,6 +166,8 @@ in vec2 vTexCoord;
 uniform sampler2D uTexture;
 uniform vec4 uTextureFactor;
 uniform float uAlphaRef;
+// Which sides of the reference pass the alpha test: below, equal, above (1 where they pass).
+uniform vec3 uAlphaPass;
 out vec4 outColor;
 
 void main()
@@ -247,14 +251,12 @@ std::string fragmentSource(const cGlProgram::sKey& key)
         source += key.hasTexture ? "    vec4 texel = texture(uTexture, vTexCoord);\n" : "    vec4 texel = vec4(1.0);\n";
     source += "    vec3 rgb = " + channelExpression(key.colorOp, key.colorArg1, key.colorArg2, ".rgb") + ";\n";
     source += "    float alpha = " + channelExpression(key.alphaOp, key.alphaArg1, key.alphaArg2, ".a") + ";\n";
-    if (key.alphaFunc != 0)
+    if (key.alphaTest)
     {
-        static const char* const comparisons[] = {"", "", "<", "==", "<=", ">", "!=", ">="};
-        if (key.alphaFunc == static_cast<UInt>(eCompare::never))
-            source += "    discard;\n";
-        else
-            source += std::string("    if (!(floor(alpha * 255.0 + 0.5) ") + comparisons[key.alphaFunc] +
-                      " uAlphaRef))\n        discard;\n";
+        // The alpha as the frame stores it, on the side of the reference the comparison lets through.
+        source += "    float level = floor(alpha * 255.0 + 0.5);\n"
+                  "    vec3 side = vec3(level < uAlphaRef, level == uAlphaRef, level > uAlphaRef);\n"
+                  "    if (dot(uAlphaPass, side) == 0.0)\n        discard;\n";
     }
     source += "    outColor = vec4(rgb, alpha);\n}\n";
     return source;
@@ -334,13 +336,21 @@ void cGlProgram::sKey::normalize()
     };
     unused(colorOp, colorArg1, colorArg2);
     unused(alphaOp, alphaArg1, alphaArg2);
+    // The operations that add or multiply their arguments give the same result in either order.
+    auto ordered = [](UInt op, UInt& arg1, UInt& arg2) {
+        const bool symmetric =
+            op == static_cast<UInt>(eTextureOp::modulate) || op == static_cast<UInt>(eTextureOp::modulate2x) ||
+            op == static_cast<UInt>(eTextureOp::modulate4x) || op == static_cast<UInt>(eTextureOp::add) ||
+            op == static_cast<UInt>(eTextureOp::addSigned) || op == static_cast<UInt>(eTextureOp::addSigned2x);
+        if (symmetric && arg2 < arg1)
+            std::swap(arg1, arg2);
+    };
+    ordered(colorOp, colorArg1, colorArg2);
+    ordered(alphaOp, alphaArg1, alphaArg2);
     bool texel = false;
     for (UInt arg : {colorArg1, colorArg2, alphaArg1, alphaArg2})
         texel = texel || readsTexture(arg);
     hasTexture = hasTexture && texel;
-    // "Always" and unknown comparisons pass every pixel, as no test does.
-    if (alphaFunc < static_cast<UInt>(eCompare::never) || alphaFunc >= static_cast<UInt>(eCompare::always))
-        alphaFunc = 0;
 }
 
 std::uint64_t cGlProgram::sKey::pack() const
@@ -358,7 +368,7 @@ std::uint64_t cGlProgram::sKey::pack() const
         put(op, 4);
     for (UInt arg : {colorArg1, colorArg2, alphaArg1, alphaArg2})
         put(arg, 6);
-    put(alphaFunc, 4);
+    put(alphaTest, 1);
     return bits;
 }
 
@@ -411,6 +421,7 @@ bool cGlProgram::build(const sKey& key, std::string& error)
     lightAttenuation = at("uLightAttenuation");
     textureFactor = at("uTextureFactor");
     alphaRef = at("uAlphaRef");
+    alphaPass = at("uAlphaPass");
     GLuint block = f.GetUniformBlockIndex(m_program, "WorldBlock");
     if (block != GL_INVALID_INDEX)
         f.UniformBlockBinding(m_program, block, worldBinding);
