@@ -204,6 +204,8 @@ bool cGlDevice::open(std::string& error)
     {
     }
     m_windowUsable = red >= 8 && depth >= 24 && stencil >= 8 && samples == 0;
+    const auto* renderer = reinterpret_cast<const char*>(f.GetString(GL_RENDERER));
+    m_colorOnlyFrames = renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
     // GLX keeps a window's depth and stencil buffers over a swap; EGL leaves them undefined.
     const char* driver = SDL_GetCurrentVideoDriver();
     m_windowDepthSurvivesSwap = driver != nullptr && String(driver) == "x11";
@@ -263,17 +265,30 @@ bool cGlDevice::makeFrame(std::string& error)
     f.ClearStencil(0);
     for (sTarget& target : m_targets)
     {
-        f.GenRenderbuffers(1, &target.color);
-        f.BindRenderbuffer(GL_RENDERBUFFER, target.color);
-        f.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        // Colour as 8-bit BGRA (an unsized format given BGRA bytes), the layout the software rasteriser's fast
+        // paths draw into; one level, read as it is.
+        f.GenTextures(1, &target.color);
+        f.BindTexture(GL_TEXTURE_2D, target.color);
+        f.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         f.GenFramebuffers(1, &target.frame);
         f.BindFramebuffer(GL_FRAMEBUFFER, target.frame);
-        f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+        f.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
         f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        target.depthAttached = true;
         complete = complete && f.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete)
             f.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (complete && m_colorOnlyFrames)
+        {
+            f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            target.depthAttached = false;
+        }
     }
+    // The texture binding changed behind the stage's back.
+    textureBindingChanged();
     if (!complete)
     {
         error = "The off-screen frame cannot be made.";
@@ -319,7 +334,7 @@ void cGlDevice::destroyFrame()
     for (sTarget& target : m_targets)
     {
         f.DeleteFramebuffers(1, &target.frame);
-        f.DeleteRenderbuffers(1, &target.color);
+        f.DeleteTextures(1, &target.color);
         target = sTarget{};
     }
     f.DeleteRenderbuffers(1, &m_depthBuffer);
@@ -331,7 +346,7 @@ bool cGlDevice::canDrawToWindow(int drawableWidth, int drawableHeight) const
     // A copy swap promises the picture after the present, which only an off-screen frame keeps; a stretched
     // window needs the picture scaled on its way to the window.
     const bool discarded = m_params.swapEffect == eSwapEffect::discard || m_params.swapEffect == eSwapEffect::flip;
-    return m_windowUsable && !m_keepFrames && discarded &&
+    return m_windowUsable && !(m_colorOnlyFrames && m_manyQuads) && !m_keepFrames && discarded &&
            drawableWidth == static_cast<int>(m_params.backBufferWidth) &&
            drawableHeight == static_cast<int>(m_params.backBufferHeight);
 }
@@ -540,8 +555,16 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
 {
     if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
         return eResult::invalidCall;
+    const bool whole = (flags & clear::target) != 0 && !m_scissor;
+    // A frame starts with a whole clear: whether it is drawn colour-only off-screen follows the quads the frame
+    // before drew, as copying the frame to the window costs more than the fast path saves on a few.
+    if (whole && m_frameTarget == eTarget::none)
+    {
+        m_manyQuads = m_frameTriangles >= 2 * colorOnlyQuads;
+        m_frameTriangles = 0;
+    }
     // A limited clear leaves the rest of the picture, which the frame must then start from.
-    beginFrame((flags & clear::target) != 0 && !m_scissor);
+    beginFrame(whole);
     if (flags & clear::target)
         touch();
     sDepthStencil& known = frameDepthStencil();
@@ -578,6 +601,11 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
     }
     if (bits == 0)
         return eResult::ok;
+    // A whole clear that leaves depth and stencil alone starts a frame that needs neither so far.
+    if ((bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) != 0)
+        attachDepthStencil(true);
+    else if ((bits & GL_COLOR_BUFFER_BIT) != 0 && !m_scissor)
+        attachDepthStencil(false);
     f.Clear(bits);
     // Outside a limited clear the buffers hold what they held before.
     if (m_scissor)
@@ -1162,6 +1190,14 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
     return m_programs.emplace(packed, std::move(program)).first->second.get();
 }
 
+void cGlDevice::attachDepthStencil(bool attach)
+{
+    if (!m_colorOnlyFrames || m_frameTarget != eTarget::offScreen || drawTarget().depthAttached == attach)
+        return;
+    f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, attach ? m_depthBuffer : 0);
+    drawTarget().depthAttached = attach;
+}
+
 bool cGlDevice::prepareDraw()
 {
     beginFrame(false);
@@ -1197,6 +1233,8 @@ bool cGlDevice::prepareDraw()
                     !alphaTestChangesNothing(func, valueOf(render, eRenderState::alphaRef) & 0xFF, m_applied.blend,
                                              m_applied.blendEquation, m_applied.blendSource, m_applied.blendDestination,
                                              writesDepth, writesStencil);
+    if (m_applied.depthTest || m_applied.stencilTest)
+        attachDepthStencil(true);
     cGlProgram* program = programFor(key);
     if (program == nullptr)
         return false;
@@ -1266,6 +1304,8 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt ver
     }
     if (!prepareDraw())
         return eResult::invalidCall;
+    if (type == ePrimitive::triangleList)
+        m_frameTriangles += count / 3;
     // GL gets only the written bytes this draw reads: its indices, and the vertices they name (all of them when
     // the draw does not say which).
     indices->upload(std::uint64_t{startIndex} * indexSize, (std::uint64_t{startIndex} + count) * indexSize);
@@ -1278,7 +1318,12 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt ver
     f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
     // A long list goes to the driver in parts, each handed on at once, so that a driver which draws on other
     // threads draws the first part while the next one is set up; the pixels are the same.
-    const std::uint64_t part = each != 0 ? each * flushPrimitives : count;
+    // The software rasteriser draws a pair of triangles as one quad only when the part it is given holds few of
+    // them (its own splitting of a long list leaves pairs apart): on a colour-only frame a triangle list goes in
+    // parts of 14 quads.
+    const bool quadParts = m_colorOnlyFrames && m_frameTarget == eTarget::offScreen && !drawTarget().depthAttached &&
+                           type == ePrimitive::triangleList;
+    const std::uint64_t part = quadParts ? 6 * quadsPerPart : each != 0 ? each * flushPrimitives : count;
     for (std::uint64_t first = 0; first < count; first += part)
     {
         const std::uint64_t length = std::min(part, count - first);

@@ -171,6 +171,7 @@ void drawInMask(iRenderDevice& device)
 }
 
 void alphaTestChecks(iRenderDevice& device);
+void manyQuadsChecks(iRenderDevice& device);
 
 void checks(iRenderDevice& device)
 {
@@ -305,6 +306,7 @@ void checks(iRenderDevice& device)
     device.lightEnable(0, false);
 
     alphaTestChecks(device);
+    manyQuadsChecks(device);
 }
 
 // The alpha test: every comparison against one reference; where it is left out because blending hides what it
@@ -440,6 +442,56 @@ void alphaTestChecks(iRenderDevice& device)
     expectPixel("alpha 0 dropped: subtracted", pixels, 12, 4, 0x0000FF, 0);
     expectPixel("alpha 0 dropped: no stencil mark", pixels, 20, 4, 0x0000FF, 0);
     expectPixel("alpha 0 dropped: no depth written", pixels, 28, 4, 0xFF0000, 0);
+}
+
+// A frame of one draw of 4,096 one-pixel quads, each its own colour, twice: the second frame follows one of many
+// quads, which the software rasteriser draws colour-only in parts; every pixel reads back as its quad.
+void manyQuadsChecks(iRenderDevice& device)
+{
+    cScene scene(device);
+    constexpr UInt quads = size * size;
+    iVertexBuffer* vertices = nullptr;
+    iIndexBuffer* indices = nullptr;
+    device.createVertexBuffer(quads * 4 * sizeof(sVertex), usage::writeOnly, 0x142, ePool::managed, vertices);
+    device.createIndexBuffer(quads * 6 * 2, usage::writeOnly, eFormat::index16, ePool::managed, indices);
+    auto colorAt = [](UInt x, UInt y) { return 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | 0x80; };
+    Byte* data = nullptr;
+    vertices->lock(0, 0, data, 0);
+    auto* corner = reinterpret_cast<sVertex*>(data);
+    for (UInt y = 0; y < size; ++y)
+        for (UInt x = 0; x < size; ++x)
+        {
+            const Float left = static_cast<Float>(x) - 0.5f, top = static_cast<Float>(y) - 0.5f;
+            const UInt color = colorAt(x, y);
+            *corner++ = {left, top, 0, color, 0, 0};
+            *corner++ = {left + 1, top, 0, color, 1, 0};
+            *corner++ = {left, top + 1, 0, color, 0, 1};
+            *corner++ = {left + 1, top + 1, 0, color, 1, 1};
+        }
+    vertices->unlock();
+    indices->lock(0, 0, data, 0);
+    auto* index = reinterpret_cast<UInt16*>(data);
+    for (UInt quad = 0; quad < quads; ++quad)
+        for (UInt k : {0u, 2u, 1u, 1u, 2u, 3u})
+            *index++ = static_cast<UInt16>(quad * 4 + k);
+    indices->unlock();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        scene.begin(0xFF000000);
+        device.setStreamSource(0, vertices, sizeof(sVertex));
+        device.setIndices(indices, 0);
+        device.drawIndexedPrimitive(ePrimitive::triangleList, 0, quads * 4, 0, quads * 2);
+        const sFrame pixels = scene.finish();
+        Int differing = 0;
+        for (Int y = 0; y < size; ++y)
+            for (Int x = 0; x < size; ++x)
+                differing += pixels.rgb(x, y) != (colorAt(static_cast<UInt>(x), static_cast<UInt>(y)) & 0xFFFFFF);
+        checked.expectThat(std::string("a frame of many quads, frame ") + std::to_string(frame + 1) +
+                               (windowFrames ? " (window frames)" : " (off-screen frames)"),
+                           differing == 0, std::to_string(differing) + " pixels differ");
+    }
+    vertices->release();
+    indices->release();
 }
 
 // While frames are kept, frames drawn within an area over the picture presented before read back as the same frame
