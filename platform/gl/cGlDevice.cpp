@@ -1251,6 +1251,12 @@ bool cGlDevice::prepareDraw()
         program->sent[group] = m_versions[group];
         return true;
     };
+    const int preTransformed = key.vertexMode == 1 ? 1 : 0;
+    if (program->preTransformed >= 0 && program->sentPreTransformed != preTransformed)
+    {
+        f.Uniform1i(program->preTransformed, preTransformed);
+        program->sentPreTransformed = preTransformed;
+    }
     const cGlProgram::sKey& built = program->key();
     if (due(cGlProgram::transformGroup))
         sendTransforms(*program);

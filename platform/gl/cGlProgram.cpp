@@ -103,16 +103,28 @@ vec4 light(vec3 position, vec3 normal)
 }
 #endif
 
+#if SCREEN_INPUT
+// The vertices of this draw are screen pixels as given instead of positions for the device's matrices.
+uniform bool uPreTransformed;
+#endif
+
 void main()
 {
     vTexCoord = aTexCoord;
-#if MODE == 1
-    // Screen pixels as given, centres on whole numbers; rhw is 1 / w.
-    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-    vec2 ndc = vec2((aPosition.x + 0.5) / uTargetSize.x * 2.0 - 1.0, 1.0 - (aPosition.y + 0.5) / uTargetSize.y * 2.0);
-    gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
-    vColor = aColor;
-#else
+#if SCREEN_INPUT
+    if (uPreTransformed)
+    {
+        // Screen pixels as given, centres on whole numbers; rhw is 1 / w.
+        float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+        vec2 ndc =
+            vec2((aPosition.x + 0.5) / uTargetSize.x * 2.0 - 1.0, 1.0 - (aPosition.y + 0.5) / uTargetSize.y * 2.0);
+        gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
+        vColor = aColor;
+        // The viewport is larger than the frame by the guard band.
+        gl_Position.xy *= uGuardScale;
+        return;
+    }
+#endif
     vec4 position = vec4(aPosition.xyz, 1.0);
 #if MODE == 2
     // A vertex program: its first four constants are the rows of the transform.
@@ -153,7 +165,6 @@ void main()
     // Depth runs 0 to 1 as on the device the engine was made for, and pixel centres lie on whole numbers.
     gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
     gl_Position.xy += vec2(1.0 / uTargetSize.x, -1.0 / uTargetSize.y) * gl_Position.w;
-#endif
     // The viewport is larger than the frame by the guard band.
     gl_Position.xy *= uGuardScale;
 }
@@ -269,6 +280,8 @@ std::string vertexSourceOf(const cGlProgram::sKey& key)
         source += std::string("#define ") + name + " " + std::to_string(value) + "\n";
     };
     define("MODE", key.vertexMode);
+    // Programs of the device's matrices without lighting or blending also take pre-transformed vertices.
+    define("SCREEN_INPUT", key.vertexMode == 0 && !key.lighting && key.weightCount == 0);
     define("WEIGHT_COUNT", key.weightCount);
     define("INDEXED", key.indexed);
     define("LIGHTING", key.lighting);
@@ -307,6 +320,10 @@ void cGlProgram::sKey::normalize()
         weightCount = 0;
         lighting = false;
     }
+    // Pre-transformed vertices share the program of untransformed ones that neither light nor blend, which
+    // takes both (a uniform says which).
+    if (vertexMode == 1)
+        vertexMode = 0;
     weightCount = weightCount > 3 ? 3 : weightCount;
     indexed = indexed && weightCount > 0;
     hasNormal = hasNormal && lighting;
@@ -422,6 +439,8 @@ bool cGlProgram::build(const sKey& key, std::string& error)
     textureFactor = at("uTextureFactor");
     alphaRef = at("uAlphaRef");
     alphaPass = at("uAlphaPass");
+    preTransformed = at("uPreTransformed");
+    sentPreTransformed = -1;
     GLuint block = f.GetUniformBlockIndex(m_program, "WorldBlock");
     if (block != GL_INVALID_INDEX)
         f.UniformBlockBinding(m_program, block, worldBinding);

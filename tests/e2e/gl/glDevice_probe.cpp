@@ -115,6 +115,14 @@ public:
         m_device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2);
     }
 
+    // Draws from the scene's own buffers again after a draw from others.
+    void bindBuffers()
+    {
+        m_device.setStreamSource(0, m_vertices, sizeof(sVertex));
+        m_device.setIndices(m_indices, 0);
+        m_device.setVertexShader(0x142);
+    }
+
     sFrame finish()
     {
         m_device.endScene();
@@ -172,6 +180,7 @@ void drawInMask(iRenderDevice& device)
 
 void alphaTestChecks(iRenderDevice& device);
 void manyQuadsChecks(iRenderDevice& device);
+void preTransformedChecks(iRenderDevice& device);
 
 void checks(iRenderDevice& device)
 {
@@ -307,6 +316,7 @@ void checks(iRenderDevice& device)
 
     alphaTestChecks(device);
     manyQuadsChecks(device);
+    preTransformedChecks(device);
 }
 
 // The alpha test: every comparison against one reference; where it is left out because blending hides what it
@@ -492,6 +502,62 @@ void manyQuadsChecks(iRenderDevice& device)
     }
     vertices->release();
     indices->release();
+}
+
+// Pre-transformed vertices (screen pixels with rhw) between quads the device's matrices place, in one frame: each
+// lands on its own pixels.
+void preTransformedChecks(iRenderDevice& device)
+{
+    cScene scene(device);
+    struct sScreenVertex
+    {
+        Float x, y, z, rhw;
+        UInt color;
+        Float u, v;
+    };
+    constexpr UInt screenFormat = 0x144;
+    iVertexBuffer* screen = nullptr;
+    device.createVertexBuffer(4 * sizeof(sScreenVertex), usage::writeOnly | usage::dynamic, screenFormat,
+                              ePool::managed, screen);
+    auto screenQuad = [&](Float left, Float right, UInt color) {
+        const sScreenVertex corners[4] = {{left - 0.5f, -0.5f, 0, 1, color, 0, 0},
+                                          {right - 0.5f, -0.5f, 0, 1, color, 1, 0},
+                                          {left - 0.5f, 7.5f, 0, 1, color, 0, 1},
+                                          {right - 0.5f, 7.5f, 0, 1, color, 1, 1}};
+        Byte* data = nullptr;
+        screen->lock(0, sizeof(corners), data, lock::discard);
+        std::memcpy(data, corners, sizeof(corners));
+        screen->unlock();
+        device.setStreamSource(0, screen, sizeof(sScreenVertex));
+        device.setVertexShader(screenFormat);
+        // The scene's quad wrote the indices 0, 2, 1, 1, 2, 3 before.
+        device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2);
+    };
+    auto placedQuad = [&](Float left, Float right, UInt color) {
+        scene.bindBuffers();
+        scene.quad(left, 0, right, 8, color);
+    };
+    scene.begin(0xFF000000);
+    // The world matrix moves placed quads 16 pixels down; pre-transformed ones stay where they are given.
+    sMatrix down = sMatrix::identity();
+    down.m[3][1] = 16;
+    device.setTransform(transform::world, down);
+    placedQuad(0, 8, 0xFFFF0000);
+    screenQuad(8, 16, 0xFF00FF00);
+    placedQuad(16, 24, 0xFF0000FF);
+    screenQuad(24, 32, 0xFFFFFFFF);
+    const sFrame pixels = scene.finish();
+    const UInt expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    for (Int quad = 0; quad < 4; ++quad)
+    {
+        const Int top = quad % 2 == 0 ? 16 : 0, other = quad % 2 == 0 ? 0 : 16;
+        expectPixel("pre-transformed and placed quads", pixels, quad * 8, top, expected[quad], 0);
+        expectPixel("pre-transformed and placed quads", pixels, quad * 8 + 7, top + 7, expected[quad], 0);
+        expectPixel("pre-transformed and placed quads", pixels, quad * 8 + 3, other + 3, 0x000000, 0);
+    }
+    expectPixel("pre-transformed and placed quads", pixels, 33, 4, 0x000000, 0);
+    device.setTransform(transform::world, sMatrix::identity());
+    screen->release();
 }
 
 // While frames are kept, frames drawn within an area over the picture presented before read back as the same frame
