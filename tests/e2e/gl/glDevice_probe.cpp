@@ -1,10 +1,10 @@
 // Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
-// texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
-// indexed skinning, in frames drawn off-screen and in frames drawn into the window; a frame drawn within an area
-// over the one presented before, read back from the device and from the X screen the window is on (the file named
-// by E2E_SCREEN_FILE, when set), both as the platform shows such frames and with every frame shown whole; and the
-// state rules every device keeps. Prints one line per failed check and "N passed, N failed"; exit 77 without a
-// display.
+// texture modulation, alpha-only textures, addressing, the alpha test, blending, the stencil mask, depth, culling,
+// lighting and indexed skinning, in frames drawn off-screen and in frames drawn into the window; a frame drawn
+// within an area over the one presented before, read back from the device and from the X screen the window is on
+// (the file named by E2E_SCREEN_FILE, when set), both as the platform shows such frames and with every frame shown
+// whole; and the state rules every device keeps. Prints one line per failed check and "N passed, N failed"; exit 77
+// without a display.
 #include "platform/Platform.h"
 #include "tests/support/sFrame.h"
 #include "tests/platform/renderDeviceContract.h"
@@ -287,6 +287,30 @@ void checks(iRenderDevice& device)
     expectPixel("mirror", pixels, 46, 17, 0xFF0000);
     device.setTexture(0, nullptr);
     checker->release();
+
+    // An alpha-only texture samples as white with its alpha: full alpha takes the vertex colour, half alpha blends
+    // it half over the blue clear colour; locked again, it reads back the alpha bytes written.
+    iDeviceTexture* alphaOnly = nullptr;
+    device.createTexture(2, 1, 1, 0, eFormat::a8, ePool::managed, alphaOnly);
+    sLockedRect locked;
+    alphaOnly->lockRect(0, locked, 0);
+    static_cast<Byte*>(locked.bits)[0] = 255;
+    static_cast<Byte*>(locked.bits)[1] = 128;
+    alphaOnly->unlockRect(0);
+    alphaOnly->lockRect(0, locked, lock::readOnly);
+    const Byte* back = static_cast<const Byte*>(locked.bits);
+    checked.expectThat("alpha-only texture read back", locked.pitch == 2 && back[0] == 255 && back[1] == 128,
+                       "pitch " + std::to_string(locked.pitch) + ", alpha " + std::to_string(back[0]) + " " +
+                           std::to_string(back[1]));
+    alphaOnly->unlockRect(0);
+    scene.begin(0xFF0000FF);
+    device.setTexture(0, alphaOnly);
+    scene.quad(0, 0, 16, 16, 0xFFFFFF00);
+    pixels = scene.finish();
+    expectPixel("alpha-only texture", pixels, 2, 8, 0xFFFF00);
+    expectPixel("alpha-only texture", pixels, 13, 8, 0x80807F);
+    device.setTexture(0, nullptr);
+    alphaOnly->release();
 
     // The alpha test drops alpha 100 against 136; blending mixes alpha 128 white over blue.
     scene.begin(0xFF0000FF);
