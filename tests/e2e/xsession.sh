@@ -291,8 +291,10 @@ close_game() {
 }
 
 # fail MESSAGE: the message, then what the program said (the driver's transcript with its state asked once more,
-# the probe's output, the error stream) and its log; exit 1.
+# the probe's output, the error stream) and its log, on the error stream, so that a step whose own output is thrown
+# away still says why it failed; exit 1.
 fail() {
+    exec >&2
     echo "FAIL: $*"
     if [ -n "${DRIVER_PID:-}" ] && kill -0 "$DRIVER_PID" 2>/dev/null; then
         echo "--- the driver's state:"
@@ -439,11 +441,21 @@ input_events() {
 }
 
 # point X Y: the pointer onto the client point, waiting until the program's cursor is there, and two more frames
-# so that what lies under it knows it before a press comes.
+# so that what lies under it knows it before a press comes. The move is made from the window's place on the screen
+# at that moment; a window manager still placing the window (just restored or raised) can move it afterwards and
+# leave the pointer elsewhere on the client, so a move the program does not see arrive is made again.
 point() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    wait_state 600 "^cursor $1 $2\$" >/dev/null
-    frames 2
+    local try
+    for try in 1 2 3 4 5; do
+        xdotool mousemove --window "$window" "$1" "$2"
+        send until 120 "^cursor $1 $2\$"
+        expect "(frame|timeout) [0-9]+"
+        if [[ "$ANSWER" == frame* ]]; then
+            frames 2
+            return 0
+        fi
+    done
+    fail "the pointer did not reach $1 $2 on the client after $try moves"
 }
 
 # click X Y: a left click at the client point: the pointer there first, then the press and release, waited for
