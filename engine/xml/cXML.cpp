@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <functional>
 // The system's Expat is built with DTD support, and with it the limits on entity expansion; its header declares
 // them only when told so.
 #ifndef XML_DTD
 #define XML_DTD
 #endif
 #include <expat.h>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <type_traits>
@@ -23,19 +26,41 @@
 
 static_assert(std::is_same_v<XML_Char, UInt16>, "Expat must be the 16-bit character build (XML_UNICODE)");
 
+// The children of a node that a parse looked into while they could still change, or added to after the node had
+// some: every name with its nodes, in child order. Kept until the parse ends, when they become the node's table.
+struct cXML::sChildIndex
+{
+    sChildIndex(cXML* owner, std::pmr::memory_resource* memory) : node(owner), children(memory) {}
+
+    // Null once the node is deleted.
+    cXML* node;
+    std::pmr::multimap<cXmlName, cXML*, std::less<>> children;
+};
+
 struct cXML::sParseState
 {
-    struct sSiblingRun
+    struct sOpenElement
     {
-        String name;
+        // Null for an element that is skipped with all it holds.
+        cXML* node = nullptr;
+        // The children started in it since it opened, in document order, while the node has no index.
+        std::vector<cXmlChildren::value_type> started;
+        // Whether the started names never went down, so that they are in child order already.
+        Bool ordered = true;
+        // The name of the last child element started in it and how many of that name came in a row.
+        cXmlName runName;
         Int run = 0;
     };
 
     XML_Parser parser = nullptr;
-    // The node of each open element; null for an element that is skipped with all it holds.
-    std::vector<cXML*> openElements;
-    // Per open element: the name of the last child element started in it and how many of that name came in a row.
-    std::vector<sSiblingRun> siblingRuns;
+    // The open elements, outermost first: the first openCount slots; the slots keep their buffers for the next.
+    std::vector<sOpenElement> open;
+    size_t openCount = 0;
+    std::vector<std::unique_ptr<sChildIndex>> indexes;
+    // The element names met last, in the document's memory: most elements reuse one of them.
+    static constexpr size_t recentNameCount = 8;
+    cXmlName recentNames[recentNameCount];
+    size_t nextRecentName = 0;
     // Per open element (the document's own text first): the text it has been given so far, kept here until the
     // element ends so that a node's text is stored once. The buffers keep their room from element to element.
     std::vector<WString> pendingText;
@@ -45,6 +70,14 @@ struct cXML::sParseState
     std::exception_ptr failure;
     Bool stopped = false;
     UInt copyBudget = cXML::maxCopiedNodes;
+
+    sOpenElement* openOf(const cXML* node)
+    {
+        if (node->m_openSlot == 0 || node->m_openSlot > openCount)
+            return nullptr;
+        sOpenElement& slot = open[node->m_openSlot - 1];
+        return slot.node == node ? &slot : nullptr;
+    }
 };
 
 namespace
@@ -97,6 +130,37 @@ String narrowName(const UInt16* name)
     for (size_t i = 0; i < length; ++i)
         result[i] = static_cast<char>(name[i]);
     return result;
+}
+
+// Whether Expat's element name narrows to the stored one: equal when every unit is the byte at its place.
+Bool sameName(const UInt16* name, std::string_view narrowed)
+{
+    size_t i = 0;
+    for (; i < narrowed.size(); ++i)
+        if (name[i] != static_cast<unsigned char>(narrowed[i]))
+            return false;
+    return name[i] == 0;
+}
+
+// Sorts children by name, keeping children of one name in their order.
+void sortChildren(cXmlChildren::value_type* entries, size_t count)
+{
+    auto before = [](const cXmlChildren::value_type& a, const cXmlChildren::value_type& b) {
+        return static_cast<const std::string_view&>(a.first) < static_cast<const std::string_view&>(b.first);
+    };
+    if (count > 16)
+    {
+        std::stable_sort(entries, entries + count, before);
+        return;
+    }
+    for (size_t i = 1; i < count; ++i)
+    {
+        cXmlChildren::value_type entry = entries[i];
+        size_t j = i;
+        for (; j > 0 && before(entry, entries[j - 1]); --j)
+            entries[j] = entries[j - 1];
+        entries[j] = entry;
+    }
 }
 
 std::u16string_view viewOf(const UInt16* text)
@@ -235,11 +299,9 @@ std::unique_ptr<std::pmr::memory_resource> newDocumentMemory()
 
 } // namespace
 
-cXML::cXML() : cResource(String()), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_children(m_memory)
-{
-}
+cXML::cXML() : cResource(String()), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()) {}
 
-cXML::cXML(std::pmr::memory_resource* memory) : cResource(String()), m_memory(memory), m_children(m_memory) {}
+cXML::cXML(std::pmr::memory_resource* memory) : cResource(String()), m_memory(memory) {}
 
 cXML* cXML::newNode()
 {
@@ -263,8 +325,7 @@ void cXML::deleteNode(iXML* node)
     memory->deallocate(xml, sizeof(cXML), alignof(cXML));
 }
 
-cXML::cXML(const String& fileName)
-    : cResource(fileName), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_children(m_memory)
+cXML::cXML(const String& fileName) : cResource(fileName), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get())
 {
     Engine::guard("cXML::cXML(const String &_filename)", [&] {
         // Whatever a failed load left is deleted with it.
@@ -312,11 +373,24 @@ cXML::~cXML() noexcept(false)
     Engine::guard("cXML::~cXML()", [&] { clearContent(); });
 }
 
-void cXML::clearContent()
+void cXML::dropChildren()
 {
+    if (m_index != nullptr)
+    {
+        for (auto& [name, child] : m_index->children)
+            deleteNode(child);
+        m_index->children.clear();
+        m_index->node = nullptr;
+        m_index = nullptr;
+    }
     for (auto& [name, child] : m_children)
         deleteNode(child);
-    m_children.clear();
+    m_children = cXmlChildren();
+}
+
+void cXML::clearContent()
+{
+    dropChildren();
     m_attributes = cXmlAttributes();
     m_text = cXmlText();
     m_textUnits = nullptr;
@@ -409,6 +483,8 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
 
         document->m_parse = std::make_unique<sParseState>();
         document->m_parse->parser = parser;
+        // The slots stay where they are while elements open, so a slot held during a call stays valid.
+        document->m_parse->open.reserve(maxDepth + 1);
         XML_SetUserData(parser, document);
         XML_SetElementHandler(parser, &cXML::onStartElement, &cXML::onEndElement);
         XML_SetCharacterDataHandler(parser, &cXML::onDataElement);
@@ -419,9 +495,10 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
         // A parse that stopped early leaves its open elements with the text they were given, as a complete one
         // leaves every element.
         sParseState& state = *document->m_parse;
-        for (size_t slot = 0; slot < state.pendingText.size() && slot <= state.openElements.size(); ++slot)
+        finishChildren(state);
+        for (size_t slot = 0; slot < state.pendingText.size() && slot <= state.openCount; ++slot)
         {
-            cXML* node = slot == 0 ? document : state.openElements[slot - 1];
+            cXML* node = slot == 0 ? document : state.open[slot - 1].node;
             if (node != nullptr && !state.pendingText[slot].empty() && !state.failure)
                 node->appendText(state.pendingText[slot]);
         }
@@ -469,30 +546,33 @@ void cXML::onEndElement(void* userData, const UInt16*)
 {
     auto* document = static_cast<cXML*>(userData);
     sParseState& state = *document->m_parse;
-    if (state.stopped)
+    if (state.stopped || state.openCount == 0)
         return;
-    size_t slot = state.openElements.size();
-    if (slot < state.pendingText.size() && !state.pendingText[slot].empty())
+    size_t slot = state.openCount;
+    sParseState::sOpenElement& element = state.open[slot - 1];
+    if (element.node != nullptr)
     {
-        WString& text = state.pendingText[slot];
+        WString* text =
+            slot < state.pendingText.size() && !state.pendingText[slot].empty() ? &state.pendingText[slot] : nullptr;
         try
         {
             Engine::guard("void cXML::onEndElement(void *_user_data, const XML_Char *_name)", [&] {
-                if (cXML* node = state.openElements.back())
-                    node->appendText(text);
+                if (text != nullptr)
+                    element.node->appendText(*text);
+                element.node->closeChildren(state);
             });
         }
         catch (...)
         {
             state.failure = std::current_exception();
             document->stopParse(String());
+            return;
         }
-        text.clear();
+        if (text != nullptr)
+            text->clear();
+        element.node->m_openSlot = 0;
     }
-    if (!state.openElements.empty())
-        state.openElements.pop_back();
-    if (!state.siblingRuns.empty())
-        state.siblingRuns.pop_back();
+    --state.openCount;
 }
 
 void cXML::onDataElement(void* userData, const UInt16* text, Int length)
@@ -501,8 +581,8 @@ void cXML::onDataElement(void* userData, const UInt16* text, Int length)
     sParseState& state = *document->m_parse;
     if (state.stopped || length <= 0)
         return;
-    size_t slot = state.openElements.size();
-    if (slot > 0 && state.openElements.back() == nullptr)
+    size_t slot = state.openCount;
+    if (slot > 0 && state.open[slot - 1].node == nullptr)
         return;
     try
     {
@@ -522,22 +602,32 @@ void cXML::onDataElement(void* userData, const UInt16* text, Int length)
 void cXML::startElement(const UInt16* name, const UInt16** attributes)
 {
     sParseState& state = *m_parse;
-    if (state.openElements.size() >= maxDepth)
+    if (state.openCount >= maxDepth)
     {
         stopParse("Elements nest deeper than " + std::to_string(maxDepth) + " levels.");
         return;
     }
-    String elementName = narrowName(name);
+    auto open = [&state](cXML* node) {
+        if (state.open.size() <= state.openCount)
+            state.open.emplace_back();
+        sParseState::sOpenElement& slot = state.open[state.openCount++];
+        slot.node = node;
+        slot.started.clear();
+        slot.ordered = true;
+        slot.runName = cXmlName();
+        slot.run = 0;
+        if (node != nullptr)
+            node->m_openSlot = static_cast<UInt>(state.openCount);
+    };
 
     cXML* parent = nullptr;
     cXML* node = this;
-    if (!state.openElements.empty())
+    if (state.openCount > 0)
     {
-        parent = state.openElements.back();
+        parent = state.open[state.openCount - 1].node;
         if (parent == nullptr)
         {
-            state.openElements.push_back(nullptr);
-            state.siblingRuns.emplace_back();
+            open(nullptr);
             return;
         }
     }
@@ -558,13 +648,18 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
 
     if (parent != nullptr)
     {
-        sParseState::sSiblingRun& run = state.siblingRuns.back();
-        if (run.name == elementName)
-            ++run.run;
-        else
+        // Element names repeat: one met lately is taken as it is stored.
+        cXmlName elementName;
+        for (const cXmlName& recent : state.recentNames)
+            if (sameName(name, recent))
+            {
+                elementName = recent;
+                break;
+            }
+        if (elementName.empty())
         {
-            run.name = elementName;
-            run.run = 1;
+            elementName = storeName(narrowName(name));
+            state.recentNames[state.nextRecentName++ % sParseState::recentNameCount] = elementName;
         }
 
         Bool created = false;
@@ -573,34 +668,39 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
             created = true;
         else
         {
-            // Under a copied parent the element means the inherited child at the same place in its run.
-            auto range = parent->m_children.equal_range(elementName);
-            auto found = range.first;
-            for (Int step = 1; step < run.run && found != range.second; ++step)
-                ++found;
-            if (found != range.second && !hasRemove)
-                node = static_cast<cXML*>(found->second);
-            else if (found != range.second)
+            sParseState::sOpenElement& slot = state.open[state.openCount - 1];
+            if (slot.runName == elementName)
+                ++slot.run;
+            else
             {
-                parent->removeChildren(elementName);
+                slot.runName = elementName;
+                slot.run = 1;
+            }
+            // Under a copied parent the element means the inherited child at the same place in its run.
+            cXML* found = parent->findChild(&state, elementName, static_cast<size_t>(slot.run - 1));
+            if (found != nullptr && !hasRemove)
+                node = found;
+            else if (found != nullptr)
+            {
+                parent->removeChildren(state, elementName);
                 skip = true;
             }
             else if (hasRemove)
                 skip = true;
             else
                 created = true;
+            if (skip)
+                --slot.run;
         }
         if (skip)
         {
-            --run.run;
-            state.openElements.push_back(nullptr);
-            state.siblingRuns.emplace_back();
+            open(nullptr);
             return;
         }
         if (created)
         {
             std::unique_ptr<cXML, sNodeDeleter> made(newNode());
-            parent->addChild(elementName, made.get());
+            parent->appendChild(state, elementName, made.get());
             node = made.release();
         }
     }
@@ -630,8 +730,7 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
             node->mergeAttributes(added, true);
     }
 
-    state.openElements.push_back(node);
-    state.siblingRuns.emplace_back();
+    open(node);
 }
 
 void cXML::applyCopy(cXML* node, const WString& value)
@@ -667,7 +766,7 @@ void cXML::applyCopy(cXML* node, const WString& value)
             end = path.size();
         if (end > start)
         {
-            source = source->firstChild(toString(path.substr(start, end - start)));
+            source = source->findChild(m_parse.get(), toString(path.substr(start, end - start)), 0);
             if (source == nullptr)
                 return;
         }
@@ -676,7 +775,7 @@ void cXML::applyCopy(cXML* node, const WString& value)
     if (source == node)
         return;
 
-    UInt depth = static_cast<UInt>(m_parse->openElements.size()) + 1;
+    UInt depth = static_cast<UInt>(m_parse->openCount) + 1;
     Bool within = false;
     if (filePart.empty())
     {
@@ -686,22 +785,22 @@ void cXML::applyCopy(cXML* node, const WString& value)
         {
             const cXML* next = pending.back();
             pending.pop_back();
-            for (const auto& [childName, child] : next->m_children)
-            {
-                within = within || child == static_cast<iXML*>(source);
-                pending.push_back(static_cast<const cXML*>(child));
-            }
+            visitChildren(m_parse.get(), next, [&](cXmlName, cXML* child) {
+                within = within || child == source;
+                pending.push_back(child);
+                return true;
+            });
         }
     }
     Bool copied = true;
     if (within)
     {
         cXML snapshot;
-        copied = snapshot.copyTree(source, depth, m_parse->copyBudget) &&
-                 node->copyTree(&snapshot, depth, m_parse->copyBudget);
+        copied = snapshot.copyTree(source, depth, m_parse->copyBudget, m_parse.get()) &&
+                 node->copyTree(&snapshot, depth, m_parse->copyBudget, m_parse.get());
     }
     else
-        copied = node->copyTree(source, depth, m_parse->copyBudget);
+        copied = node->copyTree(source, depth, m_parse->copyBudget, m_parse.get());
     if (!copied)
         stopParse("The copies make more than " + std::to_string(maxCopiedNodes) + " nodes or nest deeper than " +
                   std::to_string(maxDepth) + " levels.");
@@ -710,18 +809,19 @@ void cXML::applyCopy(cXML* node, const WString& value)
 cXML* cXML::copyFrom(cXML* source)
 {
     UInt budget = maxCopiedNodes;
-    copyTree(source, 1, budget);
+    copyTree(source, 1, budget, nullptr);
     return this;
 }
 
-Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
+Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget, sParseState* parse)
 {
     if (source == this)
         return true;
     m_inherited = true;
     // Texts of one document are never changed once stored, so its nodes may share them; those of another
     // document are copied, as that document may go first.
-    if (source->m_memory == m_memory)
+    Bool shared = source->m_memory == m_memory;
+    if (shared)
         m_attributes = source->m_attributes;
     else
     {
@@ -730,21 +830,40 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
         if (!copied.empty())
             mergeAttributes(copied, true);
     }
-    for (auto& [name, child] : m_children)
-        deleteNode(child);
-    m_children.clear();
-    for (const auto& [name, child] : source->m_children)
-    {
-        if (budget == 0 || depth >= maxDepth)
+    // The node's own children go; its text stays.
+    dropChildren();
+
+    size_t count = 0;
+    visitChildren(parse, source, [&count](cXmlName, cXML*) {
+        ++count;
+        return true;
+    });
+    if (count == 0)
+        return true;
+    // The copies are added one by one as they are made, so that a source that holds this node sees the children
+    // it has been given so far.
+    cXmlChildren::value_type* entries = allocateChildren(count);
+    size_t made = 0;
+    Bool fits = true;
+    visitChildren(parse, source, [&](cXmlName name, cXML* child) {
+        if (budget == 0 || depth >= maxDepth || made == count)
+        {
+            fits = false;
             return false;
+        }
         --budget;
         // Filled before it is added: a source that holds this node sees its children as they were.
         std::unique_ptr<cXML, sNodeDeleter> copy(newNode());
-        if (!copy->copyTree(static_cast<const cXML*>(child), depth + 1, budget))
+        if (!copy->copyTree(child, depth + 1, budget, parse))
+        {
+            fits = false;
             return false;
-        m_children.emplace_hint(m_children.end(), name, copy.release());
-    }
-    return true;
+        }
+        entries[made++] = {shared ? name : storeName(name), copy.release()};
+        m_children = cXmlChildren(entries, made);
+        return true;
+    });
+    return fits;
 }
 
 UInt cXML::readBinary(const Byte* data, const Byte* end, Bool rootTag)
@@ -791,17 +910,46 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
     }
     if (!readU32(at, end, count))
         return false;
-    for (UInt i = 0; i < count; ++i)
+    if (count > 0)
     {
+        // The children join those the node holds, in child order whichever way the reading ends. A child takes
+        // at least 16 bytes, which bounds the room a count can ask for.
+        constexpr size_t leastChildBytes = 16;
+        size_t held = m_children.size();
+        size_t room = held + std::min<size_t>(count, static_cast<size_t>(end - at) / leastChildBytes + 1);
+        cXmlChildren::value_type* entries = allocateChildren(room);
+        std::copy(m_children.begin(), m_children.end(), entries);
+        size_t filled = held;
+        struct sStore
+        {
+            cXML* node;
+            cXmlChildren::value_type*& entries;
+            size_t& filled;
+            ~sStore()
+            {
+                sortChildren(entries, filled);
+                node->m_children = cXmlChildren(entries, filled);
+            }
+        } store{this, entries, filled};
         String name;
-        if (!readStringAsPascal(at, end, name))
-            return false;
-        std::unique_ptr<cXML, sNodeDeleter> made(newNode());
-        cXML* child = made.get();
-        addChild(name, child);
-        made.release();
-        if (!child->readNode(at, end, depth + 1))
-            return false;
+        for (UInt i = 0; i < count; ++i)
+        {
+            name.clear();
+            if (!readStringAsPascal(at, end, name))
+                return false;
+            if (filled == room)
+            {
+                room *= 2;
+                cXmlChildren::value_type* larger = allocateChildren(room);
+                std::copy(entries, entries + filled, larger);
+                entries = larger;
+            }
+            std::unique_ptr<cXML, sNodeDeleter> made(newNode());
+            cXML* child = made.get();
+            entries[filled++] = {storeName(name), made.release()};
+            if (!child->readNode(at, end, depth + 1))
+                return false;
+        }
     }
     WString text;
     if (!readWStringAsPascal(at, end, text))
@@ -943,27 +1091,148 @@ void cXML::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool 
     m_attributes = cXmlAttributes(entries, kept);
 }
 
-void cXML::addChild(const String& name, cXML* child)
+cXmlChildren::value_type* cXML::allocateChildren(size_t count) const
 {
-    // Children come in document order, often after one of the same or a smaller name: the hint makes that case
-    // constant time, and any other still lands after the children of its name.
-    m_children.emplace_hint(m_children.end(), name, child);
+    using sEntry = cXmlChildren::value_type;
+    auto* entries = static_cast<sEntry*>(m_memory->allocate(count * sizeof(sEntry), alignof(sEntry)));
+    std::uninitialized_default_construct_n(entries, count);
+    return entries;
 }
 
-void cXML::removeChildren(const String& name)
+cXmlName cXML::storeName(std::string_view name) const
 {
-    auto range = m_children.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it)
+    if (name.empty())
+        return cXmlName();
+    auto* chars = static_cast<char*>(m_memory->allocate(name.size(), alignof(char)));
+    std::char_traits<char>::copy(chars, name.data(), name.size());
+    return cXmlName(chars, name.size());
+}
+
+cXML* cXML::firstChild(std::string_view name) const
+{
+    auto found = m_children.find(name);
+    return found != m_children.end() ? static_cast<cXML*>(found->second) : nullptr;
+}
+
+cXML::sChildIndex& cXML::indexChildren(sParseState& parse)
+{
+    if (m_index != nullptr)
+        return *m_index;
+    parse.indexes.push_back(std::make_unique<sChildIndex>(this, m_memory));
+    sChildIndex& index = *parse.indexes.back();
+    for (const auto& [name, child] : m_children)
+        index.children.emplace_hint(index.children.end(), name, static_cast<cXML*>(child));
+    if (sParseState::sOpenElement* open = parse.openOf(this))
+    {
+        for (const auto& [name, child] : open->started)
+            index.children.emplace_hint(index.children.upper_bound(name), name, static_cast<cXML*>(child));
+        open->started.clear();
+    }
+    // The table's entries stay where they are, unused, until the parse ends.
+    m_children = cXmlChildren();
+    m_index = &index;
+    return index;
+}
+
+template <class Visit> void cXML::visitChildren(sParseState* parse, const cXML* node, Visit visit)
+{
+    if (parse != nullptr)
+    {
+        sParseState::sOpenElement* open = parse->openOf(node);
+        if (node->m_index != nullptr || (open != nullptr && !open->started.empty()))
+        {
+            // Reading does not change the children: the index is how they are held while the parse runs.
+            for (const auto& [name, child] : const_cast<cXML*>(node)->indexChildren(*parse).children)
+                if (!visit(name, child))
+                    return;
+            return;
+        }
+    }
+    for (const auto& [name, child] : node->m_children)
+        if (!visit(name, static_cast<cXML*>(child)))
+            return;
+}
+
+cXML* cXML::findChild(sParseState* parse, std::string_view name, size_t nth)
+{
+    if (parse != nullptr)
+    {
+        sParseState::sOpenElement* open = parse->openOf(this);
+        if (m_index != nullptr || (open != nullptr && !open->started.empty()))
+        {
+            auto& children = indexChildren(*parse).children;
+            auto found = children.lower_bound(name);
+            for (; nth > 0 && found != children.end() && found->first == name; --nth)
+                ++found;
+            return found != children.end() && found->first == name ? found->second : nullptr;
+        }
+    }
+    auto [first, last] = m_children.equal_range(name);
+    return nth < static_cast<size_t>(last - first) ? static_cast<cXML*>(first[nth].second) : nullptr;
+}
+
+void cXML::appendChild(sParseState& parse, cXmlName name, cXML* child)
+{
+    // A node that holds children already (one copied or reused) takes more through an index, which places each
+    // after those of its name without moving the others.
+    if (m_index == nullptr && !m_children.empty())
+        indexChildren(parse);
+    if (m_index != nullptr)
+    {
+        m_index->children.emplace_hint(m_index->children.upper_bound(name), name, child);
+        return;
+    }
+    sParseState::sOpenElement& open = parse.open[m_openSlot - 1];
+    if (!open.started.empty() && name < open.started.back().first)
+        open.ordered = false;
+    open.started.emplace_back(name, child);
+}
+
+void cXML::removeChildren(sParseState& parse, std::string_view name)
+{
+    auto& children = indexChildren(parse).children;
+    auto [first, last] = children.equal_range(name);
+    for (auto it = first; it != last; ++it)
         deleteNode(it->second);
-    m_children.erase(range.first, range.second);
+    children.erase(first, last);
 }
 
-cXML* cXML::firstChild(const String& name) const
+void cXML::closeChildren(sParseState& parse)
 {
-    auto found = m_children.lower_bound(name);
-    if (found == m_children.end() || found->first != name)
-        return nullptr;
-    return static_cast<cXML*>(found->second);
+    sParseState::sOpenElement* open = parse.openOf(this);
+    if (open == nullptr || open->started.empty())
+        return;
+    // Only a node without children takes started ones without an index: they are its whole table.
+    cXmlChildren::value_type* entries = allocateChildren(open->started.size());
+    std::copy(open->started.begin(), open->started.end(), entries);
+    if (!open->ordered)
+        sortChildren(entries, open->started.size());
+    m_children = cXmlChildren(entries, open->started.size());
+    open->started.clear();
+}
+
+void cXML::finishChildren(sParseState& parse)
+{
+    for (size_t slot = parse.openCount; slot-- > 0;)
+        if (cXML* node = parse.open[slot].node)
+        {
+            node->closeChildren(parse);
+            node->m_openSlot = 0;
+        }
+    for (auto& index : parse.indexes)
+    {
+        cXML* node = index->node;
+        if (node == nullptr)
+            continue;
+        cXmlChildren::value_type* entries = node->allocateChildren(index->children.size());
+        size_t filled = 0;
+        for (const auto& [name, child] : index->children)
+            entries[filled++] = {name, child};
+        node->m_children = cXmlChildren(entries, filled);
+        node->m_index = nullptr;
+        index->node = nullptr;
+    }
+    parse.indexes.clear();
 }
 
 UInt cXML::get(const String& name, TAG_LIST& result) const
@@ -991,10 +1260,10 @@ Bool cXML::get(UInt index, iXML*& result, String* name) const
     return Engine::guard("Bool cXML::get(UInt _index, iXML *&_res, String *_name) const", [&]() -> Bool {
         if (index >= m_children.size())
             return false;
-        auto it = std::next(m_children.begin(), index);
-        result = it->second;
+        const auto& entry = m_children[index];
+        result = entry.second;
         if (name != nullptr)
-            *name = it->first;
+            *name = entry.first;
         return true;
     });
 }

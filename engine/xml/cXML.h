@@ -6,6 +6,8 @@
 #include "engine/xml/iXML.h"
 
 #include <memory>
+#include <memory_resource>
+#include <string_view>
 #include <vector>
 
 class iFile;
@@ -91,8 +93,9 @@ public:
 
 private:
     struct sParseState;
+    struct sChildIndex;
 
-    // A node of a document, its maps' entries taken from the document's memory.
+    // A node of a document, its entries taken from the document's memory.
     explicit cXML(std::pmr::memory_resource* memory);
     // A node of this node's document, the node itself taken from the document's memory like its entries: a
     // large tree is made and freed without a heap call per element. Such nodes are freed by deleteNode only.
@@ -105,21 +108,37 @@ private:
 
     void startElement(const UInt16* name, const UInt16** attributes);
     void applyCopy(cXML* node, const WString& value);
-    // Copies the source's tree into this node; false when a bound is passed.
-    Bool copyTree(const cXML* source, UInt depth, UInt& budget);
+    // Copies the source's tree into this node; false when a bound is passed. The parse, when one runs, is where
+    // the children of its open elements are.
+    Bool copyTree(const cXML* source, UInt depth, UInt& budget, sParseState* parse);
     Bool readNode(const Byte*& data, const Byte* end, UInt depth);
     // Adds the entries to the node's attributes, their texts copied into the document's memory; of entries with
     // one name the first added wins, and added ones win over held ones when addedWin is set, else held ones do.
     void mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool addedWin);
     char16_t* allocateUnits(size_t count) const;
+    cXmlChildren::value_type* allocateChildren(size_t count) const;
+    // The name in this node's document memory.
+    cXmlName storeName(std::string_view name) const;
     // Appends to the node's own text; a text that grows again doubles its room, so appending stays linear.
     void appendText(std::u16string_view more);
-    void addChild(const String& name, cXML* child);
-    void removeChildren(const String& name);
     void clearContent();
+    // Deletes the node's children, wherever they are held.
+    void dropChildren();
     // Stops the running parse; the message, when given, becomes its error text.
     void stopParse(const String& message);
-    cXML* firstChild(const String& name) const;
+    cXML* firstChild(std::string_view name) const;
+
+    // While a parse runs, the children of a node may still be on its way in (the element is open) or held by an
+    // index (a node looked into or added to after it had children); these see all of them, in child order.
+    cXML* findChild(sParseState* parse, std::string_view name, size_t nth);
+    template <class Visit> static void visitChildren(sParseState* parse, const cXML* node, Visit visit);
+    void appendChild(sParseState& parse, cXmlName name, cXML* child);
+    void removeChildren(sParseState& parse, std::string_view name);
+    sChildIndex& indexChildren(sParseState& parse);
+    // The children started in the element, stored as the node's table when it ends.
+    void closeChildren(sParseState& parse);
+    // Every open element and index of the parse turned into tables, as a finished document holds them.
+    static void finishChildren(sParseState& parse);
 
     // Owned by a node made on its own (a document); its nodes borrow it and are deleted before it.
     std::unique_ptr<std::pmr::memory_resource> m_ownMemory;
@@ -131,6 +150,10 @@ private:
     char16_t* m_textUnits = nullptr;
     size_t m_textRoom = 0;
     Bool m_inherited = false;
+    // While a parse runs: 1 + the node's place among the open elements (0 when it is not open), and the index
+    // that holds its children instead of the table when it has one.
+    UInt m_openSlot = 0;
+    sChildIndex* m_index = nullptr;
 
     // The state of a text parse: in the document node, while its text is parsed.
     std::unique_ptr<sParseState> m_parse;
