@@ -26,6 +26,51 @@
 
 static_assert(std::is_same_v<XML_Char, UInt16>, "Expat must be the 16-bit character build (XML_UNICODE)");
 
+namespace
+{
+
+// Texts of one parse copied into the document's memory one after the other, each in one pass over Expat's
+// units: the blocks grow with the document, so a small one wastes little of its last.
+class cTextStore
+{
+public:
+    cXmlText store(std::pmr::memory_resource& memory, const UInt16* text)
+    {
+        const auto* in = reinterpret_cast<const char16_t*>(text);
+        char16_t* out = m_next;
+        while (out != m_end && *in != 0)
+            *out++ = *in++;
+        if (*in == 0)
+        {
+            if (out == m_next)
+                return cXmlText();
+            cXmlText stored(m_next, static_cast<size_t>(out - m_next));
+            m_next = out;
+            return stored;
+        }
+        // The block is full: the text goes whole into the next one.
+        size_t length = static_cast<size_t>(out - m_next) + std::char_traits<char16_t>::length(in);
+        m_blockUnits = std::min(m_blockUnits * 2, maxBlockUnits);
+        size_t room = std::max(length, m_blockUnits);
+        m_next = static_cast<char16_t*>(memory.allocate(room * sizeof(char16_t), alignof(char16_t)));
+        m_end = m_next + room;
+        std::char_traits<char16_t>::copy(m_next, reinterpret_cast<const char16_t*>(text), length);
+        cXmlText stored(m_next, length);
+        m_next += length;
+        return stored;
+    }
+
+private:
+    static constexpr size_t maxBlockUnits = 16384;
+    char16_t* m_next = nullptr;
+    char16_t* m_end = nullptr;
+    size_t m_blockUnits = 128;
+};
+
+cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, cTextStore& texts, const UInt16** attributes);
+
+} // namespace
+
 // The children of a node that a parse looked into while they could still change, or added to after the node had
 // some: every name with its nodes, in child order. Kept until the parse ends, when they become the node's table.
 struct cXML::sChildIndex
@@ -66,6 +111,7 @@ struct cXML::sParseState
     std::vector<WString> pendingText;
     // The attributes of the element being started, before they are stored.
     std::vector<cXmlAttributes::value_type> addedAttributes;
+    cTextStore texts;
     String error;
     std::exception_ptr failure;
     Bool stopped = false;
@@ -169,8 +215,6 @@ std::u16string_view viewOf(const UInt16* text)
     const auto* units = reinterpret_cast<const char16_t*>(text);
     return std::u16string_view(units, std::char_traits<char16_t>::length(units));
 }
-
-cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, const UInt16** attributes);
 
 Bool equals(const UInt16* text, const char16_t* literal)
 {
@@ -713,7 +757,7 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
     {
         // The usual element: a new node takes every attribute, and Expat has refused repeated names.
         if (attributes[0] != nullptr)
-            node->m_attributes = storeAttributes(*node->m_memory, attributes);
+            node->m_attributes = storeAttributes(*node->m_memory, state.texts, attributes);
     }
     else
     {
@@ -1019,31 +1063,15 @@ void sortByName(cXmlAttributes::value_type* entries, size_t count)
 }
 
 // The attributes of a node that has none, from Expat's (name, value) list, which holds no name twice.
-cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, const UInt16** attributes)
+cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, cTextStore& texts, const UInt16** attributes)
 {
     using sEntry = cXmlAttributes::value_type;
     size_t count = 0;
     while (attributes[2 * count] != nullptr)
         ++count;
-    // The entries first view Expat's texts, which are then copied, all in one block, into the document's memory.
     auto* entries = static_cast<sEntry*>(memory.allocate(count * sizeof(sEntry), alignof(sEntry)));
-    size_t units = 0;
     for (size_t i = 0; i < count; ++i)
-    {
-        new (entries + i) sEntry(cXmlText(viewOf(attributes[2 * i])), cXmlText(viewOf(attributes[2 * i + 1])));
-        units += entries[i].first.size() + entries[i].second.size();
-    }
-    auto* store = static_cast<char16_t*>(memory.allocate(units * sizeof(char16_t), alignof(char16_t)));
-    auto place = [&store](cXmlText& text) {
-        std::char_traits<char16_t>::copy(store, text.data(), text.size());
-        text = cXmlText(store, text.size());
-        store += text.size();
-    };
-    for (size_t i = 0; i < count; ++i)
-    {
-        place(entries[i].first);
-        place(entries[i].second);
-    }
+        new (entries + i) sEntry(texts.store(memory, attributes[2 * i]), texts.store(memory, attributes[2 * i + 1]));
     sortByName(entries, count);
     return cXmlAttributes(entries, count);
 }
@@ -1125,7 +1153,7 @@ cXML::sChildIndex& cXML::indexChildren(sParseState& parse)
     if (sParseState::sOpenElement* open = parse.openOf(this))
     {
         for (const auto& [name, child] : open->started)
-            index.children.emplace_hint(index.children.upper_bound(name), name, static_cast<cXML*>(child));
+            index.children.emplace_hint(index.children.end(), name, static_cast<cXML*>(child));
         open->started.clear();
     }
     // The table's entries stay where they are, unused, until the parse ends.
@@ -1179,7 +1207,7 @@ void cXML::appendChild(sParseState& parse, cXmlName name, cXML* child)
         indexChildren(parse);
     if (m_index != nullptr)
     {
-        m_index->children.emplace_hint(m_index->children.upper_bound(name), name, child);
+        m_index->children.emplace_hint(m_index->children.end(), name, child);
         return;
     }
     sParseState::sOpenElement& open = parse.open[m_openSlot - 1];
