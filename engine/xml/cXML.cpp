@@ -73,21 +73,21 @@ cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, cTextStore& te
 
 // The children of a node that a parse looked into while they could still change, or added to after the node had
 // some: every name with its nodes, in child order. Kept until the parse ends, when they become the node's table.
-struct cXML::sChildIndex
+struct cXmlNode::sChildIndex
 {
-    sChildIndex(cXML* owner, std::pmr::memory_resource* memory) : node(owner), children(memory) {}
+    sChildIndex(cXmlNode* owner, std::pmr::memory_resource* memory) : node(owner), children(memory) {}
 
     // Null once the node is deleted.
-    cXML* node;
-    std::pmr::multimap<cXmlName, cXML*, std::less<>> children;
+    cXmlNode* node;
+    std::pmr::multimap<cXmlName, cXmlNode*, std::less<>> children;
 };
 
-struct cXML::sParseState
+struct cXmlNode::sParseState
 {
     struct sOpenElement
     {
         // Null for an element that is skipped with all it holds.
-        cXML* node = nullptr;
+        cXmlNode* node = nullptr;
         // The children started in it since it opened, in document order, while the node has no index.
         std::vector<cXmlChildren::value_type> started;
         // Whether the started names never went down, so that they are in child order already.
@@ -115,9 +115,9 @@ struct cXML::sParseState
     String error;
     std::exception_ptr failure;
     Bool stopped = false;
-    UInt copyBudget = cXML::maxCopiedNodes;
+    UInt copyBudget = cXmlNode::maxCopiedNodes;
 
-    sOpenElement* openOf(const cXML* node)
+    sOpenElement* openOf(const cXmlNode* node)
     {
         if (node->m_openSlot == 0 || node->m_openSlot > openCount)
             return nullptr;
@@ -343,39 +343,41 @@ std::unique_ptr<std::pmr::memory_resource> newDocumentMemory()
 
 } // namespace
 
-cXML::cXML() : cResource(String()), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()) {}
+cXmlNode::cXmlNode() : m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()) {}
 
-cXML::cXML(std::pmr::memory_resource* memory) : cResource(String()), m_memory(memory) {}
+cXML::cXML() : cResource(String()) {}
 
-cXML* cXML::newNode()
+cXmlNode::cXmlNode(std::pmr::memory_resource* memory) : m_memory(memory) {}
+
+cXmlNode* cXmlNode::newNode()
 {
-    void* place = m_memory->allocate(sizeof(cXML), alignof(cXML));
+    void* place = m_memory->allocate(sizeof(cXmlNode), alignof(cXmlNode));
     try
     {
-        return new (place) cXML(m_memory);
+        return new (place) cXmlNode(m_memory);
     }
     catch (...)
     {
-        m_memory->deallocate(place, sizeof(cXML), alignof(cXML));
+        m_memory->deallocate(place, sizeof(cXmlNode), alignof(cXmlNode));
         throw;
     }
 }
 
-void cXML::deleteNode(iXML* node)
+void cXmlNode::deleteNode(iXML* node)
 {
-    auto* xml = static_cast<cXML*>(node);
+    auto* xml = static_cast<cXmlNode*>(node);
     std::pmr::memory_resource* memory = xml->m_memory;
-    xml->~cXML();
-    memory->deallocate(xml, sizeof(cXML), alignof(cXML));
+    xml->~cXmlNode();
+    memory->deallocate(xml, sizeof(cXmlNode), alignof(cXmlNode));
 }
 
-cXML::cXML(const String& fileName) : cResource(fileName), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get())
+cXML::cXML(const String& fileName) : cResource(fileName)
 {
     Engine::guard("cXML::cXML(const String &_filename)", [&] {
         // Whatever a failed load left is deleted with it.
         struct sUndo
         {
-            cXML* document;
+            cXmlNode* document;
             Bool keep = false;
             ~sUndo()
             {
@@ -412,12 +414,12 @@ cXML::cXML(const String& fileName) : cResource(fileName), m_ownMemory(newDocumen
     });
 }
 
-cXML::~cXML() noexcept(false)
+cXmlNode::~cXmlNode() noexcept(false)
 {
     Engine::guard("cXML::~cXML()", [&] { clearContent(); });
 }
 
-void cXML::dropChildren()
+void cXmlNode::dropChildren()
 {
     if (m_index != nullptr)
     {
@@ -432,7 +434,7 @@ void cXML::dropChildren()
     m_children = cXmlChildren();
 }
 
-void cXML::clearContent()
+void cXmlNode::clearContent()
 {
     dropChildren();
     m_attributes = cXmlAttributes();
@@ -446,7 +448,7 @@ void cXML::clearContent()
         static_cast<std::pmr::monotonic_buffer_resource&>(*m_ownMemory).release();
 }
 
-Bool cXML::readFromFile(String& error, iFile* file, cXML* document)
+Bool cXmlNode::readFromFile(String& error, iFile* file, cXmlNode* document)
 {
     return Engine::guard("cXML::readFromFile", [&]() -> Bool {
         ULong size = file->getSize();
@@ -501,7 +503,7 @@ Bool cXML::readFromFile(String& error, iFile* file, cXML* document)
     });
 }
 
-Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt size)
+Bool cXmlNode::readFromMemory(String& error, cXmlNode* document, const char* data, UInt size)
 {
     return Engine::guard("Bool cXML::readFromMemory( iFile *file )", [&]() -> Bool {
         if (size == 0)
@@ -516,7 +518,7 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
             throw Engine::cTrace("The XML parser could not be created.");
         struct sEnd
         {
-            cXML* document;
+            cXmlNode* document;
             XML_Parser parser;
             ~sEnd()
             {
@@ -530,8 +532,8 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
         // The slots stay where they are while elements open, so a slot held during a call stays valid.
         document->m_parse->open.reserve(maxDepth + 1);
         XML_SetUserData(parser, document);
-        XML_SetElementHandler(parser, &cXML::onStartElement, &cXML::onEndElement);
-        XML_SetCharacterDataHandler(parser, &cXML::onDataElement);
+        XML_SetElementHandler(parser, &cXmlNode::onStartElement, &cXmlNode::onEndElement);
+        XML_SetCharacterDataHandler(parser, &cXmlNode::onDataElement);
         XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, amplificationThreshold);
         XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, maxAmplification);
 
@@ -542,7 +544,7 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
         finishChildren(state);
         for (size_t slot = 0; slot < state.pendingText.size() && slot <= state.openCount; ++slot)
         {
-            cXML* node = slot == 0 ? document : state.open[slot - 1].node;
+            cXmlNode* node = slot == 0 ? document : state.open[slot - 1].node;
             if (node != nullptr && !state.pendingText[slot].empty() && !state.failure)
                 node->appendText(state.pendingText[slot]);
         }
@@ -559,7 +561,7 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
     });
 }
 
-void cXML::stopParse(const String& message)
+void cXmlNode::stopParse(const String& message)
 {
     if (m_parse->stopped)
         return;
@@ -568,9 +570,9 @@ void cXML::stopParse(const String& message)
     XML_StopParser(m_parse->parser, XML_FALSE);
 }
 
-void cXML::onStartElement(void* userData, const UInt16* name, const UInt16** attributes)
+void cXmlNode::onStartElement(void* userData, const UInt16* name, const UInt16** attributes)
 {
-    auto* document = static_cast<cXML*>(userData);
+    auto* document = static_cast<cXmlNode*>(userData);
     if (document->m_parse->stopped)
         return;
     // Exceptions may not cross the parser: they are carried past it and raised when it returns.
@@ -586,9 +588,9 @@ void cXML::onStartElement(void* userData, const UInt16* name, const UInt16** att
     }
 }
 
-void cXML::onEndElement(void* userData, const UInt16*)
+void cXmlNode::onEndElement(void* userData, const UInt16*)
 {
-    auto* document = static_cast<cXML*>(userData);
+    auto* document = static_cast<cXmlNode*>(userData);
     sParseState& state = *document->m_parse;
     if (state.stopped || state.openCount == 0)
         return;
@@ -619,9 +621,9 @@ void cXML::onEndElement(void* userData, const UInt16*)
     --state.openCount;
 }
 
-void cXML::onDataElement(void* userData, const UInt16* text, Int length)
+void cXmlNode::onDataElement(void* userData, const UInt16* text, Int length)
 {
-    auto* document = static_cast<cXML*>(userData);
+    auto* document = static_cast<cXmlNode*>(userData);
     sParseState& state = *document->m_parse;
     if (state.stopped || length <= 0)
         return;
@@ -643,7 +645,7 @@ void cXML::onDataElement(void* userData, const UInt16* text, Int length)
     }
 }
 
-void cXML::startElement(const UInt16* name, const UInt16** attributes)
+void cXmlNode::startElement(const UInt16* name, const UInt16** attributes)
 {
     sParseState& state = *m_parse;
     if (state.openCount >= maxDepth)
@@ -651,7 +653,7 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
         stopParse("Elements nest deeper than " + std::to_string(maxDepth) + " levels.");
         return;
     }
-    auto open = [&state](cXML* node) {
+    auto open = [&state](cXmlNode* node) {
         if (state.open.size() <= state.openCount)
             state.open.emplace_back();
         sParseState::sOpenElement& slot = state.open[state.openCount++];
@@ -664,8 +666,8 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
             node->m_openSlot = static_cast<UInt>(state.openCount);
     };
 
-    cXML* parent = nullptr;
-    cXML* node = this;
+    cXmlNode* parent = nullptr;
+    cXmlNode* node = this;
     if (state.openCount > 0)
     {
         parent = state.open[state.openCount - 1].node;
@@ -721,7 +723,7 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
                 slot.run = 1;
             }
             // Under a copied parent the element means the inherited child at the same place in its run.
-            cXML* found = parent->findChild(&state, elementName, static_cast<size_t>(slot.run - 1));
+            cXmlNode* found = parent->findChild(&state, elementName, static_cast<size_t>(slot.run - 1));
             if (found != nullptr && !hasRemove)
                 node = found;
             else if (found != nullptr)
@@ -743,7 +745,7 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
         }
         if (created)
         {
-            std::unique_ptr<cXML, sNodeDeleter> made(newNode());
+            std::unique_ptr<cXmlNode, sNodeDeleter> made(newNode());
             parent->appendChild(state, elementName, made.get());
             node = made.release();
         }
@@ -777,13 +779,13 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
     open(node);
 }
 
-void cXML::applyCopy(cXML* node, const WString& value)
+void cXmlNode::applyCopy(cXmlNode* node, const WString& value)
 {
     size_t bar = value.find(u'|');
     WString filePart = bar == WString::npos ? WString() : value.substr(0, bar);
     WString path = bar == WString::npos ? value : value.substr(bar + 1);
 
-    cXML* source = this;
+    cXmlNode* source = this;
     std::unique_ptr<cXML> temporary;
     if (!filePart.empty())
     {
@@ -792,7 +794,7 @@ void cXML::applyCopy(cXML* node, const WString& value)
         if (std::find(loading.begin(), loading.end(), cFileManager::toKey(cutAtlasSuffix(file))) != loading.end())
             throw Engine::cTrace("The copy source \"" + file + "\" is itself still loading: the copies form a cycle.");
         if (auto* cache = cResourceManager::getInstance())
-            source = dynamic_cast<cXML*>(cache->getXML(file));
+            source = dynamic_cast<cXmlNode*>(cache->getXML(file));
         else
         {
             temporary = std::make_unique<cXML>(file);
@@ -824,12 +826,12 @@ void cXML::applyCopy(cXML* node, const WString& value)
     if (filePart.empty())
     {
         // A source inside the node would be deleted with the node's old children: copy from a snapshot.
-        std::vector<const cXML*> pending{node};
+        std::vector<const cXmlNode*> pending{node};
         while (!pending.empty() && !within)
         {
-            const cXML* next = pending.back();
+            const cXmlNode* next = pending.back();
             pending.pop_back();
-            visitChildren(m_parse.get(), next, [&](cXmlName, cXML* child) {
+            visitChildren(m_parse.get(), next, [&](cXmlName, cXmlNode* child) {
                 within = within || child == source;
                 pending.push_back(child);
                 return true;
@@ -839,7 +841,7 @@ void cXML::applyCopy(cXML* node, const WString& value)
     Bool copied = true;
     if (within)
     {
-        cXML snapshot;
+        cXmlNode snapshot;
         copied = snapshot.copyTree(source, depth, m_parse->copyBudget, m_parse.get()) &&
                  node->copyTree(&snapshot, depth, m_parse->copyBudget, m_parse.get());
     }
@@ -850,14 +852,14 @@ void cXML::applyCopy(cXML* node, const WString& value)
                   std::to_string(maxDepth) + " levels.");
 }
 
-cXML* cXML::copyFrom(cXML* source)
+cXmlNode* cXmlNode::copyFrom(cXmlNode* source)
 {
     UInt budget = maxCopiedNodes;
     copyTree(source, 1, budget, nullptr);
     return this;
 }
 
-Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget, sParseState* parse)
+Bool cXmlNode::copyTree(const cXmlNode* source, UInt depth, UInt& budget, sParseState* parse)
 {
     if (source == this)
         return true;
@@ -878,7 +880,7 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget, sParseState* p
     dropChildren();
 
     size_t count = 0;
-    visitChildren(parse, source, [&count](cXmlName, cXML*) {
+    visitChildren(parse, source, [&count](cXmlName, cXmlNode*) {
         ++count;
         return true;
     });
@@ -889,7 +891,7 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget, sParseState* p
     cXmlChildren::value_type* entries = allocateChildren(count);
     size_t made = 0;
     Bool fits = true;
-    visitChildren(parse, source, [&](cXmlName name, cXML* child) {
+    visitChildren(parse, source, [&](cXmlName name, cXmlNode* child) {
         if (budget == 0 || depth >= maxDepth || made == count)
         {
             fits = false;
@@ -897,7 +899,7 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget, sParseState* p
         }
         --budget;
         // Filled before it is added: a source that holds this node sees its children as they were.
-        std::unique_ptr<cXML, sNodeDeleter> copy(newNode());
+        std::unique_ptr<cXmlNode, sNodeDeleter> copy(newNode());
         if (!copy->copyTree(child, depth + 1, budget, parse))
         {
             fits = false;
@@ -910,7 +912,7 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget, sParseState* p
     return fits;
 }
 
-UInt cXML::readBinary(const Byte* data, const Byte* end, Bool rootTag)
+UInt cXmlNode::readBinary(const Byte* data, const Byte* end, Bool rootTag)
 {
     return Engine::guard("Bool cXML::readBinary(const Byte *_s, Bool _root_tag)", [&]() -> UInt {
         const Byte* at = data;
@@ -926,7 +928,7 @@ UInt cXML::readBinary(const Byte* data, const Byte* end, Bool rootTag)
     });
 }
 
-Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
+Bool cXmlNode::readNode(const Byte*& at, const Byte* end, UInt depth)
 {
     if (depth > maxDepth)
         return false;
@@ -966,7 +968,7 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
         size_t filled = held;
         struct sStore
         {
-            cXML* node;
+            cXmlNode* node;
             cXmlChildren::value_type*& entries;
             size_t& filled;
             ~sStore()
@@ -988,8 +990,8 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
                 std::copy(entries, entries + filled, larger);
                 entries = larger;
             }
-            std::unique_ptr<cXML, sNodeDeleter> made(newNode());
-            cXML* child = made.get();
+            std::unique_ptr<cXmlNode, sNodeDeleter> made(newNode());
+            cXmlNode* child = made.get();
             entries[filled++] = {storeName(name), made.release()};
             if (!child->readNode(at, end, depth + 1))
                 return false;
@@ -1008,12 +1010,12 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
     return true;
 }
 
-char16_t* cXML::allocateUnits(size_t count) const
+char16_t* cXmlNode::allocateUnits(size_t count) const
 {
     return static_cast<char16_t*>(m_memory->allocate(count * sizeof(char16_t), alignof(char16_t)));
 }
 
-void cXML::appendText(std::u16string_view more)
+void cXmlNode::appendText(std::u16string_view more)
 {
     if (more.empty())
         return;
@@ -1078,7 +1080,7 @@ cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, cTextStore& te
 
 } // namespace
 
-void cXML::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool addedWin)
+void cXmlNode::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool addedWin)
 {
     // The added texts move into the document's memory, all of one call in one block.
     size_t units = 0;
@@ -1119,7 +1121,7 @@ void cXML::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool 
     m_attributes = cXmlAttributes(entries, kept);
 }
 
-cXmlChildren::value_type* cXML::allocateChildren(size_t count) const
+cXmlChildren::value_type* cXmlNode::allocateChildren(size_t count) const
 {
     using sEntry = cXmlChildren::value_type;
     auto* entries = static_cast<sEntry*>(m_memory->allocate(count * sizeof(sEntry), alignof(sEntry)));
@@ -1127,7 +1129,7 @@ cXmlChildren::value_type* cXML::allocateChildren(size_t count) const
     return entries;
 }
 
-cXmlName cXML::storeName(std::string_view name) const
+cXmlName cXmlNode::storeName(std::string_view name) const
 {
     if (name.empty())
         return cXmlName();
@@ -1136,24 +1138,24 @@ cXmlName cXML::storeName(std::string_view name) const
     return cXmlName(chars, name.size());
 }
 
-cXML* cXML::firstChild(std::string_view name) const
+cXmlNode* cXmlNode::firstChild(std::string_view name) const
 {
     auto found = m_children.find(name);
-    return found != m_children.end() ? static_cast<cXML*>(found->second) : nullptr;
+    return found != m_children.end() ? static_cast<cXmlNode*>(found->second) : nullptr;
 }
 
-cXML::sChildIndex& cXML::indexChildren(sParseState& parse)
+cXmlNode::sChildIndex& cXmlNode::indexChildren(sParseState& parse)
 {
     if (m_index != nullptr)
         return *m_index;
     parse.indexes.push_back(std::make_unique<sChildIndex>(this, m_memory));
     sChildIndex& index = *parse.indexes.back();
     for (const auto& [name, child] : m_children)
-        index.children.emplace_hint(index.children.end(), name, static_cast<cXML*>(child));
+        index.children.emplace_hint(index.children.end(), name, static_cast<cXmlNode*>(child));
     if (sParseState::sOpenElement* open = parse.openOf(this))
     {
         for (const auto& [name, child] : open->started)
-            index.children.emplace_hint(index.children.end(), name, static_cast<cXML*>(child));
+            index.children.emplace_hint(index.children.end(), name, static_cast<cXmlNode*>(child));
         open->started.clear();
     }
     // The table's entries stay where they are, unused, until the parse ends.
@@ -1162,7 +1164,7 @@ cXML::sChildIndex& cXML::indexChildren(sParseState& parse)
     return index;
 }
 
-template <class Visit> void cXML::visitChildren(sParseState* parse, const cXML* node, Visit visit)
+template <class Visit> void cXmlNode::visitChildren(sParseState* parse, const cXmlNode* node, Visit visit)
 {
     if (parse != nullptr)
     {
@@ -1170,18 +1172,18 @@ template <class Visit> void cXML::visitChildren(sParseState* parse, const cXML* 
         if (node->m_index != nullptr || (open != nullptr && !open->started.empty()))
         {
             // Reading does not change the children: the index is how they are held while the parse runs.
-            for (const auto& [name, child] : const_cast<cXML*>(node)->indexChildren(*parse).children)
+            for (const auto& [name, child] : const_cast<cXmlNode*>(node)->indexChildren(*parse).children)
                 if (!visit(name, child))
                     return;
             return;
         }
     }
     for (const auto& [name, child] : node->m_children)
-        if (!visit(name, static_cast<cXML*>(child)))
+        if (!visit(name, static_cast<cXmlNode*>(child)))
             return;
 }
 
-cXML* cXML::findChild(sParseState* parse, std::string_view name, size_t nth)
+cXmlNode* cXmlNode::findChild(sParseState* parse, std::string_view name, size_t nth)
 {
     if (parse != nullptr)
     {
@@ -1196,10 +1198,10 @@ cXML* cXML::findChild(sParseState* parse, std::string_view name, size_t nth)
         }
     }
     auto [first, last] = m_children.equal_range(name);
-    return nth < static_cast<size_t>(last - first) ? static_cast<cXML*>(first[nth].second) : nullptr;
+    return nth < static_cast<size_t>(last - first) ? static_cast<cXmlNode*>(first[nth].second) : nullptr;
 }
 
-void cXML::appendChild(sParseState& parse, cXmlName name, cXML* child)
+void cXmlNode::appendChild(sParseState& parse, cXmlName name, cXmlNode* child)
 {
     // A node that holds children already (one copied or reused) takes more through an index, which places each
     // after those of its name without moving the others.
@@ -1216,7 +1218,7 @@ void cXML::appendChild(sParseState& parse, cXmlName name, cXML* child)
     open.started.emplace_back(name, child);
 }
 
-void cXML::removeChildren(sParseState& parse, std::string_view name)
+void cXmlNode::removeChildren(sParseState& parse, std::string_view name)
 {
     auto& children = indexChildren(parse).children;
     auto [first, last] = children.equal_range(name);
@@ -1225,7 +1227,7 @@ void cXML::removeChildren(sParseState& parse, std::string_view name)
     children.erase(first, last);
 }
 
-void cXML::closeChildren(sParseState& parse)
+void cXmlNode::closeChildren(sParseState& parse)
 {
     sParseState::sOpenElement* open = parse.openOf(this);
     if (open == nullptr || open->started.empty())
@@ -1239,17 +1241,17 @@ void cXML::closeChildren(sParseState& parse)
     open->started.clear();
 }
 
-void cXML::finishChildren(sParseState& parse)
+void cXmlNode::finishChildren(sParseState& parse)
 {
     for (size_t slot = parse.openCount; slot-- > 0;)
-        if (cXML* node = parse.open[slot].node)
+        if (cXmlNode* node = parse.open[slot].node)
         {
             node->closeChildren(parse);
             node->m_openSlot = 0;
         }
     for (auto& index : parse.indexes)
     {
-        cXML* node = index->node;
+        cXmlNode* node = index->node;
         if (node == nullptr)
             continue;
         cXmlChildren::value_type* entries = node->allocateChildren(index->children.size());
@@ -1263,7 +1265,7 @@ void cXML::finishChildren(sParseState& parse)
     parse.indexes.clear();
 }
 
-UInt cXML::get(const String& name, TAG_LIST& result) const
+UInt cXmlNode::get(const String& name, TAG_LIST& result) const
 {
     return Engine::guard("UInt cXML::get(const String &_prop_name, TAG_LIST &_res) const", [&]() -> UInt {
         UInt count = 0;
@@ -1274,16 +1276,16 @@ UInt cXML::get(const String& name, TAG_LIST& result) const
     });
 }
 
-Bool cXML::get(const String& name, iXML*& result) const
+Bool cXmlNode::get(const String& name, iXML*& result) const
 {
-    cXML* child = firstChild(name);
+    cXmlNode* child = firstChild(name);
     if (child == nullptr)
         return false;
     result = child;
     return true;
 }
 
-Bool cXML::get(UInt index, iXML*& result, String* name) const
+Bool cXmlNode::get(UInt index, iXML*& result, String* name) const
 {
     return Engine::guard("Bool cXML::get(UInt _index, iXML *&_res, String *_name) const", [&]() -> Bool {
         if (index >= m_children.size())
@@ -1299,7 +1301,7 @@ Bool cXML::get(UInt index, iXML*& result, String* name) const
 namespace
 {
 
-template <class T, class Read> Bool readChild(const cXML* child, T& result, Read read)
+template <class T, class Read> Bool readChild(const cXmlNode* child, T& result, Read read)
 {
     return Engine::guard("template Bool cXML::getNode(const String &_prop_name, _Class &_res) const", [&]() -> Bool {
         if (child == nullptr)
@@ -1311,50 +1313,50 @@ template <class T, class Read> Bool readChild(const cXML* child, T& result, Read
 
 } // namespace
 
-Bool cXML::getNode(const String& name, Bool& result) const
+Bool cXmlNode::getNode(const String& name, Bool& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextBool(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextBool(); });
 }
 
-Bool cXML::getNode(const String& name, DXColor& result) const
+Bool cXmlNode::getNode(const String& name, DXColor& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextDXColor(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextDXColor(); });
 }
 
-Bool cXML::getNode(const String& name, Vector2& result) const
+Bool cXmlNode::getNode(const String& name, Vector2& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextVector2(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextVector2(); });
 }
 
-Bool cXML::getNode(const String& name, LongLong& result) const
+Bool cXmlNode::getNode(const String& name, LongLong& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextLongLong(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextLongLong(); });
 }
 
-Bool cXML::getNode(const String& name, Double& result) const
+Bool cXmlNode::getNode(const String& name, Double& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextDouble(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextDouble(); });
 }
 
-Bool cXML::getNode(const String& name, Float& result) const
+Bool cXmlNode::getNode(const String& name, Float& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextFloat(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextFloat(); });
 }
 
-Bool cXML::getNode(const String& name, ULong& result) const
+Bool cXmlNode::getNode(const String& name, ULong& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextULong(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextULong(); });
 }
 
-Bool cXML::getNode(const String& name, Int& result) const
+Bool cXmlNode::getNode(const String& name, Int& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextInt(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextInt(); });
 }
 
-Bool cXML::getNode(const String& name, WString& result) const
+Bool cXmlNode::getNode(const String& name, WString& result) const
 {
     return Engine::guard("Bool cXML::getNode(const String &_prop_name, WString &_res) const", [&]() -> Bool {
-        const cXML* child = firstChild(name);
+        const cXmlNode* child = firstChild(name);
         if (child == nullptr)
             return false;
         result = WString(child->m_text);
@@ -1362,10 +1364,10 @@ Bool cXML::getNode(const String& name, WString& result) const
     });
 }
 
-Bool cXML::getNode(const String& name, String& result) const
+Bool cXmlNode::getNode(const String& name, String& result) const
 {
     return Engine::guard("Bool cXML::getNode(const String &_prop_name, String &_res) const", [&]() -> Bool {
-        const cXML* child = firstChild(name);
+        const cXmlNode* child = firstChild(name);
         if (child == nullptr)
             return false;
         result = toString(WString(child->m_text));
@@ -1373,7 +1375,7 @@ Bool cXML::getNode(const String& name, String& result) const
     });
 }
 
-UInt cXML::getAllNodes(const String& name, TAG_LIST& result) const
+UInt cXmlNode::getAllNodes(const String& name, TAG_LIST& result) const
 {
     get(name, result);
     for (const auto& [childName, child] : m_children)
@@ -1381,7 +1383,7 @@ UInt cXML::getAllNodes(const String& name, TAG_LIST& result) const
     return static_cast<UInt>(result.size());
 }
 
-String cXML::getTextString() const
+String cXmlNode::getTextString() const
 {
     String result;
     result.reserve(m_text.size());
@@ -1394,56 +1396,56 @@ String cXML::getTextString() const
     return result;
 }
 
-Float cXML::getTextFloat() const
+Float cXmlNode::getTextFloat() const
 {
     Float value = 0;
     return fromWString(m_text, value);
 }
 
-Double cXML::getTextDouble() const
+Double cXmlNode::getTextDouble() const
 {
     Double value = 0;
     return fromWString(m_text, value);
 }
 
-Int cXML::getTextInt() const
+Int cXmlNode::getTextInt() const
 {
     Int value = 0;
     return fromWString(m_text, value);
 }
 
-UInt cXML::getTextUInt() const
+UInt cXmlNode::getTextUInt() const
 {
     UInt value = 0;
     TextValue::readUnsignedDecimal(m_text, value);
     return value;
 }
 
-Long cXML::getTextLong() const
+Long cXmlNode::getTextLong() const
 {
     Long value = 0;
     return fromWString(m_text, value);
 }
 
-ULong cXML::getTextULong() const
+ULong cXmlNode::getTextULong() const
 {
     ULong value = 0;
     return fromWString(m_text, value);
 }
 
-LongLong cXML::getTextLongLong() const
+LongLong cXmlNode::getTextLongLong() const
 {
     LongLong value = 0;
     return fromWString(m_text, value);
 }
 
-Vector2 cXML::getTextVector2() const
+Vector2 cXmlNode::getTextVector2() const
 {
     Vector2 value;
     return fromWString(m_text, value);
 }
 
-DXColor cXML::getTextDXColor() const
+DXColor cXmlNode::getTextDXColor() const
 {
     // Unlike fromWString there is no length rule: the value's top byte is always the alpha.
     UInt packed = 0;
@@ -1453,13 +1455,13 @@ DXColor cXML::getTextDXColor() const
                    TextValue::channel(packed, 24));
 }
 
-Bool cXML::getTextBool() const
+Bool cXmlNode::getTextBool() const
 {
     Bool value = false;
     return fromWString(m_text, value);
 }
 
-const iXML::ATTRIBUTE_MAP::const_iterator* cXML::operator[](UInt index) const
+const iXML::ATTRIBUTE_MAP::const_iterator* cXmlNode::operator[](UInt index) const
 {
     static ATTRIBUTE_MAP::const_iterator shared;
     if (index >= m_attributes.size())
@@ -1479,7 +1481,7 @@ const cXmlText& emptyText()
 
 } // namespace
 
-const cXmlText& cXML::operator[](const char16_t* name) const
+const cXmlText& cXmlNode::operator[](const char16_t* name) const
 {
     return Engine::guard("WString cXML::operator[](const wchar_t *_prop_name) const", [&]() -> const cXmlText& {
         if (name == nullptr)
@@ -1489,7 +1491,7 @@ const cXmlText& cXML::operator[](const char16_t* name) const
     });
 }
 
-const cXmlText& cXML::operator[](const WString& name) const
+const cXmlText& cXmlNode::operator[](const WString& name) const
 {
     return Engine::guard("WString cXML::operator[](const WString &_prop_name) const", [&]() -> const cXmlText& {
         auto found = m_attributes.find(name);
@@ -1497,7 +1499,7 @@ const cXmlText& cXML::operator[](const WString& name) const
     });
 }
 
-UInt cXML::getNodeCount(const String& name) const
+UInt cXmlNode::getNodeCount(const String& name) const
 {
     return Engine::guard("UInt cXML::getNodeCount(const String &_prop_name) const",
                          [&] { return static_cast<UInt>(m_children.count(name)); });
