@@ -47,8 +47,9 @@ public:
     static void onFadeOffFinish(void* v);
     // After every engine frame, while the frame driver exists and is neither minimised nor paused.
     static void postProcess(void* _v);
-    // A comics has faded out: the story goes on in the shop after the introduction, else in the menu. Shown is the
-    // number of the comics just shown (0 the introduction, 1 the ending), -1 when no comics screen exists.
+    // A comics has faded out: after the introduction the story goes on in the first level (the shop follows that
+    // level's finish), else in the menu. Shown is the number of the comics just shown (0 the introduction, 1 the
+    // ending), -1 when no comics screen exists.
     static void onComicsFinished(Int shown);
     // The close request and the main menu's Exit: asks the exit question, one at a time.
     static Bool onAppFinish();
