@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 // The system's Expat is built with DTD support, and with it the limits on entity expansion; its header declares
@@ -29,36 +31,149 @@ static_assert(std::is_same_v<XML_Char, UInt16>, "Expat must be the 16-bit charac
 namespace
 {
 
+// Where documents take their memory from: the blocks a deleted document gives back are kept (up to a bound) for
+// the next one, so a document loaded after another finds its memory there, already mapped, and neither pays the
+// system's page faults.
+class cBlockCache : public std::pmr::memory_resource
+{
+public:
+    static cBlockCache& instance()
+    {
+        static cBlockCache* cache = new cBlockCache; // never deleted: documents may outlive static destruction
+        return *cache;
+    }
+
+private:
+    // Enough for the tree of a document of several megabytes; the game's own documents give back far less, so
+    // at rest the cache holds little more than the largest of them.
+    static constexpr size_t keptBytes = 64u * 1024 * 1024;
+
+    struct sBlock
+    {
+        void* memory;
+        size_t bytes;
+        size_t alignment;
+    };
+
+    void* do_allocate(size_t bytes, size_t alignment) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (size_t i = m_blocks.size(); i-- > 0;)
+                if (m_blocks[i].bytes == bytes && m_blocks[i].alignment == alignment)
+                {
+                    void* memory = m_blocks[i].memory;
+                    m_kept -= bytes;
+                    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                    return memory;
+                }
+        }
+        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+    }
+
+    void do_deallocate(void* memory, size_t bytes, size_t alignment) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_kept + bytes <= keptBytes)
+            {
+                m_blocks.push_back({memory, bytes, alignment});
+                m_kept += bytes;
+                return;
+            }
+        }
+        std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    std::mutex m_mutex;
+    std::vector<sBlock> m_blocks;
+    size_t m_kept = 0;
+};
+
+} // namespace
+
+// Where a document takes its nodes, entries and texts from: one block after another, each twice the one before,
+// taken from the block cache and given back all at once. A document is built once and then only read, so there is
+// no search for a free slot on the way in, none for the owning block on the way out, and the common allocation is
+// a few instructions inline. What a load frees (nodes a copy or a removal replaces) is kept until the document
+// goes; the copies of one load are bounded by maxCopiedNodes.
+class cXmlMemory : public std::pmr::memory_resource
+{
+public:
+    cXmlMemory() = default;
+    cXmlMemory(const cXmlMemory&) = delete;
+    cXmlMemory& operator=(const cXmlMemory&) = delete;
+    ~cXmlMemory() override { release(); }
+
+    [[gnu::always_inline]] void* take(size_t bytes, size_t alignment)
+    {
+        std::uintptr_t at = (m_next + (alignment - 1)) & ~static_cast<std::uintptr_t>(alignment - 1);
+        if (at >= m_next && at <= m_end && bytes <= m_end - at)
+        {
+            m_next = at + bytes;
+            return reinterpret_cast<void*>(at);
+        }
+        return grow(bytes, alignment);
+    }
+
+    // Gives every block back.
+    void release()
+    {
+        while (m_blocks != nullptr)
+        {
+            sBlock* block = m_blocks;
+            m_blocks = block->previous;
+            cBlockCache::instance().deallocate(block, block->bytes, alignof(std::max_align_t));
+        }
+        m_next = m_end = 0;
+        m_blockBytes = firstBlockBytes;
+    }
+
+private:
+    struct sBlock
+    {
+        sBlock* previous;
+        size_t bytes;
+    };
+    static constexpr size_t firstBlockBytes = 2048;
+    static constexpr size_t maxBlockBytes = 4u * 1024 * 1024;
+
+    [[gnu::noinline]] void* grow(size_t bytes, size_t alignment)
+    {
+        // A block larger than the next one due is taken for one large entry; the sizes stay the same from one
+        // load of a document to the next, so the cache serves them again.
+        size_t blockBytes = std::max(m_blockBytes, sizeof(sBlock) + bytes + alignment);
+        m_blockBytes = std::min(m_blockBytes * 2, maxBlockBytes);
+        auto* block = static_cast<sBlock*>(cBlockCache::instance().allocate(blockBytes, alignof(std::max_align_t)));
+        block->previous = m_blocks;
+        block->bytes = blockBytes;
+        m_blocks = block;
+        m_next = reinterpret_cast<std::uintptr_t>(block + 1);
+        m_end = reinterpret_cast<std::uintptr_t>(block) + blockBytes;
+        return take(bytes, alignment);
+    }
+
+    void* do_allocate(size_t bytes, size_t alignment) override { return take(bytes, alignment); }
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    sBlock* m_blocks = nullptr;
+    std::uintptr_t m_next = 0;
+    std::uintptr_t m_end = 0;
+    size_t m_blockBytes = firstBlockBytes;
+};
+
+namespace
+{
+
 // Texts of one parse copied into the document's memory one after the other, each in one pass over Expat's
 // units: the blocks grow with the document, so a small one wastes little of its last.
 class cTextStore
 {
 public:
-    cXmlText store(std::pmr::memory_resource& memory, const UInt16* text)
-    {
-        const auto* in = reinterpret_cast<const char16_t*>(text);
-        char16_t* out = m_next;
-        while (out != m_end && *in != 0)
-            *out++ = *in++;
-        if (*in == 0)
-        {
-            if (out == m_next)
-                return cXmlText();
-            cXmlText stored(m_next, static_cast<size_t>(out - m_next));
-            m_next = out;
-            return stored;
-        }
-        // The block is full: the text goes whole into the next one.
-        size_t length = static_cast<size_t>(out - m_next) + std::char_traits<char16_t>::length(in);
-        m_blockUnits = std::min(m_blockUnits * 2, maxBlockUnits);
-        size_t room = std::max(length, m_blockUnits);
-        m_next = static_cast<char16_t*>(memory.allocate(room * sizeof(char16_t), alignof(char16_t)));
-        m_end = m_next + room;
-        std::char_traits<char16_t>::copy(m_next, reinterpret_cast<const char16_t*>(text), length);
-        cXmlText stored(m_next, length);
-        m_next += length;
-        return stored;
-    }
+    cXmlText store(cXmlMemory& memory, const UInt16* text);
 
 private:
     static constexpr size_t maxBlockUnits = 16384;
@@ -67,7 +182,33 @@ private:
     size_t m_blockUnits = 128;
 };
 
-cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, cTextStore& texts, const UInt16** attributes);
+inline cXmlText cTextStore::store(cXmlMemory& memory, const UInt16* text)
+{
+    const auto* in = reinterpret_cast<const char16_t*>(text);
+    char16_t* out = m_next;
+    while (out != m_end && *in != 0)
+        *out++ = *in++;
+    if (*in == 0)
+    {
+        if (out == m_next)
+            return cXmlText();
+        cXmlText stored(m_next, static_cast<size_t>(out - m_next));
+        m_next = out;
+        return stored;
+    }
+    // The block is full: the text goes whole into the next one.
+    size_t length = static_cast<size_t>(out - m_next) + std::char_traits<char16_t>::length(in);
+    m_blockUnits = std::min(m_blockUnits * 2, maxBlockUnits);
+    size_t room = std::max(length, m_blockUnits);
+    m_next = static_cast<char16_t*>(memory.take(room * sizeof(char16_t), alignof(char16_t)));
+    m_end = m_next + room;
+    std::char_traits<char16_t>::copy(m_next, reinterpret_cast<const char16_t*>(text), length);
+    cXmlText stored(m_next, length);
+    m_next += length;
+    return stored;
+}
+
+cXmlAttributes storeAttributes(cXmlMemory& memory, cTextStore& texts, const UInt16** attributes);
 
 } // namespace
 
@@ -267,91 +408,15 @@ Bool readStringAsPascal(const Byte*& at, const Byte* end, String& target)
 
 } // namespace
 
-namespace
-{
-
-// Where documents take their memory from: the blocks a deleted document gives back are kept (up to a bound) for
-// the next one, so a document loaded after another finds its memory there, already mapped, and neither pays the
-// system's page faults.
-class cBlockCache : public std::pmr::memory_resource
-{
-public:
-    static cBlockCache& instance()
-    {
-        static cBlockCache* cache = new cBlockCache; // never deleted: documents may outlive static destruction
-        return *cache;
-    }
-
-private:
-    // Enough for the tree of a document of several megabytes; the game's own documents give back far less, so
-    // at rest the cache holds little more than the largest of them.
-    static constexpr size_t keptBytes = 64u * 1024 * 1024;
-
-    struct sBlock
-    {
-        void* memory;
-        size_t bytes;
-        size_t alignment;
-    };
-
-    void* do_allocate(size_t bytes, size_t alignment) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            for (size_t i = m_blocks.size(); i-- > 0;)
-                if (m_blocks[i].bytes == bytes && m_blocks[i].alignment == alignment)
-                {
-                    void* memory = m_blocks[i].memory;
-                    m_kept -= bytes;
-                    m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(i));
-                    return memory;
-                }
-        }
-        return std::pmr::new_delete_resource()->allocate(bytes, alignment);
-    }
-
-    void do_deallocate(void* memory, size_t bytes, size_t alignment) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_kept + bytes <= keptBytes)
-            {
-                m_blocks.push_back({memory, bytes, alignment});
-                m_kept += bytes;
-                return;
-            }
-        }
-        std::pmr::new_delete_resource()->deallocate(memory, bytes, alignment);
-    }
-
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-
-    std::mutex m_mutex;
-    std::vector<sBlock> m_blocks;
-    size_t m_kept = 0;
-};
-
-std::unique_ptr<std::pmr::memory_resource> newDocumentMemory()
-{
-    // A document is built once and then only read, so its nodes and entries are taken one after the other from
-    // blocks that grow with it and are given back all at once with the document: no search for a free slot on
-    // the way in, none for the owning block on the way out. What a load frees (nodes a copy or a removal
-    // replaces) is kept until the document goes; the copies of one load are bounded by maxCopiedNodes.
-    constexpr size_t firstBlockBytes = 2048;
-    return std::make_unique<std::pmr::monotonic_buffer_resource>(firstBlockBytes, &cBlockCache::instance());
-}
-
-} // namespace
-
-cXmlNode::cXmlNode() : m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()) {}
+cXmlNode::cXmlNode() : m_ownMemory(std::make_unique<cXmlMemory>()), m_memory(m_ownMemory.get()) {}
 
 cXML::cXML() : cResource(String()) {}
 
-cXmlNode::cXmlNode(std::pmr::memory_resource* memory) : m_memory(memory) {}
+cXmlNode::cXmlNode(cXmlMemory* memory) : m_memory(memory) {}
 
 cXmlNode* cXmlNode::newNode()
 {
-    void* place = m_memory->allocate(sizeof(cXmlNode), alignof(cXmlNode));
+    void* place = m_memory->take(sizeof(cXmlNode), alignof(cXmlNode));
     try
     {
         return new (place) cXmlNode(m_memory);
@@ -366,7 +431,7 @@ cXmlNode* cXmlNode::newNode()
 void cXmlNode::deleteNode(iXML* node)
 {
     auto* xml = static_cast<cXmlNode*>(node);
-    std::pmr::memory_resource* memory = xml->m_memory;
+    cXmlMemory* memory = xml->m_memory;
     xml->~cXmlNode();
     memory->deallocate(xml, sizeof(cXmlNode), alignof(cXmlNode));
 }
@@ -445,7 +510,7 @@ void cXmlNode::clearContent()
     // A document's memory only grows while it lives; emptied outside a parse (a user copy that failed to load,
     // before the installed one is read), it gives its blocks back so that the failed tree's memory is not kept.
     if (m_ownMemory != nullptr && m_parse == nullptr)
-        static_cast<std::pmr::monotonic_buffer_resource&>(*m_ownMemory).release();
+        m_ownMemory->release();
 }
 
 Bool cXmlNode::readFromFile(String& error, iFile* file, cXmlNode* document)
@@ -1012,7 +1077,7 @@ Bool cXmlNode::readNode(const Byte*& at, const Byte* end, UInt depth)
 
 char16_t* cXmlNode::allocateUnits(size_t count) const
 {
-    return static_cast<char16_t*>(m_memory->allocate(count * sizeof(char16_t), alignof(char16_t)));
+    return static_cast<char16_t*>(m_memory->take(count * sizeof(char16_t), alignof(char16_t)));
 }
 
 void cXmlNode::appendText(std::u16string_view more)
@@ -1065,13 +1130,13 @@ void sortByName(cXmlAttributes::value_type* entries, size_t count)
 }
 
 // The attributes of a node that has none, from Expat's (name, value) list, which holds no name twice.
-cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, cTextStore& texts, const UInt16** attributes)
+cXmlAttributes storeAttributes(cXmlMemory& memory, cTextStore& texts, const UInt16** attributes)
 {
     using sEntry = cXmlAttributes::value_type;
     size_t count = 0;
     while (attributes[2 * count] != nullptr)
         ++count;
-    auto* entries = static_cast<sEntry*>(memory.allocate(count * sizeof(sEntry), alignof(sEntry)));
+    auto* entries = static_cast<sEntry*>(memory.take(count * sizeof(sEntry), alignof(sEntry)));
     for (size_t i = 0; i < count; ++i)
         new (entries + i) sEntry(texts.store(memory, attributes[2 * i]), texts.store(memory, attributes[2 * i + 1]));
     sortByName(entries, count);
@@ -1106,7 +1171,7 @@ void cXmlNode::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, B
     // Winners first: a stable sort then keeps the first entry of each name.
     using sEntry = cXmlAttributes::value_type;
     size_t total = added.size() + m_attributes.size();
-    auto* entries = static_cast<sEntry*>(m_memory->allocate(total * sizeof(sEntry), alignof(sEntry)));
+    auto* entries = static_cast<sEntry*>(m_memory->take(total * sizeof(sEntry), alignof(sEntry)));
     sEntry* out = entries;
     if (!addedWin)
         out = std::uninitialized_copy(m_attributes.begin(), m_attributes.end(), out);
@@ -1124,7 +1189,7 @@ void cXmlNode::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, B
 cXmlChildren::value_type* cXmlNode::allocateChildren(size_t count) const
 {
     using sEntry = cXmlChildren::value_type;
-    auto* entries = static_cast<sEntry*>(m_memory->allocate(count * sizeof(sEntry), alignof(sEntry)));
+    auto* entries = static_cast<sEntry*>(m_memory->take(count * sizeof(sEntry), alignof(sEntry)));
     std::uninitialized_default_construct_n(entries, count);
     return entries;
 }
@@ -1133,7 +1198,7 @@ cXmlName cXmlNode::storeName(std::string_view name) const
 {
     if (name.empty())
         return cXmlName();
-    auto* chars = static_cast<char*>(m_memory->allocate(name.size(), alignof(char)));
+    auto* chars = static_cast<char*>(m_memory->take(name.size(), alignof(char)));
     std::char_traits<char>::copy(chars, name.data(), name.size());
     return cXmlName(chars, name.size());
 }

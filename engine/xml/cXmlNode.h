@@ -12,6 +12,7 @@
 
 class iFile;
 class cXML;
+class cXmlMemory;
 
 class cXmlNode : public iXML
 {
@@ -95,7 +96,7 @@ private:
     struct sChildIndex;
 
     // A node of a document, its entries taken from the document's memory.
-    explicit cXmlNode(std::pmr::memory_resource* memory);
+    explicit cXmlNode(cXmlMemory* memory);
     // A node of this node's document, the node itself taken from the document's memory like its entries: a
     // large tree is made and freed without a heap call per element. Such nodes are freed by deleteNode only.
     cXmlNode* newNode();
@@ -140,8 +141,8 @@ private:
     static void finishChildren(sParseState& parse);
 
     // Owned by a node made on its own (a document); its nodes borrow it and are deleted before it.
-    std::unique_ptr<std::pmr::memory_resource> m_ownMemory;
-    std::pmr::memory_resource* m_memory;
+    std::unique_ptr<cXmlMemory> m_ownMemory;
+    cXmlMemory* m_memory;
     ATTRIBUTE_MAP m_attributes;
     CHILD_MAP m_children;
     cXmlText m_text;
