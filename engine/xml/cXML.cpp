@@ -670,7 +670,8 @@ void cXmlNode::onEndElement(void* userData, const UInt16*)
             Engine::guard("void cXML::onEndElement(void *_user_data, const XML_Char *_name)", [&] {
                 if (text != nullptr)
                     element.node->appendText(*text);
-                element.node->closeChildren(state);
+                if (!element.started.empty())
+                    element.node->closeChildren(state);
             });
         }
         catch (...)
@@ -817,7 +818,7 @@ void cXmlNode::startElement(const UInt16* name, const UInt16** attributes)
     }
 
     if (hasCopy)
-        applyCopy(node, WString(viewOf(copyValue)));
+        applyCopy(node, viewOf(copyValue));
     if (state.stopped)
         return;
     if (!hasCopy && !hasRemove && node->m_attributes.empty())
@@ -844,17 +845,17 @@ void cXmlNode::startElement(const UInt16* name, const UInt16** attributes)
     open(node);
 }
 
-void cXmlNode::applyCopy(cXmlNode* node, const WString& value)
+void cXmlNode::applyCopy(cXmlNode* node, std::u16string_view value)
 {
     size_t bar = value.find(u'|');
-    WString filePart = bar == WString::npos ? WString() : value.substr(0, bar);
-    WString path = bar == WString::npos ? value : value.substr(bar + 1);
+    std::u16string_view filePart = bar == std::u16string_view::npos ? std::u16string_view() : value.substr(0, bar);
+    std::u16string_view path = bar == std::u16string_view::npos ? value : value.substr(bar + 1);
 
     cXmlNode* source = this;
     std::unique_ptr<cXML> temporary;
     if (!filePart.empty())
     {
-        String file = toString(filePart);
+        String file = toString(WString(filePart));
         const auto& loading = loadingFiles();
         if (std::find(loading.begin(), loading.end(), cFileManager::toKey(cutAtlasSuffix(file))) != loading.end())
             throw Engine::cTrace("The copy source \"" + file + "\" is itself still loading: the copies form a cycle.");
@@ -869,15 +870,26 @@ void cXmlNode::applyCopy(cXmlNode* node, const WString& value)
             return;
     }
 
+    String name;
     size_t start = 0;
     while (start <= path.size())
     {
         size_t end = path.find_first_of(u"/\\", start);
-        if (end == WString::npos)
+        if (end == std::u16string_view::npos)
             end = path.size();
         if (end > start)
         {
-            source = source->findChild(m_parse.get(), toString(path.substr(start, end - start)), 0);
+            // Each name narrowed as toString does: Latin-1 units byte for byte.
+            std::u16string_view part = path.substr(start, end - start);
+            if (std::all_of(part.begin(), part.end(), [](char16_t unit) { return unit <= 0xFF; }))
+            {
+                name.resize(part.size());
+                for (size_t i = 0; i < part.size(); ++i)
+                    name[i] = static_cast<char>(part[i]);
+            }
+            else
+                name = toString(WString(part));
+            source = source->findChild(m_parse.get(), name, 0);
             if (source == nullptr)
                 return;
         }
@@ -888,7 +900,8 @@ void cXmlNode::applyCopy(cXmlNode* node, const WString& value)
 
     UInt depth = static_cast<UInt>(m_parse->openCount) + 1;
     Bool within = false;
-    if (filePart.empty())
+    // A node without children holds no source.
+    if (filePart.empty() && (!node->m_children.empty() || node->m_index != nullptr))
     {
         // A source inside the node would be deleted with the node's old children: copy from a snapshot.
         std::vector<const cXmlNode*> pending{node};
@@ -1278,7 +1291,9 @@ void cXmlNode::appendChild(sParseState& parse, cXmlName name, cXmlNode* child)
         return;
     }
     sParseState::sOpenElement& open = parse.open[m_openSlot - 1];
-    if (!open.started.empty() && name < open.started.back().first)
+    // Names met again are the same stored characters, equal without a comparison.
+    if (open.ordered && !open.started.empty() && name.data() != open.started.back().first.data() &&
+        name < open.started.back().first)
         open.ordered = false;
     open.started.emplace_back(name, child);
 }
@@ -1298,11 +1313,13 @@ void cXmlNode::closeChildren(sParseState& parse)
     if (open == nullptr || open->started.empty())
         return;
     // Only a node without children takes started ones without an index: they are its whole table.
-    cXmlChildren::value_type* entries = allocateChildren(open->started.size());
-    std::copy(open->started.begin(), open->started.end(), entries);
+    using sEntry = cXmlChildren::value_type;
+    size_t count = open->started.size();
+    auto* entries = static_cast<sEntry*>(m_memory->take(count * sizeof(sEntry), alignof(sEntry)));
+    std::uninitialized_copy(open->started.begin(), open->started.end(), entries);
     if (!open->ordered)
-        sortChildren(entries, open->started.size());
-    m_children = cXmlChildren(entries, open->started.size());
+        sortChildren(entries, count);
+    m_children = cXmlChildren(entries, count);
     open->started.clear();
 }
 

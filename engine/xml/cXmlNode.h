@@ -107,7 +107,7 @@ private:
     };
 
     void startElement(const UInt16* name, const UInt16** attributes);
-    void applyCopy(cXmlNode* node, const WString& value);
+    void applyCopy(cXmlNode* node, std::u16string_view value);
     // Copies the source's tree into this node; false when a bound is passed. The parse, when one runs, is where
     // the children of its open elements are.
     Bool copyTree(const cXmlNode* source, UInt depth, UInt& budget, sParseState* parse);
