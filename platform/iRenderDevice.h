@@ -39,6 +39,8 @@ enum class eFormat : UInt
     x1r5g5b5 = 24,
     a1r5g5b5 = 25,
     a4r4g4b4 = 26,
+    // Alpha alone: sampled as white with that alpha.
+    a8 = 28,
     d24s8 = 75,
     d24x4s4 = 79,
     d16 = 80,
@@ -61,6 +63,8 @@ inline UInt formatBytes(eFormat format)
     case eFormat::a1r5g5b5:
     case eFormat::a4r4g4b4:
         return 2;
+    case eFormat::a8:
+        return 1;
     default:
         return 0;
     }

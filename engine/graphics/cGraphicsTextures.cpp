@@ -60,6 +60,9 @@ void cGraphics::createTextureFromImage(const void* source, ULong sourceSize, iDe
         pool = loadType == RLT_MANAGED ? ePool::managed : ePool::videoMemory;
     }
 
+    // A white picture with alpha (the font sheet's glyphs) keeps only its alpha on the device.
+    if (std::optional<sDecodedImage> alpha = toA8IfWhite(*image))
+        image = std::move(alpha);
     const eFormat format = static_cast<eFormat>(image->format);
     const sTextureSizes sizes = textureSizesFor(image->width, image->height);
     eResult code = eResult::ok;

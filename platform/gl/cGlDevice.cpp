@@ -127,6 +127,23 @@ void colorOf(UInt argb, Float out[4])
     out[3] = static_cast<Float>((argb >> 24) & 0xFF) / 255.0f;
 }
 
+// Whether an alpha test can be left out without changing a pixel. The test that lets through exactly the pixels
+// whose stored alpha is not 0 changes nothing where blending leaves the frame as it was for such a pixel and the
+// pixel writes nothing else: a source weighed by its alpha (or by nothing) and a destination weighed by one minus
+// the source alpha (or by one), added or the source taken from the destination, with no depth or stencil written.
+// An alpha that stores as 0 then moves the result by less than half a step of the frame's 8 bits, which rounds back
+// to the colour already there. Programs without the test keep the rasteriser's fast paths.
+bool alphaTestChangesNothing(UInt func, UInt ref, bool blend, GLenum equation, GLenum source, GLenum destination,
+                             bool writesDepth, bool writesStencil)
+{
+    const bool passesNonZero = (func == static_cast<UInt>(eCompare::greater) && ref == 0) ||
+                               (func == static_cast<UInt>(eCompare::notEqual) && ref == 0) ||
+                               (func == static_cast<UInt>(eCompare::greaterEqual) && ref == 1);
+    return passesNonZero && blend && (equation == GL_FUNC_ADD || equation == GL_FUNC_REVERSE_SUBTRACT) &&
+           (source == GL_SRC_ALPHA || source == GL_ZERO) &&
+           (destination == GL_ONE_MINUS_SRC_ALPHA || destination == GL_ONE) && !writesDepth && !writesStencil;
+}
+
 const GLvoid* offsetPointer(size_t offset)
 {
     return reinterpret_cast<const GLvoid*>(offset);
@@ -187,6 +204,8 @@ bool cGlDevice::open(std::string& error)
     {
     }
     m_windowUsable = red >= 8 && depth >= 24 && stencil >= 8 && samples == 0;
+    const auto* renderer = reinterpret_cast<const char*>(f.GetString(GL_RENDERER));
+    m_colorOnlyFrames = renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
     // GLX keeps a window's depth and stencil buffers over a swap; EGL leaves them undefined.
     const char* driver = SDL_GetCurrentVideoDriver();
     m_windowDepthSurvivesSwap = driver != nullptr && String(driver) == "x11";
@@ -246,17 +265,30 @@ bool cGlDevice::makeFrame(std::string& error)
     f.ClearStencil(0);
     for (sTarget& target : m_targets)
     {
-        f.GenRenderbuffers(1, &target.color);
-        f.BindRenderbuffer(GL_RENDERBUFFER, target.color);
-        f.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        // Colour as 8-bit BGRA (an unsized format given BGRA bytes), the layout the software rasteriser's fast
+        // paths draw into; one level, read as it is.
+        f.GenTextures(1, &target.color);
+        f.BindTexture(GL_TEXTURE_2D, target.color);
+        f.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         f.GenFramebuffers(1, &target.frame);
         f.BindFramebuffer(GL_FRAMEBUFFER, target.frame);
-        f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+        f.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
         f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        target.depthAttached = true;
         complete = complete && f.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete)
             f.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (complete && m_colorOnlyFrames)
+        {
+            f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            target.depthAttached = false;
+        }
     }
+    // The texture binding changed behind the stage's back.
+    textureBindingChanged();
     if (!complete)
     {
         error = "The off-screen frame cannot be made.";
@@ -302,7 +334,7 @@ void cGlDevice::destroyFrame()
     for (sTarget& target : m_targets)
     {
         f.DeleteFramebuffers(1, &target.frame);
-        f.DeleteRenderbuffers(1, &target.color);
+        f.DeleteTextures(1, &target.color);
         target = sTarget{};
     }
     f.DeleteRenderbuffers(1, &m_depthBuffer);
@@ -314,7 +346,7 @@ bool cGlDevice::canDrawToWindow(int drawableWidth, int drawableHeight) const
     // A copy swap promises the picture after the present, which only an off-screen frame keeps; a stretched
     // window needs the picture scaled on its way to the window.
     const bool discarded = m_params.swapEffect == eSwapEffect::discard || m_params.swapEffect == eSwapEffect::flip;
-    return m_windowUsable && !m_keepFrames && discarded &&
+    return m_windowUsable && !(m_colorOnlyFrames && m_manyQuads) && !m_keepFrames && discarded &&
            drawableWidth == static_cast<int>(m_params.backBufferWidth) &&
            drawableHeight == static_cast<int>(m_params.backBufferHeight);
 }
@@ -523,8 +555,16 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
 {
     if ((flags & (clear::target | clear::zBuffer | clear::stencil)) == 0)
         return eResult::invalidCall;
+    const bool whole = (flags & clear::target) != 0 && !m_scissor;
+    // A frame starts with a whole clear: whether it is drawn colour-only off-screen follows the quads the frame
+    // before drew, as copying the frame to the window costs more than the fast path saves on a few.
+    if (whole && m_frameTarget == eTarget::none)
+    {
+        m_manyQuads = m_frameTriangles >= 2 * colorOnlyQuads;
+        m_frameTriangles = 0;
+    }
     // A limited clear leaves the rest of the picture, which the frame must then start from.
-    beginFrame((flags & clear::target) != 0 && !m_scissor);
+    beginFrame(whole);
     if (flags & clear::target)
         touch();
     sDepthStencil& known = frameDepthStencil();
@@ -561,6 +601,11 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
     }
     if (bits == 0)
         return eResult::ok;
+    // A whole clear that leaves depth and stencil alone starts a frame that needs neither so far.
+    if ((bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) != 0)
+        attachDepthStencil(true);
+    else if ((bits & GL_COLOR_BUFFER_BIT) != 0 && !m_scissor)
+        attachDepthStencil(false);
     f.Clear(bits);
     // Outside a limited clear the buffers hold what they held before.
     if (m_scissor)
@@ -597,7 +642,8 @@ eResult cGlDevice::setRenderState(eRenderState which, UInt value)
     m_renderDirty = true;
     if (which == eRenderState::ambient)
         changed(cGlProgram::lightingGroup);
-    else if (which == eRenderState::alphaRef || which == eRenderState::textureFactor)
+    else if (which == eRenderState::alphaRef || which == eRenderState::alphaFunc ||
+             which == eRenderState::textureFactor)
         changed(cGlProgram::fragmentGroup);
     return eResult::ok;
 }
@@ -925,6 +971,13 @@ void cGlDevice::sendProgramTransform(cGlProgram& program)
 void cGlDevice::sendFragment(cGlProgram& program)
 {
     f.Uniform1f(program.alphaRef, static_cast<Float>(valueOf(current().render, eRenderState::alphaRef) & 0xFF));
+    // The comparisons less, equal and greater are 2, 3 and 5; one less, they are the sides' bits 1, 2 and 4, and
+    // every other comparison is their union ("never" none, "always" all).
+    const UInt func = valueOf(current().render, eRenderState::alphaFunc);
+    const UInt sides =
+        func >= static_cast<UInt>(eCompare::never) && func <= static_cast<UInt>(eCompare::always) ? func - 1 : 7u;
+    const Float pass[3] = {(sides & 1) ? 1.0f : 0.0f, (sides & 2) ? 1.0f : 0.0f, (sides & 4) ? 1.0f : 0.0f};
+    f.Uniform3fv(program.alphaPass, 1, pass);
     Float factor[4];
     colorOf(valueOf(current().render, eRenderState::textureFactor), factor);
     f.Uniform4fv(program.textureFactor, 1, factor);
@@ -1137,6 +1190,14 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
     return m_programs.emplace(packed, std::move(program)).first->second.get();
 }
 
+void cGlDevice::attachDepthStencil(bool attach)
+{
+    if (!m_colorOnlyFrames || m_frameTarget != eTarget::offScreen || drawTarget().depthAttached == attach)
+        return;
+    f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, attach ? m_depthBuffer : 0);
+    drawTarget().depthAttached = attach;
+}
+
 bool cGlDevice::prepareDraw()
 {
     beginFrame(false);
@@ -1154,7 +1215,26 @@ bool cGlDevice::prepareDraw()
     key.alphaOp = stage[static_cast<size_t>(eStageState::alphaOp)];
     key.alphaArg1 = stage[static_cast<size_t>(eStageState::alphaArg1)];
     key.alphaArg2 = stage[static_cast<size_t>(eStageState::alphaArg2)];
-    key.alphaFunc = valueOf(render, eRenderState::alphaTestEnable) != 0 ? valueOf(render, eRenderState::alphaFunc) : 0;
+    // The fixed state first: whether the alpha test is needed depends on what the blend and the depth and
+    // stencil tests write.
+    if (m_renderDirty)
+        applyRenderStates();
+    if (m_stageDirty)
+        applyStage();
+    m_renderDirty = m_stageDirty = false;
+    // "Always" and unknown comparisons pass every pixel, as no test does.
+    const UInt func = valueOf(render, eRenderState::alphaFunc);
+    const bool writesDepth = m_applied.depthTest && m_applied.depthWrite;
+    const bool writesStencil =
+        m_applied.stencilTest && (m_applied.stencilWriteMask & 0xFF) != 0 &&
+        !(m_applied.stencilFail == GL_KEEP && m_applied.stencilZFail == GL_KEEP && m_applied.stencilPass == GL_KEEP);
+    key.alphaTest = valueOf(render, eRenderState::alphaTestEnable) != 0 && func >= static_cast<UInt>(eCompare::never) &&
+                    func < static_cast<UInt>(eCompare::always) &&
+                    !alphaTestChangesNothing(func, valueOf(render, eRenderState::alphaRef) & 0xFF, m_applied.blend,
+                                             m_applied.blendEquation, m_applied.blendSource, m_applied.blendDestination,
+                                             writesDepth, writesStencil);
+    if (m_applied.depthTest || m_applied.stencilTest)
+        attachDepthStencil(true);
     cGlProgram* program = programFor(key);
     if (program == nullptr)
         return false;
@@ -1164,12 +1244,6 @@ bool cGlDevice::prepareDraw()
         m_program = program;
     }
 
-    if (m_renderDirty)
-        applyRenderStates();
-    if (m_stageDirty)
-        applyStage();
-    m_renderDirty = m_stageDirty = false;
-
     // Each uniform group goes to the program only when it changed since the program last got it.
     auto due = [&](cGlProgram::eGroup group) {
         if (program->sent[group] == m_versions[group])
@@ -1177,6 +1251,12 @@ bool cGlDevice::prepareDraw()
         program->sent[group] = m_versions[group];
         return true;
     };
+    const int preTransformed = key.vertexMode == 1 ? 1 : 0;
+    if (program->preTransformed >= 0 && program->sentPreTransformed != preTransformed)
+    {
+        f.Uniform1i(program->preTransformed, preTransformed);
+        program->sentPreTransformed = preTransformed;
+    }
     const cGlProgram::sKey& built = program->key();
     if (due(cGlProgram::transformGroup))
         sendTransforms(*program);
@@ -1230,6 +1310,8 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt ver
     }
     if (!prepareDraw())
         return eResult::invalidCall;
+    if (type == ePrimitive::triangleList)
+        m_frameTriangles += count / 3;
     // GL gets only the written bytes this draw reads: its indices, and the vertices they name (all of them when
     // the draw does not say which).
     indices->upload(std::uint64_t{startIndex} * indexSize, (std::uint64_t{startIndex} + count) * indexSize);
@@ -1242,7 +1324,12 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt ver
     f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name());
     // A long list goes to the driver in parts, each handed on at once, so that a driver which draws on other
     // threads draws the first part while the next one is set up; the pixels are the same.
-    const std::uint64_t part = each != 0 ? each * flushPrimitives : count;
+    // The software rasteriser draws a pair of triangles as one quad only when the part it is given holds few of
+    // them (its own splitting of a long list leaves pairs apart): on a colour-only frame a triangle list goes in
+    // parts of 14 quads.
+    const bool quadParts = m_colorOnlyFrames && m_frameTarget == eTarget::offScreen && !drawTarget().depthAttached &&
+                           type == ePrimitive::triangleList;
+    const std::uint64_t part = quadParts ? 6 * quadsPerPart : each != 0 ? each * flushPrimitives : count;
     for (std::uint64_t first = 0; first < count; first += part)
     {
         const std::uint64_t length = std::min(part, count - first);

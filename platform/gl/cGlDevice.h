@@ -84,12 +84,16 @@ private:
     static constexpr UInt maxLights = 8;
     // Primitives after which queued drawing is handed on to the driver.
     static constexpr std::uint64_t flushPrimitives = 4096;
+    // Quads in each part of a triangle list drawn into a colour-only frame.
+    static constexpr std::uint64_t quadsPerPart = 14;
 
-    // An off-screen frame and its colour buffer.
+    // An off-screen frame and its colour buffer (a texture), and whether the shared depth-stencil buffer is
+    // attached to it now.
     struct sTarget
     {
         GLuint frame = 0;
         GLuint color = 0;
+        bool depthAttached = false;
     };
     // GL's fixed state as the render states ask for it, kept as last set so unchanged parts are not sent again.
     struct sGlState
@@ -164,6 +168,8 @@ private:
     void copyArea(GLuint from, GLuint to, const sPixelRect& area);
     // Before a clear of the colour or a draw: the frame's touched area grows by the scissor, or covers everything.
     void touch();
+    // Attaches the depth-stencil buffer to the off-screen frame being drawn, or takes it off; its contents stay.
+    void attachDepthStencil(bool attach);
     // Turns the kept states into GL state; false when nothing can be drawn.
     bool prepareDraw();
     void applyRenderStates();
@@ -208,6 +214,16 @@ private:
     // The window's frame buffer has the colour, depth and stencil bits the device draws with, and its depth and
     // stencil survive a swap.
     bool m_windowUsable = false;
+    // The driver draws axis-aligned quads into an 8-bit colour frame without a depth-stencil buffer on a much
+    // faster path (Mesa's software rasteriser): frames of many quads are drawn off-screen, the depth-stencil buffer is
+    // attached only from the first clear or draw that needs it until the next whole clear that does not, and long
+    // triangle lists go to the driver in parts it recognises as quads.
+    bool m_colorOnlyFrames = false;
+    // Triangles of triangle lists drawn since the frame's whole clear, and whether the frame before drew at least
+    // this many quads.
+    static constexpr std::uint64_t colorOnlyQuads = 4096;
+    std::uint64_t m_frameTriangles = 0;
+    bool m_manyQuads = false;
     bool m_windowDepthSurvivesSwap = false;
     int m_drawableWidth = 0;
     int m_drawableHeight = 0;

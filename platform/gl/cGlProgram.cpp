@@ -2,6 +2,8 @@
 
 #include "platform/iRenderDevice.h"
 
+#include <utility>
+
 namespace Platform::gl
 {
 
@@ -101,16 +103,28 @@ vec4 light(vec3 position, vec3 normal)
 }
 #endif
 
+#if SCREEN_INPUT
+// The vertices of this draw are screen pixels as given instead of positions for the device's matrices.
+uniform bool uPreTransformed;
+#endif
+
 void main()
 {
     vTexCoord = aTexCoord;
-#if MODE == 1
-    // Screen pixels as given, centres on whole numbers; rhw is 1 / w.
-    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-    vec2 ndc = vec2((aPosition.x + 0.5) / uTargetSize.x * 2.0 - 1.0, 1.0 - (aPosition.y + 0.5) / uTargetSize.y * 2.0);
-    gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
-    vColor = aColor;
-#else
+#if SCREEN_INPUT
+    if (uPreTransformed)
+    {
+        // Screen pixels as given, centres on whole numbers; rhw is 1 / w.
+        float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+        vec2 ndc =
+            vec2((aPosition.x + 0.5) / uTargetSize.x * 2.0 - 1.0, 1.0 - (aPosition.y + 0.5) / uTargetSize.y * 2.0);
+        gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
+        vColor = aColor;
+        // The viewport is larger than the frame by the guard band.
+        gl_Position.xy *= uGuardScale;
+        return;
+    }
+#endif
     vec4 position = vec4(aPosition.xyz, 1.0);
 #if MODE == 2
     // A vertex program: its first four constants are the rows of the transform.
@@ -151,7 +165,6 @@ void main()
     // Depth runs 0 to 1 as on the device the engine was made for, and pixel centres lie on whole numbers.
     gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
     gl_Position.xy += vec2(1.0 / uTargetSize.x, -1.0 / uTargetSize.y) * gl_Position.w;
-#endif
     // The viewport is larger than the frame by the guard band.
     gl_Position.xy *= uGuardScale;
 }
@@ -164,6 +177,8 @@ in vec2 vTexCoord;
 uniform sampler2D uTexture;
 uniform vec4 uTextureFactor;
 uniform float uAlphaRef;
+// Which sides of the reference pass the alpha test: below, equal, above (1 where they pass).
+uniform vec3 uAlphaPass;
 out vec4 outColor;
 
 void main()
@@ -247,14 +262,12 @@ std::string fragmentSource(const cGlProgram::sKey& key)
         source += key.hasTexture ? "    vec4 texel = texture(uTexture, vTexCoord);\n" : "    vec4 texel = vec4(1.0);\n";
     source += "    vec3 rgb = " + channelExpression(key.colorOp, key.colorArg1, key.colorArg2, ".rgb") + ";\n";
     source += "    float alpha = " + channelExpression(key.alphaOp, key.alphaArg1, key.alphaArg2, ".a") + ";\n";
-    if (key.alphaFunc != 0)
+    if (key.alphaTest)
     {
-        static const char* const comparisons[] = {"", "", "<", "==", "<=", ">", "!=", ">="};
-        if (key.alphaFunc == static_cast<UInt>(eCompare::never))
-            source += "    discard;\n";
-        else
-            source += std::string("    if (!(floor(alpha * 255.0 + 0.5) ") + comparisons[key.alphaFunc] +
-                      " uAlphaRef))\n        discard;\n";
+        // The alpha as the frame stores it, on the side of the reference the comparison lets through.
+        source += "    float level = floor(alpha * 255.0 + 0.5);\n"
+                  "    vec3 side = vec3(level < uAlphaRef, level == uAlphaRef, level > uAlphaRef);\n"
+                  "    if (dot(uAlphaPass, side) == 0.0)\n        discard;\n";
     }
     source += "    outColor = vec4(rgb, alpha);\n}\n";
     return source;
@@ -267,6 +280,8 @@ std::string vertexSourceOf(const cGlProgram::sKey& key)
         source += std::string("#define ") + name + " " + std::to_string(value) + "\n";
     };
     define("MODE", key.vertexMode);
+    // Programs of the device's matrices without lighting or blending also take pre-transformed vertices.
+    define("SCREEN_INPUT", key.vertexMode == 0 && !key.lighting && key.weightCount == 0);
     define("WEIGHT_COUNT", key.weightCount);
     define("INDEXED", key.indexed);
     define("LIGHTING", key.lighting);
@@ -305,6 +320,10 @@ void cGlProgram::sKey::normalize()
         weightCount = 0;
         lighting = false;
     }
+    // Pre-transformed vertices share the program of untransformed ones that neither light nor blend, which
+    // takes both (a uniform says which).
+    if (vertexMode == 1)
+        vertexMode = 0;
     weightCount = weightCount > 3 ? 3 : weightCount;
     indexed = indexed && weightCount > 0;
     hasNormal = hasNormal && lighting;
@@ -334,13 +353,21 @@ void cGlProgram::sKey::normalize()
     };
     unused(colorOp, colorArg1, colorArg2);
     unused(alphaOp, alphaArg1, alphaArg2);
+    // The operations that add or multiply their arguments give the same result in either order.
+    auto ordered = [](UInt op, UInt& arg1, UInt& arg2) {
+        const bool symmetric =
+            op == static_cast<UInt>(eTextureOp::modulate) || op == static_cast<UInt>(eTextureOp::modulate2x) ||
+            op == static_cast<UInt>(eTextureOp::modulate4x) || op == static_cast<UInt>(eTextureOp::add) ||
+            op == static_cast<UInt>(eTextureOp::addSigned) || op == static_cast<UInt>(eTextureOp::addSigned2x);
+        if (symmetric && arg2 < arg1)
+            std::swap(arg1, arg2);
+    };
+    ordered(colorOp, colorArg1, colorArg2);
+    ordered(alphaOp, alphaArg1, alphaArg2);
     bool texel = false;
     for (UInt arg : {colorArg1, colorArg2, alphaArg1, alphaArg2})
         texel = texel || readsTexture(arg);
     hasTexture = hasTexture && texel;
-    // "Always" and unknown comparisons pass every pixel, as no test does.
-    if (alphaFunc < static_cast<UInt>(eCompare::never) || alphaFunc >= static_cast<UInt>(eCompare::always))
-        alphaFunc = 0;
 }
 
 std::uint64_t cGlProgram::sKey::pack() const
@@ -358,7 +385,7 @@ std::uint64_t cGlProgram::sKey::pack() const
         put(op, 4);
     for (UInt arg : {colorArg1, colorArg2, alphaArg1, alphaArg2})
         put(arg, 6);
-    put(alphaFunc, 4);
+    put(alphaTest, 1);
     return bits;
 }
 
@@ -411,6 +438,9 @@ bool cGlProgram::build(const sKey& key, std::string& error)
     lightAttenuation = at("uLightAttenuation");
     textureFactor = at("uTextureFactor");
     alphaRef = at("uAlphaRef");
+    alphaPass = at("uAlphaPass");
+    preTransformed = at("uPreTransformed");
+    sentPreTransformed = -1;
     GLuint block = f.GetUniformBlockIndex(m_program, "WorldBlock");
     if (block != GL_INVALID_INDEX)
         f.UniformBlockBinding(m_program, block, worldBinding);

@@ -20,7 +20,8 @@ public:
     // so that states drawing alike share one program.
     struct sKey
     {
-        // 0: transformed by the device's matrices, 1: pre-transformed screen pixels, 2: a vertex program.
+        // 0: transformed by the device's matrices, 1: pre-transformed screen pixels, 2: a vertex program. A program
+        // of mode 0 without lighting or blending also draws pre-transformed vertices, so mode 1 normalises to 0.
         UInt vertexMode = 0;
         // Blended world matrices (0 to 3) and whether the vertices name them by index.
         UInt weightCount = 0;
@@ -31,8 +32,9 @@ public:
         bool vertexColor = false;
         bool hasTexture = false;
         UInt colorOp = 4, colorArg1 = 0, colorArg2 = 2, alphaOp = 4, alphaArg1 = 0, alphaArg2 = 2;
-        // The alpha test's comparison; 0 when there is no test.
-        UInt alphaFunc = 0;
+        // Whether the alpha test is compiled in; its comparison and reference are uniforms, so every comparison
+        // shares one program.
+        bool alphaTest = false;
 
         // Folds switches that draw alike onto one value (a switch that does not matter in this combination, an
         // operation or comparison the program does not tell apart from another).
@@ -56,7 +58,9 @@ public:
     GLint world = -1, view = -1, projection = -1, shaderTransform = -1, targetSize = -1, guardScale = -1, ambient = -1,
           materialDiffuse = -1, materialAmbient = -1, materialEmissive = -1, lightType = -1, lightDiffuse = -1,
           lightAmbient = -1, lightPosition = -1, lightDirection = -1, lightShape = -1, lightAttenuation = -1,
-          textureFactor = -1, alphaRef = -1;
+          textureFactor = -1, alphaRef = -1, alphaPass = -1, preTransformed = -1;
+    // Whether the program was last told its vertices are pre-transformed (-1: not yet told).
+    int sentPreTransformed = -1;
     // The uniform block of the world matrices (programs that blend them).
     static constexpr GLuint worldBinding = 0;
 

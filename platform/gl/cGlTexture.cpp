@@ -18,6 +18,8 @@ struct sUpload
     GLenum format;
     GLenum type;
     bool opaque;
+    // One channel holding alpha: its colour reads as white.
+    bool alphaOnly = false;
 };
 
 // Pixels stay in the device's memory layout (A8R8G8B8 is bytes B, G, R, A); GL reads them in place.
@@ -37,6 +39,8 @@ sUpload uploadOf(eFormat format)
         return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false};
     case eFormat::x1r5g5b5:
         return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true};
+    case eFormat::a8:
+        return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, true};
     default:
         return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
     }
@@ -85,6 +89,14 @@ cGlTexture::cGlTexture(cGlDevice& device, UInt width, UInt height, UInt levelCou
     f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
     if (upload.opaque)
         f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    // The shaders sample every texture alike: an alpha-only texture gives (1, 1, 1, a) through the swizzle.
+    if (upload.alphaOnly)
+    {
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     m_device.textureBindingChanged();
 }
 

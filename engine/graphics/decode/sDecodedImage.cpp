@@ -7,7 +7,15 @@
 
 UInt bytesPerPixel(ePixelFormat format)
 {
-    return format == ePixelFormat::A8R8G8B8 ? 4 : 2;
+    switch (format)
+    {
+    case ePixelFormat::A8R8G8B8:
+        return 4;
+    case ePixelFormat::A8:
+        return 1;
+    default:
+        return 2;
+    }
 }
 
 Bool isAcceptableImageSize(std::size_t width, std::size_t height)
@@ -66,6 +74,15 @@ sDecodedImage toA8R8G8B8(const sDecodedImage& image)
             std::memcpy(out, in, result.rowBytes());
             continue;
         }
+        if (image.format == ePixelFormat::A8)
+        {
+            for (UInt x = 0; x < image.width; ++x, out += 4)
+            {
+                out[0] = out[1] = out[2] = 255;
+                out[3] = in[x];
+            }
+            continue;
+        }
         for (UInt x = 0; x < image.width; ++x, in += 2, out += 4)
         {
             const UInt word = static_cast<UInt>(in[0]) | static_cast<UInt>(in[1]) << 8;
@@ -91,6 +108,29 @@ sDecodedImage toA8R8G8B8(const sDecodedImage& image)
                 break;
             }
         }
+    }
+    return result;
+}
+
+std::optional<sDecodedImage> toA8IfWhite(const sDecodedImage& image)
+{
+    if (image.format != ePixelFormat::A8R8G8B8)
+        return std::nullopt;
+    // Coloured pictures end the scan at their first coloured pixel, mostly the first row.
+    for (UInt y = 0; y < image.height; ++y)
+    {
+        const Byte* in = image.row(y);
+        for (UInt x = 0; x < image.width; ++x, in += 4)
+            if ((in[0] & in[1] & in[2]) != 255)
+                return std::nullopt;
+    }
+    sDecodedImage result = sDecodedImage::allocate(image.width, image.height, ePixelFormat::A8);
+    for (UInt y = 0; y < image.height; ++y)
+    {
+        const Byte* in = image.row(y);
+        Byte* out = result.writableRow(y);
+        for (UInt x = 0; x < image.width; ++x)
+            out[x] = in[4 * x + 3];
     }
     return result;
 }

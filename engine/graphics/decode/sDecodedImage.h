@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 
 // Pixel formats of decoded images. The values are the device's texture-format numbers.
@@ -14,6 +15,7 @@ enum class ePixelFormat : UInt
     R5G6B5 = 23,   // 16-bit little-endian words
     A1R5G5B5 = 25,
     A4R4G4B4 = 26,
+    A8 = 28, // 1 byte: alpha alone over white (what a white picture with alpha keeps)
 };
 
 UInt bytesPerPixel(ePixelFormat format);
@@ -61,5 +63,10 @@ struct sDecodedImage
 };
 
 // The image as A8R8G8B8 rows of its own (what the mask builders read): 16-bit channels widened by repeating
-// their high bits (5 bits v → v × 8 + v / 4, 4 bits v → v × 17), a missing alpha 255, a 1-bit alpha 0 or 255.
+// their high bits (5 bits v → v × 8 + v / 4, 4 bits v → v × 17), a missing alpha 255, a 1-bit alpha 0 or 255,
+// an alpha-only image white.
 sDecodedImage toA8R8G8B8(const sDecodedImage& image);
+
+// An A8R8G8B8 image whose every pixel is white, as its alpha alone (A8): a quarter of the memory, and it samples
+// the same, since an A8 texture reads as white with that alpha. Nothing for any other image.
+std::optional<sDecodedImage> toA8IfWhite(const sDecodedImage& image);

@@ -1,8 +1,8 @@
 // Draws small scenes through the GL device on a real window and reads the presented pixels back: pixel centres,
-// texture modulation, addressing, the alpha test, blending, the stencil mask, depth, culling, lighting and
-// indexed skinning, in frames drawn off-screen and in frames drawn into the window; a frame drawn within an area
-// over the one presented before; and the state rules every device keeps. Prints one line per failed check and "N
-// passed, N failed"; exit 77 without a display.
+// texture modulation, alpha-only textures, addressing, the alpha test, blending, the stencil mask, depth, culling,
+// lighting and indexed skinning, in frames drawn off-screen and in frames drawn into the window; a frame drawn
+// within an area over the one presented before; and the state rules every device keeps. Prints one line per failed
+// check and "N passed, N failed"; exit 77 without a display.
 #include "platform/Platform.h"
 #include "tests/support/sFrame.h"
 #include "tests/platform/renderDeviceContract.h"
@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using namespace Platform;
@@ -113,6 +115,14 @@ public:
         m_device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2);
     }
 
+    // Draws from the scene's own buffers again after a draw from others.
+    void bindBuffers()
+    {
+        m_device.setStreamSource(0, m_vertices, sizeof(sVertex));
+        m_device.setIndices(m_indices, 0);
+        m_device.setVertexShader(0x142);
+    }
+
     sFrame finish()
     {
         m_device.endScene();
@@ -168,6 +178,10 @@ void drawInMask(iRenderDevice& device)
     device.setRenderState(eRenderState::destBlend, static_cast<UInt>(eBlend::invSrcAlpha));
 }
 
+void alphaTestChecks(iRenderDevice& device);
+void manyQuadsChecks(iRenderDevice& device);
+void preTransformedChecks(iRenderDevice& device);
+
 void checks(iRenderDevice& device)
 {
     cScene scene(device);
@@ -206,6 +220,30 @@ void checks(iRenderDevice& device)
     expectPixel("mirror", pixels, 46, 17, 0xFF0000);
     device.setTexture(0, nullptr);
     checker->release();
+
+    // An alpha-only texture samples as white with its alpha: full alpha takes the vertex colour, half alpha blends
+    // it half over the blue clear colour; locked again, it reads back the alpha bytes written.
+    iDeviceTexture* alphaOnly = nullptr;
+    device.createTexture(2, 1, 1, 0, eFormat::a8, ePool::managed, alphaOnly);
+    sLockedRect locked;
+    alphaOnly->lockRect(0, locked, 0);
+    static_cast<Byte*>(locked.bits)[0] = 255;
+    static_cast<Byte*>(locked.bits)[1] = 128;
+    alphaOnly->unlockRect(0);
+    alphaOnly->lockRect(0, locked, lock::readOnly);
+    const Byte* back = static_cast<const Byte*>(locked.bits);
+    checked.expectThat("alpha-only texture read back", locked.pitch == 2 && back[0] == 255 && back[1] == 128,
+                       "pitch " + std::to_string(locked.pitch) + ", alpha " + std::to_string(back[0]) + " " +
+                           std::to_string(back[1]));
+    alphaOnly->unlockRect(0);
+    scene.begin(0xFF0000FF);
+    device.setTexture(0, alphaOnly);
+    scene.quad(0, 0, 16, 16, 0xFFFFFF00);
+    pixels = scene.finish();
+    expectPixel("alpha-only texture", pixels, 2, 8, 0xFFFF00);
+    expectPixel("alpha-only texture", pixels, 13, 8, 0x80807F);
+    device.setTexture(0, nullptr);
+    alphaOnly->release();
 
     // The alpha test drops alpha 100 against 136; blending mixes alpha 128 white over blue.
     scene.begin(0xFF0000FF);
@@ -295,6 +333,255 @@ void checks(iRenderDevice& device)
     expectPixel("skinning", pixels, 8, 8, 0x000000, 0);
     expectPixel("lighting and skinning", pixels, 40, 40, 0x8040FF, 2);
     mesh->release();
+    device.setRenderState(eRenderState::lighting, 0);
+    device.setRenderState(eRenderState::vertexBlend, 0);
+    device.setRenderState(eRenderState::indexedVertexBlendEnable, 0);
+    device.lightEnable(0, false);
+
+    alphaTestChecks(device);
+    manyQuadsChecks(device);
+    preTransformedChecks(device);
+}
+
+// The alpha test: every comparison against one reference; where it is left out because blending hides what it
+// would drop, the frame reads back the same as with the test kept, for every alpha; where it is needed (a blend
+// that shows alpha 0, a stencil or depth write), it still drops the pixels.
+void alphaTestChecks(iRenderDevice& device)
+{
+    cScene scene(device);
+    auto set = [&](eRenderState state, auto value) { device.setRenderState(state, static_cast<UInt>(value)); };
+
+    // Comparisons against 128, blending off: alphas 100, 128 and 200 in a row per comparison, white over blue where
+    // they pass.
+    struct sComparison
+    {
+        eCompare func;
+        const char* name;
+        bool passes[3];
+    };
+    const sComparison comparisons[] = {
+        {eCompare::never, "never", {false, false, false}},
+        {eCompare::less, "less", {true, false, false}},
+        {eCompare::equal, "equal", {false, true, false}},
+        {eCompare::lessEqual, "lessEqual", {true, true, false}},
+        {eCompare::greater, "greater", {false, false, true}},
+        {eCompare::notEqual, "notEqual", {true, false, true}},
+        {eCompare::greaterEqual, "greaterEqual", {false, true, true}},
+        {eCompare::always, "always", {true, true, true}},
+    };
+    const UInt alphas[3] = {100, 128, 200};
+    scene.begin(0xFF0000FF);
+    set(eRenderState::alphaBlendEnable, 0);
+    set(eRenderState::alphaRef, 128);
+    for (size_t row = 0; row < std::size(comparisons); ++row)
+    {
+        set(eRenderState::alphaFunc, comparisons[row].func);
+        for (size_t column = 0; column < 3; ++column)
+        {
+            const auto left = static_cast<Float>(column * 8), top = static_cast<Float>(row * 8);
+            scene.quad(left, top, left + 4, top + 4, alphas[column] << 24 | 0xFFFFFF);
+        }
+    }
+    auto pixels = scene.finish();
+    for (size_t row = 0; row < std::size(comparisons); ++row)
+        for (size_t column = 0; column < 3; ++column)
+            expectPixel(
+                (std::string("alpha test ") + comparisons[row].name + " " + std::to_string(alphas[column])).c_str(),
+                pixels, static_cast<Int>(column * 8 + 2), static_cast<Int>(row * 8 + 2),
+                comparisons[row].passes[column] ? 0xFFFFFF : 0x0000FF, 0);
+
+    // A texture of every kind of alpha: 0 to 15, then up to 251 in steps of 5, under colours that change along it.
+    std::vector<UInt> ramp;
+    for (UInt x = 0; x < 64; ++x)
+        ramp.push_back((x < 16 ? x : (x - 16) * 5 + 16) << 24 | (x * 4) << 16 | (255 - x * 4) << 8 | 0x80);
+    iDeviceTexture* rampTexture = makeTexture(device, 64, 1, ramp);
+    // The test greater than 0 over blends that hide alpha 0, left out (as drawn) or kept (by a depth write that
+    // passes everywhere): over two backgrounds, at full vertex alpha, at vertex alpha 1 (every product stores as 0
+    // or 1) and at half.
+    struct sBlend
+    {
+        eBlendOp op;
+        eBlend source, destination;
+        const char* name;
+    };
+    const sBlend hiding[] = {
+        {eBlendOp::add, eBlend::srcAlpha, eBlend::invSrcAlpha, "alpha blend"},
+        {eBlendOp::revSubtract, eBlend::srcAlpha, eBlend::invSrcAlpha, "reverse subtract"},
+        {eBlendOp::add, eBlend::srcAlpha, eBlend::one, "additive"},
+    };
+    for (const sBlend& blend : hiding)
+    {
+        auto draw = [&](bool keepTest) {
+            scene.begin(0xFF204080);
+            scene.quad(0, 0, 32, 64, 0xFFC0A020);
+            set(eRenderState::blendOp, blend.op);
+            set(eRenderState::srcBlend, blend.source);
+            set(eRenderState::destBlend, blend.destination);
+            if (keepTest)
+            {
+                set(eRenderState::zEnable, 1);
+                set(eRenderState::zWriteEnable, 1);
+                set(eRenderState::zFunc, eCompare::always);
+            }
+            device.setTexture(0, rampTexture);
+            scene.quad(0, 8, 64, 24, 0xFFFFFFFF);
+            scene.quad(0, 32, 64, 48, 0x01FFFFFF);
+            scene.quad(0, 52, 64, 60, 0x80FFFFFF);
+            device.setTexture(0, nullptr);
+            set(eRenderState::zEnable, 0);
+            set(eRenderState::zWriteEnable, 0);
+            set(eRenderState::blendOp, eBlendOp::add);
+            return scene.finish();
+        };
+        const sFrame without = draw(false);
+        const sFrame with = draw(true);
+        Int differing = 0;
+        for (Int y = 0; y < size; ++y)
+            for (Int x = 0; x < size; ++x)
+                differing += without.rgb(x, y) != with.rgb(x, y) ? 1 : 0;
+        checked.expectThat(std::string("the alpha test left out draws as kept: ") + blend.name +
+                               (windowFrames ? " (window frames)" : " (off-screen frames)"),
+                           differing == 0, std::to_string(differing) + " pixels differ");
+        expectPixel((std::string("alpha 0 under ") + blend.name).c_str(), without, 0, 16, 0xC0A020, 0);
+        expectPixel((std::string("alpha 0 under ") + blend.name).c_str(), without, 4, 40, 0xC0A020, 0);
+    }
+    rampTexture->release();
+
+    // Where alpha 0 would show, the test drops it: a source not weighed by its alpha, a subtracted source (white
+    // at alpha 0 over blue); a stencil mark (nothing marked, so the green drawn in the mask does not show); a depth
+    // write (the red quad behind the dropped one still passes the depth test).
+    scene.begin(0xFF0000FF);
+    set(eRenderState::srcBlend, eBlend::one);
+    set(eRenderState::destBlend, eBlend::zero);
+    scene.quad(0, 0, 8, 8, 0x00FFFFFF);
+    set(eRenderState::srcBlend, eBlend::srcAlpha);
+    set(eRenderState::destBlend, eBlend::invSrcAlpha);
+    set(eRenderState::blendOp, eBlendOp::subtract);
+    scene.quad(8, 0, 16, 8, 0x00FFFFFF);
+    set(eRenderState::blendOp, eBlendOp::add);
+    startMask(device);
+    scene.quad(16, 0, 24, 8, 0x00FFFFFF);
+    drawInMask(device);
+    scene.quad(16, 0, 24, 8, 0xFF00FF00);
+    set(eRenderState::stencilEnable, 0);
+    set(eRenderState::zEnable, 1);
+    set(eRenderState::zWriteEnable, 1);
+    set(eRenderState::zFunc, eCompare::greater);
+    scene.quad(24, 0, 32, 8, 0x00FFFFFF, 100);
+    scene.quad(24, 0, 32, 8, 0xFFFF0000, 50);
+    set(eRenderState::zEnable, 0);
+    set(eRenderState::zWriteEnable, 0);
+    pixels = scene.finish();
+    expectPixel("alpha 0 dropped: source weighed by one", pixels, 4, 4, 0x0000FF, 0);
+    expectPixel("alpha 0 dropped: subtracted", pixels, 12, 4, 0x0000FF, 0);
+    expectPixel("alpha 0 dropped: no stencil mark", pixels, 20, 4, 0x0000FF, 0);
+    expectPixel("alpha 0 dropped: no depth written", pixels, 28, 4, 0xFF0000, 0);
+}
+
+// A frame of one draw of 4,096 one-pixel quads, each its own colour, twice: the second frame follows one of many
+// quads, which the software rasteriser draws colour-only in parts; every pixel reads back as its quad.
+void manyQuadsChecks(iRenderDevice& device)
+{
+    cScene scene(device);
+    constexpr UInt quads = size * size;
+    iVertexBuffer* vertices = nullptr;
+    iIndexBuffer* indices = nullptr;
+    device.createVertexBuffer(quads * 4 * sizeof(sVertex), usage::writeOnly, 0x142, ePool::managed, vertices);
+    device.createIndexBuffer(quads * 6 * 2, usage::writeOnly, eFormat::index16, ePool::managed, indices);
+    auto colorAt = [](UInt x, UInt y) { return 0xFF000000u | (x * 4) << 16 | (y * 4) << 8 | 0x80; };
+    Byte* data = nullptr;
+    vertices->lock(0, 0, data, 0);
+    auto* corner = reinterpret_cast<sVertex*>(data);
+    for (UInt y = 0; y < size; ++y)
+        for (UInt x = 0; x < size; ++x)
+        {
+            const Float left = static_cast<Float>(x) - 0.5f, top = static_cast<Float>(y) - 0.5f;
+            const UInt color = colorAt(x, y);
+            *corner++ = {left, top, 0, color, 0, 0};
+            *corner++ = {left + 1, top, 0, color, 1, 0};
+            *corner++ = {left, top + 1, 0, color, 0, 1};
+            *corner++ = {left + 1, top + 1, 0, color, 1, 1};
+        }
+    vertices->unlock();
+    indices->lock(0, 0, data, 0);
+    auto* index = reinterpret_cast<UInt16*>(data);
+    for (UInt quad = 0; quad < quads; ++quad)
+        for (UInt k : {0u, 2u, 1u, 1u, 2u, 3u})
+            *index++ = static_cast<UInt16>(quad * 4 + k);
+    indices->unlock();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        scene.begin(0xFF000000);
+        device.setStreamSource(0, vertices, sizeof(sVertex));
+        device.setIndices(indices, 0);
+        device.drawIndexedPrimitive(ePrimitive::triangleList, 0, quads * 4, 0, quads * 2);
+        const sFrame pixels = scene.finish();
+        Int differing = 0;
+        for (Int y = 0; y < size; ++y)
+            for (Int x = 0; x < size; ++x)
+                differing += pixels.rgb(x, y) != (colorAt(static_cast<UInt>(x), static_cast<UInt>(y)) & 0xFFFFFF);
+        checked.expectThat(std::string("a frame of many quads, frame ") + std::to_string(frame + 1) +
+                               (windowFrames ? " (window frames)" : " (off-screen frames)"),
+                           differing == 0, std::to_string(differing) + " pixels differ");
+    }
+    vertices->release();
+    indices->release();
+}
+
+// Pre-transformed vertices (screen pixels with rhw) between quads the device's matrices place, in one frame: each
+// lands on its own pixels.
+void preTransformedChecks(iRenderDevice& device)
+{
+    cScene scene(device);
+    struct sScreenVertex
+    {
+        Float x, y, z, rhw;
+        UInt color;
+        Float u, v;
+    };
+    constexpr UInt screenFormat = 0x144;
+    iVertexBuffer* screen = nullptr;
+    device.createVertexBuffer(4 * sizeof(sScreenVertex), usage::writeOnly | usage::dynamic, screenFormat,
+                              ePool::managed, screen);
+    auto screenQuad = [&](Float left, Float right, UInt color) {
+        const sScreenVertex corners[4] = {{left - 0.5f, -0.5f, 0, 1, color, 0, 0},
+                                          {right - 0.5f, -0.5f, 0, 1, color, 1, 0},
+                                          {left - 0.5f, 7.5f, 0, 1, color, 0, 1},
+                                          {right - 0.5f, 7.5f, 0, 1, color, 1, 1}};
+        Byte* data = nullptr;
+        screen->lock(0, sizeof(corners), data, lock::discard);
+        std::memcpy(data, corners, sizeof(corners));
+        screen->unlock();
+        device.setStreamSource(0, screen, sizeof(sScreenVertex));
+        device.setVertexShader(screenFormat);
+        // The scene's quad wrote the indices 0, 2, 1, 1, 2, 3 before.
+        device.drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2);
+    };
+    auto placedQuad = [&](Float left, Float right, UInt color) {
+        scene.bindBuffers();
+        scene.quad(left, 0, right, 8, color);
+    };
+    scene.begin(0xFF000000);
+    // The world matrix moves placed quads 16 pixels down; pre-transformed ones stay where they are given.
+    sMatrix down = sMatrix::identity();
+    down.m[3][1] = 16;
+    device.setTransform(transform::world, down);
+    placedQuad(0, 8, 0xFFFF0000);
+    screenQuad(8, 16, 0xFF00FF00);
+    placedQuad(16, 24, 0xFF0000FF);
+    screenQuad(24, 32, 0xFFFFFFFF);
+    const sFrame pixels = scene.finish();
+    const UInt expected[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    for (Int quad = 0; quad < 4; ++quad)
+    {
+        const Int top = quad % 2 == 0 ? 16 : 0, other = quad % 2 == 0 ? 0 : 16;
+        expectPixel("pre-transformed and placed quads", pixels, quad * 8, top, expected[quad], 0);
+        expectPixel("pre-transformed and placed quads", pixels, quad * 8 + 7, top + 7, expected[quad], 0);
+        expectPixel("pre-transformed and placed quads", pixels, quad * 8 + 3, other + 3, 0x000000, 0);
+    }
+    expectPixel("pre-transformed and placed quads", pixels, 33, 4, 0x000000, 0);
+    device.setTransform(transform::world, sMatrix::identity());
+    screen->release();
 }
 
 // While frames are kept, frames drawn within an area over the picture presented before read back as the same frame

@@ -96,6 +96,33 @@ TEST_F(TextureUploadTest, DecodedImagesBecomeTexturesOfTheirSizeOrPowersOfTwo)
     EXPECT_EQ(device->liveObjects[ePool::managed], 0);
 }
 
+TEST_F(TextureUploadTest, WhitePicturesWithAlphaBecomeAlphaOnlyTextures)
+{
+    build();
+    // A 3 x 2 white PNG with alpha (as the font sheet): an alpha-only texture of the alpha bytes, row by row.
+    Bytes white;
+    for (Byte alpha : {0, 60, 255, 1, 128, 254})
+        white.insert(white.end(), {255, 255, 255, alpha});
+    sImageInfo information;
+    device->calls.clear();
+    iDeviceTexture* texture = upload(Fixtures::makePng(white, 3, 2, ePngPixels::bgra), information);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(device->calls[0], "createTexture 3x2 1 0x0 28 managed");
+    EXPECT_EQ(recorded(texture).levels[0].bytes, (Bytes{0, 60, 255, 1, 128, 254}));
+    EXPECT_EQ(information.format, eFormat::a8);
+    EXPECT_EQ(information.width, 3u);
+    texture->release();
+
+    // One pixel short of white keeps the picture's colours.
+    white[4 * 5] = 250;
+    device->calls.clear();
+    texture = upload(Fixtures::makePng(white, 3, 2, ePngPixels::bgra), information);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(device->calls[0], "createTexture 3x2 1 0x0 21 managed");
+    EXPECT_EQ(recorded(texture).levels[0].bytes, white);
+    texture->release();
+}
+
 TEST_F(TextureUploadTest, DataThatGivesNoTextureIsReportedClearly)
 {
     build();
