@@ -9,155 +9,24 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <functional>
 // The system's Expat is built with DTD support, and with it the limits on entity expansion; its header declares
 // them only when told so.
 #ifndef XML_DTD
 #define XML_DTD
 #endif
 #include <expat.h>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <type_traits>
 #include <vector>
 
 static_assert(std::is_same_v<XML_Char, UInt16>, "Expat must be the 16-bit character build (XML_UNICODE)");
-
-struct cXML::sParseState
-{
-    struct sSiblingRun
-    {
-        String name;
-        Int run = 0;
-    };
-
-    XML_Parser parser = nullptr;
-    // The node of each open element; null for an element that is skipped with all it holds.
-    std::vector<cXML*> openElements;
-    // Per open element: the name of the last child element started in it and how many of that name came in a row.
-    std::vector<sSiblingRun> siblingRuns;
-    // Per open element (the document's own text first): the text it has been given so far, kept here until the
-    // element ends so that a node's text is stored once. The buffers keep their room from element to element.
-    std::vector<WString> pendingText;
-    // The attributes of the element being started, before they are stored.
-    std::vector<cXmlAttributes::value_type> addedAttributes;
-    String error;
-    std::exception_ptr failure;
-    Bool stopped = false;
-    UInt copyBudget = cXML::maxCopiedNodes;
-};
-
-namespace
-{
-
-constexpr size_t sharedBufferSize = 1048576;
-
-// One read buffer for every load; a load that starts while another reads from it (a copy source loaded during
-// a parse) takes its own.
-struct sReadBuffer
-{
-    std::vector<char> bytes;
-    Bool busy = false;
-};
-
-sReadBuffer& sharedBuffer()
-{
-    static sReadBuffer buffer;
-    return buffer;
-}
-
-// The files being loaded, outermost first: a copy from one of them would never end.
-std::vector<String>& loadingFiles()
-{
-    static std::vector<String> files;
-    return files;
-}
-
-struct sLoading
-{
-    explicit sLoading(const String& name) { loadingFiles().push_back(cFileManager::toKey(name)); }
-    ~sLoading() { loadingFiles().pop_back(); }
-};
-
-String cutAtlasSuffix(const String& name)
-{
-    return name.substr(0, name.find(">xml_atlas"));
-}
-
-// An element or attribute name as the node model keys it: narrowed as toString does.
-String narrowName(const UInt16* name)
-{
-    size_t length = 0;
-    Bool latin = true;
-    for (; name[length] != 0; ++length)
-        latin = latin && name[length] <= 0xFF;
-    if (!latin)
-        return toString(WString(name, name + length));
-    String result(length, '\0');
-    for (size_t i = 0; i < length; ++i)
-        result[i] = static_cast<char>(name[i]);
-    return result;
-}
-
-std::u16string_view viewOf(const UInt16* text)
-{
-    // Expat's 16-bit characters are UTF-16 units.
-    const auto* units = reinterpret_cast<const char16_t*>(text);
-    return std::u16string_view(units, std::char_traits<char16_t>::length(units));
-}
-
-cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, const UInt16** attributes);
-
-Bool equals(const UInt16* text, const char16_t* literal)
-{
-    for (; *literal != 0; ++text, ++literal)
-        if (*text != *literal)
-            return false;
-    return *text == 0;
-}
-
-Bool readU32(const Byte*& at, const Byte* end, UInt& value)
-{
-    if (end - at < 4)
-        return false;
-    value = static_cast<UInt>(at[0]) | static_cast<UInt>(at[1]) << 8 | static_cast<UInt>(at[2]) << 16 |
-            static_cast<UInt>(at[3]) << 24;
-    at += 4;
-    return true;
-}
-
-// A count of UTF-16 units and the units; a count of 0 leaves the target as it was.
-Bool readWStringAsPascal(const Byte*& at, const Byte* end, WString& target)
-{
-    return Engine::guard("ULong readWStringAsPascal(iFile *_file , WString &_data)", [&]() -> Bool {
-        UInt count = 0;
-        if (!readU32(at, end, count) || count > static_cast<size_t>(end - at) / 2)
-            return false;
-        if (count == 0)
-            return true;
-        target.resize(count);
-        for (UInt i = 0; i < count; ++i)
-            target[i] = static_cast<char16_t>(at[2 * i] | at[2 * i + 1] << 8);
-        at += 2 * static_cast<size_t>(count);
-        return true;
-    });
-}
-
-Bool readStringAsPascal(const Byte*& at, const Byte* end, String& target)
-{
-    return Engine::guard("ULong readStringAsPascal(iFile *_file , String &_data)", [&]() -> Bool {
-        UInt count = 0;
-        if (!readU32(at, end, count) || count > static_cast<size_t>(end - at))
-            return false;
-        if (count == 0)
-            return true;
-        target.assign(reinterpret_cast<const char*>(at), count);
-        at += count;
-        return true;
-    });
-}
-
-} // namespace
 
 namespace
 {
@@ -223,54 +92,357 @@ private:
     size_t m_kept = 0;
 };
 
-std::unique_ptr<std::pmr::memory_resource> newDocumentMemory()
+} // namespace
+
+// Where a document takes its nodes, entries and texts from: one block after another, each twice the one before,
+// taken from the block cache and given back all at once. A document is built once and then only read, so there is
+// no search for a free slot on the way in, none for the owning block on the way out, and the common allocation is
+// a few instructions inline. What a load frees (nodes a copy or a removal replaces) is kept until the document
+// goes; the copies of one load are bounded by maxCopiedNodes.
+class cXmlMemory : public std::pmr::memory_resource
 {
-    // A document is built once and then only read, so its nodes and entries are taken one after the other from
-    // blocks that grow with it and are given back all at once with the document: no search for a free slot on
-    // the way in, none for the owning block on the way out. What a load frees (nodes a copy or a removal
-    // replaces) is kept until the document goes; the copies of one load are bounded by maxCopiedNodes.
-    constexpr size_t firstBlockBytes = 2048;
-    return std::make_unique<std::pmr::monotonic_buffer_resource>(firstBlockBytes, &cBlockCache::instance());
+public:
+    cXmlMemory() = default;
+    cXmlMemory(const cXmlMemory&) = delete;
+    cXmlMemory& operator=(const cXmlMemory&) = delete;
+    ~cXmlMemory() override { release(); }
+
+    [[gnu::always_inline]] void* take(size_t bytes, size_t alignment)
+    {
+        std::uintptr_t at = (m_next + (alignment - 1)) & ~static_cast<std::uintptr_t>(alignment - 1);
+        if (at >= m_next && at <= m_end && bytes <= m_end - at)
+        {
+            m_next = at + bytes;
+            return reinterpret_cast<void*>(at);
+        }
+        return grow(bytes, alignment);
+    }
+
+    // Gives every block back.
+    void release()
+    {
+        while (m_blocks != nullptr)
+        {
+            sBlock* block = m_blocks;
+            m_blocks = block->previous;
+            cBlockCache::instance().deallocate(block, block->bytes, alignof(std::max_align_t));
+        }
+        m_next = m_end = 0;
+        m_blockBytes = firstBlockBytes;
+    }
+
+private:
+    struct sBlock
+    {
+        sBlock* previous;
+        size_t bytes;
+    };
+    static constexpr size_t firstBlockBytes = 2048;
+    static constexpr size_t maxBlockBytes = 4u * 1024 * 1024;
+
+    [[gnu::noinline]] void* grow(size_t bytes, size_t alignment)
+    {
+        // A block larger than the next one due is taken for one large entry; the sizes stay the same from one
+        // load of a document to the next, so the cache serves them again.
+        size_t blockBytes = std::max(m_blockBytes, sizeof(sBlock) + bytes + alignment);
+        m_blockBytes = std::min(m_blockBytes * 2, maxBlockBytes);
+        auto* block = static_cast<sBlock*>(cBlockCache::instance().allocate(blockBytes, alignof(std::max_align_t)));
+        block->previous = m_blocks;
+        block->bytes = blockBytes;
+        m_blocks = block;
+        m_next = reinterpret_cast<std::uintptr_t>(block + 1);
+        m_end = reinterpret_cast<std::uintptr_t>(block) + blockBytes;
+        return take(bytes, alignment);
+    }
+
+    void* do_allocate(size_t bytes, size_t alignment) override { return take(bytes, alignment); }
+    void do_deallocate(void*, size_t, size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    sBlock* m_blocks = nullptr;
+    std::uintptr_t m_next = 0;
+    std::uintptr_t m_end = 0;
+    size_t m_blockBytes = firstBlockBytes;
+};
+
+namespace
+{
+
+// Texts of one parse copied into the document's memory one after the other, each in one pass over Expat's
+// units: the blocks grow with the document, so a small one wastes little of its last.
+class cTextStore
+{
+public:
+    cXmlText store(cXmlMemory& memory, const UInt16* text);
+
+private:
+    static constexpr size_t maxBlockUnits = 16384;
+    char16_t* m_next = nullptr;
+    char16_t* m_end = nullptr;
+    size_t m_blockUnits = 128;
+};
+
+inline cXmlText cTextStore::store(cXmlMemory& memory, const UInt16* text)
+{
+    const auto* in = reinterpret_cast<const char16_t*>(text);
+    char16_t* out = m_next;
+    while (out != m_end && *in != 0)
+        *out++ = *in++;
+    if (*in == 0)
+    {
+        if (out == m_next)
+            return cXmlText();
+        cXmlText stored(m_next, static_cast<size_t>(out - m_next));
+        m_next = out;
+        return stored;
+    }
+    // The block is full: the text goes whole into the next one.
+    size_t length = static_cast<size_t>(out - m_next) + std::char_traits<char16_t>::length(in);
+    m_blockUnits = std::min(m_blockUnits * 2, maxBlockUnits);
+    size_t room = std::max(length, m_blockUnits);
+    m_next = static_cast<char16_t*>(memory.take(room * sizeof(char16_t), alignof(char16_t)));
+    m_end = m_next + room;
+    std::char_traits<char16_t>::copy(m_next, reinterpret_cast<const char16_t*>(text), length);
+    cXmlText stored(m_next, length);
+    m_next += length;
+    return stored;
+}
+
+cXmlAttributes storeAttributes(cXmlMemory& memory, cTextStore& texts, const UInt16** attributes);
+
+} // namespace
+
+// The children of a node that a parse looked into while they could still change, or added to after the node had
+// some: every name with its nodes, in child order. Kept until the parse ends, when they become the node's table.
+struct cXmlNode::sChildIndex
+{
+    sChildIndex(cXmlNode* owner, std::pmr::memory_resource* memory) : node(owner), children(memory) {}
+
+    // Null once the node is deleted.
+    cXmlNode* node;
+    std::pmr::multimap<cXmlName, cXmlNode*, std::less<>> children;
+};
+
+struct cXmlNode::sParseState
+{
+    struct sOpenElement
+    {
+        // Null for an element that is skipped with all it holds.
+        cXmlNode* node = nullptr;
+        // The children started in it since it opened, in document order, while the node has no index.
+        std::vector<cXmlChildren::value_type> started;
+        // Whether the started names never went down, so that they are in child order already.
+        Bool ordered = true;
+        // The name of the last child element started in it and how many of that name came in a row.
+        cXmlName runName;
+        Int run = 0;
+    };
+
+    XML_Parser parser = nullptr;
+    // The open elements, outermost first: the first openCount slots; the slots keep their buffers for the next.
+    std::vector<sOpenElement> open;
+    size_t openCount = 0;
+    std::vector<std::unique_ptr<sChildIndex>> indexes;
+    // The element names met last, in the document's memory: most elements reuse one of them.
+    static constexpr size_t recentNameCount = 8;
+    cXmlName recentNames[recentNameCount];
+    size_t nextRecentName = 0;
+    // Per open element (the document's own text first): the text it has been given so far, kept here until the
+    // element ends so that a node's text is stored once. The buffers keep their room from element to element.
+    std::vector<WString> pendingText;
+    // The attributes of the element being started, before they are stored.
+    std::vector<cXmlAttributes::value_type> addedAttributes;
+    cTextStore texts;
+    String error;
+    std::exception_ptr failure;
+    Bool stopped = false;
+    UInt copyBudget = cXmlNode::maxCopiedNodes;
+
+    sOpenElement* openOf(const cXmlNode* node)
+    {
+        if (node->m_openSlot == 0 || node->m_openSlot > openCount)
+            return nullptr;
+        sOpenElement& slot = open[node->m_openSlot - 1];
+        return slot.node == node ? &slot : nullptr;
+    }
+};
+
+namespace
+{
+
+constexpr size_t sharedBufferSize = 1048576;
+
+// One read buffer for every load; a load that starts while another reads from it (a copy source loaded during
+// a parse) takes its own.
+struct sReadBuffer
+{
+    std::vector<char> bytes;
+    Bool busy = false;
+};
+
+sReadBuffer& sharedBuffer()
+{
+    static sReadBuffer buffer;
+    return buffer;
+}
+
+// The files being loaded, outermost first: a copy from one of them would never end.
+std::vector<String>& loadingFiles()
+{
+    static std::vector<String> files;
+    return files;
+}
+
+struct sLoading
+{
+    explicit sLoading(const String& name) { loadingFiles().push_back(cFileManager::toKey(name)); }
+    ~sLoading() { loadingFiles().pop_back(); }
+};
+
+String cutAtlasSuffix(const String& name)
+{
+    return name.substr(0, name.find(">xml_atlas"));
+}
+
+// An element or attribute name as the node model keys it: narrowed as toString does.
+String narrowName(const UInt16* name)
+{
+    size_t length = 0;
+    Bool latin = true;
+    for (; name[length] != 0; ++length)
+        latin = latin && name[length] <= 0xFF;
+    if (!latin)
+        return toString(WString(name, name + length));
+    String result(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        result[i] = static_cast<char>(name[i]);
+    return result;
+}
+
+// Whether Expat's element name narrows to the stored one: equal when every unit is the byte at its place.
+Bool sameName(const UInt16* name, std::string_view narrowed)
+{
+    size_t i = 0;
+    for (; i < narrowed.size(); ++i)
+        if (name[i] != static_cast<unsigned char>(narrowed[i]))
+            return false;
+    return name[i] == 0;
+}
+
+// Sorts children by name, keeping children of one name in their order.
+void sortChildren(cXmlChildren::value_type* entries, size_t count)
+{
+    auto before = [](const cXmlChildren::value_type& a, const cXmlChildren::value_type& b) {
+        return static_cast<const std::string_view&>(a.first) < static_cast<const std::string_view&>(b.first);
+    };
+    if (count > 16)
+    {
+        std::stable_sort(entries, entries + count, before);
+        return;
+    }
+    for (size_t i = 1; i < count; ++i)
+    {
+        cXmlChildren::value_type entry = entries[i];
+        size_t j = i;
+        for (; j > 0 && before(entry, entries[j - 1]); --j)
+            entries[j] = entries[j - 1];
+        entries[j] = entry;
+    }
+}
+
+std::u16string_view viewOf(const UInt16* text)
+{
+    // Expat's 16-bit characters are UTF-16 units.
+    const auto* units = reinterpret_cast<const char16_t*>(text);
+    return std::u16string_view(units, std::char_traits<char16_t>::length(units));
+}
+
+Bool equals(const UInt16* text, const char16_t* literal)
+{
+    for (; *literal != 0; ++text, ++literal)
+        if (*text != *literal)
+            return false;
+    return *text == 0;
+}
+
+Bool readU32(const Byte*& at, const Byte* end, UInt& value)
+{
+    if (end - at < 4)
+        return false;
+    value = static_cast<UInt>(at[0]) | static_cast<UInt>(at[1]) << 8 | static_cast<UInt>(at[2]) << 16 |
+            static_cast<UInt>(at[3]) << 24;
+    at += 4;
+    return true;
+}
+
+// A count of UTF-16 units and the units; a count of 0 leaves the target as it was.
+Bool readWStringAsPascal(const Byte*& at, const Byte* end, WString& target)
+{
+    return Engine::guard("ULong readWStringAsPascal(iFile *_file , WString &_data)", [&]() -> Bool {
+        UInt count = 0;
+        if (!readU32(at, end, count) || count > static_cast<size_t>(end - at) / 2)
+            return false;
+        if (count == 0)
+            return true;
+        target.resize(count);
+        for (UInt i = 0; i < count; ++i)
+            target[i] = static_cast<char16_t>(at[2 * i] | at[2 * i + 1] << 8);
+        at += 2 * static_cast<size_t>(count);
+        return true;
+    });
+}
+
+Bool readStringAsPascal(const Byte*& at, const Byte* end, String& target)
+{
+    return Engine::guard("ULong readStringAsPascal(iFile *_file , String &_data)", [&]() -> Bool {
+        UInt count = 0;
+        if (!readU32(at, end, count) || count > static_cast<size_t>(end - at))
+            return false;
+        if (count == 0)
+            return true;
+        target.assign(reinterpret_cast<const char*>(at), count);
+        at += count;
+        return true;
+    });
 }
 
 } // namespace
 
-cXML::cXML() : cResource(String()), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_children(m_memory)
-{
-}
+cXmlNode::cXmlNode() : m_ownMemory(std::make_unique<cXmlMemory>()), m_memory(m_ownMemory.get()) {}
 
-cXML::cXML(std::pmr::memory_resource* memory) : cResource(String()), m_memory(memory), m_children(m_memory) {}
+cXML::cXML() : cResource(String()) {}
 
-cXML* cXML::newNode()
+cXmlNode::cXmlNode(cXmlMemory* memory) : m_memory(memory) {}
+
+cXmlNode* cXmlNode::newNode()
 {
-    void* place = m_memory->allocate(sizeof(cXML), alignof(cXML));
+    void* place = m_memory->take(sizeof(cXmlNode), alignof(cXmlNode));
     try
     {
-        return new (place) cXML(m_memory);
+        return new (place) cXmlNode(m_memory);
     }
     catch (...)
     {
-        m_memory->deallocate(place, sizeof(cXML), alignof(cXML));
+        m_memory->deallocate(place, sizeof(cXmlNode), alignof(cXmlNode));
         throw;
     }
 }
 
-void cXML::deleteNode(iXML* node)
+void cXmlNode::deleteNode(iXML* node)
 {
-    auto* xml = static_cast<cXML*>(node);
-    std::pmr::memory_resource* memory = xml->m_memory;
-    xml->~cXML();
-    memory->deallocate(xml, sizeof(cXML), alignof(cXML));
+    auto* xml = static_cast<cXmlNode*>(node);
+    cXmlMemory* memory = xml->m_memory;
+    xml->~cXmlNode();
+    memory->deallocate(xml, sizeof(cXmlNode), alignof(cXmlNode));
 }
 
-cXML::cXML(const String& fileName)
-    : cResource(fileName), m_ownMemory(newDocumentMemory()), m_memory(m_ownMemory.get()), m_children(m_memory)
+cXML::cXML(const String& fileName) : cResource(fileName)
 {
     Engine::guard("cXML::cXML(const String &_filename)", [&] {
         // Whatever a failed load left is deleted with it.
         struct sUndo
         {
-            cXML* document;
+            cXmlNode* document;
             Bool keep = false;
             ~sUndo()
             {
@@ -307,16 +479,29 @@ cXML::cXML(const String& fileName)
     });
 }
 
-cXML::~cXML() noexcept(false)
+cXmlNode::~cXmlNode() noexcept(false)
 {
     Engine::guard("cXML::~cXML()", [&] { clearContent(); });
 }
 
-void cXML::clearContent()
+void cXmlNode::dropChildren()
 {
+    if (m_index != nullptr)
+    {
+        for (auto& [name, child] : m_index->children)
+            deleteNode(child);
+        m_index->children.clear();
+        m_index->node = nullptr;
+        m_index = nullptr;
+    }
     for (auto& [name, child] : m_children)
         deleteNode(child);
-    m_children.clear();
+    m_children = cXmlChildren();
+}
+
+void cXmlNode::clearContent()
+{
+    dropChildren();
     m_attributes = cXmlAttributes();
     m_text = cXmlText();
     m_textUnits = nullptr;
@@ -325,10 +510,10 @@ void cXML::clearContent()
     // A document's memory only grows while it lives; emptied outside a parse (a user copy that failed to load,
     // before the installed one is read), it gives its blocks back so that the failed tree's memory is not kept.
     if (m_ownMemory != nullptr && m_parse == nullptr)
-        static_cast<std::pmr::monotonic_buffer_resource&>(*m_ownMemory).release();
+        m_ownMemory->release();
 }
 
-Bool cXML::readFromFile(String& error, iFile* file, cXML* document)
+Bool cXmlNode::readFromFile(String& error, iFile* file, cXmlNode* document)
 {
     return Engine::guard("cXML::readFromFile", [&]() -> Bool {
         ULong size = file->getSize();
@@ -383,7 +568,7 @@ Bool cXML::readFromFile(String& error, iFile* file, cXML* document)
     });
 }
 
-Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt size)
+Bool cXmlNode::readFromMemory(String& error, cXmlNode* document, const char* data, UInt size)
 {
     return Engine::guard("Bool cXML::readFromMemory( iFile *file )", [&]() -> Bool {
         if (size == 0)
@@ -398,7 +583,7 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
             throw Engine::cTrace("The XML parser could not be created.");
         struct sEnd
         {
-            cXML* document;
+            cXmlNode* document;
             XML_Parser parser;
             ~sEnd()
             {
@@ -409,9 +594,11 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
 
         document->m_parse = std::make_unique<sParseState>();
         document->m_parse->parser = parser;
+        // The slots stay where they are while elements open, so a slot held during a call stays valid.
+        document->m_parse->open.reserve(maxDepth + 1);
         XML_SetUserData(parser, document);
-        XML_SetElementHandler(parser, &cXML::onStartElement, &cXML::onEndElement);
-        XML_SetCharacterDataHandler(parser, &cXML::onDataElement);
+        XML_SetElementHandler(parser, &cXmlNode::onStartElement, &cXmlNode::onEndElement);
+        XML_SetCharacterDataHandler(parser, &cXmlNode::onDataElement);
         XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, amplificationThreshold);
         XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, maxAmplification);
 
@@ -419,9 +606,10 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
         // A parse that stopped early leaves its open elements with the text they were given, as a complete one
         // leaves every element.
         sParseState& state = *document->m_parse;
-        for (size_t slot = 0; slot < state.pendingText.size() && slot <= state.openElements.size(); ++slot)
+        finishChildren(state);
+        for (size_t slot = 0; slot < state.pendingText.size() && slot <= state.openCount; ++slot)
         {
-            cXML* node = slot == 0 ? document : state.openElements[slot - 1];
+            cXmlNode* node = slot == 0 ? document : state.open[slot - 1].node;
             if (node != nullptr && !state.pendingText[slot].empty() && !state.failure)
                 node->appendText(state.pendingText[slot]);
         }
@@ -438,7 +626,7 @@ Bool cXML::readFromMemory(String& error, cXML* document, const char* data, UInt 
     });
 }
 
-void cXML::stopParse(const String& message)
+void cXmlNode::stopParse(const String& message)
 {
     if (m_parse->stopped)
         return;
@@ -447,9 +635,9 @@ void cXML::stopParse(const String& message)
     XML_StopParser(m_parse->parser, XML_FALSE);
 }
 
-void cXML::onStartElement(void* userData, const UInt16* name, const UInt16** attributes)
+void cXmlNode::onStartElement(void* userData, const UInt16* name, const UInt16** attributes)
 {
-    auto* document = static_cast<cXML*>(userData);
+    auto* document = static_cast<cXmlNode*>(userData);
     if (document->m_parse->stopped)
         return;
     // Exceptions may not cross the parser: they are carried past it and raised when it returns.
@@ -465,44 +653,48 @@ void cXML::onStartElement(void* userData, const UInt16* name, const UInt16** att
     }
 }
 
-void cXML::onEndElement(void* userData, const UInt16*)
+void cXmlNode::onEndElement(void* userData, const UInt16*)
 {
-    auto* document = static_cast<cXML*>(userData);
+    auto* document = static_cast<cXmlNode*>(userData);
     sParseState& state = *document->m_parse;
-    if (state.stopped)
+    if (state.stopped || state.openCount == 0)
         return;
-    size_t slot = state.openElements.size();
-    if (slot < state.pendingText.size() && !state.pendingText[slot].empty())
+    size_t slot = state.openCount;
+    sParseState::sOpenElement& element = state.open[slot - 1];
+    if (element.node != nullptr)
     {
-        WString& text = state.pendingText[slot];
+        WString* text =
+            slot < state.pendingText.size() && !state.pendingText[slot].empty() ? &state.pendingText[slot] : nullptr;
         try
         {
             Engine::guard("void cXML::onEndElement(void *_user_data, const XML_Char *_name)", [&] {
-                if (cXML* node = state.openElements.back())
-                    node->appendText(text);
+                if (text != nullptr)
+                    element.node->appendText(*text);
+                if (!element.started.empty())
+                    element.node->closeChildren(state);
             });
         }
         catch (...)
         {
             state.failure = std::current_exception();
             document->stopParse(String());
+            return;
         }
-        text.clear();
+        if (text != nullptr)
+            text->clear();
+        element.node->m_openSlot = 0;
     }
-    if (!state.openElements.empty())
-        state.openElements.pop_back();
-    if (!state.siblingRuns.empty())
-        state.siblingRuns.pop_back();
+    --state.openCount;
 }
 
-void cXML::onDataElement(void* userData, const UInt16* text, Int length)
+void cXmlNode::onDataElement(void* userData, const UInt16* text, Int length)
 {
-    auto* document = static_cast<cXML*>(userData);
+    auto* document = static_cast<cXmlNode*>(userData);
     sParseState& state = *document->m_parse;
     if (state.stopped || length <= 0)
         return;
-    size_t slot = state.openElements.size();
-    if (slot > 0 && state.openElements.back() == nullptr)
+    size_t slot = state.openCount;
+    if (slot > 0 && state.open[slot - 1].node == nullptr)
         return;
     try
     {
@@ -519,25 +711,35 @@ void cXML::onDataElement(void* userData, const UInt16* text, Int length)
     }
 }
 
-void cXML::startElement(const UInt16* name, const UInt16** attributes)
+void cXmlNode::startElement(const UInt16* name, const UInt16** attributes)
 {
     sParseState& state = *m_parse;
-    if (state.openElements.size() >= maxDepth)
+    if (state.openCount >= maxDepth)
     {
         stopParse("Elements nest deeper than " + std::to_string(maxDepth) + " levels.");
         return;
     }
-    String elementName = narrowName(name);
+    auto open = [&state](cXmlNode* node) {
+        if (state.open.size() <= state.openCount)
+            state.open.emplace_back();
+        sParseState::sOpenElement& slot = state.open[state.openCount++];
+        slot.node = node;
+        slot.started.clear();
+        slot.ordered = true;
+        slot.runName = cXmlName();
+        slot.run = 0;
+        if (node != nullptr)
+            node->m_openSlot = static_cast<UInt>(state.openCount);
+    };
 
-    cXML* parent = nullptr;
-    cXML* node = this;
-    if (!state.openElements.empty())
+    cXmlNode* parent = nullptr;
+    cXmlNode* node = this;
+    if (state.openCount > 0)
     {
-        parent = state.openElements.back();
+        parent = state.open[state.openCount - 1].node;
         if (parent == nullptr)
         {
-            state.openElements.push_back(nullptr);
-            state.siblingRuns.emplace_back();
+            open(nullptr);
             return;
         }
     }
@@ -558,13 +760,18 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
 
     if (parent != nullptr)
     {
-        sParseState::sSiblingRun& run = state.siblingRuns.back();
-        if (run.name == elementName)
-            ++run.run;
-        else
+        // Element names repeat: one met lately is taken as it is stored.
+        cXmlName elementName;
+        for (const cXmlName& recent : state.recentNames)
+            if (sameName(name, recent))
+            {
+                elementName = recent;
+                break;
+            }
+        if (elementName.empty())
         {
-            run.name = elementName;
-            run.run = 1;
+            elementName = storeName(narrowName(name));
+            state.recentNames[state.nextRecentName++ % sParseState::recentNameCount] = elementName;
         }
 
         Bool created = false;
@@ -573,47 +780,52 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
             created = true;
         else
         {
-            // Under a copied parent the element means the inherited child at the same place in its run.
-            auto range = parent->m_children.equal_range(elementName);
-            auto found = range.first;
-            for (Int step = 1; step < run.run && found != range.second; ++step)
-                ++found;
-            if (found != range.second && !hasRemove)
-                node = static_cast<cXML*>(found->second);
-            else if (found != range.second)
+            sParseState::sOpenElement& slot = state.open[state.openCount - 1];
+            if (slot.runName == elementName)
+                ++slot.run;
+            else
             {
-                parent->removeChildren(elementName);
+                slot.runName = elementName;
+                slot.run = 1;
+            }
+            // Under a copied parent the element means the inherited child at the same place in its run.
+            cXmlNode* found = parent->findChild(&state, elementName, static_cast<size_t>(slot.run - 1));
+            if (found != nullptr && !hasRemove)
+                node = found;
+            else if (found != nullptr)
+            {
+                parent->removeChildren(state, elementName);
                 skip = true;
             }
             else if (hasRemove)
                 skip = true;
             else
                 created = true;
+            if (skip)
+                --slot.run;
         }
         if (skip)
         {
-            --run.run;
-            state.openElements.push_back(nullptr);
-            state.siblingRuns.emplace_back();
+            open(nullptr);
             return;
         }
         if (created)
         {
-            std::unique_ptr<cXML, sNodeDeleter> made(newNode());
-            parent->addChild(elementName, made.get());
+            std::unique_ptr<cXmlNode, sNodeDeleter> made(newNode());
+            parent->appendChild(state, elementName, made.get());
             node = made.release();
         }
     }
 
     if (hasCopy)
-        applyCopy(node, WString(viewOf(copyValue)));
+        applyCopy(node, viewOf(copyValue));
     if (state.stopped)
         return;
     if (!hasCopy && !hasRemove && node->m_attributes.empty())
     {
         // The usual element: a new node takes every attribute, and Expat has refused repeated names.
         if (attributes[0] != nullptr)
-            node->m_attributes = storeAttributes(*node->m_memory, attributes);
+            node->m_attributes = storeAttributes(*node->m_memory, state.texts, attributes);
     }
     else
     {
@@ -630,26 +842,25 @@ void cXML::startElement(const UInt16* name, const UInt16** attributes)
             node->mergeAttributes(added, true);
     }
 
-    state.openElements.push_back(node);
-    state.siblingRuns.emplace_back();
+    open(node);
 }
 
-void cXML::applyCopy(cXML* node, const WString& value)
+void cXmlNode::applyCopy(cXmlNode* node, std::u16string_view value)
 {
     size_t bar = value.find(u'|');
-    WString filePart = bar == WString::npos ? WString() : value.substr(0, bar);
-    WString path = bar == WString::npos ? value : value.substr(bar + 1);
+    std::u16string_view filePart = bar == std::u16string_view::npos ? std::u16string_view() : value.substr(0, bar);
+    std::u16string_view path = bar == std::u16string_view::npos ? value : value.substr(bar + 1);
 
-    cXML* source = this;
+    cXmlNode* source = this;
     std::unique_ptr<cXML> temporary;
     if (!filePart.empty())
     {
-        String file = toString(filePart);
+        String file = toString(WString(filePart));
         const auto& loading = loadingFiles();
         if (std::find(loading.begin(), loading.end(), cFileManager::toKey(cutAtlasSuffix(file))) != loading.end())
             throw Engine::cTrace("The copy source \"" + file + "\" is itself still loading: the copies form a cycle.");
         if (auto* cache = cResourceManager::getInstance())
-            source = dynamic_cast<cXML*>(cache->getXML(file));
+            source = dynamic_cast<cXmlNode*>(cache->getXML(file));
         else
         {
             temporary = std::make_unique<cXML>(file);
@@ -659,15 +870,26 @@ void cXML::applyCopy(cXML* node, const WString& value)
             return;
     }
 
+    String name;
     size_t start = 0;
     while (start <= path.size())
     {
         size_t end = path.find_first_of(u"/\\", start);
-        if (end == WString::npos)
+        if (end == std::u16string_view::npos)
             end = path.size();
         if (end > start)
         {
-            source = source->firstChild(toString(path.substr(start, end - start)));
+            // Each name narrowed as toString does: Latin-1 units byte for byte.
+            std::u16string_view part = path.substr(start, end - start);
+            if (std::all_of(part.begin(), part.end(), [](char16_t unit) { return unit <= 0xFF; }))
+            {
+                name.resize(part.size());
+                for (size_t i = 0; i < part.size(); ++i)
+                    name[i] = static_cast<char>(part[i]);
+            }
+            else
+                name = toString(WString(part));
+            source = source->findChild(m_parse.get(), name, 0);
             if (source == nullptr)
                 return;
         }
@@ -676,52 +898,54 @@ void cXML::applyCopy(cXML* node, const WString& value)
     if (source == node)
         return;
 
-    UInt depth = static_cast<UInt>(m_parse->openElements.size()) + 1;
+    UInt depth = static_cast<UInt>(m_parse->openCount) + 1;
     Bool within = false;
-    if (filePart.empty())
+    // A node without children holds no source.
+    if (filePart.empty() && (!node->m_children.empty() || node->m_index != nullptr))
     {
         // A source inside the node would be deleted with the node's old children: copy from a snapshot.
-        std::vector<const cXML*> pending{node};
+        std::vector<const cXmlNode*> pending{node};
         while (!pending.empty() && !within)
         {
-            const cXML* next = pending.back();
+            const cXmlNode* next = pending.back();
             pending.pop_back();
-            for (const auto& [childName, child] : next->m_children)
-            {
-                within = within || child == static_cast<iXML*>(source);
-                pending.push_back(static_cast<const cXML*>(child));
-            }
+            visitChildren(m_parse.get(), next, [&](cXmlName, cXmlNode* child) {
+                within = within || child == source;
+                pending.push_back(child);
+                return true;
+            });
         }
     }
     Bool copied = true;
     if (within)
     {
-        cXML snapshot;
-        copied = snapshot.copyTree(source, depth, m_parse->copyBudget) &&
-                 node->copyTree(&snapshot, depth, m_parse->copyBudget);
+        cXmlNode snapshot;
+        copied = snapshot.copyTree(source, depth, m_parse->copyBudget, m_parse.get()) &&
+                 node->copyTree(&snapshot, depth, m_parse->copyBudget, m_parse.get());
     }
     else
-        copied = node->copyTree(source, depth, m_parse->copyBudget);
+        copied = node->copyTree(source, depth, m_parse->copyBudget, m_parse.get());
     if (!copied)
         stopParse("The copies make more than " + std::to_string(maxCopiedNodes) + " nodes or nest deeper than " +
                   std::to_string(maxDepth) + " levels.");
 }
 
-cXML* cXML::copyFrom(cXML* source)
+cXmlNode* cXmlNode::copyFrom(cXmlNode* source)
 {
     UInt budget = maxCopiedNodes;
-    copyTree(source, 1, budget);
+    copyTree(source, 1, budget, nullptr);
     return this;
 }
 
-Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
+Bool cXmlNode::copyTree(const cXmlNode* source, UInt depth, UInt& budget, sParseState* parse)
 {
     if (source == this)
         return true;
     m_inherited = true;
     // Texts of one document are never changed once stored, so its nodes may share them; those of another
     // document are copied, as that document may go first.
-    if (source->m_memory == m_memory)
+    Bool shared = source->m_memory == m_memory;
+    if (shared)
         m_attributes = source->m_attributes;
     else
     {
@@ -730,24 +954,43 @@ Bool cXML::copyTree(const cXML* source, UInt depth, UInt& budget)
         if (!copied.empty())
             mergeAttributes(copied, true);
     }
-    for (auto& [name, child] : m_children)
-        deleteNode(child);
-    m_children.clear();
-    for (const auto& [name, child] : source->m_children)
-    {
-        if (budget == 0 || depth >= maxDepth)
+    // The node's own children go; its text stays.
+    dropChildren();
+
+    size_t count = 0;
+    visitChildren(parse, source, [&count](cXmlName, cXmlNode*) {
+        ++count;
+        return true;
+    });
+    if (count == 0)
+        return true;
+    // The copies are added one by one as they are made, so that a source that holds this node sees the children
+    // it has been given so far.
+    cXmlChildren::value_type* entries = allocateChildren(count);
+    size_t made = 0;
+    Bool fits = true;
+    visitChildren(parse, source, [&](cXmlName name, cXmlNode* child) {
+        if (budget == 0 || depth >= maxDepth || made == count)
+        {
+            fits = false;
             return false;
+        }
         --budget;
         // Filled before it is added: a source that holds this node sees its children as they were.
-        std::unique_ptr<cXML, sNodeDeleter> copy(newNode());
-        if (!copy->copyTree(static_cast<const cXML*>(child), depth + 1, budget))
+        std::unique_ptr<cXmlNode, sNodeDeleter> copy(newNode());
+        if (!copy->copyTree(child, depth + 1, budget, parse))
+        {
+            fits = false;
             return false;
-        m_children.emplace_hint(m_children.end(), name, copy.release());
-    }
-    return true;
+        }
+        entries[made++] = {shared ? name : storeName(name), copy.release()};
+        m_children = cXmlChildren(entries, made);
+        return true;
+    });
+    return fits;
 }
 
-UInt cXML::readBinary(const Byte* data, const Byte* end, Bool rootTag)
+UInt cXmlNode::readBinary(const Byte* data, const Byte* end, Bool rootTag)
 {
     return Engine::guard("Bool cXML::readBinary(const Byte *_s, Bool _root_tag)", [&]() -> UInt {
         const Byte* at = data;
@@ -763,7 +1006,7 @@ UInt cXML::readBinary(const Byte* data, const Byte* end, Bool rootTag)
     });
 }
 
-Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
+Bool cXmlNode::readNode(const Byte*& at, const Byte* end, UInt depth)
 {
     if (depth > maxDepth)
         return false;
@@ -791,17 +1034,46 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
     }
     if (!readU32(at, end, count))
         return false;
-    for (UInt i = 0; i < count; ++i)
+    if (count > 0)
     {
+        // The children join those the node holds, in child order whichever way the reading ends. A child takes
+        // at least 16 bytes, which bounds the room a count can ask for.
+        constexpr size_t leastChildBytes = 16;
+        size_t held = m_children.size();
+        size_t room = held + std::min<size_t>(count, static_cast<size_t>(end - at) / leastChildBytes + 1);
+        cXmlChildren::value_type* entries = allocateChildren(room);
+        std::copy(m_children.begin(), m_children.end(), entries);
+        size_t filled = held;
+        struct sStore
+        {
+            cXmlNode* node;
+            cXmlChildren::value_type*& entries;
+            size_t& filled;
+            ~sStore()
+            {
+                sortChildren(entries, filled);
+                node->m_children = cXmlChildren(entries, filled);
+            }
+        } store{this, entries, filled};
         String name;
-        if (!readStringAsPascal(at, end, name))
-            return false;
-        std::unique_ptr<cXML, sNodeDeleter> made(newNode());
-        cXML* child = made.get();
-        addChild(name, child);
-        made.release();
-        if (!child->readNode(at, end, depth + 1))
-            return false;
+        for (UInt i = 0; i < count; ++i)
+        {
+            name.clear();
+            if (!readStringAsPascal(at, end, name))
+                return false;
+            if (filled == room)
+            {
+                room *= 2;
+                cXmlChildren::value_type* larger = allocateChildren(room);
+                std::copy(entries, entries + filled, larger);
+                entries = larger;
+            }
+            std::unique_ptr<cXmlNode, sNodeDeleter> made(newNode());
+            cXmlNode* child = made.get();
+            entries[filled++] = {storeName(name), made.release()};
+            if (!child->readNode(at, end, depth + 1))
+                return false;
+        }
     }
     WString text;
     if (!readWStringAsPascal(at, end, text))
@@ -816,12 +1088,12 @@ Bool cXML::readNode(const Byte*& at, const Byte* end, UInt depth)
     return true;
 }
 
-char16_t* cXML::allocateUnits(size_t count) const
+char16_t* cXmlNode::allocateUnits(size_t count) const
 {
-    return static_cast<char16_t*>(m_memory->allocate(count * sizeof(char16_t), alignof(char16_t)));
+    return static_cast<char16_t*>(m_memory->take(count * sizeof(char16_t), alignof(char16_t)));
 }
 
-void cXML::appendText(std::u16string_view more)
+void cXmlNode::appendText(std::u16string_view more)
 {
     if (more.empty())
         return;
@@ -871,38 +1143,22 @@ void sortByName(cXmlAttributes::value_type* entries, size_t count)
 }
 
 // The attributes of a node that has none, from Expat's (name, value) list, which holds no name twice.
-cXmlAttributes storeAttributes(std::pmr::memory_resource& memory, const UInt16** attributes)
+cXmlAttributes storeAttributes(cXmlMemory& memory, cTextStore& texts, const UInt16** attributes)
 {
     using sEntry = cXmlAttributes::value_type;
     size_t count = 0;
     while (attributes[2 * count] != nullptr)
         ++count;
-    // The entries first view Expat's texts, which are then copied, all in one block, into the document's memory.
-    auto* entries = static_cast<sEntry*>(memory.allocate(count * sizeof(sEntry), alignof(sEntry)));
-    size_t units = 0;
+    auto* entries = static_cast<sEntry*>(memory.take(count * sizeof(sEntry), alignof(sEntry)));
     for (size_t i = 0; i < count; ++i)
-    {
-        new (entries + i) sEntry(cXmlText(viewOf(attributes[2 * i])), cXmlText(viewOf(attributes[2 * i + 1])));
-        units += entries[i].first.size() + entries[i].second.size();
-    }
-    auto* store = static_cast<char16_t*>(memory.allocate(units * sizeof(char16_t), alignof(char16_t)));
-    auto place = [&store](cXmlText& text) {
-        std::char_traits<char16_t>::copy(store, text.data(), text.size());
-        text = cXmlText(store, text.size());
-        store += text.size();
-    };
-    for (size_t i = 0; i < count; ++i)
-    {
-        place(entries[i].first);
-        place(entries[i].second);
-    }
+        new (entries + i) sEntry(texts.store(memory, attributes[2 * i]), texts.store(memory, attributes[2 * i + 1]));
     sortByName(entries, count);
     return cXmlAttributes(entries, count);
 }
 
 } // namespace
 
-void cXML::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool addedWin)
+void cXmlNode::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool addedWin)
 {
     // The added texts move into the document's memory, all of one call in one block.
     size_t units = 0;
@@ -928,7 +1184,7 @@ void cXML::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool 
     // Winners first: a stable sort then keeps the first entry of each name.
     using sEntry = cXmlAttributes::value_type;
     size_t total = added.size() + m_attributes.size();
-    auto* entries = static_cast<sEntry*>(m_memory->allocate(total * sizeof(sEntry), alignof(sEntry)));
+    auto* entries = static_cast<sEntry*>(m_memory->take(total * sizeof(sEntry), alignof(sEntry)));
     sEntry* out = entries;
     if (!addedWin)
         out = std::uninitialized_copy(m_attributes.begin(), m_attributes.end(), out);
@@ -943,30 +1199,155 @@ void cXML::mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool 
     m_attributes = cXmlAttributes(entries, kept);
 }
 
-void cXML::addChild(const String& name, cXML* child)
+cXmlChildren::value_type* cXmlNode::allocateChildren(size_t count) const
 {
-    // Children come in document order, often after one of the same or a smaller name: the hint makes that case
-    // constant time, and any other still lands after the children of its name.
-    m_children.emplace_hint(m_children.end(), name, child);
+    using sEntry = cXmlChildren::value_type;
+    auto* entries = static_cast<sEntry*>(m_memory->take(count * sizeof(sEntry), alignof(sEntry)));
+    std::uninitialized_default_construct_n(entries, count);
+    return entries;
 }
 
-void cXML::removeChildren(const String& name)
+cXmlName cXmlNode::storeName(std::string_view name) const
 {
-    auto range = m_children.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it)
+    if (name.empty())
+        return cXmlName();
+    auto* chars = static_cast<char*>(m_memory->take(name.size(), alignof(char)));
+    std::char_traits<char>::copy(chars, name.data(), name.size());
+    return cXmlName(chars, name.size());
+}
+
+cXmlNode* cXmlNode::firstChild(std::string_view name) const
+{
+    auto found = m_children.find(name);
+    return found != m_children.end() ? static_cast<cXmlNode*>(found->second) : nullptr;
+}
+
+cXmlNode::sChildIndex& cXmlNode::indexChildren(sParseState& parse)
+{
+    if (m_index != nullptr)
+        return *m_index;
+    parse.indexes.push_back(std::make_unique<sChildIndex>(this, m_memory));
+    sChildIndex& index = *parse.indexes.back();
+    for (const auto& [name, child] : m_children)
+        index.children.emplace_hint(index.children.end(), name, static_cast<cXmlNode*>(child));
+    if (sParseState::sOpenElement* open = parse.openOf(this))
+    {
+        for (const auto& [name, child] : open->started)
+            index.children.emplace_hint(index.children.end(), name, static_cast<cXmlNode*>(child));
+        open->started.clear();
+    }
+    // The table's entries stay where they are, unused, until the parse ends.
+    m_children = cXmlChildren();
+    m_index = &index;
+    return index;
+}
+
+template <class Visit> void cXmlNode::visitChildren(sParseState* parse, const cXmlNode* node, Visit visit)
+{
+    if (parse != nullptr)
+    {
+        sParseState::sOpenElement* open = parse->openOf(node);
+        if (node->m_index != nullptr || (open != nullptr && !open->started.empty()))
+        {
+            // Reading does not change the children: the index is how they are held while the parse runs.
+            for (const auto& [name, child] : const_cast<cXmlNode*>(node)->indexChildren(*parse).children)
+                if (!visit(name, child))
+                    return;
+            return;
+        }
+    }
+    for (const auto& [name, child] : node->m_children)
+        if (!visit(name, static_cast<cXmlNode*>(child)))
+            return;
+}
+
+cXmlNode* cXmlNode::findChild(sParseState* parse, std::string_view name, size_t nth)
+{
+    if (parse != nullptr)
+    {
+        sParseState::sOpenElement* open = parse->openOf(this);
+        if (m_index != nullptr || (open != nullptr && !open->started.empty()))
+        {
+            auto& children = indexChildren(*parse).children;
+            auto found = children.lower_bound(name);
+            for (; nth > 0 && found != children.end() && found->first == name; --nth)
+                ++found;
+            return found != children.end() && found->first == name ? found->second : nullptr;
+        }
+    }
+    auto [first, last] = m_children.equal_range(name);
+    return nth < static_cast<size_t>(last - first) ? static_cast<cXmlNode*>(first[nth].second) : nullptr;
+}
+
+void cXmlNode::appendChild(sParseState& parse, cXmlName name, cXmlNode* child)
+{
+    // A node that holds children already (one copied or reused) takes more through an index, which places each
+    // after those of its name without moving the others.
+    if (m_index == nullptr && !m_children.empty())
+        indexChildren(parse);
+    if (m_index != nullptr)
+    {
+        m_index->children.emplace_hint(m_index->children.end(), name, child);
+        return;
+    }
+    sParseState::sOpenElement& open = parse.open[m_openSlot - 1];
+    // Names met again are the same stored characters, equal without a comparison.
+    if (open.ordered && !open.started.empty() && name.data() != open.started.back().first.data() &&
+        name < open.started.back().first)
+        open.ordered = false;
+    open.started.emplace_back(name, child);
+}
+
+void cXmlNode::removeChildren(sParseState& parse, std::string_view name)
+{
+    auto& children = indexChildren(parse).children;
+    auto [first, last] = children.equal_range(name);
+    for (auto it = first; it != last; ++it)
         deleteNode(it->second);
-    m_children.erase(range.first, range.second);
+    children.erase(first, last);
 }
 
-cXML* cXML::firstChild(const String& name) const
+void cXmlNode::closeChildren(sParseState& parse)
 {
-    auto found = m_children.lower_bound(name);
-    if (found == m_children.end() || found->first != name)
-        return nullptr;
-    return static_cast<cXML*>(found->second);
+    sParseState::sOpenElement* open = parse.openOf(this);
+    if (open == nullptr || open->started.empty())
+        return;
+    // Only a node without children takes started ones without an index: they are its whole table.
+    using sEntry = cXmlChildren::value_type;
+    size_t count = open->started.size();
+    auto* entries = static_cast<sEntry*>(m_memory->take(count * sizeof(sEntry), alignof(sEntry)));
+    std::uninitialized_copy(open->started.begin(), open->started.end(), entries);
+    if (!open->ordered)
+        sortChildren(entries, count);
+    m_children = cXmlChildren(entries, count);
+    open->started.clear();
 }
 
-UInt cXML::get(const String& name, TAG_LIST& result) const
+void cXmlNode::finishChildren(sParseState& parse)
+{
+    for (size_t slot = parse.openCount; slot-- > 0;)
+        if (cXmlNode* node = parse.open[slot].node)
+        {
+            node->closeChildren(parse);
+            node->m_openSlot = 0;
+        }
+    for (auto& index : parse.indexes)
+    {
+        cXmlNode* node = index->node;
+        if (node == nullptr)
+            continue;
+        cXmlChildren::value_type* entries = node->allocateChildren(index->children.size());
+        size_t filled = 0;
+        for (const auto& [name, child] : index->children)
+            entries[filled++] = {name, child};
+        node->m_children = cXmlChildren(entries, filled);
+        node->m_index = nullptr;
+        index->node = nullptr;
+    }
+    parse.indexes.clear();
+}
+
+UInt cXmlNode::get(const String& name, TAG_LIST& result) const
 {
     return Engine::guard("UInt cXML::get(const String &_prop_name, TAG_LIST &_res) const", [&]() -> UInt {
         UInt count = 0;
@@ -977,24 +1358,24 @@ UInt cXML::get(const String& name, TAG_LIST& result) const
     });
 }
 
-Bool cXML::get(const String& name, iXML*& result) const
+Bool cXmlNode::get(const String& name, iXML*& result) const
 {
-    cXML* child = firstChild(name);
+    cXmlNode* child = firstChild(name);
     if (child == nullptr)
         return false;
     result = child;
     return true;
 }
 
-Bool cXML::get(UInt index, iXML*& result, String* name) const
+Bool cXmlNode::get(UInt index, iXML*& result, String* name) const
 {
     return Engine::guard("Bool cXML::get(UInt _index, iXML *&_res, String *_name) const", [&]() -> Bool {
         if (index >= m_children.size())
             return false;
-        auto it = std::next(m_children.begin(), index);
-        result = it->second;
+        const auto& entry = m_children[index];
+        result = entry.second;
         if (name != nullptr)
-            *name = it->first;
+            *name = entry.first;
         return true;
     });
 }
@@ -1002,7 +1383,7 @@ Bool cXML::get(UInt index, iXML*& result, String* name) const
 namespace
 {
 
-template <class T, class Read> Bool readChild(const cXML* child, T& result, Read read)
+template <class T, class Read> Bool readChild(const cXmlNode* child, T& result, Read read)
 {
     return Engine::guard("template Bool cXML::getNode(const String &_prop_name, _Class &_res) const", [&]() -> Bool {
         if (child == nullptr)
@@ -1014,50 +1395,50 @@ template <class T, class Read> Bool readChild(const cXML* child, T& result, Read
 
 } // namespace
 
-Bool cXML::getNode(const String& name, Bool& result) const
+Bool cXmlNode::getNode(const String& name, Bool& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextBool(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextBool(); });
 }
 
-Bool cXML::getNode(const String& name, DXColor& result) const
+Bool cXmlNode::getNode(const String& name, DXColor& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextDXColor(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextDXColor(); });
 }
 
-Bool cXML::getNode(const String& name, Vector2& result) const
+Bool cXmlNode::getNode(const String& name, Vector2& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextVector2(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextVector2(); });
 }
 
-Bool cXML::getNode(const String& name, LongLong& result) const
+Bool cXmlNode::getNode(const String& name, LongLong& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextLongLong(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextLongLong(); });
 }
 
-Bool cXML::getNode(const String& name, Double& result) const
+Bool cXmlNode::getNode(const String& name, Double& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextDouble(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextDouble(); });
 }
 
-Bool cXML::getNode(const String& name, Float& result) const
+Bool cXmlNode::getNode(const String& name, Float& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextFloat(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextFloat(); });
 }
 
-Bool cXML::getNode(const String& name, ULong& result) const
+Bool cXmlNode::getNode(const String& name, ULong& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextULong(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextULong(); });
 }
 
-Bool cXML::getNode(const String& name, Int& result) const
+Bool cXmlNode::getNode(const String& name, Int& result) const
 {
-    return readChild(firstChild(name), result, [](const cXML* c) { return c->getTextInt(); });
+    return readChild(firstChild(name), result, [](const cXmlNode* c) { return c->getTextInt(); });
 }
 
-Bool cXML::getNode(const String& name, WString& result) const
+Bool cXmlNode::getNode(const String& name, WString& result) const
 {
     return Engine::guard("Bool cXML::getNode(const String &_prop_name, WString &_res) const", [&]() -> Bool {
-        const cXML* child = firstChild(name);
+        const cXmlNode* child = firstChild(name);
         if (child == nullptr)
             return false;
         result = WString(child->m_text);
@@ -1065,10 +1446,10 @@ Bool cXML::getNode(const String& name, WString& result) const
     });
 }
 
-Bool cXML::getNode(const String& name, String& result) const
+Bool cXmlNode::getNode(const String& name, String& result) const
 {
     return Engine::guard("Bool cXML::getNode(const String &_prop_name, String &_res) const", [&]() -> Bool {
-        const cXML* child = firstChild(name);
+        const cXmlNode* child = firstChild(name);
         if (child == nullptr)
             return false;
         result = toString(WString(child->m_text));
@@ -1076,7 +1457,7 @@ Bool cXML::getNode(const String& name, String& result) const
     });
 }
 
-UInt cXML::getAllNodes(const String& name, TAG_LIST& result) const
+UInt cXmlNode::getAllNodes(const String& name, TAG_LIST& result) const
 {
     get(name, result);
     for (const auto& [childName, child] : m_children)
@@ -1084,7 +1465,7 @@ UInt cXML::getAllNodes(const String& name, TAG_LIST& result) const
     return static_cast<UInt>(result.size());
 }
 
-String cXML::getTextString() const
+String cXmlNode::getTextString() const
 {
     String result;
     result.reserve(m_text.size());
@@ -1097,56 +1478,56 @@ String cXML::getTextString() const
     return result;
 }
 
-Float cXML::getTextFloat() const
+Float cXmlNode::getTextFloat() const
 {
     Float value = 0;
     return fromWString(m_text, value);
 }
 
-Double cXML::getTextDouble() const
+Double cXmlNode::getTextDouble() const
 {
     Double value = 0;
     return fromWString(m_text, value);
 }
 
-Int cXML::getTextInt() const
+Int cXmlNode::getTextInt() const
 {
     Int value = 0;
     return fromWString(m_text, value);
 }
 
-UInt cXML::getTextUInt() const
+UInt cXmlNode::getTextUInt() const
 {
     UInt value = 0;
     TextValue::readUnsignedDecimal(m_text, value);
     return value;
 }
 
-Long cXML::getTextLong() const
+Long cXmlNode::getTextLong() const
 {
     Long value = 0;
     return fromWString(m_text, value);
 }
 
-ULong cXML::getTextULong() const
+ULong cXmlNode::getTextULong() const
 {
     ULong value = 0;
     return fromWString(m_text, value);
 }
 
-LongLong cXML::getTextLongLong() const
+LongLong cXmlNode::getTextLongLong() const
 {
     LongLong value = 0;
     return fromWString(m_text, value);
 }
 
-Vector2 cXML::getTextVector2() const
+Vector2 cXmlNode::getTextVector2() const
 {
     Vector2 value;
     return fromWString(m_text, value);
 }
 
-DXColor cXML::getTextDXColor() const
+DXColor cXmlNode::getTextDXColor() const
 {
     // Unlike fromWString there is no length rule: the value's top byte is always the alpha.
     UInt packed = 0;
@@ -1156,13 +1537,13 @@ DXColor cXML::getTextDXColor() const
                    TextValue::channel(packed, 24));
 }
 
-Bool cXML::getTextBool() const
+Bool cXmlNode::getTextBool() const
 {
     Bool value = false;
     return fromWString(m_text, value);
 }
 
-const iXML::ATTRIBUTE_MAP::const_iterator* cXML::operator[](UInt index) const
+const iXML::ATTRIBUTE_MAP::const_iterator* cXmlNode::operator[](UInt index) const
 {
     static ATTRIBUTE_MAP::const_iterator shared;
     if (index >= m_attributes.size())
@@ -1182,7 +1563,7 @@ const cXmlText& emptyText()
 
 } // namespace
 
-const cXmlText& cXML::operator[](const char16_t* name) const
+const cXmlText& cXmlNode::operator[](const char16_t* name) const
 {
     return Engine::guard("WString cXML::operator[](const wchar_t *_prop_name) const", [&]() -> const cXmlText& {
         if (name == nullptr)
@@ -1192,7 +1573,7 @@ const cXmlText& cXML::operator[](const char16_t* name) const
     });
 }
 
-const cXmlText& cXML::operator[](const WString& name) const
+const cXmlText& cXmlNode::operator[](const WString& name) const
 {
     return Engine::guard("WString cXML::operator[](const WString &_prop_name) const", [&]() -> const cXmlText& {
         auto found = m_attributes.find(name);
@@ -1200,7 +1581,7 @@ const cXmlText& cXML::operator[](const WString& name) const
     });
 }
 
-UInt cXML::getNodeCount(const String& name) const
+UInt cXmlNode::getNodeCount(const String& name) const
 {
     return Engine::guard("UInt cXML::getNodeCount(const String &_prop_name) const",
                          [&] { return static_cast<UInt>(m_children.count(name)); });

@@ -1,137 +1,19 @@
 #pragma once
-// An XML document or one of its nodes, and the loader that fills a document from a file of the index: XML text
-// through Expat (16-bit characters) with the "copy" and "remove" inheritance, or the engine's binary form. A
-// document is also a cached resource; it owns its nodes and deletes them with itself.
+// An XML document loaded from a file of the index, and a cached resource: the file's tree read into its own
+// memory (see cXmlNode), its nodes deleted with it.
 #include "engine/resources/cResource.h"
-#include "engine/xml/iXML.h"
+#include "engine/xml/cXmlNode.h"
 
-#include <memory>
-#include <vector>
-
-class iFile;
-
-class cXML : public cResource, public iXML
+class cXML : public cResource, public cXmlNode
 {
 public:
     // Loads the file the name means (a user-folder copy first; one that cannot be read is moved aside and the
     // installed copy, if there is one, read instead). Text after ">xml_atlas" in the name is not part of the
     // file name. Raises with the loader's error text + " filename: " + the name.
     explicit cXML(const String& fileName);
-    // An empty node.
+    // An empty document.
     cXML();
-    ~cXML() noexcept(false) override;
 
     eResourceType getType() const override { return RESOURCE_XML; }
     Bool release() override { return true; }
-
-    UInt get(const String& name, TAG_LIST& result) const override;
-    Bool get(const String& name, iXML*& result) const override;
-    Bool get(UInt index, iXML*& result, String* name) const override;
-    Bool getNode(const String& name, Bool& result) const override;
-    Bool getNode(const String& name, DXColor& result) const override;
-    Bool getNode(const String& name, Vector2& result) const override;
-    Bool getNode(const String& name, LongLong& result) const override;
-    Bool getNode(const String& name, Double& result) const override;
-    Bool getNode(const String& name, Float& result) const override;
-    Bool getNode(const String& name, ULong& result) const override;
-    Bool getNode(const String& name, Int& result) const override;
-    Bool getNode(const String& name, WString& result) const override;
-    Bool getNode(const String& name, String& result) const override;
-    UInt getAllNodes(const String& name, TAG_LIST& result) const override;
-    CHILD_MAP::const_iterator getFirst() const override { return m_children.begin(); }
-    String getTextString() const override;
-    WString getTextWString() const override { return WString(m_text); }
-    Float getTextFloat() const override;
-    Double getTextDouble() const override;
-    Int getTextInt() const override;
-    UInt getTextUInt() const override;
-    Long getTextLong() const override;
-    ULong getTextULong() const override;
-    LongLong getTextLongLong() const override;
-    Vector2 getTextVector2() const override;
-    DXColor getTextDXColor() const override;
-    Bool getTextBool() const override;
-    const ATTRIBUTE_MAP::const_iterator* operator[](UInt index) const override;
-    const cXmlText& operator[](const char16_t* name) const override;
-    const cXmlText& operator[](const WString& name) const override;
-    ATTRIBUTE_MAP::const_iterator getFirstAttribute() const override { return m_attributes.begin(); }
-    UInt getNodeCount() const override { return static_cast<UInt>(m_children.size()); }
-    UInt getNodeCount(const String& name) const override;
-    UInt getAttributeCount() const override { return static_cast<UInt>(m_attributes.size()); }
-    UInt getChildCount() const override { return static_cast<UInt>(m_children.size()); }
-    const ATTRIBUTE_MAP& getAttributes() const override { return m_attributes; }
-
-    // Reads the whole file into the document, as text or, when the first byte is '>', the binary form. False
-    // with an error text (empty for an empty file) when the file cannot be read.
-    static Bool readFromFile(String& error, iFile* file, cXML* document);
-    // Parses XML text into the document. False with Expat's message, line and column (or the reason a limit
-    // stopped it) when the text is rejected; other failures (a copy source that does not load) are raised.
-    static Bool readFromMemory(String& error, cXML* document, const char* data, UInt size);
-    // Fills this node from a binary node record in [data, end), the lead byte first when rootTag is set.
-    // Returns the bytes consumed, or 0 when a count runs past the end or the nesting is too deep.
-    UInt readBinary(const Byte* data, const Byte* end, Bool rootTag);
-    // Makes this node a deep copy of the source's attributes and children (its own text stays) and flags it
-    // and every copied node inherited. Returns this node.
-    cXML* copyFrom(cXML* source);
-
-    // How deep elements may nest, and how many nodes the copies of one load may make: bounds that keep a
-    // hostile document from exhausting the stack or the memory.
-    static constexpr UInt maxDepth = 256;
-    static constexpr UInt maxCopiedNodes = 100000;
-    // Entity expansion: once the parser has put out this many bytes, a document whose entities make more than
-    // maxAmplification times the bytes they were written in is refused. The documents of the game declare no
-    // entities; these bounds stop a blow-up after a megabyte, before its text costs time or memory.
-    static constexpr unsigned long long amplificationThreshold = 1024 * 1024;
-    static constexpr float maxAmplification = 8.0f;
-
-    // Expat's handlers while a document's text is parsed; userData is the document. Characters are UTF-16.
-    static void onStartElement(void* userData, const UInt16* name, const UInt16** attributes);
-    static void onEndElement(void* userData, const UInt16* name);
-    static void onDataElement(void* userData, const UInt16* text, Int length);
-
-private:
-    struct sParseState;
-
-    // A node of a document, its maps' entries taken from the document's memory.
-    explicit cXML(std::pmr::memory_resource* memory);
-    // A node of this node's document, the node itself taken from the document's memory like its entries: a
-    // large tree is made and freed without a heap call per element. Such nodes are freed by deleteNode only.
-    cXML* newNode();
-    static void deleteNode(iXML* node);
-    struct sNodeDeleter
-    {
-        void operator()(cXML* node) const { deleteNode(node); }
-    };
-
-    void startElement(const UInt16* name, const UInt16** attributes);
-    void applyCopy(cXML* node, const WString& value);
-    // Copies the source's tree into this node; false when a bound is passed.
-    Bool copyTree(const cXML* source, UInt depth, UInt& budget);
-    Bool readNode(const Byte*& data, const Byte* end, UInt depth);
-    // Adds the entries to the node's attributes, their texts copied into the document's memory; of entries with
-    // one name the first added wins, and added ones win over held ones when addedWin is set, else held ones do.
-    void mergeAttributes(std::vector<cXmlAttributes::value_type>& added, Bool addedWin);
-    char16_t* allocateUnits(size_t count) const;
-    // Appends to the node's own text; a text that grows again doubles its room, so appending stays linear.
-    void appendText(std::u16string_view more);
-    void addChild(const String& name, cXML* child);
-    void removeChildren(const String& name);
-    void clearContent();
-    // Stops the running parse; the message, when given, becomes its error text.
-    void stopParse(const String& message);
-    cXML* firstChild(const String& name) const;
-
-    // Owned by a node made on its own (a document); its nodes borrow it and are deleted before it.
-    std::unique_ptr<std::pmr::memory_resource> m_ownMemory;
-    std::pmr::memory_resource* m_memory;
-    ATTRIBUTE_MAP m_attributes;
-    CHILD_MAP m_children;
-    cXmlText m_text;
-    // The node's text buffer in the document's memory and how many units it has room for.
-    char16_t* m_textUnits = nullptr;
-    size_t m_textRoom = 0;
-    Bool m_inherited = false;
-
-    // The state of a text parse: in the document node, while its text is parsed.
-    std::unique_ptr<sParseState> m_parse;
 };

@@ -4,6 +4,7 @@
 // interface; nodes are read-only to their users, and the nodes a document hands out live as long as it does.
 #include "engine/core/Types.h"
 #include "engine/xml/cXmlAttributes.h"
+#include "engine/xml/cXmlChildren.h"
 #include "engine/xml/cXmlText.h"
 
 #include <list>
@@ -21,8 +22,9 @@ public:
     // Attribute values by name; names compare unit by unit. The entries and their texts are in the document's
     // own memory, so a large tree is made and freed without a heap call per entry; they live as the document does.
     using ATTRIBUTE_MAP = cXmlAttributes;
-    // Children by element name (bytewise), children of one name in document order.
-    using CHILD_MAP = std::pmr::multimap<String, iXML*>;
+    // Children by element name (bytewise), children of one name in document order. The entries and their names
+    // are in the document's own memory, so a large tree is made and freed without a heap call per child.
+    using CHILD_MAP = cXmlChildren;
     using TAG_LIST = ::TAG_LIST;
 
     // Does nothing: a document is never freed by releasing it. Returns true.

@@ -121,6 +121,58 @@ TEST(XmlNodeModel, ChildrenByNameThenDocumentOrder)
     EXPECT_EQ(empty[0u], nullptr);
 }
 
+// Every way of reading the children agrees on one order: by name, then document order within a name.
+TEST(XmlNodeModel, MixedNamesReadInOneOrderEveryWay)
+{
+    auto document = parse("<r><b i='1'/><a i='2'/><c i='3'/><b i='4'/><a i='5'/><bb i='6'/><a i='7'/></r>");
+    const String expected = "a[i=2]a[i=5]a[i=7]b[i=1]b[i=4]bb[i=6]c[i=3]";
+    EXPECT_EQ(describeChildren(document.get()), expected);
+
+    String iterated;
+    auto entry = document->getFirst();
+    for (UInt i = 0; i < document->getNodeCount(); ++i, ++entry)
+        iterated += entry->first + "[i=" + wstringToUtf8((*entry->second)[u"i"]) + "]";
+    EXPECT_EQ(iterated, expected);
+
+    TAG_LIST as;
+    EXPECT_EQ(document->get("a", as), 3u);
+    WString values;
+    for (iXML* a : as)
+        values += (*a)[u"i"];
+    EXPECT_EQ(values, u"257");
+    iXML* first = nullptr;
+    ASSERT_TRUE(document->get("b", first));
+    EXPECT_EQ((*first)[u"i"], u"1");
+    EXPECT_EQ(document->getNodeCount("b"), 2u);
+    EXPECT_EQ(document->getNodeCount("bb"), 1u);
+}
+
+// A copy looks into elements that are still open; children that come after the look are still placed in order.
+TEST(XmlNodeModel, ChildrenAddedAfterALookWhileReadingKeepTheirOrder)
+{
+    auto document = parse("<r><m i='1'/><z i='2'/><k copy='m'/><a i='3'/><m i='4'/><k copy='z'/><b i='5'/></r>");
+    EXPECT_EQ(describeChildren(document.get()), "a[i=3]b[i=5]k[i=1]k[i=2]m[i=1]m[i=4]z[i=2]");
+
+    // Many children after the look, in falling name order, each looked up again by a later copy.
+    String text = "<r><s v='0'/>";
+    for (int i = 999; i >= 0; --i)
+        text += "<n" + std::to_string(1000 + i) + " v='" + std::to_string(i) + "'/><k copy='n" +
+                std::to_string(1000 + i) + "'/>";
+    document = parse(text + "</r>");
+    EXPECT_EQ(document->getNodeCount(), 2001u);
+    EXPECT_EQ(document->getNodeCount("k"), 1000u);
+    iXML* node = nullptr;
+    String name;
+    ASSERT_TRUE(document->get(0, node, &name));
+    EXPECT_EQ(name, "k");
+    EXPECT_EQ((*node)[u"v"], u"999");
+    ASSERT_TRUE(document->get(1000, node, &name));
+    EXPECT_EQ(name, "n1000");
+    EXPECT_EQ((*node)[u"v"], u"0");
+    ASSERT_TRUE(document->get(2000, node, &name));
+    EXPECT_EQ(name, "s");
+}
+
 TEST(XmlNodeModel, Attributes)
 {
     auto document = parse("<a z='1' b='2' m='3'/>");
@@ -312,6 +364,14 @@ TEST(XmlInheritance, CopiesAreOverriddenAndRemovedByRuns)
         {"<r><T><c><d><k/></d></c></T><P copy='T'><c copy='P/c/d'/></P></r>", "P/c", "k[]"},
         // A copy of an ancestor copies what the ancestor holds so far, the receiving node included.
         {"<r><a v='1'><b copy='a'/></a></r>", "a/b", "b[v=1]"},
+        // Children made under a copied parent go after the copied ones of their name; a run that restarts means
+        // the first of the name again.
+        {"<r><t><k n='1'/><z/></t><u copy='t'><k n='2'/><k n='3'/><m/><k n='4'/><a/></u></r>", "u",
+         "a[]k[n=4]k[n=3]m[]z[]"},
+        // A reused child that held children takes more after them, each time an element means it.
+        {"<r><t><k><x i='1'/><y/></k></t><u copy='t'><k><x i='2'/><x i='5'/><w/></k><q/>"
+         "<k><x i='3'/><x i='6'/><x i='7'/></k></u></r>",
+         "u/k", "w[]x[i=3]x[i=6]x[i=7]y[]"},
     };
     for (const auto& c : cases)
     {
