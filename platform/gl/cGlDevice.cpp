@@ -456,17 +456,21 @@ void cGlDevice::blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLen
 
 bool cGlDevice::canPresentArea(int windowWidth, int windowHeight) const
 {
-    return m_areaPresenter.available() && !m_vsync && m_frameTarget == eTarget::offScreen && m_touched &&
+    return m_areaPresenter.available() && !swapsWaitForDisplay() && m_frameTarget == eTarget::offScreen && m_touched &&
            m_touched->width > 0 && m_touched->height > 0 && m_shown == eTarget::offScreen && m_windowShowsPresented &&
            windowWidth == m_shownWidth && windowHeight == m_shownHeight &&
            windowWidth == static_cast<int>(m_params.backBufferWidth) &&
            windowHeight == static_cast<int>(m_params.backBufferHeight);
 }
 
+bool cGlDevice::swapsWaitForDisplay() const
+{
+    return m_params.swapEffect == eSwapEffect::copyVsync || m_params.presentationInterval == presentInterval::one;
+}
+
 void cGlDevice::applySwapInterval()
 {
-    m_vsync = m_params.swapEffect == eSwapEffect::copyVsync || m_params.presentationInterval == presentInterval::one;
-    SDL_GL_SetSwapInterval(m_vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(swapsWaitForDisplay() ? 1 : 0);
 }
 
 void cGlDevice::resetStates()

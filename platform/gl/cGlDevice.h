@@ -170,6 +170,8 @@ private:
     // Whether the frame being presented may be shown by copying only the area it drew: the window shows, at the
     // back buffer's size, the picture the frame started from, and a swap would not wait for the display.
     bool canPresentArea(int windowWidth, int windowHeight) const;
+    // Swaps wait for the display, as the present parameters ask.
+    bool swapsWaitForDisplay() const;
     // Copies an area of the back buffer's size from one frame to the other, in place.
     void copyArea(GLuint from, GLuint to, const sPixelRect& area);
     // Before a clear of the colour or a draw: the frame's touched area grows by the scissor, or covers everything.
@@ -231,8 +233,6 @@ private:
     std::uint64_t m_frameTriangles = 0;
     bool m_manyQuads = false;
     bool m_windowDepthSurvivesSwap = false;
-    // Swaps wait for the display.
-    bool m_vsync = false;
     // Copies one area of the back buffer to the window; the window shows the presented off-screen frame whole, at
     // the drawable size it had then.
     cGlAreaPresenter m_areaPresenter;
