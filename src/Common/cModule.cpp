@@ -251,7 +251,9 @@ void cModule::onLoading()
             ++m_stepCounter;
             if (++visits > visitsPerFrame)
                 over = true;
-            if (over)
+            // The frames between files exist to move the loading bar: a module whose loading is not shown reads
+            // its whole list at once, in the same order, and is ready as many frames sooner.
+            if (over && ShowPreload)
             {
                 if (ShowPreload && m_fileCount > 0)
                     reportProgress(progress());
