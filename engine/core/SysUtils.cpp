@@ -14,6 +14,16 @@
 
 void showFatalError(const String& text)
 {
+    // A sound output still opening holds the error stream to read the library's complaints: the report waits for
+    // it, so that nothing of it is lost there.
+    try
+    {
+        if (auto* sound = cSoundManager::getInstance())
+            sound->waitForDevice();
+    }
+    catch (...)
+    {
+    }
     try
     {
         cLogManager::get().getLog(u"error", false)->write(text);

@@ -291,7 +291,7 @@ void cLogic::process()
             }
         }
         cZoomManager::process();
-        if (auto* sound = cSoundManager::getInstance(); sound != nullptr && sound->isInitialized())
+        if (auto* sound = cSoundManager::getInstance(); sound != nullptr && sound->isReady())
             sound->update();
 
         Engine::guard("cLogic::process() >> draw", [&] {

@@ -9,6 +9,8 @@
 #include "engine/sound/soundDevice.h"
 #include "engine/stores/cSettings.h"
 
+#include <chrono>
+
 namespace
 {
 constexpr std::size_t poolSize = soundPoolSize;
@@ -19,7 +21,15 @@ const String musicVolumeName = "Music";
 
 cSoundManager::cSoundManager()
 {
-    Engine::guard("cSoundManager::cSoundManager()", [&] { init(); });
+    Engine::guard("cSoundManager::cSoundManager()", [&] {
+        readVolumes();
+        // Opening the output takes a good part of a start (the library's mixer and context are made and
+        // cleared); it runs beside the making of the first frame. The device is used only by that thread until
+        // waitForDevice takes it back.
+        m_pendingDevice = std::make_unique<cALDevice>(soundSourceCount);
+        iSoundDevice* device = m_pendingDevice.get();
+        m_opening = std::async(std::launch::async, [device]() -> Bool { return device->open(); });
+    });
 }
 
 cSoundManager::cSoundManager(std::unique_ptr<iSoundDevice> device) : m_pendingDevice(std::move(device))
@@ -47,10 +57,67 @@ Float cSoundManager::clampVolume(Float volume)
 Bool cSoundManager::init()
 {
     return Engine::guard("bool cSoundManager::init()", [&]() -> Bool {
+        waitForDevice();
         std::unique_ptr<iSoundDevice> device = std::move(m_pendingDevice);
         if (device == nullptr)
             device = std::make_unique<cALDevice>(soundSourceCount);
-        if (!device->open())
+        const Bool opened = device->open();
+        if (!finishOpening(std::move(device), opened))
+            return false;
+        readVolumes();
+        return true;
+    });
+}
+
+Bool cSoundManager::isInitialized()
+{
+    waitForDevice();
+    return m_initialized;
+}
+
+Bool cSoundManager::isReady()
+{
+    if (m_opening.valid() && m_opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        waitForDevice();
+    return !m_opening.valid() && m_initialized;
+}
+
+void cSoundManager::waitForDevice()
+{
+    Engine::guard("void cSoundManager::waitForDevice()", [&] {
+        if (!m_opening.valid())
+            return;
+        // A failure inside the open is taken here, on the main thread, as if the open had run here.
+        const Bool opened = m_opening.get();
+        if (!finishOpening(std::move(m_pendingDevice), opened))
+        {
+            // Music asked for meanwhile is forgotten as it is without a device.
+            m_musicPath.clear();
+            return;
+        }
+        if (!m_musicPath.empty() && m_musicOn)
+            ::playMusic(m_musicPath);
+        if (m_pausedWhileOpening)
+            pauseAllWithMusic(true);
+    });
+}
+
+void cSoundManager::readVolumes()
+{
+    // Without a music value the music follows the sound volume just read.
+    Float volume = 1.0f;
+    if (auto* settings = cSettings::getInstance())
+        settings->getPropertyT(settingsSection, soundVolumeName, volume);
+    m_soundVolume = clampVolume(volume);
+    if (auto* settings = cSettings::getInstance())
+        settings->getPropertyT(settingsSection, musicVolumeName, volume);
+    setMusicVolume(clampVolume(volume));
+}
+
+Bool cSoundManager::finishOpening(std::unique_ptr<iSoundDevice> device, Bool opened)
+{
+    return Engine::guard("bool cSoundManager::finishOpening()", [&]() -> Bool {
+        if (!opened)
         {
             // The game runs on without sound; the log says so once, and why.
             sysLog("Sound is off: " + device->failureReason() + ".");
@@ -70,15 +137,6 @@ Bool cSoundManager::init()
             m_slots.push_back(sSlot{std::unique_ptr<iSoundSource>(source), nullptr});
         }
         m_initialized = true;
-
-        // Without a music value the music follows the sound volume just read.
-        Float volume = 1.0f;
-        if (auto* settings = cSettings::getInstance())
-            settings->getPropertyT(settingsSection, soundVolumeName, volume);
-        m_soundVolume = clampVolume(volume);
-        if (auto* settings = cSettings::getInstance())
-            settings->getPropertyT(settingsSection, musicVolumeName, volume);
-        setMusicVolume(clampVolume(volume));
         return true;
     });
 }
@@ -86,6 +144,7 @@ Bool cSoundManager::init()
 void cSoundManager::shutdown()
 {
     Engine::guard("void cSoundManager::shutdown()", [&] {
+        waitForDevice();
         if (!m_initialized)
             return;
         if (auto* settings = cSettings::getInstance())
@@ -123,6 +182,7 @@ const cSoundManager::sSlot* cSoundManager::findSlot(cSound* sound) const
 Bool cSoundManager::play(cSound* sound)
 {
     return Engine::guard("bool cSoundManager::play(cSound *sound)", [&]() -> Bool {
+        waitForDevice();
         if (sound == nullptr)
             return false;
         if (sSlot* bound = findSlot(sound))
@@ -203,6 +263,12 @@ void cSoundManager::pauseAll(Bool pause)
 void cSoundManager::pauseAllWithMusic(Bool pause)
 {
     Engine::guard("void cSoundManager::pauseAllWithMusic(bool pause)", [&] {
+        // The window's activation comes while the output may still be opening: it is remembered, not waited for.
+        if (m_opening.valid())
+        {
+            m_pausedWhileOpening = pause;
+            return;
+        }
         pauseAll(pause);
         if (musicSource != nullptr)
             pauseMusic(pause);
@@ -212,6 +278,7 @@ void cSoundManager::pauseAllWithMusic(Bool pause)
 void cSoundManager::stopLoops()
 {
     Engine::guard("void cSoundManager::stopLoops()", [&] {
+        waitForDevice();
         if (!m_initialized)
             return;
         // The slots stay taken until the next update finds their sources stopped.
@@ -228,6 +295,7 @@ void cSoundManager::stopLoops()
 void cSoundManager::playOnce(cSoundSample* sample)
 {
     Engine::guard("void cSoundManager::playOnce(cSoundSample *sample)", [&] {
+        waitForDevice();
         if (!m_initialized || sample == nullptr || sample->getBuffer() == nullptr)
             return;
         cSound* sound = createSound(sample, false);
@@ -243,6 +311,7 @@ void cSoundManager::playOnce(cSoundSample* sample)
 void cSoundManager::playOnce(const String& path)
 {
     Engine::guard("void cSoundManager::playOnce(const String &path)", [&] {
+        waitForDevice();
         auto* cache = cResourceManager::getInstance();
         if (!m_initialized || cache == nullptr)
             return;
@@ -256,6 +325,7 @@ cSound* cSoundManager::newSound(cSoundSample* sample, Bool loop, Bool start)
 {
     return Engine::guard("cSound * cSoundManager::newSound(cSoundSample *sample, bool loop, bool start)",
                          [&]() -> cSound* {
+                             waitForDevice();
                              if (!m_initialized)
                                  return nullptr;
                              cSound* sound = createSound(sample, loop);
@@ -271,6 +341,11 @@ cSound* cSoundManager::newSound(cSoundSample* sample, Bool loop, Bool start)
 void cSoundManager::playMusic(const String& path)
 {
     Engine::guard("void cSoundManager::playMusic(const String &path)", [&] {
+        if (m_opening.valid())
+        {
+            m_musicPath = path;
+            return;
+        }
         if (!m_initialized)
             return;
         m_musicPath = path;
@@ -282,6 +357,7 @@ void cSoundManager::playMusic(const String& path)
 void cSoundManager::update()
 {
     Engine::guard("void cSoundManager::update()", [&] {
+        waitForDevice();
         if (m_allPaused)
             return;
         for (sSlot& slot : m_slots)
@@ -311,4 +387,10 @@ void cSoundManager::update()
             releaseSound(sound);
         }
     });
+}
+
+void awaitSoundDevice()
+{
+    if (auto* manager = cSoundManager::getInstance())
+        manager->waitForDevice();
 }

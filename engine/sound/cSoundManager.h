@@ -1,13 +1,15 @@
 #pragma once
 // The sound layer: a fixed pool of sources on which sounds are bound while they play, one-shot sounds, the
 // master sound volume and the music. Without a device it stays uninitialised and everything is silent.
-// Main thread only; the library mixes on threads of its own and ended sounds are found by polling.
+// Main thread only; the library mixes on threads of its own and ended sounds are found by polling. The system's
+// output is opened on a thread of its own while the first frame is made; whatever needs the device waits for it.
 #include "engine/core/cSingleton.h"
 #include "engine/core/Types.h"
 #include "engine/sound/cSound.h"
 #include "engine/sound/iSoundDevice.h"
 #include "engine/sound/iSoundSource.h"
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,7 @@ class cSoundSample;
 class cSoundManager : public Engine::cSingleton<cSoundManager>
 {
 public:
-    // Opens the system's default output.
+    // Opens the system's default output in the background; the volumes are read at once.
     cSoundManager();
     // Opens the given device instead (still unopened); the manager owns it from here on.
     explicit cSoundManager(std::unique_ptr<iSoundDevice> device);
@@ -28,7 +30,12 @@ public:
     // Saves both volumes into the settings and closes everything; sounds owned by the game must be released
     // first.
     void shutdown();
-    Bool isInitialized() const { return m_initialized; }
+    // Waits for an output still opening; true once it is open.
+    Bool isInitialized();
+    // Whether the output is open, without waiting: false while it is still opening.
+    Bool isReady();
+    // Waits for an output still opening and finishes the start on it (the pool, the music asked for meanwhile).
+    void waitForDevice();
 
     // Binds the sound to the first free source and starts it, or plays it again on the source it holds;
     // false when no source is free.
@@ -52,7 +59,8 @@ public:
     // A new sound of the sample, started when start is set; null when not initialised or the sample has no
     // buffer. The caller destroys it with releaseSound.
     cSound* newSound(cSoundSample* sample, Bool loop, Bool start);
-    // Remembers the path as the music and plays it while the music switch is on.
+    // Remembers the path as the music and plays it while the music switch is on; while the output is still
+    // opening the music starts once it is open.
     void playMusic(const String& path);
     // Frees the sources of ended sounds, destroys ended one-shots and applies the volumes; nothing while
     // everything is paused.
@@ -83,6 +91,14 @@ private:
     std::vector<cSound*> m_oneShots; // owned
     Float m_soundVolume = 1.0f;
     std::unique_ptr<iSoundDevice> m_pendingDevice;
+    // The open running in the background, with the device it opens; invalid once waited for.
+    std::future<Bool> m_opening;
+    // A pause of everything asked for while the output was still opening.
+    Bool m_pausedWhileOpening = false;
+
+    // The start on an opened device (or the report of one that did not open); the device is kept when opened.
+    Bool finishOpening(std::unique_ptr<iSoundDevice> device, Bool opened);
+    void readVolumes();
 
     sSlot* findSlot(cSound* sound);
     const sSlot* findSlot(cSound* sound) const;

@@ -22,6 +22,7 @@ void cSoundSample::freeBuffer()
 Bool cSoundSample::load(const String& path)
 {
     return Engine::guard("bool cSoundSample::load(const String &path)", [&]() -> Bool {
+        awaitSoundDevice();
         if (soundDevice == nullptr)
             return false;
         m_buffer.reset(soundDevice->createBuffer());

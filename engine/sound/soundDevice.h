@@ -12,5 +12,7 @@ constexpr UInt soundSourceCount = soundPoolSize + 1;
 
 // Opens an OpenAL device and stores it in soundDevice; false (and no device) when it does not open.
 Bool createSoundDevice();
+// Waits for a device the sound manager is still opening, so that soundDevice says whether there is one.
+void awaitSoundDevice();
 // Closes and deletes the device in soundDevice, if any, and clears it.
 void releaseSoundDevice();

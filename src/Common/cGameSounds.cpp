@@ -234,7 +234,9 @@ void cGameSounds::playAchievementGet()
 void cGameSounds::playMusic()
 {
     Engine::guard("void cGameSounds::playMusic()", [&] {
-        if (cSoundManager* manager = openSoundLayer())
+        // The theme is asked for at start, while the output may still be opening: the layer keeps it until the
+        // output is open, and forgets it when there is none.
+        if (cSoundManager* manager = cSoundManager::getInstance())
             manager->playMusic(m_mainTheme);
     });
 }

@@ -128,9 +128,10 @@ inline std::map<std::string, double> readMarks(const std::filesystem::path& outp
 
 // Runs in the re-executed copy: the whole engine side, from the settings and the data folder to the device.
 // prepare writes the world's files before its stores start. Returns the exit status: 0 when the playback ran.
+// The playback starts once the output is open, or, with whileOpening, at once while the manager is still opening it.
 inline int playThroughOpenAL(const std::filesystem::path& output, const String& soundSettings,
                              const std::function<void(cTestWorld&)>& prepare,
-                             const std::function<int(cSoundManager&)>& play)
+                             const std::function<int(cSoundManager&)>& play, bool whileOpening = false)
 {
     std::filesystem::path config = output.parent_path() / "alsoft.conf";
     std::ofstream(config) << "[general]\ndrivers=wave\n[wave]\nfile=" << output.string() << "\n";
@@ -143,7 +144,7 @@ inline int playThroughOpenAL(const std::filesystem::path& output, const String& 
     writeSoundSettings(world, soundSettings);
     world.withSettings().start();
     auto* manager = new cSoundManager();
-    int status = manager->isInitialized() ? play(*manager) : 2;
+    int status = whileOpening || manager->isInitialized() ? play(*manager) : 2;
     delete manager;
     world.stop();
     return status;

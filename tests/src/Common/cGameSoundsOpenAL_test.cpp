@@ -49,9 +49,21 @@ using GameSoundsOutput = cWaveOutputTest;
 
 } // namespace
 
-TEST_F(GameSoundsOutput, TheThemeAndACueSoundAndStopMusicLeavesSilence)
+// The output opens beside the first frame: a theme and a cue asked before it is open sound as they do after.
+class GameSoundsOutputByStart : public GameSoundsOutput, public testing::WithParamInterface<bool>
 {
-    EXPECT_EXIT(std::exit(playThroughOpenAL(output, R"(<Sound Sound="1" Music="0.3"/>)", copySounds, playThemeAndCue)),
+};
+
+INSTANTIATE_TEST_SUITE_P(, GameSoundsOutputByStart, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AskedWhileTheOutputOpens" : "AskedOnceTheOutputIsOpen";
+                         });
+
+TEST_P(GameSoundsOutputByStart, TheThemeAndACueSoundAndStopMusicLeavesSilence)
+{
+    const bool whileOpening = GetParam();
+    EXPECT_EXIT(std::exit(playThroughOpenAL(output, R"(<Sound Sound="1" Music="0.3"/>)", copySounds, playThemeAndCue,
+                                            whileOpening)),
                 testing::ExitedWithCode(0), "");
 
     const sMix mix = readMix(output);
