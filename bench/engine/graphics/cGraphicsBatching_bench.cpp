@@ -267,6 +267,9 @@ struct sSdlScene
 
     bool open(int count, int left = 0)
     {
+        // The window's frame buffer as a program of its own gets it from SDL: its default attributes, not the ones
+        // our window was made with.
+        SDL_GL_ResetAttributes();
         window = SDL_CreateWindow("sdl bench", left, 0, 800, 600, SDL_WINDOW_SHOWN);
         renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (renderer == nullptr)

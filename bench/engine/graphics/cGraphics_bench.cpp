@@ -46,6 +46,8 @@ BENCHMARK(emptyFrame)->Unit(benchmark::kMicrosecond);
 // The floor: an 800 x 600 window of its own, cleared and swapped by the plainest GL code.
 void bareClearAndSwap(benchmark::State& state)
 {
+    // SDL's default frame-buffer attributes, as a program of its own gets them, whatever our window was made with.
+    SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

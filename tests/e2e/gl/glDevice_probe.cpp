@@ -357,6 +357,42 @@ void checks(iRenderDevice& device)
     expectPixel("cull clockwise", pixels, 36, 4, 0xFFFFFF, 0);
     expectPixel("cull counter-clockwise", pixels, 52, 4, 0x000000, 0);
 
+    // Plain frames after one with depth and after a plain one; then a frame that draws plainly, then with a depth
+    // test, then within a stencil mask, then plainly again: it keeps all it drew, wherever it started; and so does
+    // the plain frame after it.
+    auto plainFrame = [&](const char* check) {
+        scene.begin(0xFF0000FF);
+        scene.quad(40, 40, 48, 48, 0xFFFFFF00);
+        pixels = scene.finish();
+        expectPixel(check, pixels, 44, 44, 0xFFFF00, 0);
+        expectPixel(check, pixels, 4, 4, 0x0000FF, 0);
+        expectPixel(check, pixels, 50, 44, 0x0000FF, 0);
+    };
+    plainFrame("a plain frame after one with depth");
+    plainFrame("a plain frame after a plain one");
+    scene.begin(0xFF000000);
+    scene.quad(0, 0, 8, 8, 0xFFFF0000);
+    device.setRenderState(eRenderState::zEnable, 1);
+    device.setRenderState(eRenderState::zWriteEnable, 1);
+    device.setRenderState(eRenderState::zFunc, static_cast<UInt>(eCompare::greater));
+    scene.quad(8, 0, 16, 8, 0xFF00FF00, 100);
+    scene.quad(8, 4, 16, 8, 0xFFFFFFFF, 50);
+    device.setRenderState(eRenderState::zEnable, 0);
+    device.setRenderState(eRenderState::zWriteEnable, 0);
+    startMask(device);
+    scene.quad(16, 0, 24, 8, 0xFFFFFFFF);
+    drawInMask(device);
+    scene.quad(16, 0, 32, 8, 0xFF0000FF);
+    device.setRenderState(eRenderState::stencilEnable, 0);
+    scene.quad(32, 0, 40, 8, 0xFFFFFFFF);
+    pixels = scene.finish();
+    expectPixel("depth and stencil taken up during a frame: before", pixels, 4, 4, 0xFF0000, 0);
+    expectPixel("depth and stencil taken up during a frame: depth", pixels, 12, 6, 0x00FF00, 0);
+    expectPixel("depth and stencil taken up during a frame: mask", pixels, 20, 4, 0x0000FF, 0);
+    expectPixel("depth and stencil taken up during a frame: outside the mask", pixels, 28, 4, 0x000000, 0);
+    expectPixel("depth and stencil taken up during a frame: after", pixels, 36, 4, 0xFFFFFF, 0);
+    plainFrame("a plain frame after one that took up depth and stencil");
+
     // Lighting: a directional light straight onto the surface, the material's diffuse as the colour; and the
     // second world matrix moves vertices that name it.
     iVertexBuffer* mesh = nullptr;
