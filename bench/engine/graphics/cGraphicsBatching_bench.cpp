@@ -97,6 +97,9 @@ public:
 #else
         m_window = SDL_GetWindowFromID(static_cast<Uint32>(m_context.hWnd));
         m_gl = SDL_GL_GetCurrentContext();
+        // On the screen, as SDL2's window is: the program shows its window only once it reads its messages, which
+        // this one never does, and a hidden window's present puts nothing on the screen.
+        SDL_ShowWindow(m_window);
 #endif
         const std::vector<Byte> png = sheetPng();
         m_atlas = new cTexture(png.data(), png.size());
