@@ -3,11 +3,11 @@
 // buffer when nothing needs it after the present; a frame kept for reading back, one the window shows stretched, one
 // a copy swap keeps, or one that uses depth or stencil where the window has neither is drawn into one of two
 // off-screen frames (colour, sharing a 24-bit depth, 8-bit stencil buffer) of the back-buffer size and copied to the
-// window when presented; the off-screen frames then trade places,
-// so the presented one stays for reading back. An off-screen frame that differs from the picture the window shows in
-// one area only is shown by copying that area alone, where the window system promises such a copy (see
-// cGlAreaPresenter); otherwise the whole frame goes to the window by a swap. Device states are kept in the shared state
-// store and turned into GL state and a shader program for them before each draw.
+// window when presented; the off-screen frames then trade places, so the presented one stays for reading back. An
+// off-screen frame that differs from the picture the window shows in one area only is shown by copying that area
+// alone, where the window system promises such a copy (see cGlAreaPresenter); otherwise the whole frame goes to the
+// window by a swap. Device states are kept in the shared state store and turned into GL state and a shader program
+// for them before each draw.
 #include "platform/cRenderStateStore.h"
 #include "platform/gl/cGlAreaPresenter.h"
 #include "platform/gl/cGlProgram.h"
