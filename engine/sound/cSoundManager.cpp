@@ -144,6 +144,9 @@ Bool cSoundManager::finishOpening(std::unique_ptr<iSoundDevice> device, Bool ope
 void cSoundManager::shutdown()
 {
     Engine::guard("void cSoundManager::shutdown()", [&] {
+        // A start cut short leaves no theme to begin only to be stopped at once.
+        if (m_opening.valid())
+            m_musicPath.clear();
         waitForDevice();
         if (!m_initialized)
             return;
