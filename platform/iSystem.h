@@ -37,6 +37,10 @@ public:
     // Hands a web address or a file to the desktop's handler and returns without waiting for it; false when refused
     // or when the handler could not be started.
     virtual Bool openWithShell(const String& target) = 0;
+
+    // Gives the memory that the process's allocator holds free back to the system, as far as it can; nothing that
+    // is allocated moves or changes. It walks the allocator's free lists: for a moment of rest, not every frame.
+    virtual void returnFreedMemory() = 0;
 };
 
 } // namespace Platform

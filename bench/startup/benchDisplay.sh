@@ -18,6 +18,10 @@ stage_game() {
     cp "$build/kavorim" "$work/$1/"
     cp -rL "$build/Data" "$work/$1/Data"
     [ "${2:-}" = menu ] && echo '<ShowLogo Visible="1" Enable="1"/>' >"$work/$1/Data/Logo/ShowLogo.xml"
+    # A page of a file just written stays dirty in the page cache until it reaches the disk, and the kernel counts a
+    # dirty page that a program maps as that program's private dirty memory: the copied program would carry a
+    # private dirty figure of its own size that an installed program never has.
+    sync "$work/$1/kavorim"
     return 0
 }
 

@@ -26,6 +26,9 @@ namespace
 {
 
 constexpr Float statisticsPeriod = 0.2f;
+// Drawn frames after a load within which the screen is expected to rest; a screen that never does gives the load's
+// freed memory back after this many.
+constexpr UInt framesUntilMemoryReturn = 120;
 
 // Scratch lists of the frame's walks. A walk may start inside another (a view's process or a delayed callback
 // that runs a frame of its own), so each walk in progress holds a list of its own; the lists are kept for reuse,
@@ -303,8 +306,30 @@ void cLogic::process()
             if (auto* cache = cResourceManager::getInstance())
                 cache->freeReleasedResources();
         });
+        returnLoadingMemory();
         lastWorkTime = std::chrono::duration<Float>(std::chrono::steady_clock::now() - workStart).count();
     });
+}
+
+void cLogic::returnLoadingMemory()
+{
+    // A load frees its temporaries (files read whole, pictures decoded before their upload) into the allocator,
+    // which keeps them for later allocations that may never come. Once the load is over, the first frame that rests
+    // hands them back to the system, as does a screen that is still busy many frames later.
+    if (loading)
+    {
+        m_loadingMemoryHeld = true;
+        m_framesSinceLoading = 0;
+        return;
+    }
+    if (!m_loadingMemoryHeld || !lastFrameDrawn)
+        return;
+    ++m_framesSinceLoading;
+    if (!lastFramePresented || m_framesSinceLoading >= framesUntilMemoryReturn)
+    {
+        m_loadingMemoryHeld = false;
+        Platform::system().returnFreedMemory();
+    }
 }
 
 void cLogic::drawProcess()

@@ -57,6 +57,8 @@ private:
     void stepFades();
     void runDelayedCallbacks();
     void runFramePasses();
+    // After a load, gives the memory it freed back to the system at the first frame that rests.
+    void returnLoadingMemory();
 
     fLogicCallback m_exitCallback = nullptr;
     fLogicCallback m_userCallback = nullptr;
@@ -68,4 +70,7 @@ private:
     Float m_lastStatisticsTime = 0;
     UInt m_processedFrames = 0;
     std::vector<iFramePass*> m_framePasses;
+    // A load ran since memory was last given back, and the frames drawn since it ended.
+    Bool m_loadingMemoryHeld = false;
+    UInt m_framesSinceLoading = 0;
 };

@@ -273,10 +273,12 @@ namespace
 constexpr size_t sharedBufferSize = 1048576;
 
 // One read buffer for every load; a load that starts while another reads from it (a copy source loaded during
-// a parse) takes its own.
+// a parse) takes its own. The bytes are left unset, not zeroed: a page of it is in memory only once a file was read
+// that far, so the game's small documents keep a few pages of it, not all of it.
 struct sReadBuffer
 {
-    std::vector<char> bytes;
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
     Bool busy = false;
 };
 
@@ -544,9 +546,13 @@ Bool cXmlNode::readFromFile(String& error, iFile* file, cXmlNode* document)
         {
             shared.busy = true;
             release.buffer = &shared;
-            if (shared.bytes.size() < std::max<size_t>(sharedBufferSize, size))
-                shared.bytes.resize(std::max<size_t>(sharedBufferSize, size));
-            data = shared.bytes.data();
+            if (shared.size < std::max<size_t>(sharedBufferSize, size))
+            {
+                shared.bytes.reset();
+                shared.size = std::max<size_t>(sharedBufferSize, size);
+                shared.bytes = std::make_unique_for_overwrite<char[]>(shared.size);
+            }
+            data = shared.bytes.get();
         }
 
         if (file->read(data, size) != size)

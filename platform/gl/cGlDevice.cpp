@@ -203,7 +203,8 @@ bool cGlDevice::open(std::string& error)
     while (f.GetError() != GL_NO_ERROR)
     {
     }
-    m_windowUsable = red >= 8 && depth >= 24 && stencil >= 8 && samples == 0;
+    m_windowUsable = red >= 8 && samples == 0;
+    m_windowDepthStencil = depth >= 24 && stencil >= 8;
     const auto* renderer = reinterpret_cast<const char*>(f.GetString(GL_RENDERER));
     m_colorOnlyFrames = renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
     // GLX keeps a window's depth and stencil buffers over a swap; EGL leaves them undefined.
@@ -343,20 +344,26 @@ void cGlDevice::destroyFrame()
     m_depthBuffer = 0;
 }
 
-bool cGlDevice::canDrawToWindow(int drawableWidth, int drawableHeight) const
+bool cGlDevice::canDrawToWindow(int drawableWidth, int drawableHeight, bool usesDepthStencil) const
 {
     // A copy swap promises the picture after the present, which only an off-screen frame keeps; a stretched
     // window needs the picture scaled on its way to the window.
     const bool discarded = m_params.swapEffect == eSwapEffect::discard || m_params.swapEffect == eSwapEffect::flip;
-    return m_windowUsable && !(m_colorOnlyFrames && m_manyQuads) && !m_keepFrames && discarded &&
+    // A window with depth and stencil takes every frame, but the fast path is off-screen for frames of many quads;
+    // a window without them takes the frames that are not expected to use them.
+    const bool fits =
+        m_windowDepthStencil ? !(m_colorOnlyFrames && m_manyQuads) : !usesDepthStencil && !m_lastFrameDrewDepthStencil;
+    return m_windowUsable && fits && !m_keepFrames && discarded &&
            drawableWidth == static_cast<int>(m_params.backBufferWidth) &&
            drawableHeight == static_cast<int>(m_params.backBufferHeight);
 }
 
-void cGlDevice::beginFrame(bool wholeColorCleared)
+void cGlDevice::beginFrame(bool wholeColorCleared, bool usesDepthStencil)
 {
     if (m_frameTarget != eTarget::none)
         return;
+    m_lastFrameDrewDepthStencil = m_frameDrewDepthStencil;
+    m_frameDrewDepthStencil = false;
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(m_window, &width, &height);
@@ -367,7 +374,7 @@ void cGlDevice::beginFrame(bool wholeColorCleared)
         m_drawableWidth = width;
         m_drawableHeight = height;
     }
-    if (canDrawToWindow(width, height))
+    if (canDrawToWindow(width, height, usesDepthStencil))
     {
         m_frameTarget = eTarget::window;
         m_frameKept = false;
@@ -388,6 +395,26 @@ void cGlDevice::beginFrame(bool wholeColorCleared)
             copyArea(presentedTarget().frame, drawTarget().frame, *m_differ);
     }
     f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+}
+
+void cGlDevice::needDepthStencil()
+{
+    if (m_frameTarget != eTarget::window || m_windowDepthStencil)
+        return;
+    // The off-screen frame takes the picture drawn so far whole; from there it may differ from the presented one
+    // anywhere. The copy comes before any of the draw's own state is set, which could otherwise mask it.
+    copyFrame(0, drawTarget().frame);
+    m_frameTarget = eTarget::offScreen;
+    m_frameKept = m_keepFrames;
+    m_touched.reset();
+    f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
+}
+
+bool cGlDevice::drawsColorOnly() const
+{
+    if (m_frameTarget == eTarget::window)
+        return !m_windowDepthStencil;
+    return m_frameTarget == eTarget::offScreen && !m_targets[m_drawTarget].depthAttached;
 }
 
 void cGlDevice::touch()
@@ -604,8 +631,18 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
         m_manyQuads = m_frameTriangles >= 2 * colorOnlyQuads;
         m_frameTriangles = 0;
     }
+    // A depth or stencil buffer that holds the value asked for everywhere already is left alone: most frames
+    // never write either, and clearing them costs as much as clearing the picture.
+    const UInt stencilValue = stencil & 0xFF;
+    auto writesDepthStencil = [&] {
+        const sDepthStencil& held = frameDepthStencil();
+        return ((flags & clear::zBuffer) && !(held.depthKnown && held.depth == z)) ||
+               ((flags & clear::stencil) && !(held.stencilKnown && held.stencil == stencilValue));
+    };
     // A limited clear leaves the rest of the picture, which the frame must then start from.
-    beginFrame(whole);
+    beginFrame(whole, m_frameTarget == eTarget::none && !m_windowDepthStencil && writesDepthStencil());
+    if (writesDepthStencil())
+        needDepthStencil();
     if (flags & clear::target)
         touch();
     sDepthStencil& known = frameDepthStencil();
@@ -619,8 +656,6 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
         f.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
         bits |= GL_COLOR_BUFFER_BIT;
     }
-    // A depth or stencil buffer that holds the value asked for everywhere already is left alone: most frames
-    // never write either, and clearing them costs as much as clearing the picture.
     if ((flags & clear::zBuffer) && !(known.depthKnown && known.depth == z))
     {
         f.DepthMask(GL_TRUE);
@@ -630,7 +665,6 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
         known.depthKnown = true;
         known.depth = z;
     }
-    const UInt stencilValue = stencil & 0xFF;
     if ((flags & clear::stencil) && !(known.stencilKnown && known.stencil == stencilValue))
     {
         f.StencilMask(0xFF);
@@ -1241,9 +1275,16 @@ void cGlDevice::attachDepthStencil(bool attach)
 
 bool cGlDevice::prepareDraw()
 {
-    beginFrame(false);
-    touch();
     const auto& render = current().render;
+    const bool testsDepthStencil =
+        valueOf(render, eRenderState::zEnable) != 0 || valueOf(render, eRenderState::stencilEnable) != 0;
+    beginFrame(false, testsDepthStencil);
+    if (testsDepthStencil)
+    {
+        needDepthStencil();
+        m_frameDrewDepthStencil = true;
+    }
+    touch();
     const auto& stage = current().stages[0];
     cGlProgram::sKey key;
     if (!applyVertexLayout(key))
@@ -1368,8 +1409,7 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt ver
     // The software rasteriser draws a pair of triangles as one quad only when the part it is given holds few of
     // them (its own splitting of a long list leaves pairs apart): on a colour-only frame a triangle list goes in
     // parts of 14 quads.
-    const bool quadParts = m_colorOnlyFrames && m_frameTarget == eTarget::offScreen && !drawTarget().depthAttached &&
-                           type == ePrimitive::triangleList;
+    const bool quadParts = m_colorOnlyFrames && drawsColorOnly() && type == ePrimitive::triangleList;
     const std::uint64_t part = quadParts ? 6 * quadsPerPart : each != 0 ? each * flushPrimitives : count;
     for (std::uint64_t first = 0; first < count; first += part)
     {

@@ -1,12 +1,13 @@
 #pragma once
 // The graphics device over OpenGL 3.3 core on an SDL window. A frame is drawn straight into the window's back
-// buffer when nothing needs it after the present; a frame kept for reading back, one the window shows stretched, or
-// one a copy swap keeps is drawn into one of two off-screen frames (colour, sharing a 24-bit depth, 8-bit stencil
-// buffer) of the back-buffer size and copied to the window when presented; the off-screen frames then trade places,
-// so the presented one stays for reading back. An off-screen frame that differs from the picture the window shows in
-// one area only is shown by putting that area alone on the window, where the window system takes it (see
-// cGlAreaPresenter); otherwise the whole frame goes to the window by a swap. Device states are kept in the shared state
-// store and turned into GL state and a shader program for them before each draw.
+// buffer when nothing needs it after the present; a frame kept for reading back, one the window shows stretched, one
+// a copy swap keeps, or one that uses depth or stencil where the window has neither is drawn into one of two
+// off-screen frames (colour, sharing a 24-bit depth, 8-bit stencil buffer) of the back-buffer size and copied to the
+// window when presented; the off-screen frames then trade places, so the presented one stays for reading back. An
+// off-screen frame that differs from the picture the window shows in one area only is shown by putting that area
+// alone on the window, where the window system takes it (see cGlAreaPresenter); otherwise the whole frame goes to the
+// window by a swap. Device states are kept in the shared state store and turned into GL state and a shader program
+// for them before each draw.
 #include "platform/cRenderStateStore.h"
 #include "platform/gl/cGlAreaPresenter.h"
 #include "platform/gl/cGlProgram.h"
@@ -160,9 +161,20 @@ private:
     };
     // Chooses where the frame is drawn at its first clear or draw and binds it. An off-screen frame that does not
     // start with a clear of the whole colour buffer is first brought up to the presented picture.
-    void beginFrame(bool wholeColorCleared);
-    bool canDrawToWindow(int drawableWidth, int drawableHeight) const;
-    sDepthStencil& frameDepthStencil() { return m_depthStencil[m_frameTarget == eTarget::window ? 0 : 1]; }
+    // A frame that starts by using depth or stencil starts off-screen where the window has neither.
+    void beginFrame(bool wholeColorCleared, bool usesDepthStencil);
+    bool canDrawToWindow(int drawableWidth, int drawableHeight, bool usesDepthStencil) const;
+    // The depth-stencil buffer the frame sees: the window's own where the frame is drawn into a window that has one,
+    // else the off-screen one.
+    sDepthStencil& frameDepthStencil()
+    {
+        return m_depthStencil[m_frameTarget == eTarget::window && m_windowDepthStencil ? 0 : 1];
+    }
+    // Before a clear of depth or stencil, or a draw that tests either: a frame drawn into a window without them goes
+    // on off-screen from the picture drawn so far.
+    void needDepthStencil();
+    // Whether the frame being drawn has no depth-stencil buffer, which the software rasteriser's fast paths need.
+    bool drawsColorOnly() const;
     // After a draw: forgets what is known of the depth and stencil values the GL state as set may have written.
     void noteDepthStencilWrites();
     // Copies a whole frame's colour; the scissor, which would cut the copy, is lifted for it.
@@ -220,13 +232,21 @@ private:
     // none: anywhere), and where the presented off-screen frame and the other one may differ (none: anywhere).
     std::optional<sPixelRect> m_touched;
     std::optional<sPixelRect> m_differ;
-    // The window's frame buffer has the colour, depth and stencil bits the device draws with, and its depth and
-    // stencil survive a swap.
+    // The window's frame buffer has the colour bits the device draws with, so frames can be drawn straight into it;
+    // and the depth and stencil bits too. A window without them is made so for the faster frames (see
+    // m_colorOnlyFrames): a frame drawn into it uses neither, and the off-screen depth-stencil buffer holds the
+    // depth and stencil every frame sees.
     bool m_windowUsable = false;
+    bool m_windowDepthStencil = false;
+    // Whether the frame being drawn, and the one before it, drew with depth or stencil tests: a frame after one that
+    // did is drawn off-screen from its start, where a window without them could not take it.
+    bool m_frameDrewDepthStencil = false;
+    bool m_lastFrameDrewDepthStencil = false;
     // The driver draws axis-aligned quads into an 8-bit colour frame without a depth-stencil buffer on a much
-    // faster path (Mesa's software rasteriser): frames of many quads are drawn off-screen, the depth-stencil buffer is
-    // attached only from the first clear or draw that needs it until the next whole clear that does not, and long
-    // triangle lists go to the driver in parts it recognises as quads.
+    // faster path (Mesa's software rasteriser): the off-screen depth-stencil buffer is attached only from the first
+    // clear or draw that needs it until the next whole clear that does not, long triangle lists go to the driver in
+    // parts it recognises as quads, and where the window has depth and stencil, frames of many quads are drawn
+    // off-screen.
     bool m_colorOnlyFrames = false;
     // Triangles of triangle lists drawn since the frame's whole clear, and whether the frame before drew at least
     // this many quads.

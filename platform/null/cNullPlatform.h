@@ -130,6 +130,8 @@ public:
         opened.push_back(target);
         return true;
     }
+    // Counts the calls; the memory stays where it is.
+    void returnFreedMemory() override { ++freedMemoryReturns; }
 
     WString program = u"/opt/game/kavorim";
     WString appData;
@@ -140,6 +142,7 @@ public:
     std::vector<WString> signalled;
     std::vector<String> opened;
     Int exitCode = -1;
+    Int freedMemoryReturns = 0;
 };
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 // Implements: program path, application-data folder (private to the user), version, last error text,
 // single instance, opening web addresses and files through xdg-open with an argument vector, the error stream
-// caught in a temporary file (descriptor 2 itself, so that libraries writing to it directly are caught too).
+// caught in a temporary file (descriptor 2 itself, so that libraries writing to it directly are caught too), freed
+// memory given back through glibc's malloc_trim.
 // Not implemented: catching what other threads write to the error stream outside the captured action.
 #include "platform/sdl/cPosixSystem.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -162,6 +164,13 @@ Bool cPosixSystem::openWithShell(const String& target)
         return false;
     running.push_back(child);
     return true;
+}
+
+void cPosixSystem::returnFreedMemory()
+{
+    // Free space at the top of the heap is cut off, and whole free pages inside it are handed back while their
+    // addresses stay reserved for the allocator.
+    malloc_trim(0);
 }
 
 } // namespace Platform::sdl

@@ -18,6 +18,7 @@ public:
     void signalRunningInstance(const WString& key) override;
     [[noreturn]] void exitProcess(Int code) override;
     Bool openWithShell(const String& target) override;
+    void returnFreedMemory() override;
 };
 
 } // namespace Platform::sdl

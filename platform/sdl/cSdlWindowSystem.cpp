@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace Platform::sdl
@@ -298,16 +299,18 @@ WindowId cSdlWindowSystem::createWindow(const WString&, const WString& title)
         return SDL_CreateWindow(wstringToUtf8(title).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800,
                                 600, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     };
-    // The graphics device draws straight into the window when the window's frame buffer has the depth and stencil
-    // bits the device draws with; without them it still draws, through a frame of its own.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window = make();
-    if (window == nullptr)
+    // The window's frame buffer is colour only: the 2D frames drawn straight into it need no depth or stencil, and
+    // a software rasteriser draws and clears a frame without them on its faster paths. A frame that needs depth or
+    // stencil is drawn off-screen by the graphics device, with a depth-stencil buffer of its own. A driver that
+    // offers no such window gets one with depth and stencil, which the device then draws into as well.
+    SDL_Window* window = nullptr;
+    for (const auto& [depth, stencil] : {std::pair{0, 0}, std::pair{24, 8}, std::pair{16, 0}})
     {
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencil);
         window = make();
+        if (window != nullptr)
+            break;
     }
     if (window == nullptr)
     {

@@ -97,6 +97,9 @@ public:
 #else
         m_window = SDL_GetWindowFromID(static_cast<Uint32>(m_context.hWnd));
         m_gl = SDL_GL_GetCurrentContext();
+        // On the screen, as SDL2's window is: the program shows its window only once it reads its messages, which
+        // this one never does, and a hidden window's present puts nothing on the screen.
+        SDL_ShowWindow(m_window);
 #endif
         const std::vector<Byte> png = sheetPng();
         m_atlas = new cTexture(png.data(), png.size());
@@ -267,6 +270,9 @@ struct sSdlScene
 
     bool open(int count, int left = 0)
     {
+        // The window's frame buffer as a program of its own gets it from SDL: its default attributes, not the ones
+        // our window was made with.
+        SDL_GL_ResetAttributes();
         window = SDL_CreateWindow("sdl bench", left, 0, 800, 600, SDL_WINDOW_SHOWN);
         renderer = window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (renderer == nullptr)

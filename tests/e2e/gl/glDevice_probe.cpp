@@ -246,6 +246,7 @@ void drawInMask(iRenderDevice& device)
 }
 
 void alphaTestChecks(iRenderDevice& device);
+void colorOnlyChecks(iRenderDevice& device);
 void manyQuadsChecks(iRenderDevice& device);
 void preTransformedChecks(iRenderDevice& device);
 
@@ -357,6 +358,42 @@ void checks(iRenderDevice& device)
     expectPixel("cull clockwise", pixels, 36, 4, 0xFFFFFF, 0);
     expectPixel("cull counter-clockwise", pixels, 52, 4, 0x000000, 0);
 
+    // Plain frames after one with depth and after a plain one; then a frame that draws plainly, then with a depth
+    // test, then within a stencil mask, then plainly again: it keeps all it drew, wherever it started; and so does
+    // the plain frame after it.
+    auto plainFrame = [&](const char* check) {
+        scene.begin(0xFF0000FF);
+        scene.quad(40, 40, 48, 48, 0xFFFFFF00);
+        pixels = scene.finish();
+        expectPixel(check, pixels, 44, 44, 0xFFFF00, 0);
+        expectPixel(check, pixels, 4, 4, 0x0000FF, 0);
+        expectPixel(check, pixels, 50, 44, 0x0000FF, 0);
+    };
+    plainFrame("a plain frame after one with depth");
+    plainFrame("a plain frame after a plain one");
+    scene.begin(0xFF000000);
+    scene.quad(0, 0, 8, 8, 0xFFFF0000);
+    device.setRenderState(eRenderState::zEnable, 1);
+    device.setRenderState(eRenderState::zWriteEnable, 1);
+    device.setRenderState(eRenderState::zFunc, static_cast<UInt>(eCompare::greater));
+    scene.quad(8, 0, 16, 8, 0xFF00FF00, 100);
+    scene.quad(8, 4, 16, 8, 0xFFFFFFFF, 50);
+    device.setRenderState(eRenderState::zEnable, 0);
+    device.setRenderState(eRenderState::zWriteEnable, 0);
+    startMask(device);
+    scene.quad(16, 0, 24, 8, 0xFFFFFFFF);
+    drawInMask(device);
+    scene.quad(16, 0, 32, 8, 0xFF0000FF);
+    device.setRenderState(eRenderState::stencilEnable, 0);
+    scene.quad(32, 0, 40, 8, 0xFFFFFFFF);
+    pixels = scene.finish();
+    expectPixel("depth and stencil taken up during a frame: before", pixels, 4, 4, 0xFF0000, 0);
+    expectPixel("depth and stencil taken up during a frame: depth", pixels, 12, 6, 0x00FF00, 0);
+    expectPixel("depth and stencil taken up during a frame: mask", pixels, 20, 4, 0x0000FF, 0);
+    expectPixel("depth and stencil taken up during a frame: outside the mask", pixels, 28, 4, 0x000000, 0);
+    expectPixel("depth and stencil taken up during a frame: after", pixels, 36, 4, 0xFFFFFF, 0);
+    plainFrame("a plain frame after one that took up depth and stencil");
+
     // Lighting: a directional light straight onto the surface, the material's diffuse as the colour; and the
     // second world matrix moves vertices that name it.
     iVertexBuffer* mesh = nullptr;
@@ -406,6 +443,7 @@ void checks(iRenderDevice& device)
     device.lightEnable(0, false);
 
     alphaTestChecks(device);
+    colorOnlyChecks(device);
     manyQuadsChecks(device);
     preTransformedChecks(device);
 }
@@ -543,6 +581,72 @@ void alphaTestChecks(iRenderDevice& device)
     expectPixel("alpha 0 dropped: subtracted", pixels, 12, 4, 0x0000FF, 0);
     expectPixel("alpha 0 dropped: no stencil mark", pixels, 20, 4, 0x0000FF, 0);
     expectPixel("alpha 0 dropped: no depth written", pixels, 28, 4, 0xFF0000, 0);
+}
+
+// Quads drawn where the frame has no depth or stencil (where the software rasteriser takes its faster paths) read
+// back as the same quads drawn with a depth test that passes everywhere, which takes its general path: an 8 x 8
+// texture of every kind of colour and alpha, shown at its size, stretched and shrunk, point and linear filtered,
+// opaque, alpha blended and added, under white and under another colour.
+void colorOnlyChecks(iRenderDevice& device)
+{
+    cScene scene(device);
+    auto set = [&](eRenderState state, auto value) { device.setRenderState(state, static_cast<UInt>(value)); };
+    std::vector<UInt> texels;
+    for (UInt y = 0; y < 8; ++y)
+        for (UInt x = 0; x < 8; ++x)
+            texels.push_back((x * 36 + y * 5) << 24 | (x * 32) << 16 | (255 - y * 32) << 8 | ((x ^ y) * 36));
+    iDeviceTexture* texture = makeTexture(device, 8, 8, texels);
+    struct sBlend
+    {
+        bool on;
+        eBlend source, destination;
+        const char* name;
+    };
+    const sBlend blends[] = {
+        {false, eBlend::one, eBlend::zero, "opaque"},
+        {true, eBlend::srcAlpha, eBlend::invSrcAlpha, "alpha blend"},
+        {true, eBlend::srcAlpha, eBlend::one, "additive"},
+    };
+    for (eFilter filter : {eFilter::point, eFilter::linear})
+        for (const sBlend& blend : blends)
+        {
+            auto draw = [&](bool general) {
+                scene.begin(0xFF306090);
+                set(eRenderState::alphaBlendEnable, blend.on ? 1 : 0);
+                set(eRenderState::alphaTestEnable, 0);
+                set(eRenderState::srcBlend, blend.source);
+                set(eRenderState::destBlend, blend.destination);
+                device.setTextureStageState(0, eStageState::magFilter, static_cast<UInt>(filter));
+                device.setTextureStageState(0, eStageState::minFilter, static_cast<UInt>(filter));
+                if (general)
+                {
+                    set(eRenderState::zEnable, 1);
+                    set(eRenderState::zFunc, eCompare::always);
+                }
+                device.setTexture(0, texture);
+                scene.quad(0, 0, 8, 8, 0xFFFFFFFF);
+                scene.quad(8, 0, 37, 29, 0xFFFFFFFF);
+                scene.quad(40, 0, 45, 5, 0xFFFFFFFF);
+                scene.quad(0, 32, 64, 64, 0xFFFFFFFF, 0, 3, 2);
+                scene.quad(40, 8, 56, 24, 0xC0FF8040);
+                device.setTexture(0, nullptr);
+                set(eRenderState::zEnable, 0);
+                device.setTextureStageState(0, eStageState::magFilter, static_cast<UInt>(eFilter::point));
+                device.setTextureStageState(0, eStageState::minFilter, static_cast<UInt>(eFilter::point));
+                return scene.finish();
+            };
+            const sFrame colorOnly = draw(false);
+            const sFrame general = draw(true);
+            Int differing = 0;
+            for (Int y = 0; y < size; ++y)
+                for (Int x = 0; x < size; ++x)
+                    differing += colorOnly.rgb(x, y) != general.rgb(x, y) ? 1 : 0;
+            checked.expectThat(std::string("quads drawn colour-only read back as drawn with depth: ") + blend.name +
+                                   (filter == eFilter::point ? ", point filter" : ", linear filter") +
+                                   (windowFrames ? " (window frames)" : " (off-screen frames)"),
+                               differing == 0, std::to_string(differing) + " pixels differ");
+        }
+    texture->release();
 }
 
 // A frame of one draw of 4,096 one-pixel quads, each its own colour, twice: the second frame follows one of many

@@ -233,6 +233,47 @@ TEST_F(RestingFrameTest, ARestingFrameLeavesTheViewsRunning)
     UI::eraseProcess(&counter);
 }
 
+TEST_F(RestingFrameTest, ALoadsFreedMemoryGoesBackOnceTheScreenRests)
+{
+    // Frames that move the picture while loading, then frames after the load, the first ones still moving it: the
+    // marks of the frames after the load, with "R" after the frame that gave memory back.
+    struct sCase
+    {
+        const char* what;
+        Int loadingFrames;
+        Int movingFramesAfter;
+        Int framesAfter;
+        String marks;
+    } cases[] = {
+        {"no load", 0, 0, 4, "...."},
+        {"a load, then a still screen", 3, 0, 4, ".R..."},
+        {"a load, then a moving screen that rests", 3, 5, 8, "PPPPP.R.."},
+        {"a load, then a screen still moving many frames later", 2, 125, 122, String(120, 'P') + "R" + String(2, 'P')},
+    };
+    Int step = 0;
+    auto move = [&](Int) { picture->setPosition(Vector2(10.0f + static_cast<Float>(++step % 2), 20)); };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        run(4);
+        const Int before = world.system().freedMemoryReturns;
+        logic->loading = true;
+        run(c.loadingFrames, move);
+        EXPECT_EQ(world.system().freedMemoryReturns, before);
+        logic->loading = false;
+        String marks;
+        for (Int i = 0; i < c.framesAfter; ++i)
+        {
+            const Int returns = world.system().freedMemoryReturns;
+            marks += run(1, i < c.movingFramesAfter ? std::function<void(Int)>(move) : nullptr);
+            if (world.system().freedMemoryReturns != returns)
+                marks += "R";
+        }
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(world.system().freedMemoryReturns, before + (c.loadingFrames > 0 ? 1 : 0));
+    }
+}
+
 namespace
 {
 
