@@ -3,8 +3,8 @@
 # a private Xvfb display: the share of one core (user + system time of all the process's threads, from /proc) over
 # SECONDS of wall time, (1) at the main menu with nothing moved, for a first start (the menu asks for the player's
 # name) and for a returning player (also with every frame shown whole by a swap, KAVORIM_WHOLE_PRESENT=1, as on a
-# system without the copy of one area), the game and the bare window in interleaved rounds, and (2) in a level whose
-# board is at rest, run by the game's test program at the game's pace (play: 60 frames a
+# system where one area cannot be put on the window alone), the game and the bare window in interleaved rounds, and
+# (2) in a level whose board is at rest, run by the game's test program at the game's pace (play: 60 frames a
 # wall-clock second) after it entered the level.
 #   bench/idle/idleCpu.sh [BUILD] [ROUNDS] [SECONDS]     (defaults: build, 3 rounds, 5 s; prints every round, then
 #                                                          the medians and the load average of the machine)

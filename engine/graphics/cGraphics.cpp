@@ -773,6 +773,8 @@ void cGraphics::finishFrame(const sPixelRect* area)
         if (m_limited)
             m_device->setScissorRect(nullptr);
         m_limited = area != nullptr && succeeded(m_device->setScissorRect(area));
+        if (m_limited)
+            limitDrawsTo(*area);
         openScene();
         renderScene();
         m_nova_refresh = false;
@@ -783,6 +785,7 @@ void cGraphics::finishFrame(const sPixelRect* area)
         if (m_limited)
             m_device->setScissorRect(nullptr);
         m_limited = false;
+        m_area_draws.clear();
 
         // A frame that had to be drawn in parts asks for buffers that hold it whole next time.
         if (m_flushed_chunks != 0 || m_frame_vertices != 0)

@@ -233,7 +233,8 @@ protected:
     // Saves the screenshots waiting for a kept frame, right after a present.
     void takePendingShots();
     // Draws the frame's chunks and the overlay and ends the scene; the present follows at the next beginRender.
-    // With an area, only the area is drawn (the device keeps the picture presented before everywhere else).
+    // With an area, only the area is drawn (the device keeps the picture presented before everywhere else), and
+    // only what may reach it is sent: the area comes from damagedRect, which listed this frame.
     void finishFrame(const Platform::sPixelRect* area = nullptr);
     // Writes what the open frame would draw into the frame record; false when the frame holds something the
     // record cannot stand for (it must then be drawn).
@@ -248,6 +249,35 @@ protected:
     // Whether an effect's chunk cannot change a pixel: no effect, or one that shows no particle and has no
     // placement still to be sent (a chunk that sends one is drawn, so the placement reaches the effect now).
     Bool isNovaChunkUnseen(const sNovaData& nova) const;
+    // What listFrameItems found of each chunk, in drawing order, and of each of their items (a triangle of a
+    // triangle list, or a chunk's other primitives whole): the pixels it may touch and the vertices it reads.
+    struct sListedChunk
+    {
+        std::size_t firstItem = 0;
+        std::size_t itemCount = 0;
+        // Set when the chunk's items are listed; unset for a chunk that cannot change a pixel.
+        Bool listed = false;
+        Bool unseen = false;
+        Bool triangles = false;
+    };
+    struct sListedItem
+    {
+        cFrameDamage::sBox box;
+        // No box: the item may touch any pixel.
+        Bool anywhere = false;
+        UInt lowVertex = 0;
+        UInt highVertex = 0;
+    };
+    // What a chunk sends to the device while the frame is drawn in part: nothing, or these vertices and indices.
+    struct sAreaDraw
+    {
+        const sChunk* chunk = nullptr;
+        Bool skip = false;
+        UInt firstVertex = 0;
+        UInt vertexCount = 0;
+        UInt firstIndex = 0;
+        UInt primitiveCount = 0;
+    };
     // Lists what the open frame draws into the frame damage, the state of each chunk then each triangle (or a
     // chunk's other primitives whole) with its pixels; false when an index lies outside the frame's vertices.
     Bool listFrameItems();
@@ -258,6 +288,13 @@ protected:
     // whole (no frame kept, a change of screen or transform, a change not tied to a place, or one over half the
     // back buffer).
     std::optional<Platform::sPixelRect> damagedRect();
+    // For a frame drawn in the area only, once its chunks are final: what each listed chunk sends to the device. A
+    // triangle outside the area changes none of its pixels, so the triangles before the first and after the last that
+    // may reach it stay out, and a chunk with none that may reach it (or none that can change a pixel) sends nothing.
+    // Chunks drawn from other buffers (units, effects) are left to their own drawing.
+    void limitDrawsTo(const Platform::sPixelRect& area);
+    // The draw of a chunk of the frame being drawn in part; none when the chunk is drawn as it is.
+    const sAreaDraw* areaDrawOf(const sChunk& chunk);
 
     Bool m_nova_refresh = false;
     NovaParticles::CParticleLibrary* m_nova_library = nullptr;
@@ -354,6 +391,11 @@ protected:
     Bool m_limited = false;
     std::vector<Byte> m_damage_bytes;
     std::vector<Byte> m_damage_geometry;
+    std::vector<sListedChunk> m_listed_chunks;
+    std::vector<sListedItem> m_listed_items;
+    // Per listed chunk, what it sends while the frame is drawn in part (limitDrawsTo); empty otherwise.
+    std::vector<sAreaDraw> m_area_draws;
+    std::size_t m_area_next = 0;
     // Lights 0 to this - 1 are enabled on the device (by the last lit unit's table).
     UInt m_lights_enabled = 0;
 };

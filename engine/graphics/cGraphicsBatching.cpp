@@ -543,6 +543,16 @@ void cGraphics::drawChunkGeometry(const sChunk& chunk)
     if (chunk.nova != nullptr || chunk.unit != nullptr || chunk.primitive_count == 0)
         return;
     ePrimitive type = chunk.draw_type != 0 ? static_cast<ePrimitive>(chunk.draw_type) : ePrimitive::triangleList;
+    // A frame drawn in part sends only what may reach its area.
+    if (const sAreaDraw* draw = areaDrawOf(chunk))
+    {
+        if (draw->skip)
+            return;
+        m_device->drawIndexedPrimitive(type, draw->firstVertex, draw->vertexCount, draw->firstIndex,
+                                       draw->primitiveCount);
+        m_triangles += draw->primitiveCount;
+        return;
+    }
     m_device->drawIndexedPrimitive(type, chunk.first_vertex, chunk.vertex_count, chunk.first_index,
                                    chunk.primitive_count);
     m_triangles += chunk.primitive_count;

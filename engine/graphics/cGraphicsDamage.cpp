@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 using namespace Platform;
@@ -103,9 +104,14 @@ Bool cGraphics::listFrameItems()
             append(m_damage_bytes, value);
     m_frame_damage.begin(m_damage_bytes.data(), m_damage_bytes.size());
 
+    m_listed_chunks.clear();
+    m_listed_items.clear();
     std::size_t next = 0;
     auto list = [&](const sChunk& chunk) -> Bool {
         const Bool unseen = m_unseen_chunks[next++];
+        sListedChunk& listed = m_listed_chunks.emplace_back();
+        listed.firstItem = m_listed_items.size();
+        listed.unseen = unseen;
         // A stencil clear changes what every later stencil test passes, wherever it is.
         if (chunk.render_type & clearStencilBit)
             m_frame_damage.addItem(nullptr, 0, std::nullopt);
@@ -147,16 +153,28 @@ Bool cGraphics::listFrameItems()
         for (std::uint64_t first = 0; first < indexCount; first += each)
         {
             m_damage_geometry.clear();
+            sListedItem item;
+            item.lowVertex = indices[first];
+            item.highVertex = indices[first];
             for (std::uint64_t i = first; i < first + each; ++i)
             {
                 const Byte* vertex = m_locked_vertices + static_cast<std::size_t>(indices[i]) * spriteVertexSize;
                 m_damage_geometry.insert(m_damage_geometry.end(), vertex, vertex + spriteVertexSize);
+                item.lowVertex = std::min<UInt>(item.lowVertex, indices[i]);
+                item.highVertex = std::max<UInt>(item.highVertex, indices[i]);
             }
             // A vertex program may put its vertices anywhere.
             const std::optional<cFrameDamage::sBox> box =
                 chunk.shader != 0 ? std::nullopt : pixelBoxOf(m_locked_vertices, indices + first, each);
             m_frame_damage.addItem(m_damage_geometry.data(), m_damage_geometry.size(), box);
+            item.anywhere = !box.has_value();
+            if (box)
+                item.box = *box;
+            m_listed_items.push_back(item);
         }
+        listed.listed = true;
+        listed.triangles = triangles;
+        listed.itemCount = m_listed_items.size() - listed.firstItem;
         return true;
     };
     for (const sChunk& chunk : m_chunks)
@@ -185,4 +203,73 @@ std::optional<Platform::sPixelRect> cGraphics::damagedRect()
     if (area * 2 > width * height)
         return std::nullopt;
     return sPixelRect{box->left, box->top, box->right - box->left, box->bottom - box->top};
+}
+
+void cGraphics::limitDrawsTo(const sPixelRect& area)
+{
+    m_area_draws.clear();
+    const cFrameDamage::sBox limit{area.x, area.y, area.x + area.width, area.y + area.height};
+    auto reaches = [&](const sListedItem& item) {
+        return item.anywhere || (!item.box.isEmpty() && item.box.left < limit.right && limit.left < item.box.right &&
+                                 item.box.top < limit.bottom && limit.top < item.box.bottom);
+    };
+    m_area_next = 0;
+    // The chunks were listed in drawing order, the open one last; that one is among them now unless it was empty.
+    auto listed = m_listed_chunks.begin();
+    for (auto chunkAt = m_chunks.begin(); chunkAt != m_chunks.end() && listed != m_listed_chunks.end();
+         ++chunkAt, ++listed)
+    {
+        const sChunk& chunk = *chunkAt;
+        sAreaDraw& draw = m_area_draws.emplace_back();
+        draw.chunk = &chunk;
+        draw.firstVertex = chunk.first_vertex;
+        draw.vertexCount = chunk.vertex_count;
+        draw.firstIndex = chunk.first_index;
+        draw.primitiveCount = chunk.primitive_count;
+        if (listed->unseen)
+        {
+            draw.skip = true;
+            continue;
+        }
+        if (!listed->listed)
+            continue;
+        const auto items = m_listed_items.begin() + static_cast<std::ptrdiff_t>(listed->firstItem);
+        const auto end = items + static_cast<std::ptrdiff_t>(listed->itemCount);
+        const auto first = std::find_if(items, end, reaches);
+        if (first == end)
+        {
+            draw.skip = true;
+            continue;
+        }
+        // Other primitives than a triangle list go in whole when any part of them may reach the area.
+        if (!listed->triangles)
+            continue;
+        const auto last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), reaches);
+        const auto after = last.base();
+        UInt low = first->lowVertex;
+        UInt high = first->highVertex;
+        for (auto item = first; item != after; ++item)
+        {
+            low = std::min(low, item->lowVertex);
+            high = std::max(high, item->highVertex);
+        }
+        draw.firstIndex = chunk.first_index + static_cast<UInt>(first - items) * 3;
+        draw.primitiveCount = static_cast<UInt>(after - first);
+        draw.firstVertex = low;
+        draw.vertexCount = high - low + 1;
+    }
+}
+
+const cGraphics::sAreaDraw* cGraphics::areaDrawOf(const sChunk& chunk)
+{
+    if (!m_limited)
+        return nullptr;
+    // renderScene asks in drawing order, each chunk once or twice (its mask pass, then its colour).
+    for (std::size_t at = m_area_next; at < m_area_draws.size(); ++at)
+        if (m_area_draws[at].chunk == &chunk)
+        {
+            m_area_next = at;
+            return &m_area_draws[at];
+        }
+    return nullptr;
 }

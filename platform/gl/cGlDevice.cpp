@@ -562,12 +562,24 @@ eResult cGlDevice::present()
         source = presentedTarget().frame;
     if (windowWidth > 0 && windowHeight > 0 && canPresentArea(windowWidth, windowHeight))
     {
-        // The window shows the picture this frame started from; the area it drew is all there is to show. The
-        // copy leaves the rest of the back buffer as it was, which only a later whole frame shows, after its own
-        // copy of the whole frame.
-        copyArea(source, 0, *m_touched);
-        m_areaPresenter.present(m_touched->x, height - m_touched->y - m_touched->height, m_touched->width,
-                                m_touched->height);
+        // The window shows the picture this frame started from; the area it drew is all there is to show. It is
+        // read from the frame and put on the window as it is: a copy into the window's own buffers would turn the
+        // rows over (they run the other way there), which the software rasteriser does by drawing, at the cost of
+        // a second pass of its threads for every frame. The window's back buffer is left as it was, which only a
+        // later whole frame shows, after its own copy of the whole frame.
+        const sPixelRect& area = *m_touched;
+        const size_t row = static_cast<size_t>(area.width) * 4;
+        m_areaPixels.resize(row * static_cast<size_t>(area.height) * 2);
+        Byte* bottomUp = m_areaPixels.data() + row * static_cast<size_t>(area.height);
+        f.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        f.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        f.ReadPixels(area.x, height - area.y - area.height, area.width, area.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                     bottomUp);
+        f.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameTarget == eTarget::window ? 0 : drawTarget().frame);
+        for (Int r = 0; r < area.height; ++r)
+            std::memcpy(m_areaPixels.data() + static_cast<size_t>(r) * row,
+                        bottomUp + static_cast<size_t>(area.height - 1 - r) * row, row);
+        m_areaPresenter.present(area.x, area.y, area.width, area.height, m_areaPixels.data());
     }
     else if (windowWidth > 0 && windowHeight > 0)
     {

@@ -4,8 +4,8 @@
 // a copy swap keeps, or one that uses depth or stencil where the window has neither is drawn into one of two
 // off-screen frames (colour, sharing a 24-bit depth, 8-bit stencil buffer) of the back-buffer size and copied to the
 // window when presented; the off-screen frames then trade places, so the presented one stays for reading back. An
-// off-screen frame that differs from the picture the window shows in one area only is shown by copying that area
-// alone, where the window system promises such a copy (see cGlAreaPresenter); otherwise the whole frame goes to the
+// off-screen frame that differs from the picture the window shows in one area only is shown by putting that area
+// alone on the window, where the window system takes it (see cGlAreaPresenter); otherwise the whole frame goes to the
 // window by a swap. Device states are kept in the shared state store and turned into GL state and a shader program
 // for them before each draw.
 #include "platform/cRenderStateStore.h"
@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace Platform::gl
 {
@@ -256,6 +257,8 @@ private:
     // Copies one area of the back buffer to the window; the window shows the presented off-screen frame whole, at
     // the drawable size it had then.
     cGlAreaPresenter m_areaPresenter;
+    // The area of the frame being presented as the window takes it (rows from the top), and as GL reads it.
+    std::vector<Byte> m_areaPixels;
     bool m_windowShowsPresented = false;
     int m_shownWidth = 0;
     int m_shownHeight = 0;

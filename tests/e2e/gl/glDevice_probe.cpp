@@ -872,7 +872,7 @@ int main()
     windowFrames = false;
 
     // The same frames on a device that shows every frame whole by a swap, as where the window system offers no
-    // copy of one area (the platform reads the setting when the device is made).
+    // way to show one area alone (the platform reads the setting when the device is made).
     setenv("KAVORIM_WHOLE_PRESENT", "1", 1);
     device = nullptr;
     const bool wholeDevice = succeeded(system.createDevice(window, params, device));

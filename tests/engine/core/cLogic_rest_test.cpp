@@ -336,6 +336,48 @@ TEST_F(PartialFrameTest, AMovingPictureIsDrawnWithinItsOldAndNewPlaces)
     EXPECT_FALSE(device->scissor);
 }
 
+TEST_F(PartialFrameTest, OnlyWhatMayReachTheAreaIsSentToTheDevice)
+{
+    // A second picture beside the moving one, whose area is 3,13 14x13 (x 3..16, y 13..25): each draw of the frame
+    // as its texture's file and its triangles.
+    struct sCase
+    {
+        const char* texture;
+        Vector2 place;
+        const char* draws;
+    } cases[] = {
+        {"ui/white.png", Vector2(300, 300), "white 2"},
+        {"ui/other.png", Vector2(300, 300), "white 2"},
+        // Its box (two pixels of margin around 18.5..26.5) starts in the area's last column.
+        {"ui/white.png", Vector2(23, 20), "white 4"},
+        {"ui/other.png", Vector2(23, 20), "white 2, other 2"},
+        // Its box starts where the area ends.
+        {"ui/white.png", Vector2(24, 20), "white 2"},
+        {"ui/other.png", Vector2(24, 20), "white 2"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.texture) + " at " + std::to_string(c.place.x) + "," + std::to_string(c.place.y));
+        cControl other(nullptr);
+        other.setPicture(c.texture);
+        other.setPosition(c.place);
+        other.setSize(Vector2(8, 8));
+        other.show();
+        startDrawingInPart();
+        const auto first = device->draws.size();
+        ASSERT_EQ(scissorsOf([&] { picture->setPosition(Vector2(11, 20)); }), "3,13 14x13");
+        const Platform::iDeviceTexture* white = device->draws[first].texture;
+        String draws;
+        for (auto i = first; i < device->draws.size(); ++i)
+            draws += String(draws.empty() ? "" : ", ") + (device->draws[i].texture == white ? "white " : "other ") +
+                     std::to_string(device->draws[i].primitiveCount);
+        EXPECT_EQ(draws, c.draws);
+        other.hide();
+        picture->setPosition(Vector2(10, 20));
+        run(2);
+    }
+}
+
 TEST_F(PartialFrameTest, AChangeThatIsNotLocalDrawsTheWholeFrame)
 {
     struct sCase
