@@ -251,9 +251,7 @@ void cModule::onLoading()
             ++m_stepCounter;
             if (++visits > visitsPerFrame)
                 over = true;
-            // The frames between files exist to move the loading bar: a module whose loading is not shown reads
-            // its whole list at once, in the same order, and is ready as many frames sooner.
-            if (over && ShowPreload)
+            if (over)
             {
                 if (ShowPreload && m_fileCount > 0)
                     reportProgress(progress());

@@ -66,7 +66,7 @@ constexpr auto Finishing = eModuleStatus::Finishing;
 
 } // namespace
 
-TEST_F(ModuleTest, LoadsAFewFilesAFrameWhileShownThenBuildsOneUnionAFrame)
+TEST_F(ModuleTest, LoadsAFewFilesAFrameThenBuildsOneUnionAFrame)
 {
     const std::vector<sModuleCase> cases = {
         {"without NeedPreload the listed files are never visited",
@@ -81,13 +81,14 @@ TEST_F(ModuleTest, LoadsAFewFilesAFrameWhileShownThenBuildsOneUnionAFrame)
              EXPECT_EQ(module.journal, (std::vector<String>{"startLoading", "startCreating", "onPrepared"}));
          }},
         {"without NeedContinuousCtor no union is built",
-         R"(NeedPreload="1" NeedContinuousCtor="0" ShowPreload="1")",
+         R"(NeedPreload="1" NeedContinuousCtor="0")",
          R"(<Files><File Path="mod/t00.png"/><File Path="mod/t01.png"/></Files>)",
          2,
          {},
          {},
          {{Loading, 1, 1, 0}, {Loading, 2, 2, 0}, {Creating, 0, 2, 0}, {Prepared, 0, 2, 0}},
-         {0.0f, 1.0f / 4, 2.0f / 4, 2.0f / 4},
+         // The end of the list is reported whatever ShowPreload says.
+         {0.5f},
          nullptr},
         {"25 cached files are visited 11, 11 and 3 in three frames",
          R"(NeedPreload="1" ShowPreload="1")",
@@ -116,22 +117,6 @@ TEST_F(ModuleTest, LoadsAFewFilesAFrameWhileShownThenBuildsOneUnionAFrame)
              EXPECT_EQ(cResourceManager::getInstance()->getLoadedResource("mod/t03.png"), nullptr);
              EXPECT_FALSE(module.isVisible());
          }},
-        {"without a shown loading screen the whole list loads in the first frame, in its order",
-         R"(NeedPreload="1" ShowPreload="0")",
-         R"(<Files><File Path="mod/t02.png"/><File Path="mod/missing.png"/><File Path="mod/t00.png"/>
-                   <File Path="mod/t01.png"/></Files>)",
-         1,
-         {"mod/t00.png"},
-         {},
-         {{Creating, 0, 2, 0}, {Creating, 1, 2, 1}, {Prepared, 1, 2, 1}},
-         // The end of the list is reported whatever ShowPreload says.
-         {4.0f / 5},
-         [](cTestModule& module) {
-             const auto& loaded = module.getLoadedResources();
-             ASSERT_EQ(loaded.size(), 2u);
-             EXPECT_EQ(cResourceManager::getInstance()->getLoadedResource("mod/t02.png"), loaded[0]);
-             EXPECT_EQ(cResourceManager::getInstance()->getLoadedResource("mod/t01.png"), loaded[1]);
-         }},
         {"three unions are built in three frames and the module is prepared in the fourth",
          R"(NeedPreload="1")",
          "",
@@ -151,25 +136,25 @@ TEST_F(ModuleTest, LoadsAFewFilesAFrameWhileShownThenBuildsOneUnionAFrame)
              EXPECT_FALSE(module.isEnabled());
          }},
         {"addFolder takes every entry the cache holds off the whole list",
-         R"(NeedPreload="1" ShowPreload="1")",
+         R"(NeedPreload="1")",
          R"(<Files><File Path="mod/t00.png"/><File Path="mod/t01.png"/></Files>)",
          1,
          {"mod/t00.png", "more/u1.png"},
          {"more"},
          {{Loading, 1, 1, 0}, {Loading, 3, 2, 0}, {Loading, 4, 3, 0}, {Creating, 0, 3, 0}},
-         {0.0f, 1.0f / 5, 3.0f / 5, 4.0f / 5, 4.0f / 5},
+         {4.0f / 5},
          [](cTestModule& module) {
              EXPECT_EQ(module.getLoadList(),
                        (std::vector<String>{"mod/t01.png", "more/notes.txt", "more/u0.png", "more/u2.png"}));
          }},
         {"without ClearUnused the loaded resources stay and are passed over as cached by the next load",
-         R"(NeedPreload="1" ShowPreload="1" ClearUnused="0")",
+         R"(NeedPreload="1" ClearUnused="0")",
          R"(<Files><File Path="mod/t00.png"/><File Path="mod/t01.png"/></Files>)",
          1,
          {},
          {},
          {{Loading, 1, 1, 0}, {Loading, 2, 2, 0}, {Creating, 0, 2, 0}},
-         {0.0f, 1.0f / 3, 2.0f / 3, 2.0f / 3},
+         {2.0f / 3},
          [this](cTestModule& module) {
              module.setStatus(Running);
              module.setStatus(Hibernating);
