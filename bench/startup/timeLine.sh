@@ -3,8 +3,8 @@
 # trace costs little), on the same private Xvfb display as firstFrameMemory.sh, and waited for until the middle of
 # its window is drawn. Prints, in seconds after exec, the first open of the files that mark each phase of the start
 # (the libraries and the display, the data index, the graphics library and context, the compiled shaders, the sound
-# device, opened on a thread of its own beside the game's own data, the logo screen's files, all read in one frame
-# as no loading bar shows them), then the first drawn frame; each phase lasts until the next mark, except the sound
+# device, opened on a thread of its own beside the game's own data, the logo screen's files, one a frame), then the
+# first drawn frame; each phase lasts until the next mark, except the sound
 # device's, which overlaps the marks after it. A mark whose file was never opened (no shader cache, no sound
 # configuration) prints "-".
 #   bench/startup/timeLine.sh [BUILD] [ROUNDS]     (defaults: build, 3; prints every round, then the medians)
@@ -28,7 +28,7 @@ marks=(
     "first shader compiled|mesa_shader_cache/.+/"
     "sound device opening (beside)|alsoft\.conf"
     "game data read (strings, modules)|/Data/sys/strings\.xml"
-    "logo files read, in one frame|/Data/textures/logo/[^/]+\.png"
+    "logo files read, one a frame|/Data/textures/logo/[^/]+\.png"
     "logo screen built, fade back|/Data/Preloader\.xml"
 )
 
