@@ -4,9 +4,8 @@
 # its window is drawn. Prints, in seconds after exec, the first open of the files that mark each phase of the start
 # (the libraries and the display, the data index, the graphics library and context, the compiled shaders, the sound
 # device, opened on a thread of its own beside the game's own data, the logo screen's files, one a frame), then the
-# first drawn frame; each phase lasts until the next mark, except the sound
-# device's, which overlaps the marks after it. A mark whose file was never opened (no shader cache, no sound
-# configuration) prints "-".
+# first drawn frame; each phase lasts until the next mark, except the sound device's, which overlaps the marks after
+# it. A mark whose file was never opened (no shader cache, no sound configuration) prints "-".
 #   bench/startup/timeLine.sh [BUILD] [ROUNDS]     (defaults: build, 3; prints every round, then the medians)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
