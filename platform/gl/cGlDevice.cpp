@@ -568,17 +568,7 @@ eResult cGlDevice::present()
         // a second pass of its threads for every frame. The window's back buffer is left as it was, which only a
         // later whole frame shows, after its own copy of the whole frame.
         const sPixelRect& area = *m_touched;
-        const size_t row = static_cast<size_t>(area.width) * 4;
-        m_areaPixels.resize(row * static_cast<size_t>(area.height) * 2);
-        Byte* bottomUp = m_areaPixels.data() + row * static_cast<size_t>(area.height);
-        f.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        f.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        f.ReadPixels(area.x, height - area.y - area.height, area.width, area.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                     bottomUp);
-        f.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameTarget == eTarget::window ? 0 : drawTarget().frame);
-        for (Int r = 0; r < area.height; ++r)
-            std::memcpy(m_areaPixels.data() + static_cast<size_t>(r) * row,
-                        bottomUp + static_cast<size_t>(area.height - 1 - r) * row, row);
+        readFrameArea(source, area.x, area.y, area.width, area.height, m_areaRows, m_areaPixels);
         m_areaPresenter.present(area.x, area.y, area.width, area.height, m_areaPixels.data());
     }
     else if (windowWidth > 0 && windowHeight > 0)
@@ -1514,10 +1504,18 @@ eResult cGlDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std:
     // Only a kept frame is still there to read: one drawn into the window went with the swap.
     if (!insideBackBuffer(m_params, x, y, width, height) || !(m_presentedKept || (m_presentedBlank && m_keepFrames)))
         return eResult::invalidCall;
+    std::vector<Byte> bottomUp;
+    readFrameArea(presentedTarget().frame, x, y, width, height, bottomUp, pixels);
+    return eResult::ok;
+}
+
+void cGlDevice::readFrameArea(GLuint frame, Int x, Int y, Int width, Int height, std::vector<Byte>& bottomUp,
+                              std::vector<Byte>& pixels)
+{
     auto backHeight = static_cast<Int>(m_params.backBufferHeight);
     size_t row = static_cast<size_t>(width) * 4;
-    std::vector<Byte> bottomUp(row * static_cast<size_t>(height));
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, presentedTarget().frame);
+    bottomUp.resize(row * static_cast<size_t>(height));
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, frame);
     f.PixelStorei(GL_PACK_ALIGNMENT, 1);
     f.ReadPixels(x, backHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameTarget == eTarget::window ? 0 : drawTarget().frame);
@@ -1525,7 +1523,6 @@ eResult cGlDevice::readPresentedPixels(Int x, Int y, Int width, Int height, std:
     for (Int r = 0; r < height; ++r)
         std::memcpy(pixels.data() + static_cast<size_t>(r) * row,
                     bottomUp.data() + static_cast<size_t>(height - 1 - r) * row, row);
-    return eResult::ok;
 }
 
 } // namespace Platform::gl

@@ -187,6 +187,10 @@ private:
     bool swapsWaitForDisplay() const;
     // Copies an area of the back buffer's size from one frame to the other, in place.
     void copyArea(GLuint from, GLuint to, const sPixelRect& area);
+    // Reads an area of a frame of the back buffer's size into pixels, rows from the top, as BGRA bytes; bottomUp
+    // takes the rows as GL gives them, from the bottom.
+    void readFrameArea(GLuint frame, Int x, Int y, Int width, Int height, std::vector<Byte>& bottomUp,
+                       std::vector<Byte>& pixels);
     // Before a clear of the colour or a draw: the frame's touched area grows by the scissor, or covers everything.
     void touch();
     // Attaches the depth-stencil buffer to the off-screen frame being drawn, or takes it off; its contents stay.
@@ -254,11 +258,12 @@ private:
     std::uint64_t m_frameTriangles = 0;
     bool m_manyQuads = false;
     bool m_windowDepthSurvivesSwap = false;
-    // Copies one area of the back buffer to the window; the window shows the presented off-screen frame whole, at
+    // Puts one area of the back buffer on the window; the window shows the presented off-screen frame whole, at
     // the drawable size it had then.
     cGlAreaPresenter m_areaPresenter;
     // The area of the frame being presented as the window takes it (rows from the top), and as GL reads it.
     std::vector<Byte> m_areaPixels;
+    std::vector<Byte> m_areaRows;
     bool m_windowShowsPresented = false;
     int m_shownWidth = 0;
     int m_shownHeight = 0;
