@@ -57,7 +57,12 @@ Float cSoundManager::clampVolume(Float volume)
 Bool cSoundManager::init()
 {
     return Engine::guard("bool cSoundManager::init()", [&]() -> Bool {
-        waitForDevice();
+        // An output already opening in the background is the one this start opens, not a second one.
+        if (m_opening.valid())
+        {
+            waitForDevice();
+            return m_initialized;
+        }
         std::unique_ptr<iSoundDevice> device = std::move(m_pendingDevice);
         if (device == nullptr)
             device = std::make_unique<cALDevice>(soundSourceCount);
