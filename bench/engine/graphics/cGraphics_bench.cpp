@@ -26,7 +26,8 @@
 namespace
 {
 
-void emptyFrame(benchmark::State& state)
+// Runs body with the graphics on a window of their own, shown; skips the benchmark when no window can be made.
+template <typename Body> void onOwnWindow(benchmark::State& state, Body body)
 {
     sContext context;
     context.hWnd = Platform::windows().createWindow(u"Brannik_bench", u"bench");
@@ -45,13 +46,20 @@ void emptyFrame(benchmark::State& state)
         // and a hidden window's present puts nothing on the screen.
         SDL_ShowWindow(SDL_GetWindowFromID(static_cast<Uint32>(context.hWnd)));
 #endif
+        body(graphics, context.hWnd);
+    }
+    Platform::windows().destroyWindow(context.hWnd);
+}
+
+void emptyFrame(benchmark::State& state)
+{
+    onOwnWindow(state, [&](cGraphics& graphics, Platform::WindowId) {
         for (auto _ : state)
         {
             graphics.beginRender();
             graphics.endRender();
         }
-    }
-    Platform::windows().destroyWindow(context.hWnd);
+    });
 }
 BENCHMARK(emptyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -119,18 +127,9 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 // times as many presents and clears of each.
 void EmptyFrameAgainstBare(benchmark::State& state)
 {
-    sContext context;
-    context.hWnd = Platform::windows().createWindow(u"Brannik_bench", u"bench");
-    if (context.hWnd == 0)
-    {
-        state.SkipWithError("no window");
-        return;
-    }
-    {
-        cGraphics graphics(context);
-        SDL_Window* ourWindow = SDL_GetWindowFromID(static_cast<Uint32>(context.hWnd));
+    onOwnWindow(state, [&](cGraphics& graphics, Platform::WindowId ourId) {
+        SDL_Window* ourWindow = SDL_GetWindowFromID(static_cast<Uint32>(ourId));
         SDL_GLContext ourGl = SDL_GL_GetCurrentContext();
-        SDL_ShowWindow(ourWindow);
         // The bare window beside ours, on the side with room for it.
         int left = 0, top = 0;
         SDL_GetWindowPosition(ourWindow, &left, &top);
@@ -180,8 +179,7 @@ void EmptyFrameAgainstBare(benchmark::State& state)
         }
         bare.reset();
         SDL_GL_MakeCurrent(ourWindow, ourGl);
-    }
-    Platform::windows().destroyWindow(context.hWnd);
+    });
 }
 BENCHMARK(EmptyFrameAgainstBare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 #endif
