@@ -300,4 +300,32 @@ Bool insideBackBuffer(const sPresentParams& params, Int x, Int y, Int width, Int
            std::int64_t{y} + height <= backHeight;
 }
 
+sPixelRect boundsOutside(const sPixelRect& area, const sPixelRect& cover)
+{
+    Int left = area.x, top = area.y, right = area.x + area.width, bottom = area.y + area.height;
+    const Int coverRight = cover.x + cover.width, coverBottom = cover.y + cover.height;
+    if (cover.width <= 0 || cover.height <= 0 || right <= left || bottom <= top || cover.x >= right ||
+        coverRight <= left || cover.y >= bottom || coverBottom <= top)
+        return area;
+    // A cover over the area's whole height takes columns off the side it reaches past; over its whole width, rows.
+    // What is left after the first cut is part of the area, so the second cut works on it alike.
+    if (cover.y <= top && coverBottom >= bottom)
+    {
+        if (cover.x <= left)
+            left = std::max(left, coverRight);
+        if (coverRight >= right)
+            right = std::min(right, cover.x);
+    }
+    if (right > left && cover.x <= left && coverRight >= right)
+    {
+        if (cover.y <= top)
+            top = std::max(top, coverBottom);
+        if (coverBottom >= bottom)
+            bottom = std::min(bottom, cover.y);
+    }
+    if (right <= left || bottom <= top)
+        return sPixelRect{area.x, area.y, 0, 0};
+    return sPixelRect{left, top, right - left, bottom - top};
+}
+
 } // namespace Platform

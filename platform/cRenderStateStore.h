@@ -134,4 +134,9 @@ private:
 // Whether a rectangle of pixels lies inside a back buffer of this size (and is not empty); no sum can overflow.
 Bool insideBackBuffer(const sPresentParams& params, Int x, Int y, Int width, Int height);
 
+// The smallest rectangle that holds every pixel of area outside cover: area itself when cover leaves pixels on both
+// sides of it (or on two of its edges), an empty rectangle at area's corner when cover holds it whole. Both are taken
+// as rectangles inside one back buffer.
+sPixelRect boundsOutside(const sPixelRect& area, const sPixelRect& cover);
+
 } // namespace Platform

@@ -358,7 +358,7 @@ bool cGlDevice::canDrawToWindow(int drawableWidth, int drawableHeight, bool uses
            drawableHeight == static_cast<int>(m_params.backBufferHeight);
 }
 
-void cGlDevice::beginFrame(bool wholeColorCleared, bool usesDepthStencil)
+void cGlDevice::beginFrame(bool colorCleared, bool usesDepthStencil)
 {
     if (m_frameTarget != eTarget::none)
         return;
@@ -386,13 +386,19 @@ void cGlDevice::beginFrame(bool wholeColorCleared, bool usesDepthStencil)
     m_touched = sPixelRect{};
     // The off-screen frame holds an older picture than the presented one; unless it starts by being cleared
     // whole, it starts from the presented picture, as a copy swap leaves the back buffer. Where the two off-screen
-    // frames are known to differ in one area only, that area is all there is to copy.
+    // frames are known to differ in one area only, that area is all there is to copy, less what a clear of the
+    // scissor's area is about to set: a frame drawn in part over the area before it mostly redraws that one.
+    const bool wholeColorCleared = colorCleared && !m_scissor;
     if (!wholeColorCleared)
     {
         if (m_shown == eTarget::window || !m_differ)
             copyFrame(m_shown == eTarget::window ? 0 : presentedTarget().frame, drawTarget().frame);
         else if (m_differ->width > 0 && m_differ->height > 0)
-            copyArea(presentedTarget().frame, drawTarget().frame, *m_differ);
+        {
+            const sPixelRect stale = colorCleared ? boundsOutside(*m_differ, *m_scissor) : *m_differ;
+            if (stale.width > 0 && stale.height > 0)
+                copyArea(presentedTarget().frame, drawTarget().frame, stale);
+        }
     }
     f.BindFramebuffer(GL_FRAMEBUFFER, drawTarget().frame);
 }
@@ -630,7 +636,8 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
                ((flags & clear::stencil) && !(held.stencilKnown && held.stencil == stencilValue));
     };
     // A limited clear leaves the rest of the picture, which the frame must then start from.
-    beginFrame(whole, m_frameTarget == eTarget::none && !m_windowDepthStencil && writesDepthStencil());
+    beginFrame((flags & clear::target) != 0,
+               m_frameTarget == eTarget::none && !m_windowDepthStencil && writesDepthStencil());
     if (writesDepthStencil())
         needDepthStencil();
     if (flags & clear::target)

@@ -159,10 +159,11 @@ private:
         bool stencilKnown = false;
         UInt stencil = 0;
     };
-    // Chooses where the frame is drawn at its first clear or draw and binds it. An off-screen frame that does not
-    // start with a clear of the whole colour buffer is first brought up to the presented picture.
+    // Chooses where the frame is drawn at its first clear or draw and binds it. An off-screen frame is first brought
+    // up to the presented picture, except where it starts with a clear of the colour (the whole frame's, or the
+    // scissor's area of it), which sets every pixel there whatever it held.
     // A frame that starts by using depth or stencil starts off-screen where the window has neither.
-    void beginFrame(bool wholeColorCleared, bool usesDepthStencil);
+    void beginFrame(bool colorCleared, bool usesDepthStencil);
     bool canDrawToWindow(int drawableWidth, int drawableHeight, bool usesDepthStencil) const;
     // The depth-stencil buffer the frame sees: the window's own where the frame is drawn into a window that has one,
     // else the off-screen one.

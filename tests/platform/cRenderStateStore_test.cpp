@@ -230,3 +230,36 @@ TEST(RenderStateStore, AReadBackAreaLiesInsideTheBackBuffer)
         EXPECT_EQ(insideBackBuffer(params, c.x, c.y, c.width, c.height), c.inside);
     }
 }
+
+// The part of an area (20,10 40x30: columns 20..59, rows 10..39) a cover leaves, as one rectangle: empty when nothing
+// is left, and never smaller than what is left.
+TEST(RenderStateStore, TheBoundsOfAnAreaOutsideACover)
+{
+    const sPixelRect area{20, 10, 40, 30};
+    const struct
+    {
+        const char* what;
+        sPixelRect cover;
+        sPixelRect left;
+    } cases[] = {
+        {"the same area", area, {20, 10, 0, 0}},
+        {"a larger cover", {0, 0, 100, 100}, {20, 10, 0, 0}},
+        {"moved right by 3", {23, 10, 40, 30}, {20, 10, 3, 30}},
+        {"moved left by 3", {17, 10, 40, 30}, {57, 10, 3, 30}},
+        {"moved down by 5", {20, 15, 40, 30}, {20, 10, 40, 5}},
+        {"moved up by 5, wider", {10, 5, 60, 30}, {20, 35, 40, 5}},
+        {"a band through the middle", {30, 0, 10, 100}, area},
+        {"a hole in the middle", {30, 20, 5, 5}, area},
+        {"moved right and down", {23, 15, 40, 30}, area},
+        {"beside it, touching", {60, 10, 10, 30}, area},
+        {"elsewhere", {100, 100, 10, 10}, area},
+        {"an empty cover", {20, 10, 0, 30}, area},
+        {"taller, covering the left columns", {0, 0, 25, 100}, {25, 10, 35, 30}},
+        {"wider, covering the bottom rows", {0, 30, 100, 100}, {20, 10, 40, 20}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(boundsOutside(area, c.cover), c.left);
+    }
+}
