@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Idle CPU of the game beside a bare SDL2 GL window (build/bare_gl_window), both on Mesa's software rasteriser under
-# a private Xvfb display: the share of one core (user + system time of all the process's threads, from /proc) over
-# SECONDS of wall time, (1) at the main menu with nothing moved, for a first start (the menu asks for the player's
+# a private Xvfb display: the share of one core over SECONDS of wall time, both from the clock ticks /proc counts
+# (user + system time of all the process's threads, sampled at the tick, which misses or overcounts short wake-ups)
+# and exact (the run time of each thread from /proc's schedstat, counted at every switch; for the returning player's
+# menu also split into the main thread, the rasteriser's threads and the others, such as the sound mixer), (1) at the main menu with nothing moved, for a first start (the menu asks for the player's
 # name) and for a returning player (also with every frame shown whole by a swap, KAVORIM_WHOLE_PRESENT=1, as on a
 # system where one area cannot be put on the window alone), the game and the bare window in interleaved rounds, and
 # (2) in a level whose board is at rest, run by the game's test program at the game's pace (play: 60 frames a
@@ -26,13 +28,43 @@ ticks=$(getconf CLK_TCK)
 
 # cpu PID: the user and system clock ticks the process has used so far.
 cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# share PID: the share of one core the process takes over the next $seconds seconds, in per cent.
+# runtimes PID: the nanoseconds each thread of the process has run so far, as "thread name nanoseconds" lines.
+runtimes() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "${task##*/} $(tr -d ' ' <"$task/comm") $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)"
+    done
+}
+# share PID: the share of one core the process takes over the next $seconds seconds, in per cent: "TICKS EXACT MAIN
+# RASTERISER OTHER", the last three the exact share of the main thread, of Mesa's rasteriser threads and of the rest.
 share() {
-    local before after
+    local before after first last
     before=$(cpu "$1")
+    first=$(runtimes "$1")
     sleep "$seconds"
     after=$(cpu "$1")
-    awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * (b - a) / t / s }'
+    last=$(runtimes "$1")
+    # A thread that started within the span counts from its start; one that ended within it is left out.
+    awk -v a="$before" -v b="$after" -v t="$ticks" -v s="$seconds" -v main="$1" '
+        FNR == NR { was[$1] = $3; next }
+        {
+            ran = ($3 - was[$1]) / 1e9
+            if ($1 == main) group = "main"; else if ($2 ~ /^llvmpipe/) group = "rasteriser"; else group = "other"
+            part[group] += ran
+            total += ran
+        }
+        END {
+            printf "%.1f %.1f %.1f %.1f %.1f", 100 * (b - a) / t / s, 100 * total / s, 100 * part["main"] / s,
+                100 * part["rasteriser"] / s, 100 * part["other"] / s
+        }' <(echo "$first") <(echo "$last")
+}
+# field N SHARE: the Nth figure of a share.
+field() { echo "$2" | cut -d' ' -f"$1"; }
+# column N SHARES...: the Nth figure of every share, one a line.
+column() {
+    local n=$1 one
+    shift
+    for one in "$@"; do field "$n" "$one"; done
 }
 # settle WINDOW: the window shown and drawn; then three seconds for the program's start-up work and the menu's own
 # opening movements to end.
@@ -94,11 +126,21 @@ for round in $(seq 1 "$rounds"); do
     exec {DRIVER_IN}>&-
     kill "$DRIVER_PID" 2>/dev/null
     wait "$DRIVER_PID" 2>/dev/null
-    printf 'round %d: menu (first start) %s%%, menu (returning player) %s%%, shown whole %s%%, %s %s%%, %s %s%%\n' \
-        "$round" "${firsts[-1]}" "${menus[-1]}" "${wholes[-1]}" "bare window" "${bares[-1]}" \
-        "still level" "${levels[-1]}"
+    for n in 1 2; do
+        printf 'round %d%s: menu (first start) %s%%, menu (returning player) %s%%, shown whole %s%%, %s %s%%, %s %s%%\n' \
+            "$round" "$([ "$n" = 1 ] && echo " (ticks)" || echo " (exact)")" "$(field $n "${firsts[-1]}")" \
+            "$(field $n "${menus[-1]}")" "$(field $n "${wholes[-1]}")" "bare window" "$(field $n "${bares[-1]}")" \
+            "still level" "$(field $n "${levels[-1]}")"
+    done
+    printf 'round %d: menu (returning player) main thread %s%%, rasteriser %s%%, other threads %s%%\n' "$round" \
+        "$(field 3 "${menus[-1]}")" "$(field 4 "${menus[-1]}")" "$(field 5 "${menus[-1]}")"
 done
-printf 'median: menu (first start) %s%%, menu (returning player) %s%%, shown whole %s%%, %s %s%%, %s %s%%\n' \
-    "$(median "${firsts[@]}")" "$(median "${menus[@]}")" "$(median "${wholes[@]}")" \
-    "bare window" "$(median "${bares[@]}")" "still level" "$(median "${levels[@]}")"
+for n in 1 2; do
+    printf 'median%s: menu (first start) %s%%, menu (returning player) %s%%, shown whole %s%%, %s %s%%, %s %s%%\n' \
+        "$([ "$n" = 1 ] && echo " (ticks)" || echo " (exact)")" "$(median $(column $n "${firsts[@]}"))" \
+        "$(median $(column $n "${menus[@]}"))" "$(median $(column $n "${wholes[@]}"))" \
+        "bare window" "$(median $(column $n "${bares[@]}"))" "still level" "$(median $(column $n "${levels[@]}"))"
+done
+printf 'median: menu (returning player) main thread %s%%, rasteriser %s%%, other threads %s%%\n' \
+    "$(median $(column 3 "${menus[@]}"))" "$(median $(column 4 "${menus[@]}"))" "$(median $(column 5 "${menus[@]}"))"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
