@@ -703,6 +703,10 @@ eResult cGlDevice::endScene()
     if (!m_inScene)
         return eResult::invalidCall;
     m_inScene = false;
+    // A frame drawn in part goes to the rasteriser at once, to be drawn while the program waits for its next frame:
+    // the present that reads its area back then finds it drawn rather than waiting for it.
+    if (m_scissor && m_frameTarget == eTarget::offScreen)
+        f.Flush();
     return eResult::ok;
 }
 
