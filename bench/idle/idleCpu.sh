@@ -74,7 +74,8 @@ settle() {
     xdotool mousemove 0 0 >/dev/null 2>&1
     sleep 3
 }
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# middle: the median of the figures it reads, one a line.
+middle() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # player: a returning player past the introduction, every tip seen, at the first stage.
 player() {
@@ -137,10 +138,10 @@ for round in $(seq 1 "$rounds"); do
 done
 for n in 1 2; do
     printf 'median%s: menu (first start) %s%%, menu (returning player) %s%%, shown whole %s%%, %s %s%%, %s %s%%\n' \
-        "$([ "$n" = 1 ] && echo " (ticks)" || echo " (exact)")" "$(median $(column $n "${firsts[@]}"))" \
-        "$(median $(column $n "${menus[@]}"))" "$(median $(column $n "${wholes[@]}"))" \
-        "bare window" "$(median $(column $n "${bares[@]}"))" "still level" "$(median $(column $n "${levels[@]}"))"
+        "$([ "$n" = 1 ] && echo " (ticks)" || echo " (exact)")" "$(column $n "${firsts[@]}" | middle)" \
+        "$(column $n "${menus[@]}" | middle)" "$(column $n "${wholes[@]}" | middle)" \
+        "bare window" "$(column $n "${bares[@]}" | middle)" "still level" "$(column $n "${levels[@]}" | middle)"
 done
 printf 'median: menu (returning player) main thread %s%%, rasteriser %s%%, other threads %s%%\n' \
-    "$(median $(column 3 "${menus[@]}"))" "$(median $(column 4 "${menus[@]}"))" "$(median $(column 5 "${menus[@]}"))"
+    "$(column 3 "${menus[@]}" | middle)" "$(column 4 "${menus[@]}" | middle)" "$(column 5 "${menus[@]}" | middle)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
