@@ -120,7 +120,8 @@ for round in $(seq 1 "$rounds"); do
 
     player
     enter_level
-    send play $((seconds * 60 + 60))
+    # The play lasts past the measure: three seconds for the level's opening, the measure, and a second to spare.
+    send play $(((seconds + 4) * 60))
     sleep 3
     levels+=("$(share "$DRIVER_PID")")
     expect "frame [0-9]+"
