@@ -10,10 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <future>
-
 namespace
 {
 
@@ -219,20 +215,6 @@ TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
 // buffers are made once it is open (or never, when it does not open). A sample deleted meanwhile is forgotten.
 TEST_F(SoundManager, SamplesMadeWhileTheOutputOpensGetTheirBuffersOnceItIsOpen)
 {
-    // A device whose open holds until the test lets it go (or a long while, so a wait in the wrong place fails
-    // the test instead of hanging it).
-    struct cGatedDevice : cFakeDevice
-    {
-        using cFakeDevice::cFakeDevice;
-        Bool open() override
-        {
-            gate.wait_for(std::chrono::seconds(10));
-            passed = true;
-            return cFakeDevice::open();
-        }
-        std::shared_future<void> gate;
-        std::atomic<bool> passed = false;
-    };
     struct Case
     {
         Bool opens;
@@ -245,9 +227,7 @@ TEST_F(SoundManager, SamplesMadeWhileTheOutputOpensGetTheirBuffersOnceItIsOpen)
         audit = {};
         writeSoundSettings(world, R"(<Sound Sound="1" Music="1"/>)");
         world.withSettings().start();
-        std::promise<void> open;
         auto fake = std::make_unique<cGatedDevice>(audit);
-        fake->gate = open.get_future().share();
         fake->openResult = c.opens;
         cGatedDevice* gated = fake.get();
         auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
@@ -261,7 +241,7 @@ TEST_F(SoundManager, SamplesMadeWhileTheOutputOpensGetTheirBuffersOnceItIsOpen)
         EXPECT_FALSE(sound->isReady());
         EXPECT_EQ(audit.buffersMade, 0);
 
-        open.set_value();
+        gated->release();
         if (c.settledByTheSample)
             EXPECT_NE(click->getBuffer(), nullptr);
         else
