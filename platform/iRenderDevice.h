@@ -661,6 +661,10 @@ public:
     // picture outside the area; without keeping, the pixels outside are undefined. invalidCall for an area that is
     // empty or not inside the back buffer (the limit is then unchanged).
     virtual eResult setScissorRect(const sPixelRect* area) = 0;
+    // Gives back what the driver holds only for building the programs it draws with (its shader compiler's
+    // state); the programs built stay, and a draw that needs a new one builds it again at its own cost. Nothing
+    // drawn changes. For a moment of rest after the programs of a screen are built, not every frame.
+    virtual eResult releaseCompilerMemory() = 0;
 };
 
 // The display and the devices on it.

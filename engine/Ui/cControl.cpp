@@ -454,6 +454,31 @@ void cControl::setCorners(iGraphics::sSprite& sprite, const Rect& placed, UInt c
     }
 }
 
+Bool cControl::isWholePixels(Float length)
+{
+    return std::fabs(length - std::round(length)) < 1e-3f;
+}
+
+void cControl::moveOntoWholePixels(iGraphics::sSprite& sprite)
+{
+    const Float width = sprite.corner[3].x - sprite.corner[0].x, height = sprite.corner[3].y - sprite.corner[0].y;
+    if (!isWholePixels(width) || !isWholePixels(height))
+        return;
+    // From the middle and the whole size, so a size a hair off a whole number still rounds as its neighbours do.
+    const Float dx = onWholePixel(sprite.corner[0].x + width / 2, width) - sprite.corner[0].x;
+    const Float dy = onWholePixel(sprite.corner[0].y + height / 2, height) - sprite.corner[0].y;
+    for (auto& corner : sprite.corner)
+    {
+        corner.x += dx;
+        corner.y += dy;
+    }
+}
+
+Float cControl::onWholePixel(Float middle, Float length)
+{
+    return std::floor(middle - std::round(length) / 2 + 0.5f);
+}
+
 void cControl::makeSprites(std::vector<iGraphics::sSprite>& sprites, UInt frame, Float alpha)
 {
     sprites.resize(1);

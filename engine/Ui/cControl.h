@@ -156,6 +156,11 @@ public:
     // The frame count and grid as the drawing uses them: never below 1.
     UInt framesCount() const { return frames_count > 0 ? frames_count : 1; }
 
+    // Whether a length is a whole number of pixels, up to the rounding of texture coordinates.
+    static Bool isWholePixels(Float length);
+    // The start, on a whole pixel (halves go up), of a span of a whole number of pixels around a middle.
+    static Float onWholePixel(Float middle, Float length);
+
 protected:
     // Stores the value and marks the records for rebuilding when it differs (a value that is not a number
     // always differs).
@@ -203,6 +208,11 @@ protected:
     Vector2 placePoint(Float x, Float y) const;
     // The corners of a rectangle in logical pixels, placed as it is (not turned), all of one colour.
     static void setCorners(iGraphics::sSprite& sprite, const Rect& placed, UInt color);
+    // An upright sprite of whole pixels in size moved to the nearest whole pixel (halves go right and down); any
+    // other sprite is left as it is. The device samples a texel's middle only where a quad's edges lie on pixel
+    // edges: half a pixel off, every pixel's middle falls between two texels and quads side by side (the glyphs of
+    // a line) each pick their own, stepping up and down.
+    static void moveOntoWholePixels(iGraphics::sSprite& sprite);
 
     Float m_angle = 0;
     // Designates the float that holds the alpha: the alpha of the own colour.

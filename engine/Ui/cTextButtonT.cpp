@@ -34,6 +34,15 @@ Float centreY(const iGraphics::sSprite& sprite)
     return (sprite.corner[1].y + sprite.corner[2].y) / 2;
 }
 
+// Where a glyph rests on the line: centred on it, on whole pixels as the line lays a glyph of whole-pixel height.
+Float restingCentreY(const iGraphics::sSprite& sprite, Float lineY)
+{
+    const Float height = sprite.corner[3].y - sprite.corner[0].y;
+    if (!cControl::isWholePixels(height))
+        return lineY;
+    return cControl::onWholePixel(lineY, height) + std::round(height) / 2;
+}
+
 } // namespace
 
 template <class ButtonClass, class TextClass>
@@ -98,7 +107,8 @@ template <class ButtonClass, class TextClass> void cTextButtonT<ButtonClass, Tex
         std::size_t i = 0;
         for (iGraphics::sSprite& sprite : this->m_sprites)
         {
-            const Float target = !spread ? lineY : (i % 2 == 0 ? lineY + Offset : lineY - Offset);
+            const Float rest = restingCentreY(sprite, lineY);
+            const Float target = !spread ? rest : (i % 2 == 0 ? rest + Offset : rest - Offset);
             ++i;
             const Float centre = centreY(sprite);
             if (std::fabs(target - centre) <= arrivedDistance)

@@ -315,7 +315,9 @@ void cLogic::returnLoadingMemory()
 {
     // A load frees its temporaries (files read whole, pictures decoded before their upload) into the allocator,
     // which keeps them for later allocations that may never come. Once the load is over, the first frame that rests
-    // hands them back to the system, as does a screen that is still busy many frames later.
+    // hands them back to the system, as does a screen that is still busy many frames later. By then the screen's
+    // first frames have built the programs it draws with, so the driver's compiler state goes back first, and the
+    // documents' memory kept for a next load.
     if (loading)
     {
         m_loadingMemoryHeld = true;
@@ -328,6 +330,10 @@ void cLogic::returnLoadingMemory()
     if (!lastFramePresented || m_framesSinceLoading >= framesUntilMemoryReturn)
     {
         m_loadingMemoryHeld = false;
+        if (auto* graphics = cGraphics::getInstance(); graphics != nullptr && graphics->getDevice() != nullptr)
+            graphics->getDevice()->releaseCompilerMemory();
+        if (auto* cache = cResourceManager::getInstance())
+            cache->returnKeptMemory();
         Platform::system().returnFreedMemory();
     }
 }

@@ -268,6 +268,11 @@ void cResourceManager::freeReleasedResources()
     });
 }
 
+void cResourceManager::returnKeptMemory()
+{
+    cXmlNode::returnKeptMemory();
+}
+
 void cResourceManager::unloadUselessResource(const String& path)
 {
     auto found = m_resources.find(path);

@@ -49,6 +49,9 @@ public:
     virtual void onResourceReleased(iResource* resource);
     // Deletes every queued resource whose count is still 0 or below, including those queued by the deletions.
     virtual void freeReleasedResources();
+    // Gives back the memory loads keep only to serve the next load faster (the documents' read buffer and the
+    // blocks of deleted documents); for the moment a load is over.
+    void returnKeptMemory();
     // Releases once the resource cached under the path as given, when it is referenced.
     virtual void unloadUselessResource(const String& path);
     // cAtlas::reloadTexture of every atlas, and of the atlas of every texture, in path order; onEach after each,

@@ -19,22 +19,24 @@ const String soundVolumeName = "Sound";
 const String musicVolumeName = "Music";
 } // namespace
 
-cSoundManager::cSoundManager()
+cSoundManager::cSoundManager() : cSoundManager(std::make_unique<cALDevice>(soundSourceCount), eOpening::inBackground) {}
+
+cSoundManager::cSoundManager(std::unique_ptr<iSoundDevice> device, eOpening opening)
+    : m_pendingDevice(std::move(device))
 {
     Engine::guard("cSoundManager::cSoundManager()", [&] {
+        if (opening == eOpening::atInit)
+        {
+            init();
+            return;
+        }
         readVolumes();
         // Opening the output takes a good part of a start (the library's mixer and context are made and
-        // cleared); it runs beside the making of the first frame. The device is used only by that thread until
+        // cleared); it runs beside the making of the first frames. The device is used only by that thread until
         // waitForDevice takes it back.
-        m_pendingDevice = std::make_unique<cALDevice>(soundSourceCount);
-        iSoundDevice* device = m_pendingDevice.get();
-        m_opening = std::async(std::launch::async, [device]() -> Bool { return device->open(); });
+        iSoundDevice* pending = m_pendingDevice.get();
+        m_opening = std::async(std::launch::async, [pending]() -> Bool { return pending->open(); });
     });
-}
-
-cSoundManager::cSoundManager(std::unique_ptr<iSoundDevice> device) : m_pendingDevice(std::move(device))
-{
-    Engine::guard("cSoundManager::cSoundManager()", [&] { init(); });
 }
 
 cSoundManager::~cSoundManager() noexcept(false)
@@ -87,14 +89,32 @@ Bool cSoundManager::isReady()
     return !m_opening.valid() && m_initialized;
 }
 
+Bool cSoundManager::isOpening()
+{
+    isReady();
+    return m_opening.valid();
+}
+
 void cSoundManager::waitForDevice()
 {
     Engine::guard("void cSoundManager::waitForDevice()", [&] {
         if (!m_opening.valid())
             return;
-        // A failure inside the open is taken here, on the main thread, as if the open had run here.
-        const Bool opened = m_opening.get();
-        if (!finishOpening(std::move(m_pendingDevice), opened))
+        // A failure inside the open is taken here, on the main thread, as if the open had run here; the samples
+        // made meanwhile are settled whatever the outcome.
+        Bool opened = false;
+        try
+        {
+            opened = m_opening.get();
+        }
+        catch (...)
+        {
+            cSoundSample::settlePendingLoads();
+            throw;
+        }
+        const Bool started = finishOpening(std::move(m_pendingDevice), opened);
+        cSoundSample::settlePendingLoads();
+        if (!started)
         {
             // Music asked for meanwhile is forgotten as it is without a device.
             m_musicPath.clear();
@@ -395,6 +415,12 @@ void cSoundManager::update()
             releaseSound(sound);
         }
     });
+}
+
+Bool soundDeviceOpening()
+{
+    auto* manager = cSoundManager::getInstance();
+    return manager != nullptr && manager->isOpening();
 }
 
 void awaitSoundDevice()

@@ -18,10 +18,18 @@ class cSoundSample;
 class cSoundManager : public Engine::cSingleton<cSoundManager>
 {
 public:
+    // When the given device opens: at init, or on a thread of its own from construction on.
+    enum class eOpening
+    {
+        atInit,
+        inBackground,
+    };
+
     // Opens the system's default output in the background; the volumes are read at once.
     cSoundManager();
-    // Opens the given device instead (still unopened); the manager owns it from here on.
-    explicit cSoundManager(std::unique_ptr<iSoundDevice> device);
+    // Opens the given device instead (still unopened); the manager owns it from here on. Opened in the background,
+    // the volumes are read at once, as for the default output.
+    explicit cSoundManager(std::unique_ptr<iSoundDevice> device, eOpening opening = eOpening::atInit);
     ~cSoundManager() noexcept(false) override;
 
     // Opens the device, makes the music source and the pool, reads the volumes; false when the device does
@@ -34,6 +42,8 @@ public:
     Bool isInitialized();
     // Whether the output is open, without waiting: false while it is still opening.
     Bool isReady();
+    // Whether the output is still opening, without waiting: an open that has ended is finished here first.
+    Bool isOpening();
     // Waits for an output still opening and finishes the start on it (the pool, the music asked for meanwhile).
     void waitForDevice();
 

@@ -12,6 +12,8 @@ constexpr UInt soundSourceCount = soundPoolSize + 1;
 
 // Opens an OpenAL device and stores it in soundDevice; false (and no device) when it does not open.
 Bool createSoundDevice();
+// Whether the sound manager is still opening the device in the background, without waiting for it.
+Bool soundDeviceOpening();
 // Waits for a device the sound manager is still opening, so that soundDevice says whether there is one.
 void awaitSoundDevice();
 // Closes and deletes the device in soundDevice, if any, and clears it.

@@ -42,6 +42,8 @@ void cLetter::makeTransform()
         const DXColor letter = cGraphics::unpackColor(m_letterColor);
         setCorners(m_sprite, placed,
                    packColorSafe(DXColor(letter.r, letter.g, letter.b, getAlpha() * getTransparency())));
+        // On whole pixels, so the glyphs of a line keep one baseline.
+        moveOntoWholePixels(m_sprite);
         m_transformDirty = false;
     });
 }

@@ -437,6 +437,10 @@ void cTextLine::makeSprites(std::vector<iGraphics::sSprite>& sprites, UInt, Floa
                           for (auto& sprite : sprites)
                               for (auto& corner : sprite.corner)
                                   corner.x += dx;
+                      // Upright glyphs on a straight line lie on whole pixels, as letters do.
+                      if (radius == 0 && m_angle == 0)
+                          for (auto& sprite : sprites)
+                              moveOntoWholePixels(sprite);
                       if (m_angle != 0)
                       {
                           const Float angle = m_angle * degreesToRadians;

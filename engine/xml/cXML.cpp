@@ -87,6 +87,26 @@ private:
 
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
+public:
+    // Gives every kept block back; returns their bytes.
+    size_t returnKept()
+    {
+        std::vector<sBlock> blocks;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            blocks.swap(m_blocks);
+            m_kept = 0;
+        }
+        size_t bytes = 0;
+        for (const sBlock& block : blocks)
+        {
+            std::pmr::new_delete_resource()->deallocate(block.memory, block.bytes, block.alignment);
+            bytes += block.bytes;
+        }
+        return bytes;
+    }
+
+private:
     std::mutex m_mutex;
     std::vector<sBlock> m_blocks;
     size_t m_kept = 0;
@@ -287,6 +307,24 @@ sReadBuffer& sharedBuffer()
     static sReadBuffer buffer;
     return buffer;
 }
+
+} // namespace
+
+size_t cXmlNode::returnKeptMemory()
+{
+    size_t bytes = cBlockCache::instance().returnKept();
+    sReadBuffer& shared = sharedBuffer();
+    if (!shared.busy)
+    {
+        bytes += shared.size;
+        shared.bytes.reset();
+        shared.size = 0;
+    }
+    return bytes;
+}
+
+namespace
+{
 
 // The files being loaded, outermost first: a copy from one of them would never end.
 std::vector<String>& loadingFiles()

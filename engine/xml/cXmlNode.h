@@ -68,6 +68,10 @@ public:
     // Parses XML text into the document. False with Expat's message, line and column (or the reason a limit
     // stopped it) when the text is rejected; other failures (a copy source that does not load) are raised.
     static Bool readFromMemory(String& error, cXmlNode* document, const char* data, UInt size);
+    // Gives back the memory loads keep for the next one: the read buffer (as large as the largest file read) and
+    // the blocks of deleted documents. What a load under way uses stays. The next load takes fresh memory, so this
+    // is for the moment a load is over. Returns the bytes given back.
+    static size_t returnKeptMemory();
     // Fills this node from a binary node record in [data, end), the lead byte first when rootTag is set.
     // Returns the bytes consumed, or 0 when a count runs past the end or the nesting is too deep.
     UInt readBinary(const Byte* data, const Byte* end, Bool rootTag);

@@ -185,6 +185,7 @@ bool cGlDevice::open(std::string& error)
         return false;
     }
     m_programs[key.pack()] = std::move(program);
+    m_compilerUsed = true;
     f.GenVertexArrays(1, &m_vertexArray);
     f.BindVertexArray(m_vertexArray);
     f.GenBuffers(1, &m_worldBuffer);
@@ -1258,6 +1259,7 @@ cGlProgram* cGlDevice::programFor(cGlProgram::sKey key)
         return found->second.get();
     auto program = std::make_unique<cGlProgram>();
     std::string error;
+    m_compilerUsed = true;
     // A program that does not build is remembered as missing, so it is not compiled again on every draw.
     if (!program->build(key, error))
         program.reset();
@@ -1482,6 +1484,16 @@ eResult cGlDevice::applyStateBlock(UInt token)
 eResult cGlDevice::deleteStateBlock(UInt token)
 {
     return m_store.deleteBlock(token);
+}
+
+eResult cGlDevice::releaseCompilerMemory()
+{
+    // Mesa keeps its compiler's built-in functions (several megabytes) from the first compile until asked to let
+    // them go, and builds them again at the next compile; a driver without the call keeps whatever it keeps.
+    if (m_compilerUsed && f.ReleaseShaderCompiler != nullptr)
+        f.ReleaseShaderCompiler();
+    m_compilerUsed = false;
+    return eResult::ok;
 }
 
 eResult cGlDevice::keepPresentedFrames(Bool keep)

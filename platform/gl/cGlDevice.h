@@ -72,6 +72,7 @@ public:
     eResult deleteStateBlock(UInt token) override;
     eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
+    eResult releaseCompilerMemory() override;
     eResult setScissorRect(const sPixelRect* area) override;
 
     // Bookkeeping of the objects made on this device.
@@ -217,6 +218,8 @@ private:
     // Programs by their packed key; the one in use.
     std::unordered_map<std::uint64_t, std::unique_ptr<cGlProgram>> m_programs;
     cGlProgram* m_program = nullptr;
+    // A program was built (or failed to) since the driver's compiler memory was last given back.
+    bool m_compilerUsed = false;
     // The device's version of each uniform group; a program that last got another version gets it again.
     std::array<std::uint64_t, cGlProgram::groupCount> m_versions{};
     std::array<sTarget, 2> m_targets{};

@@ -111,20 +111,6 @@ uniform bool uPreTransformed;
 void main()
 {
     vTexCoord = aTexCoord;
-#if SCREEN_INPUT
-    if (uPreTransformed)
-    {
-        // Screen pixels as given, centres on whole numbers; rhw is 1 / w.
-        float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-        vec2 ndc =
-            vec2((aPosition.x + 0.5) / uTargetSize.x * 2.0 - 1.0, 1.0 - (aPosition.y + 0.5) / uTargetSize.y * 2.0);
-        gl_Position = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
-        vColor = aColor;
-        // The viewport is larger than the frame by the guard band.
-        gl_Position.xy *= uGuardScale;
-        return;
-    }
-#endif
     vec4 position = vec4(aPosition.xyz, 1.0);
 #if MODE == 2
     // A vertex program: its first four constants are the rows of the transform.
@@ -165,6 +151,15 @@ void main()
     // Depth runs 0 to 1 as on the device the engine was made for, and pixel centres lie on whole numbers.
     gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
     gl_Position.xy += vec2(1.0 / uTargetSize.x, -1.0 / uTargetSize.y) * gl_Position.w;
+#if SCREEN_INPUT
+    // Screen pixels as given, centres on whole numbers; rhw is 1 / w. Both positions are worked out and one is
+    // chosen, each by the same steps as alone: the software rasteriser runs the vertex program for many vertices at
+    // once, and a branch on the uniform (returning early) cost it more there than the few steps of the other path.
+    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+    vec2 ndc = vec2((aPosition.x + 0.5) / uTargetSize.x * 2.0 - 1.0, 1.0 - (aPosition.y + 0.5) / uTargetSize.y * 2.0);
+    vec4 screen = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
+    gl_Position = uPreTransformed ? screen : gl_Position;
+#endif
     // The viewport is larger than the frame by the guard band.
     gl_Position.xy *= uGuardScale;
 }

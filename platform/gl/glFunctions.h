@@ -99,17 +99,21 @@ namespace Platform::gl
     X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                                                                   \
     X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv)
 
+// Entry points of later versions that the device does without where the driver lacks them (null then).
+#define KAV_GL_OPTIONAL_FUNCTIONS(X) X(PFNGLRELEASESHADERCOMPILERPROC, ReleaseShaderCompiler)
+
 struct sFunctions
 {
 #define KAV_GL_MEMBER(type, name) type name = nullptr;
     KAV_GL_FUNCTIONS(KAV_GL_MEMBER)
+    KAV_GL_OPTIONAL_FUNCTIONS(KAV_GL_MEMBER)
 #undef KAV_GL_MEMBER
 };
 
 // The entry points of the current context.
 extern sFunctions f;
 
-// Loads every entry point; false when one is missing.
+// Loads every entry point; false when one that is not optional is missing.
 bool loadFunctions();
 
 } // namespace Platform::gl

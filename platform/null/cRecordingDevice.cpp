@@ -570,6 +570,12 @@ eResult cRecordingDevice::setScissorRect(const sPixelRect* area)
     return eResult::ok;
 }
 
+eResult cRecordingDevice::releaseCompilerMemory()
+{
+    record("releaseCompilerMemory");
+    return eResult::ok;
+}
+
 eResult cRecordingDevice::keepPresentedFrames(Bool keep)
 {
     recordf("keepPresentedFrames %d", keep ? 1 : 0);

@@ -161,6 +161,7 @@ public:
     eResult keepPresentedFrames(Bool keep) override;
     eResult readPresentedPixels(Int x, Int y, Int width, Int height, std::vector<Byte>& pixels) override;
     eResult setScissorRect(const sPixelRect* area) override;
+    eResult releaseCompilerMemory() override;
 
     // Every state the device keeps, in the store the GL device keeps them in too.
     using sState = sDeviceState;

@@ -7,8 +7,9 @@
 //   of 1,000, 10,000 and 50,000 sprites, beside SDL2's own renderer given the same sprites one geometry call each
 //   and all in one call. The figure is FramesAgainstSdl: our frame and SDL2's single-call frame, alternated in
 //   rounds on two windows side by side (give the screen room for two 800 x 600 windows), their medians and the
-//   ratio ours / SDL2 (target: at most 1 / 1.5 at every count), and beside them the CPU time of the thread that
-//   builds and submits each frame, ours and SDL2's.
+//   ratio ours / SDL2 (target: at most 1 / 1.5 at every count), the median of each round's ratio, and beside them
+//   the CPU time of the thread that builds and submits each frame and of the whole process (the rasteriser's
+//   threads included), ours and SDL2's.
 #include "engine/graphics/cGraphics.h"
 #include "engine/resources/cTexture.h"
 #include "tools/support/encodePng.h"
@@ -77,6 +78,15 @@ double threadSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// CPU seconds the whole process has used, the software rasteriser's threads included: less disturbed by other
+// programs on the machine than the wall time, it shows the work a frame costs.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 #endif
@@ -362,29 +372,37 @@ void FramesAgainstSdl(benchmark::State& state)
     }
     sdl.draw(true);
     const int frames = count >= 50000 ? 5 : 20;
+    // More rounds where frames are short: other programs on a shared machine load it in bursts, which a median of
+    // more alternations rides out.
+    const int rounds = count >= 50000 ? 9 : 21;
     for (auto _ : state)
     {
-        std::vector<double> ourTimes, sdlTimes, ourThread, sdlThread;
-        for (int round = 0; round < 9; ++round)
+        std::vector<double> ourTimes, sdlTimes, ourThread, sdlThread, ourProcess, sdlProcess, pairs;
+        for (int round = 0; round < rounds; ++round)
         {
             ours.makeCurrent();
             ours.draw();
             auto start = std::chrono::steady_clock::now();
             double cpu = threadSeconds();
+            double process = processSeconds();
             for (int i = 0; i < frames; ++i)
                 ours.draw();
             // SDL2 presents its frame at its end, so ours is timed until its last frame is presented too.
             ours.presentLast();
             ourTimes.push_back(secondsSince(start) / frames);
             ourThread.push_back((threadSeconds() - cpu) / frames);
+            ourProcess.push_back((processSeconds() - process) / frames);
             ours.finishEmpty();
             sdl.draw(true);
             start = std::chrono::steady_clock::now();
             cpu = threadSeconds();
+            process = processSeconds();
             for (int i = 0; i < frames; ++i)
                 sdl.draw(true);
             sdlTimes.push_back(secondsSince(start) / frames);
             sdlThread.push_back((threadSeconds() - cpu) / frames);
+            sdlProcess.push_back((processSeconds() - process) / frames);
+            pairs.push_back(ourTimes.back() / sdlTimes.back());
         }
         auto median = [](std::vector<double>& times) {
             std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
@@ -395,12 +413,18 @@ void FramesAgainstSdl(benchmark::State& state)
         state.counters["ours_ms"] = ourFrame * 1000;
         state.counters["sdl_one_call_ms"] = sdlFrame * 1000;
         state.counters["ratio"] = ourFrame / sdlFrame;
+        // Each round's ours / SDL2, the two measured next to each other under the same load; their median.
+        state.counters["round_ratio"] = median(pairs);
         // With software GL both frames mostly wait on the rasteriser, which does the same work for each; the
         // submitting thread's own CPU time is what the renderer itself costs.
         const double ourCpu = median(ourThread), sdlCpu = median(sdlThread);
         state.counters["ours_thread_cpu_ms"] = ourCpu * 1000;
         state.counters["sdl_thread_cpu_ms"] = sdlCpu * 1000;
         state.counters["thread_cpu_ratio"] = ourCpu / sdlCpu;
+        const double ourAll = median(ourProcess), sdlAll = median(sdlProcess);
+        state.counters["ours_process_cpu_ms"] = ourAll * 1000;
+        state.counters["sdl_process_cpu_ms"] = sdlAll * 1000;
+        state.counters["process_cpu_ratio"] = ourAll / sdlAll;
     }
 }
 BENCHMARK(FramesAgainstSdl)

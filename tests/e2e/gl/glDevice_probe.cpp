@@ -264,6 +264,9 @@ void checks(iRenderDevice& device)
     expectPixel("pixel centres", pixels, 20, 25, 0x000000, 0);
     expectPixel("pixel centres", pixels, 15, 19, 0x000000, 0);
     expectPixel("pixel centres", pixels, 15, 30, 0x000000, 0);
+    // The driver's compiler state goes back once the programs so far are built; the textured draws below need
+    // programs of their own, built again from nothing.
+    device.releaseCompilerMemory();
 
     // Modulation with point filtering: a 2 x 2 texture over 16 x 16 pixels, coloured by half grey.
     iDeviceTexture* checker = makeTexture(device, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});

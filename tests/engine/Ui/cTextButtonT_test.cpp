@@ -63,13 +63,15 @@ TEST_F(TextButtonTest, HoverSpreadsTheGlyphsToAlternateSidesAndTheyComeBackAfter
     b->setState(BS_HOVER);
     EXPECT_TRUE(caption.spread);
     EXPECT_TRUE(caption.moving);
+    // The glyphs are 25 pixels high, so on the line at 50 they rest on whole pixels about 50.5.
+    EXPECT_EQ(centreYs(caption), (std::vector<Float>(4, 50.5f)));
     // 200 units a second at 60 frames a second: 3.33 a frame, so three frames, the third cut to the target.
     caption.process();
-    EXPECT_NEAR(centreYs(caption)[0], 50 + 200.0f / 60, 1e-3);
-    EXPECT_NEAR(centreYs(caption)[1], 50 - 200.0f / 60, 1e-3);
+    EXPECT_NEAR(centreYs(caption)[0], 50.5f + 200.0f / 60, 1e-3);
+    EXPECT_NEAR(centreYs(caption)[1], 50.5f - 200.0f / 60, 1e-3);
     caption.process();
     caption.process();
-    EXPECT_EQ(centreYs(caption), (std::vector<Float>{60, 40, 60, 40}));
+    EXPECT_EQ(centreYs(caption), (std::vector<Float>{60.5f, 40.5f, 60.5f, 40.5f}));
     EXPECT_TRUE(caption.moving);
     caption.process();
     EXPECT_FALSE(caption.moving);
@@ -79,7 +81,7 @@ TEST_F(TextButtonTest, HoverSpreadsTheGlyphsToAlternateSidesAndTheyComeBackAfter
     b->setState(BS_NORMAL);
     EXPECT_FALSE(caption.spread);
     settle(caption);
-    EXPECT_EQ(centreYs(caption), (std::vector<Float>{50, 50, 50, 50}));
+    EXPECT_EQ(centreYs(caption), (std::vector<Float>(4, 50.5f)));
     EXPECT_FALSE(caption.moving);
 
     // A plain captioned button leaves colour, scale and place of its caption alone whatever the state.
@@ -110,14 +112,14 @@ TEST_F(TextButtonTest, ARebuildPutsTheGlyphsBackOnTheLineAndARunningAnimationGoe
     auto& caption = *b->caption;
     b->setState(BS_HOVER);
     settle(caption);
-    ASSERT_EQ(centreYs(caption)[0], 60);
+    ASSERT_EQ(centreYs(caption)[0], 60.5f);
     caption.setText(u"ABCDE");
     caption.process();
     // Rebuilt on the line: the animation has stopped, so the glyphs stay there until the next state change.
-    EXPECT_EQ(centreYs(caption), (std::vector<Float>(5, 50)));
+    EXPECT_EQ(centreYs(caption), (std::vector<Float>(5, 50.5f)));
     b->setState(BS_HOVER);
     settle(caption);
-    EXPECT_EQ(centreYs(caption), (std::vector<Float>{60, 40, 60, 40, 60}));
+    EXPECT_EQ(centreYs(caption), (std::vector<Float>{60.5f, 40.5f, 60.5f, 40.5f, 60.5f}));
 }
 
 TEST_F(TextButtonTest, AnimatedButtonAppliesEachStatesColourScaleAndOffset)

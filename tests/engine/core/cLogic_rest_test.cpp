@@ -10,6 +10,7 @@
 #include "engine/particles/CParticleLibrary.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/resources/cTexture.h"
+#include "engine/xml/cXML.h"
 #include "tests/engine/Ui/uiFixture.h"
 #include "tests/engine/particles/effectFixtures.h"
 
@@ -236,7 +237,8 @@ TEST_F(RestingFrameTest, ARestingFrameLeavesTheViewsRunning)
 TEST_F(RestingFrameTest, ALoadsFreedMemoryGoesBackOnceTheScreenRests)
 {
     // Frames that move the picture while loading, then frames after the load, the first ones still moving it: the
-    // marks of the frames after the load, with "R" after the frame that gave memory back.
+    // marks of the frames after the load, with "R" after the frame that gave memory back. The device gives back its
+    // compiler's memory in that same frame, and the documents the memory a deleted one left for the next load.
     struct sCase
     {
         const char* what;
@@ -252,11 +254,19 @@ TEST_F(RestingFrameTest, ALoadsFreedMemoryGoesBackOnceTheScreenRests)
     };
     Int step = 0;
     auto move = [&](Int) { picture->setPosition(Vector2(10.0f + static_cast<Float>(++step % 2), 20)); };
+    auto compilerReleases = [&] { return std::ranges::count(device->calls, String("releaseCompilerMemory")); };
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         run(4);
+        {
+            const String text = "<screen><button/><label text='a label'/></screen>";
+            cXML document;
+            String error;
+            ASSERT_TRUE(cXML::readFromMemory(error, &document, text.data(), static_cast<UInt>(text.size())));
+        }
         const Int before = world.system().freedMemoryReturns;
+        const auto releasesBefore = compilerReleases();
         logic->loading = true;
         run(c.loadingFrames, move);
         EXPECT_EQ(world.system().freedMemoryReturns, before);
@@ -265,12 +275,16 @@ TEST_F(RestingFrameTest, ALoadsFreedMemoryGoesBackOnceTheScreenRests)
         for (Int i = 0; i < c.framesAfter; ++i)
         {
             const Int returns = world.system().freedMemoryReturns;
+            const auto releases = compilerReleases();
             marks += run(1, i < c.movingFramesAfter ? std::function<void(Int)>(move) : nullptr);
             if (world.system().freedMemoryReturns != returns)
                 marks += "R";
+            EXPECT_EQ(compilerReleases() - releases, world.system().freedMemoryReturns - returns) << "frame " << i;
         }
         EXPECT_EQ(marks, c.marks);
         EXPECT_EQ(world.system().freedMemoryReturns, before + (c.loadingFrames > 0 ? 1 : 0));
+        EXPECT_EQ(compilerReleases(), releasesBefore + (c.loadingFrames > 0 ? 1 : 0));
+        EXPECT_EQ(cXmlNode::returnKeptMemory() > 0, c.loadingFrames == 0);
     }
 }
 

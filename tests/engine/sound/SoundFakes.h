@@ -8,7 +8,10 @@
 #include "tests/support/TestWorld.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
@@ -185,6 +188,29 @@ public:
 
 private:
     sFakeAudit& m_audit;
+};
+
+// A device whose open holds until the test lets it go (or a long while, so that a wait in the wrong place fails a
+// test instead of hanging it): for a manager that opens its output in the background.
+class cGatedDevice : public cFakeDevice
+{
+public:
+    explicit cGatedDevice(sFakeAudit& audit) : cFakeDevice(audit), m_gate(m_release.get_future().share()) {}
+
+    Bool open() override
+    {
+        m_gate.wait_for(std::chrono::seconds(10));
+        passed = true;
+        return cFakeDevice::open();
+    }
+    void release() { m_release.set_value(); }
+
+    // Whether the open has gone past the gate.
+    std::atomic<bool> passed = false;
+
+private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_gate;
 };
 
 // A file held in memory. A read asking for more than is left is a fault of the reader and throws.

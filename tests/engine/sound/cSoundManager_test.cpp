@@ -211,6 +211,66 @@ TEST_F(SoundManager, WithoutADeviceEverythingIsSilent)
     EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.25f);
 }
 
+// Samples made while the output opens in the background read their files at once and do not wait for it; their
+// buffers are made once it is open (or never, when it does not open). A sample deleted meanwhile is forgotten.
+TEST_F(SoundManager, SamplesMadeWhileTheOutputOpensGetTheirBuffersOnceItIsOpen)
+{
+    struct Case
+    {
+        Bool opens;
+        // Whether the play path (the sample's buffer) or the frame's poll settles the open.
+        Bool settledByTheSample;
+    };
+    for (Case c : {Case{true, true}, Case{true, false}, Case{false, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "opens " << c.opens << ", settled by the sample " << c.settledByTheSample);
+        audit = {};
+        writeSoundSettings(world, R"(<Sound Sound="1" Music="1"/>)");
+        world.withSettings().start();
+        auto fake = std::make_unique<cGatedDevice>(audit);
+        fake->openResult = c.opens;
+        cGatedDevice* gated = fake.get();
+        auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+
+        cSoundSample* click = sample("Sounds/click.wav");
+        cSoundSample* missing = sample("Sounds/missing.wav");
+        cSoundSample* dropped = world.cache().getSound("Sounds/loop.wav");
+        dropped->release();
+        world.cache().freeReleasedResources();
+        EXPECT_FALSE(gated->passed) << "a sample waited for the output";
+        EXPECT_FALSE(sound->isReady());
+        EXPECT_EQ(audit.buffersMade, 0);
+
+        gated->release();
+        if (c.settledByTheSample)
+            EXPECT_NE(click->getBuffer(), nullptr);
+        else
+            sound->waitForDevice();
+        EXPECT_EQ(sound->isInitialized(), c.opens);
+        EXPECT_EQ(missing->getBuffer(), nullptr);
+        // The sample deleted while the output opened never gets a buffer.
+        for (cFakeBuffer* buffer : gated->buffers)
+            EXPECT_NE(std::string(buffer->bytes.begin(), buffer->bytes.end()), wav::bytes(80, 2));
+        if (c.opens)
+        {
+            cFakeBuffer& buffer = bufferOf(click);
+            EXPECT_EQ(buffer.frequency, 11025u);
+            EXPECT_EQ(buffer.bits, 8u);
+            EXPECT_EQ(buffer.channels, 1u);
+            EXPECT_EQ(std::string(buffer.bytes.begin(), buffer.bytes.end()), wav::bytes(40));
+            // It plays.
+            cSound* played = sound->newSound(click, false, true);
+            ASSERT_NE(played, nullptr);
+            EXPECT_TRUE(sound->isBound(played));
+            sound->stop(played);
+            releaseSound(played);
+        }
+        else
+            EXPECT_EQ(click->getBuffer(), nullptr);
+        finish();
+    }
+}
+
 TEST_F(SoundManager, PlayBindsToTheFirstFreeSource)
 {
     cSoundManager& sound = start(R"(<Sound Sound="0.5"/>)");

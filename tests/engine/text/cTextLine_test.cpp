@@ -80,15 +80,58 @@ TEST_F(TextLineTest, SpriteRecordsOfAGlyph)
     EXPECT_FLOAT_EQ(a.uv.right, 0.112f);
     EXPECT_FLOAT_EQ(a.uv.top, 0.25f);
     EXPECT_FLOAT_EQ(a.uv.bottom, 0.5f);
+    // 25 pixels high about 54 would start half a pixel off: the glyph lies on whole pixels, from 42 to 67.
     EXPECT_FLOAT_EQ(a.corner[0].x, 103 + 5 - 4);
-    EXPECT_FLOAT_EQ(a.corner[0].y, 54 - 12.5f);
+    EXPECT_FLOAT_EQ(a.corner[0].y, 42);
     EXPECT_FLOAT_EQ(a.corner[3].x, 103 + 5 + 4);
-    EXPECT_FLOAT_EQ(a.corner[3].y, 54 + 12.5f);
+    EXPECT_FLOAT_EQ(a.corner[3].y, 67);
     EXPECT_EQ(a.corner[2].color, 0x80FF8000u);
     // "." is 10 pixels high; the height is the largest glyph's.
     EXPECT_NEAR(sprites[1].corner[3].y - sprites[1].corner[0].y, 10, 1e-4);
     EXPECT_FLOAT_EQ(made->getHeight(), 25);
     EXPECT_EQ(made->getCurrentTexture()->getAtlas()->getImageWidth(), 100u);
+}
+
+TEST_F(TextLineTest, UnscaledGlyphsLieOnWholePixelsAndShareOneTop)
+{
+    // The test font's glyphs are 8 x 25 pixels (10 for "."), so about a whole-pixel place they start half a pixel
+    // off. Each glyph would then sample its own texel rows; on whole pixels they keep one baseline.
+    struct sCase
+    {
+        const char* place;
+        bool letters;
+        Float multiplier;
+        bool whole;
+    };
+    const sCase cases[] = {
+        {"100,50", false, 1, true},      {"100,50", true, 1, true},      {"100.5,50.5", false, 1, true},
+        {"100.25,50.75", true, 1, true}, {"101,51", false, 1.3f, false},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.place) + (c.letters ? " letters" : " sprites"));
+        cTextLine* made = line(std::string("String=\"\" Align=\"0\" position=\"") + c.place + "\"");
+        made->hide();
+        made->setMultiSprites(!c.letters);
+        made->setMultiplier(c.multiplier);
+        made->setText(u"ABAC");
+        made->show();
+        std::vector<iGraphics::sSprite> sprites;
+        if (c.letters)
+            for (cLetter* letter : made->getLetters())
+                sprites.push_back(letter->getSprite());
+        else
+            sprites = made->getSprites();
+        ASSERT_EQ(sprites.size(), 4u);
+        for (const auto& sprite : sprites)
+        {
+            const Float left = sprite.corner[0].x, top = sprite.corner[0].y;
+            EXPECT_EQ(left == std::floor(left) && top == std::floor(top), c.whole) << left << ", " << top;
+            EXPECT_FLOAT_EQ(top, sprites.front().corner[0].y);
+            // Moved, never resized.
+            EXPECT_NEAR(sprite.corner[3].y - top, 25 * c.multiplier, 1e-3);
+        }
+    }
 }
 
 TEST_F(TextLineTest, HeightIsNeverLoweredAndTheBuildRunsWhenAsked)

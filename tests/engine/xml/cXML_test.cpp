@@ -564,3 +564,32 @@ TEST(XmlLoading, NamesAndErrors)
     EXPECT_EQ(failureOf("missing.xml"), "File \"missing.xml\" not found.");
     EXPECT_NE(Engine::getCallStack().find("cXML::cXML(const String &_filename)"), String::npos);
 }
+
+TEST(XmlLoading, MemoryKeptForTheNextLoadGoesBackWhenAsked)
+{
+    cTestWorld world;
+    world.writeData("small.xml", "<s><a v='1'/></s>");
+    String large = "<l>";
+    while (large.size() < 1536 * 1024)
+        large += "<item name='a rather long value' n='" + std::to_string(large.size()) + "'/>";
+    large += "</l>";
+    world.writeData("large.xml", large);
+    world.withFiles().start();
+    cXmlNode::returnKeptMemory(); // whatever earlier loads left
+
+    // The read buffer grows to the largest file read; a deleted document's blocks wait for the next document.
+    // Neither goes back while a document still uses it, and a load after the return reads as before.
+    auto small = std::make_unique<cXML>("small.xml");
+    EXPECT_GE(cXmlNode::returnKeptMemory(), 1024u * 1024);
+    EXPECT_EQ(cXmlNode::returnKeptMemory(), 0u);
+    EXPECT_EQ(describeChildren(small.get()), "a[v=1]");
+    {
+        cXML document("large.xml");
+        EXPECT_EQ(document.getNodeCount(), document.getNodeCount("item"));
+    }
+    EXPECT_GT(cXmlNode::returnKeptMemory(), large.size());
+    EXPECT_EQ(cXmlNode::returnKeptMemory(), 0u);
+    cXML again("large.xml");
+    EXPECT_GT(again.getNodeCount(), 10000u);
+    EXPECT_EQ(describeChildren(small.get()), "a[v=1]");
+}

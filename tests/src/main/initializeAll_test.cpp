@@ -6,6 +6,9 @@
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
 #include "engine/core/cLogic.h"
+#include "engine/resources/cResourceManager.h"
+#include "engine/sound/cSoundManager.h"
+#include "engine/sound/cSoundSample.h"
 #include "engine/text/conversions.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cApplication.h"
@@ -24,6 +27,7 @@
 #include "src/Logo/cShowLogo.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
+#include "tests/engine/sound/SoundFakes.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +48,8 @@ protected:
     void SetUp() override
     {
         world.writeGeneratedData();
+        // The buttons' sound, heard only where a test opens a sound output of its own.
+        world.writeData("Sounds/ButtonClick.wav", wav::file(1, 11025, 8, wav::bytes(40)));
         context.noSound = true;
         engine = std::make_unique<cEngine>(context);
     }
@@ -176,6 +182,37 @@ TEST_F(StartAndReleaseTest, TheGameStartsOnTheLogoReachesTheMenuAndReleasesEvery
     EXPECT_FALSE(cView::isValid(fade));
     EXPECT_EQ(syslog().find("nknown"), String::npos) << syslog();
     EXPECT_EQ(syslog().find("not found"), String::npos) << syslog();
+}
+
+// The start does not wait for a sound output still opening: the sounds its screens take are read at once and get
+// their buffers once the output is open, a few frames later.
+TEST_F(StartAndReleaseTest, TheStartDoesNotWaitForTheSoundOutput)
+{
+    sFakeAudit audit;
+    auto device = std::make_unique<cGatedDevice>(audit);
+    cGatedDevice* gated = device.get();
+    auto* sound = new cSoundManager(std::move(device), cSoundManager::eOpening::inBackground);
+    ASSERT_TRUE(initializeAll(nullptr));
+    frame();
+    EXPECT_FALSE(gated->passed) << "the start waited for the sound output";
+    EXPECT_FALSE(sound->isReady());
+    EXPECT_EQ(audit.buffersMade, 0);
+
+    gated->release();
+    auto* menu = cMenuModule::getInstance();
+    EXPECT_TRUE(runUntil([&] { return menu->getStatus() == eModuleStatus::Running; }));
+    // The frames took the output once it opened; the buttons' sound, first taken by the tips while the output
+    // was still opening, holds its file's data.
+    EXPECT_TRUE(sound->isReady());
+    auto* click =
+        dynamic_cast<cSoundSample*>(cResourceManager::getInstance()->getLoadedResource("Sounds/ButtonClick.wav"));
+    auto* buffer = click != nullptr ? dynamic_cast<cFakeBuffer*>(click->getBuffer()) : nullptr;
+    EXPECT_NE(buffer, nullptr);
+    if (buffer != nullptr)
+    {
+        EXPECT_EQ(std::string(buffer->bytes.begin(), buffer->bytes.end()), wav::bytes(40));
+    }
+    ASSERT_TRUE(releaseAll(nullptr));
 }
 
 TEST_F(StartAndReleaseTest, TheExitQuestionAnsweredYesIsDeletedByTheRelease)
