@@ -248,11 +248,12 @@ TEST_F(SoundManager, SamplesMadeWhileTheOutputOpensGetTheirBuffersOnceItIsOpen)
             sound->waitForDevice();
         EXPECT_EQ(sound->isInitialized(), c.opens);
         EXPECT_EQ(missing->getBuffer(), nullptr);
-        // The sample deleted while the output opened never gets a buffer.
-        for (cFakeBuffer* buffer : gated->buffers)
-            EXPECT_NE(std::string(buffer->bytes.begin(), buffer->bytes.end()), wav::bytes(80, 2));
         if (c.opens)
         {
+            // The sample deleted while the output opened never gets a buffer. (An output that does not open is
+            // deleted with its fake, and makes no buffer at all.)
+            for (cFakeBuffer* buffer : gated->buffers)
+                EXPECT_NE(std::string(buffer->bytes.begin(), buffer->bytes.end()), wav::bytes(80, 2));
             cFakeBuffer& buffer = bufferOf(click);
             EXPECT_EQ(buffer.frequency, 11025u);
             EXPECT_EQ(buffer.bits, 8u);
@@ -266,7 +267,10 @@ TEST_F(SoundManager, SamplesMadeWhileTheOutputOpensGetTheirBuffersOnceItIsOpen)
             releaseSound(played);
         }
         else
+        {
             EXPECT_EQ(click->getBuffer(), nullptr);
+            EXPECT_EQ(audit.buffersMade, 0);
+        }
         finish();
     }
 }
