@@ -158,7 +158,7 @@ public:
 
     // Whether a length is a whole number of pixels, up to the rounding of texture coordinates.
     static Bool isWholePixels(Float length);
-    // The start, on a whole pixel (halves go up), of a span of a whole number of pixels around a middle.
+    // The start, on a whole pixel (halves go right and down), of a span of a whole number of pixels around a middle.
     static Float onWholePixel(Float middle, Float length);
 
 protected:

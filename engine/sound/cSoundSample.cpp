@@ -60,7 +60,7 @@ Bool cSoundSample::load(const String& path)
             pendingSamples().push_back(this);
             return true;
         }
-        awaitSoundDevice();
+        // An open that has ended was finished by the question above, so soundDevice says whether there is one.
         if (soundDevice == nullptr)
             return false;
         m_buffer.reset(soundDevice->createBuffer());
