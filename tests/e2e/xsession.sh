@@ -179,11 +179,12 @@ start_game() {
 
 # stage_app PROGRAM: copies the program (the game, the driver or a probe) and the end-to-end data folder into
 # $E2E_DIR/app, for a run whose data is changed first (constants, settings). STAGED names the program's copy and
-# E2E_DATA the data's; when the program is the game or the driver, GAME or DRIVER names the copy too.
+# E2E_DATA the data's; when the program is the game or the driver, GAME or DRIVER names the copy too. A data folder
+# that is a symbolic link is copied as the folder it names, so that a run's changes never reach the shared data.
 stage_app() {
     mkdir -p "$E2E_DIR/app"
     cp "$1" "$E2E_DIR/app/"
-    [ -d "$E2E_DIR/app/$(basename "$E2E_DATA")" ] || cp -r "$E2E_DATA" "$E2E_DIR/app/"
+    [ -d "$E2E_DIR/app/$(basename "$E2E_DATA")" ] || cp -rH "$E2E_DATA" "$E2E_DIR/app/"
     STAGED="$E2E_DIR/app/$(basename "$1")"
     [ "$1" != "$GAME" ] || GAME="$STAGED"
     [ "$1" != "$DRIVER" ] || DRIVER="$STAGED"
