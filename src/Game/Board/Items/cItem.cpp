@@ -373,6 +373,9 @@ Bool cItem::setState(const cStoredState& state)
         return false;
     own = state.state;
     setSize(state.size);
+    // Another look has its own sheet of frames: the sprite is cut from it again, even when the size and the frame
+    // stay as they were (a stone turning back from a roll to its face keeps frame 0 and its size).
+    markDirty();
     makeTransform();
     return true;
 }

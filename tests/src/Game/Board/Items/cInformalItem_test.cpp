@@ -14,6 +14,12 @@ class InformalItemTest : public cSpecialBoardFixture
 const char* informal = R"(<Blocker ItemColor="1" ItemLevel="0" Picture="textures/board.atlas:cell" size="64,64"
     diameter="64"><Horizontal Picture="textures/board.atlas:cell" anim_columns="24" frames_count="24"/></Blocker>)";
 
+// The stone as the game draws it: a face of one frame, and roll sheets of 24 frames.
+const char* stone = R"(<Blocker ItemColor="6" ItemLevel="0" Picture="textures/blockers/stone_face.png" size="64,64"
+    diameter="64"><Face Picture="textures/blockers/stone_face.png" size="64,64"/>
+    <Horizontal Picture="textures/blockers/stone_roll_h.png" anim_columns="24" frames_count="24" size="64,64"/>
+    <Vertical Picture="textures/blockers/stone_roll_v.png" anim_rows="24" frames_count="24" size="64,64"/></Blocker>)";
+
 } // namespace
 
 TEST_F(InformalItemTest, ItNeverJoinsALineOfItsColourAndAPressSelectsNothing)
@@ -64,4 +70,26 @@ TEST_F(InformalItemTest, ItLandsWithoutOvershoot)
     EXPECT_EQ(text(), ".\n.\n1I\n2");
     EXPECT_FALSE(overshoot);
     EXPECT_FALSE(blocker->isInertionMoving());
+}
+
+TEST_F(InformalItemTest, BackAtRestFromARollItShowsItsWholeFace)
+{
+    make("1I / 2", {{"Game/Board/Items/Blockers/blocker4.xml", stone}});
+    auto* blocker = at<cInformalItem>(0, 0);
+    ASSERT_NE(blocker, nullptr);
+    const cTexture* face = blocker->getFaceState().state.getCurrentTexture();
+    ASSERT_NE(face, nullptr);
+    // A third of a turn down the column: the roll sheet's frame 8 shows.
+    blocker->makeVertical();
+    blocker->setAnimPos(blocker->getAnimPos() + 64 * 3.1415927f / 3);
+    ASSERT_NE(blocker->getCurrentTexture(), face);
+    EXPECT_NEAR(blocker->getSprite().uv.bottom - blocker->getSprite().uv.top, 1.0f / 24, 1e-4f);
+    // At rest it turns its face: the face's one frame, not a row's strip of it.
+    blocker->closeEyes();
+    ASSERT_EQ(blocker->getCurrentTexture(), face);
+    const auto& uv = blocker->getSprite().uv;
+    EXPECT_FLOAT_EQ(uv.left, 0);
+    EXPECT_FLOAT_EQ(uv.top, 0);
+    EXPECT_FLOAT_EQ(uv.right, 1);
+    EXPECT_FLOAT_EQ(uv.bottom, 1);
 }
