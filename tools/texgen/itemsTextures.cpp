@@ -153,6 +153,11 @@ const cTextureSetRegistration registration("items", drawItemTextures);
 
 } // namespace
 
+sColour itemColour(int colour)
+{
+    return pieces()[static_cast<std::size_t>(colour)].colour;
+}
+
 cCanvas drawItemFace(int colour, int level)
 {
     cCanvas face(side, side);

@@ -10,7 +10,6 @@
 #include "tools/texgen/textureSets.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -21,12 +20,6 @@ namespace texgen
 namespace
 {
 
-const std::array<sColour, 6> idolColours = {{{0.90f, 0.25f, 0.25f, 1},
-                                             {0.25f, 0.70f, 0.30f, 1},
-                                             {0.25f, 0.45f, 0.90f, 1},
-                                             {0.95f, 0.80f, 0.25f, 1},
-                                             {0.70f, 0.35f, 0.85f, 1},
-                                             {0.95f, 0.55f, 0.20f, 1}}};
 const sColour sky = {0.16f, 0.14f, 0.30f, 1};
 const sColour dusk = {0.85f, 0.50f, 0.40f, 1};
 const sColour hill = {0.22f, 0.30f, 0.26f, 1};
@@ -246,11 +239,11 @@ bool drawShopScreenTextures(const std::filesystem::path& data)
     ok = drawSpeechTail().writePng(shop / "speech_tail.png") && ok;
     ok = drawBuildButton().writePng(shop / "build_button.png") && ok;
     ok = drawPhoto().writePng(shop / "photo.png") && ok;
-    for (size_t c = 0; c < idolColours.size(); ++c)
+    for (int c = 0; c < itemColourCount; ++c)
     {
         const std::string n = std::to_string(c);
-        ok = drawIdol(idolColours[c]).writePng(shop / ("idol" + n + ".png")) && ok;
-        ok = drawMedalStrip(idolColours[c]).writePng(shop / ("flight" + n + ".png")) && ok;
+        ok = drawIdol(itemColour(c)).writePng(shop / ("idol" + n + ".png")) && ok;
+        ok = drawMedalStrip(itemColour(c)).writePng(shop / ("flight" + n + ".png")) && ok;
     }
     return ok;
 }
