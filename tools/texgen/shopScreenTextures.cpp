@@ -100,8 +100,10 @@ cCanvas drawCalendarDisc()
     return canvas;
 }
 
-cCanvas drawIdol(const sColour& colour)
+cCanvas drawIdol(int colourNumber)
 {
+    const sColour colour = itemColour(colourNumber);
+    const std::vector<sPoint> gem = itemShape(colourNumber, 20, {32, 50});
     cCanvas canvas(64, 88);
     canvas.paint(
         [](sPoint p) {
@@ -114,8 +116,14 @@ cCanvas drawIdol(const sColour& colour)
         },
         [](sPoint p) { return mix(scaled(stone, 1.2f), stone, clamp01((p.y - 24) / 48)); });
     canvas.paint([](sPoint p) { return disc(p, {32, 22}, 14); }, [](sPoint) { return scaled(stone, 1.15f); });
-    canvas.paint([](sPoint p) { return disc(p, {32, 50}, 8); }, [&](sPoint) { return colour; });
-    canvas.paint([](sPoint p) { return disc(p, {29, 47}, 2.5f); }, [](sPoint) { return sColour{1, 1, 1, 0.8f}; });
+    canvas.paint([&](sPoint p) { return polygonDistance(gem, p); }, [&](sPoint) { return colour; });
+    canvas.paint(
+        [&](sPoint p) {
+            return std::max(disc(p, {29, 47}, 2.5f), polygonDistance(gem, p));
+        },
+        [](sPoint) {
+            return sColour{1, 1, 1, 0.8f};
+        });
     for (const float dx : {-5.0f, 5.0f})
         canvas.paint([dx](sPoint p) { return disc(p, {32 + dx, 21}, 2.2f); }, [](sPoint) { return dark; });
     return canvas;
@@ -242,7 +250,7 @@ bool drawShopScreenTextures(const std::filesystem::path& data)
     for (int c = 0; c < itemColourCount; ++c)
     {
         const std::string n = std::to_string(c);
-        ok = drawIdol(itemColour(c)).writePng(shop / ("idol" + n + ".png")) && ok;
+        ok = drawIdol(c).writePng(shop / ("idol" + n + ".png")) && ok;
         ok = drawMedalStrip(itemColour(c)).writePng(shop / ("flight" + n + ".png")) && ok;
     }
     return ok;

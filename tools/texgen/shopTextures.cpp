@@ -189,15 +189,21 @@ cCanvas drawSocket()
     return canvas;
 }
 
-cCanvas drawGem(const sColour& colour)
+cCanvas drawGem(int colourNumber)
 {
+    const sColour colour = itemColour(colourNumber);
+    const std::vector<sPoint> shape = itemShape(colourNumber, 28, {14, 14});
     cCanvas canvas(28, 28);
+    canvas.paint([&](sPoint p) { return polygonDistance(shape, p); },
+                 [&](sPoint p) { return mix(scaled(colour, 1.4f), colour, clamp01(p.y / 28)); });
+    // The highlight stays on the gem, whatever its shape.
     canvas.paint(
-        [](sPoint p) {
-            return polygonDistance(regularPolygon(6, 12, pi / 6, {14, 14}), p);
+        [&](sPoint p) {
+            return std::max(circle(p, {10, 9}, 3), polygonDistance(shape, p));
         },
-        [&](sPoint p) { return mix(scaled(colour, 1.4f), colour, clamp01(p.y / 28)); });
-    canvas.paint([](sPoint p) { return circle(p, {10, 9}, 3); }, [](sPoint) { return sColour{1, 1, 1, 0.7f}; });
+        [](sPoint) {
+            return sColour{1, 1, 1, 0.7f};
+        });
     return canvas;
 }
 
@@ -299,7 +305,7 @@ bool drawShopTextures(const std::filesystem::path& data)
     for (int c = 0; c < itemColourCount; ++c)
     {
         const std::string n = std::to_string(c);
-        ok = drawGem(itemColour(c)).writePng(shop / ("gem" + n + ".png")) && ok;
+        ok = drawGem(c).writePng(shop / ("gem" + n + ".png")) && ok;
         ok = drawScheme(itemColour(c)).writePng(shop / ("scheme" + n + ".png")) && ok;
         ok = drawMedalPicture(itemColour(c)).writePng(shop / ("medal" + n + ".png")) && ok;
     }

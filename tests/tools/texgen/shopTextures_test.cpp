@@ -1,5 +1,6 @@
 // The shop's pictures of an item colour (its idol, the flying medal, the scroll's gem and scheme, the unlock panel's
-// medal) show the colour of that colour's board piece, so the shop upgrades what the board plays.
+// medal) show the colour of that colour's board piece, and its gems the piece's shape, so the shop upgrades what the
+// board plays.
 #include "engine/graphics/decode/decodePng.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/buildPaths.h"
@@ -93,5 +94,56 @@ TEST(ShopTextures, EveryColoursPicturesShowItsBoardPiecesColour)
             EXPECT_EQ(most - counts.begin(), colour)
                 << "its pixels near each piece's colour, 0 to 5: " << ::testing::PrintToString(counts);
         }
+    }
+}
+
+TEST(ShopTextures, TheScrollsGemOfAColourHasItsPiecesShape)
+{
+    // The opaque pixels of a square picture's first square frame, sampled on a grid of the given side.
+    const auto mask = [](const fs::path& file, UInt side) {
+        std::vector<bool> inside;
+        const String png = cTestWorld::readFile(file);
+        if (png.empty())
+            return inside;
+        const sDecodedImage image =
+            decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(png.data()), png.size()));
+        const UInt square = std::min(image.width, image.height);
+        for (UInt y = 0; y < side; ++y)
+            for (UInt x = 0; x < side; ++x)
+            {
+                const UInt u = (2 * x + 1) * square / (2 * side), v = (2 * y + 1) * square / (2 * side);
+                inside.push_back(image.row(v)[u * 4 + 3] > 128);
+            }
+        return inside;
+    };
+    // The share of the two masks' union that both cover.
+    const auto overlap = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        size_t both = 0, either = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        {
+            both += a[i] && b[i];
+            either += a[i] || b[i];
+        }
+        return either == 0 ? 0.0 : double(both) / double(either);
+    };
+    const fs::path textures = fs::path(BuildPaths::bakedData()) / "textures";
+    constexpr UInt side = 28;
+    std::vector<std::vector<bool>> pieces;
+    for (int colour = 0; colour < 6; ++colour)
+    {
+        pieces.push_back(mask(textures / "items" / ("face_" + std::to_string(colour) + "0.png"), side));
+        ASSERT_EQ(pieces.back().size(), side * side) << "the piece of colour " << colour;
+    }
+    for (int colour = 0; colour < 6; ++colour)
+    {
+        SCOPED_TRACE("gem" + std::to_string(colour));
+        const std::vector<bool> gem = mask(textures / "shop" / ("gem" + std::to_string(colour) + ".png"), side);
+        ASSERT_EQ(gem.size(), side * side);
+        std::vector<double> overlaps;
+        for (const std::vector<bool>& piece : pieces)
+            overlaps.push_back(overlap(gem, piece));
+        EXPECT_GE(overlaps[colour], 0.9) << ::testing::PrintToString(overlaps);
+        EXPECT_EQ(std::max_element(overlaps.begin(), overlaps.end()) - overlaps.begin(), colour)
+            << ::testing::PrintToString(overlaps);
     }
 }
