@@ -18,6 +18,7 @@
 #include "src/Effects/cRollingMoveTask.h"
 #include "src/Game/cGame.h"
 #include "src/Shop/cEnemy.h"
+#include "src/Shop/cHouse.h"
 #include "src/Shop/cHousePanel.h"
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
@@ -923,6 +924,28 @@ TEST_F(ShopScreenTest, ThePlacesTellOfTheirBuildingsOnlyWhileNothingElseIsUp)
             scroll->closeImmediately();
         }
     }
+}
+
+TEST_F(ShopScreenTest, AHousePanelLeftOpenIsClosedOnTheNextVisit)
+{
+    // The panel asked for a house and left by the menu or the hearts button does not greet the next visit with the
+    // old question over a blinking house.
+    player().setStars(50);
+    cShop* shop = openShop();
+    cHouse* house = shop->getHouses()[0];
+    ASSERT_TRUE(house->getBuildButton()->isVisible());
+    cHouse::onBuildClick(house->getBuildButton());
+    ASSERT_TRUE(shop->getHousePanel()->isOwnVisible());
+    ASSERT_TRUE(shop->isHouseSelected());
+    shop->hide();
+    shop->show();
+    shop->resetShop();
+    frames(2);
+    EXPECT_FALSE(shop->getHousePanel()->isOwnVisible());
+    EXPECT_FALSE(shop->isHouseSelected());
+    EXPECT_FALSE(house->isHouseHovered());
+    EXPECT_FALSE(player().getHouseBuilded(0));
+    EXPECT_EQ(player().getStars(), 50u);
 }
 
 TEST_F(ShopScreenTest, AClickOnTheHousePanelsPriceAnswersThePanelAloneNotThePlaceBelowIt)
