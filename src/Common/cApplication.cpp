@@ -39,6 +39,19 @@ constexpr ULong playLinkReadLimit = 64 * 1024;
 // The view getCurrentView found last.
 cView* s_lastCurrentView = nullptr;
 
+// A screen that starts running while the exit question is up stays out of play beneath it, as the screen it
+// replaced was (the question came before it was shown, so nothing took it out of play then); No gives it its input.
+void runBeneathExitQuestion(cModule* module)
+{
+    cApplication* application = cApplication::getInstance();
+    if (application == nullptr || !application->exitQuestion || module->getStatus() != eModuleStatus::Running ||
+        !module->isEnabled())
+        return;
+    s_lastCurrentView = module;
+    application->savedEnabled = true;
+    module->disable();
+}
+
 // An options dialog that is shown and takes input closes (it keeps its volumes as on OK).
 void closeOptions()
 {
@@ -203,7 +216,10 @@ void cApplication::onModuleLoaded(cModule* _module)
             fadeOn(m_fadeToTransparent);
         }
         else if (_module->getStatus() == eModuleStatus::Prepared)
+        {
             _module->setStatus(eModuleStatus::Running);
+            runBeneathExitQuestion(_module);
+        }
     });
 }
 
@@ -225,7 +241,10 @@ void cApplication::onFadeOffFinish(void* v)
     Engine::guard("void cApplication::onFadeOnFinish( void * v )", [&] {
         auto* module = static_cast<cModule*>(v);
         if (module != nullptr && module->getStatus() == eModuleStatus::Prepared)
+        {
             module->setStatus(eModuleStatus::Running);
+            runBeneathExitQuestion(module);
+        }
     });
 }
 

@@ -99,7 +99,7 @@ cScrollableSelectProfile::cScrollableSelectProfile() : cBack(nullptr)
         m_nameBacking = new cBorder(this);
         m_enterNameText = new cTextLine(this);
         m_list = new cScrollableList(this);
-        m_namePattern = new cButtonPrototype(this);
+        m_namePattern = new cTextAnimButton(this);
         m_exitButton->setOnClick(&onExitClick);
         m_deleteButton->setOnClick(&cScrollableSelectProfile::onDelete);
         m_okButton->setOnClick(&onOkClick);
@@ -168,6 +168,12 @@ void cScrollableSelectProfile::loadXML(iXML* node)
         }
         m_loaded = true;
     });
+}
+
+void cScrollableSelectProfile::getXMLKeys(std::vector<const char16_t*>& keys) const
+{
+    cBack::getXMLKeys(keys);
+    keys.insert(keys.end(), {u"StringOK", u"StringNew", u"StringConfirm", u"MaxProfiles"});
 }
 
 void cScrollableSelectProfile::updateList()

@@ -36,6 +36,7 @@ public:
     void process() override;
     // The root's captions and "MaxProfiles", the children, then the list.
     void loadXML(iXML* node) override;
+    void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // Binds Enter to OK and Escape to Exit; the name field shows the store's current user.
     void enabled() override;
     void disabled() override;
@@ -86,6 +87,7 @@ private:
     Engine::cBorder* m_bigLogo = nullptr;
     Engine::cBorder* m_nameBacking = nullptr;
     cTextLine* m_enterNameText = nullptr;
+    // A row button like the list's own, so the pattern reads the rows' keys as they do; kept hidden.
     Engine::cButtonPrototype* m_namePattern = nullptr;
     WString m_stringOK;
     WString m_stringNew;

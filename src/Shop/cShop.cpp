@@ -325,6 +325,10 @@ void cShop::resetShop()
             scroll->closeImmediately();
             scroll->hide();
         }
+        // A house panel left open on the last visit is closed as its No button closes it: a visit starts with no
+        // question over a blinking house.
+        if (housePanel != nullptr && (houseSelected || housePanel->isOwnVisible()))
+            cHousePanel::onNo(nullptr);
         unlockAllButtons();
         controlsLayer->show();
         for (UInt c = 0; c < colorCount; ++c)

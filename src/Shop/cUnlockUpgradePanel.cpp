@@ -33,6 +33,9 @@ cUnlockUpgradePanel::cUnlockUpgradePanel(const char* xmlFile, UInt color, Int ac
     Engine::guard("cUnlockUpgradePanel::cUnlockUpgradePanel(const char* xml_file, UInt color, Int act)", [&] {
         m_constructed = true;
         caption = new cMultilineText(this);
+        // The dialog took its depth before the caption was made: the caption stands with the panel, so the veil
+        // beneath the panel's lowest control stays over the shop.
+        caption->setDeep(getDeep());
         if (xmlFile == nullptr)
             return;
         cResourceManager* cache = cResourceManager::getInstance();

@@ -153,6 +153,20 @@ const cTextureSetRegistration registration("items", drawItemTextures);
 
 } // namespace
 
+sColour itemColour(int colour)
+{
+    return pieces()[static_cast<std::size_t>(colour)].colour;
+}
+
+std::vector<sPoint> itemShape(int colour, float square, sPoint centre)
+{
+    const float k = square / float(side);
+    std::vector<sPoint> shape = pieces()[static_cast<std::size_t>(colour)].shape;
+    for (sPoint& p : shape)
+        p = {centre.x + (p.x - side / 2.0f) * k, centre.y + (p.y - side / 2.0f) * k};
+    return shape;
+}
+
 cCanvas drawItemFace(int colour, int level)
 {
     cCanvas face(side, side);

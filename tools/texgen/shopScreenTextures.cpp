@@ -10,7 +10,6 @@
 #include "tools/texgen/textureSets.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -21,12 +20,6 @@ namespace texgen
 namespace
 {
 
-const std::array<sColour, 6> idolColours = {{{0.90f, 0.25f, 0.25f, 1},
-                                             {0.25f, 0.70f, 0.30f, 1},
-                                             {0.25f, 0.45f, 0.90f, 1},
-                                             {0.95f, 0.80f, 0.25f, 1},
-                                             {0.70f, 0.35f, 0.85f, 1},
-                                             {0.95f, 0.55f, 0.20f, 1}}};
 const sColour sky = {0.16f, 0.14f, 0.30f, 1};
 const sColour dusk = {0.85f, 0.50f, 0.40f, 1};
 const sColour hill = {0.22f, 0.30f, 0.26f, 1};
@@ -107,8 +100,10 @@ cCanvas drawCalendarDisc()
     return canvas;
 }
 
-cCanvas drawIdol(const sColour& colour)
+cCanvas drawIdol(int colourNumber)
 {
+    const sColour colour = itemColour(colourNumber);
+    const std::vector<sPoint> gem = itemShape(colourNumber, 20, {32, 50});
     cCanvas canvas(64, 88);
     canvas.paint(
         [](sPoint p) {
@@ -121,8 +116,14 @@ cCanvas drawIdol(const sColour& colour)
         },
         [](sPoint p) { return mix(scaled(stone, 1.2f), stone, clamp01((p.y - 24) / 48)); });
     canvas.paint([](sPoint p) { return disc(p, {32, 22}, 14); }, [](sPoint) { return scaled(stone, 1.15f); });
-    canvas.paint([](sPoint p) { return disc(p, {32, 50}, 8); }, [&](sPoint) { return colour; });
-    canvas.paint([](sPoint p) { return disc(p, {29, 47}, 2.5f); }, [](sPoint) { return sColour{1, 1, 1, 0.8f}; });
+    canvas.paint([&](sPoint p) { return polygonDistance(gem, p); }, [&](sPoint) { return colour; });
+    canvas.paint(
+        [&](sPoint p) {
+            return std::max(disc(p, {29, 47}, 2.5f), polygonDistance(gem, p));
+        },
+        [](sPoint) {
+            return sColour{1, 1, 1, 0.8f};
+        });
     for (const float dx : {-5.0f, 5.0f})
         canvas.paint([dx](sPoint p) { return disc(p, {32 + dx, 21}, 2.2f); }, [](sPoint) { return dark; });
     return canvas;
@@ -246,11 +247,11 @@ bool drawShopScreenTextures(const std::filesystem::path& data)
     ok = drawSpeechTail().writePng(shop / "speech_tail.png") && ok;
     ok = drawBuildButton().writePng(shop / "build_button.png") && ok;
     ok = drawPhoto().writePng(shop / "photo.png") && ok;
-    for (size_t c = 0; c < idolColours.size(); ++c)
+    for (int c = 0; c < itemColourCount; ++c)
     {
         const std::string n = std::to_string(c);
-        ok = drawIdol(idolColours[c]).writePng(shop / ("idol" + n + ".png")) && ok;
-        ok = drawMedalStrip(idolColours[c]).writePng(shop / ("flight" + n + ".png")) && ok;
+        ok = drawIdol(c).writePng(shop / ("idol" + n + ".png")) && ok;
+        ok = drawMedalStrip(itemColour(c)).writePng(shop / ("flight" + n + ".png")) && ok;
     }
     return ok;
 }

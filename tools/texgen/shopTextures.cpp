@@ -10,7 +10,6 @@
 #include "tools/texgen/textureSets.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -23,13 +22,6 @@ namespace
 
 constexpr float pi = 3.1415927f;
 
-// The item colours, as on the board.
-const std::array<sColour, 6> itemColours = {{{0.90f, 0.25f, 0.25f, 1},
-                                             {0.25f, 0.70f, 0.30f, 1},
-                                             {0.25f, 0.45f, 0.90f, 1},
-                                             {0.95f, 0.80f, 0.25f, 1},
-                                             {0.70f, 0.35f, 0.85f, 1},
-                                             {0.95f, 0.55f, 0.20f, 1}}};
 const sColour gold = {0.98f, 0.82f, 0.35f, 1};
 const sColour wood = {0.55f, 0.35f, 0.18f, 1};
 const sColour parchment = {0.93f, 0.85f, 0.66f, 1};
@@ -197,15 +189,21 @@ cCanvas drawSocket()
     return canvas;
 }
 
-cCanvas drawGem(const sColour& colour)
+cCanvas drawGem(int colourNumber)
 {
+    const sColour colour = itemColour(colourNumber);
+    const std::vector<sPoint> shape = itemShape(colourNumber, 28, {14, 14});
     cCanvas canvas(28, 28);
+    canvas.paint([&](sPoint p) { return polygonDistance(shape, p); },
+                 [&](sPoint p) { return mix(scaled(colour, 1.4f), colour, clamp01(p.y / 28)); });
+    // The highlight stays on the gem, whatever its shape.
     canvas.paint(
-        [](sPoint p) {
-            return polygonDistance(regularPolygon(6, 12, pi / 6, {14, 14}), p);
+        [&](sPoint p) {
+            return std::max(circle(p, {10, 9}, 3), polygonDistance(shape, p));
         },
-        [&](sPoint p) { return mix(scaled(colour, 1.4f), colour, clamp01(p.y / 28)); });
-    canvas.paint([](sPoint p) { return circle(p, {10, 9}, 3); }, [](sPoint) { return sColour{1, 1, 1, 0.7f}; });
+        [](sPoint) {
+            return sColour{1, 1, 1, 0.7f};
+        });
     return canvas;
 }
 
@@ -304,12 +302,12 @@ bool drawShopTextures(const std::filesystem::path& data)
     ok = drawSocket().writePng(shop / "socket.png") && ok;
     ok = drawLock().writePng(shop / "lock.png") && ok;
     ok = drawBackButton().writePng(shop / "back.png") && ok;
-    for (size_t c = 0; c < itemColours.size(); ++c)
+    for (int c = 0; c < itemColourCount; ++c)
     {
         const std::string n = std::to_string(c);
-        ok = drawGem(itemColours[c]).writePng(shop / ("gem" + n + ".png")) && ok;
-        ok = drawScheme(itemColours[c]).writePng(shop / ("scheme" + n + ".png")) && ok;
-        ok = drawMedalPicture(itemColours[c]).writePng(shop / ("medal" + n + ".png")) && ok;
+        ok = drawGem(c).writePng(shop / ("gem" + n + ".png")) && ok;
+        ok = drawScheme(itemColour(c)).writePng(shop / ("scheme" + n + ".png")) && ok;
+        ok = drawMedalPicture(itemColour(c)).writePng(shop / ("medal" + n + ".png")) && ok;
     }
     cCanvas pixel(1, 1);
     pixel.at(0, 0) = white;

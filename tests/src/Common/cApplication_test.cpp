@@ -246,6 +246,33 @@ TEST_F(ApplicationTest, TheExitQuestionAsksOnceNoGivesTheScreenBackYesOpensTheLi
     EXPECT_TRUE(questions().empty());
 }
 
+TEST_F(ApplicationTest, AScreenThatStartsBeneathTheExitQuestionStaysOutOfPlayUntilNo)
+{
+    // The window closed while the screen went over to the next one: the question came before the next screen was
+    // shown, and the screen that then starts must not take clicks beneath it (its Play button once started a level
+    // under the question). No gives it its input.
+    writeModules();
+    begin();
+    auto* app = new cApplication();
+    cTestModule a("modules/a.xml", 1), b("modules/b.xml", 1);
+    app->startModule(&a);
+    ASSERT_TRUE(runUntilRunning(a));
+    app->startModule(&b);
+    frames(2);
+    ASSERT_NE(status(&b), static_cast<Int>(eModuleStatus::Loading));
+    logic().requestExit();
+    ASSERT_EQ(questions().size(), 1u);
+    ASSERT_TRUE(runUntilRunning(b));
+    frames(4);
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_FALSE(b.isEnabled());
+    EXPECT_EQ(cApplication::getLastCurrentView(), &b);
+    cYesNo::onNo(dynamic_cast<cYesNo*>(questions().front())->getNoButton());
+    frames(10);
+    EXPECT_TRUE(questions().empty());
+    EXPECT_TRUE(b.isEnabled());
+}
+
 TEST_F(ApplicationTest, WithoutAnyScreenTheQuestionStillAsksAndNoEnablesNothing)
 {
     begin();

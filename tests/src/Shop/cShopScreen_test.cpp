@@ -1,5 +1,7 @@
 #include "engine/Ui/cAnimButton.h"
 #include "engine/Ui/cBorder.h"
+#include "engine/Ui/cModalLayer.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/particles/CEmitter.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
@@ -16,6 +18,7 @@
 #include "src/Effects/cRollingMoveTask.h"
 #include "src/Game/cGame.h"
 #include "src/Shop/cEnemy.h"
+#include "src/Shop/cHouse.h"
 #include "src/Shop/cHousePanel.h"
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
@@ -392,6 +395,36 @@ TEST_F(ShopScreenTest, UnlockPanelsAskedForBackToBackReplaceEachOther)
     EXPECT_TRUE(buttonsLocked(shop));
     frames(8);
     EXPECT_TRUE(cUnlockUpgradePanel::getInstance()->isVisible());
+}
+
+TEST_F(ShopScreenTest, AnUnlockPanelDimsTheShopBeneathIt)
+{
+    // The veil goes just beneath the panel's lowest shown control; its caption, made after the panel took its
+    // depth, once stood at depth 0 and put the veil under the whole shop.
+    cShop* shop = openShop();
+    for (const Bool element : {false, true})
+    {
+        SCOPED_TRACE(element ? "element panel" : "upgrade panel");
+        if (element)
+            shop->showUnlockElementPanel(1);
+        else
+            shop->showUnlockUpgradePanel(1);
+        frames(60);
+        cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        cModalLayer* layer = cModalLayer::getInstance();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getTop(), panel);
+        const cPicture* veil = layer->getVeil();
+        ASSERT_NE(veil, nullptr);
+        EXPECT_TRUE(veil->isVisible());
+        EXPECT_GT(veil->getAlpha(), 0.3f);
+        EXPECT_GT(veil->getDeep(), shop->getMenuButton()->getDeep());
+        EXPECT_LT(veil->getDeep(), panel->getDeep());
+        Engine::cYesNo::onNo(panel->getNoButton());
+        frames(30);
+    }
 }
 
 TEST_F(ShopScreenTest, AnUnlockPanelAnsweredEitherWayClosesAndFreesTheShop)
@@ -891,6 +924,28 @@ TEST_F(ShopScreenTest, ThePlacesTellOfTheirBuildingsOnlyWhileNothingElseIsUp)
             scroll->closeImmediately();
         }
     }
+}
+
+TEST_F(ShopScreenTest, AHousePanelLeftOpenIsClosedOnTheNextVisit)
+{
+    // The panel asked for a house and left by the menu or the hearts button does not greet the next visit with the
+    // old question over a blinking house.
+    player().setStars(50);
+    cShop* shop = openShop();
+    cHouse* house = shop->getHouses()[0];
+    ASSERT_TRUE(house->getBuildButton()->isVisible());
+    cHouse::onBuildClick(house->getBuildButton());
+    ASSERT_TRUE(shop->getHousePanel()->isOwnVisible());
+    ASSERT_TRUE(shop->isHouseSelected());
+    shop->hide();
+    shop->show();
+    shop->resetShop();
+    frames(2);
+    EXPECT_FALSE(shop->getHousePanel()->isOwnVisible());
+    EXPECT_FALSE(shop->isHouseSelected());
+    EXPECT_FALSE(house->isHouseHovered());
+    EXPECT_FALSE(player().getHouseBuilded(0));
+    EXPECT_EQ(player().getStars(), 50u);
 }
 
 TEST_F(ShopScreenTest, AClickOnTheHousePanelsPriceAnswersThePanelAloneNotThePlaceBelowIt)

@@ -12,12 +12,14 @@
 #include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/cScrollableSelectProfile.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyStepsPanel.h"
 #include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cGameModule.h"
 #include "src/Game/cProgressBar.h"
+#include "src/MainMenu/cMainMenu.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
@@ -130,6 +132,15 @@ TEST_F(ShippedLayoutsTest, EveryScreenLoadsItsLayoutWithoutAnUnknownKeyOrAMissin
              for (const char* file : {"UI/YesNoContinue.xml", "UI/YesNoDelete.xml", "UI/WindowCorrupted.xml",
                                       "UI/ProfileCorrupted.xml", "UI/SaveFailed.xml"})
                  delete new cYesNo(nullptr, file);
+         }},
+        {"the player list, opened by the menu's players button",
+         [&] {
+             cMainMenu* menu = cMainMenu::getInstance();
+             ASSERT_NE(menu, nullptr);
+             cMainMenu::onClickLayer(menu->getProfilesButton());
+             ASSERT_NE(cScrollableSelectProfile::getInstance(), nullptr);
+             frame();
+             delete cScrollableSelectProfile::getInstance();
          }},
         {"the comics",
          [&] {
