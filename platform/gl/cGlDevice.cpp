@@ -208,15 +208,6 @@ bool cGlDevice::open(std::string& error)
     m_windowDepthStencil = depth >= 24 && stencil >= 8;
     const auto* renderer = reinterpret_cast<const char*>(f.GetString(GL_RENDERER));
     m_colorOnlyFrames = renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
-    // Texture clears came with OpenGL 4.4; the driver hands out an entry point for any name it is asked.
-    GLint major = 0, minor = 0;
-    f.GetIntegerv(GL_MAJOR_VERSION, &major);
-    f.GetIntegerv(GL_MINOR_VERSION, &minor);
-    while (f.GetError() != GL_NO_ERROR)
-    {
-    }
-    m_fillsClearedAreas =
-        m_colorOnlyFrames && f.ClearTexSubImage != nullptr && (major > 4 || (major == 4 && minor >= 4));
     // GLX keeps a window's depth and stencil buffers over a swap; EGL leaves them undefined.
     const char* driver = SDL_GetCurrentVideoDriver();
     m_windowDepthSurvivesSwap = driver != nullptr && String(driver) == "x11";
@@ -493,8 +484,6 @@ void cGlDevice::blit(GLuint from, GLuint to, GLint toWidth, GLint toHeight, GLen
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     f.BlitFramebuffer(0, 0, width, height, 0, 0, toWidth, toHeight, GL_COLOR_BUFFER_BIT, filter);
-    // A copy between frames of other formats or sizes is drawn.
-    m_frameDrawsQueued = true;
     if (m_scissor)
         f.Enable(GL_SCISSOR_TEST);
 }
@@ -624,7 +613,6 @@ eResult cGlDevice::present()
     if (!m_windowDepthSurvivesSwap)
         m_depthStencil[0] = sDepthStencil{};
     m_queuedPrimitives = 0;
-    m_frameDrawsQueued = false;
     return eResult::ok;
 }
 
@@ -684,20 +672,8 @@ eResult cGlDevice::clear(UInt flags, UInt color, Float z, UInt stencil)
         known.stencilKnown = true;
         known.stencil = stencilValue;
     }
-    if ((bits & GL_COLOR_BUFFER_BIT) != 0 && m_scissor && m_fillsClearedAreas && !m_frameDrawsQueued &&
-        m_frameTarget == eTarget::offScreen)
-    {
-        // The area's pixels as a clear sets them: the colour's bytes are its 8-bit channels in B, G, R, A order.
-        const Byte texel[4] = {static_cast<Byte>(color), static_cast<Byte>(color >> 8), static_cast<Byte>(color >> 16),
-                               static_cast<Byte>(color >> 24)};
-        const GLint bottom = static_cast<GLint>(m_params.backBufferHeight) - m_scissor->y - m_scissor->height;
-        f.ClearTexSubImage(drawTarget().color, 0, m_scissor->x, bottom, 0, m_scissor->width, m_scissor->height, 1,
-                           GL_BGRA, GL_UNSIGNED_BYTE, texel);
-        bits &= ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
-    }
     if (bits == 0)
         return eResult::ok;
-    m_frameDrawsQueued = true;
     // A whole clear that leaves depth and stencil alone starts a frame that needs neither so far.
     if ((bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) != 0)
         attachDepthStencil(true);
@@ -731,10 +707,7 @@ eResult cGlDevice::endScene()
     // A frame drawn in part goes to the rasteriser at once, to be drawn while the program waits for its next frame:
     // the present that reads its area back then finds it drawn rather than waiting for it.
     if (m_scissor && m_frameTarget == eTarget::offScreen)
-    {
         f.Flush();
-        m_frameDrawsQueued = false;
-    }
     return eResult::ok;
 }
 
@@ -1454,7 +1427,6 @@ eResult cGlDevice::drawIndexedPrimitive(ePrimitive type, UInt minIndex, UInt ver
             m_queuedPrimitives = 0;
         }
     }
-    m_frameDrawsQueued = true;
     noteDepthStencilWrites();
     return eResult::ok;
 }

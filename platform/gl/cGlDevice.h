@@ -293,11 +293,6 @@ private:
     std::array<Float, 2> m_guardScale{1.0f, 1.0f};
     // Primitives handed to the driver since it was last told to start on them.
     std::uint64_t m_queuedPrimitives = 0;
-    // The software rasteriser clears an area of a frame by drawing a quad, with all its states set up for it and
-    // back; it fills the area of a texture on the submitting thread instead. An off-screen frame's area is cleared
-    // so while nothing drawn into the frame waits for the rasteriser, which filling the texture would wait for.
-    bool m_fillsClearedAreas = false;
-    bool m_frameDrawsQueued = false;
 
     cRenderStateStore m_store;
     std::map<ePool, Int> m_live;

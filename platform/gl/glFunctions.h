@@ -100,9 +100,7 @@ namespace Platform::gl
     X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv)
 
 // Entry points of later versions that the device does without where the driver lacks them (null then).
-#define KAV_GL_OPTIONAL_FUNCTIONS(X)                                                                                   \
-    X(PFNGLRELEASESHADERCOMPILERPROC, ReleaseShaderCompiler)                                                           \
-    X(PFNGLCLEARTEXSUBIMAGEPROC, ClearTexSubImage)
+#define KAV_GL_OPTIONAL_FUNCTIONS(X) X(PFNGLRELEASESHADERCOMPILERPROC, ReleaseShaderCompiler)
 
 struct sFunctions
 {
