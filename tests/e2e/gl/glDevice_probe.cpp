@@ -810,6 +810,27 @@ void areaChecks(iRenderDevice& device, const sPresentParams& params)
     expectWindowShows("the window shows a second frame drawn in part", nextPart);
     expectWindowShows("the window shows the same frame drawn whole", whole);
 
+    // A clear limited to an area sets exactly its colour there, channels in place, both as the frame's first call
+    // and after a draw, in a frame after one drawn whole and in one after a frame drawn in part; the rest of the
+    // frame keeps the picture before.
+    const sPixelRect inner{36, 26, 6, 4};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        device.setScissorRect(&second);
+        scene.begin(0xFF123456);
+        scene.quad(30, 20, 34, 24, 0xFFFF0000);
+        device.setScissorRect(&inner);
+        device.clear(clear::target, 0xFF654321, 0.0f, 0);
+        device.setScissorRect(nullptr);
+        const sFrame cleared = scene.finish();
+        expectPixel("an area cleared first", cleared, 29, 19, 0x123456, 0);
+        expectPixel("an area cleared first, drawn over", cleared, 31, 21, 0xFF0000, 0);
+        expectPixel("an area cleared after a draw", cleared, 38, 28, 0x654321, 0);
+        expectPixel("outside the cleared areas", cleared, 15, 25, 0x0000FF, 0);
+        expectPixel("outside the cleared areas", cleared, 42, 45, 0x00FF00, 0);
+        expectWindowShows("the window shows a frame cleared in areas", cleared);
+    }
+
     // The window still shows the last frame; the reset's black frame is what the next one starts from.
     checked.expectThat("the device resets", succeeded(device.reset(params)));
     device.setScissorRect(&first);
