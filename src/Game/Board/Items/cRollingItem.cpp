@@ -224,16 +224,23 @@ void cRollingItem::onInterchanged()
         restoreFront();
 }
 
+// The eyes take the face over from a turn back only when they start to move. A call the piece refuses (its eyes
+// already opening, say, when their timer from its entry goes off in the turn back) leaves the turn running: stopped
+// there, the face would stay off the front for good, and no tip could come while it does.
 void cRollingItem::openEyes()
 {
-    m_frontSettled = true;
+    const Bool opening = getEyesOpenTarget();
     cItem::openEyes();
+    if (getEyesOpenTarget() != opening)
+        m_frontSettled = true;
 }
 
 void cRollingItem::closeEyes()
 {
-    m_frontSettled = true;
+    const Bool opening = getEyesOpenTarget();
     cItem::closeEyes();
+    if (getEyesOpenTarget() != opening)
+        m_frontSettled = true;
 }
 
 void cRollingItem::afterEyes(const Bool& opened)

@@ -53,6 +53,9 @@ protected:
         world.writeGeneratedData();
         start(false);
         parent = std::make_unique<cView>(nullptr);
+        // Read before the board makes its prototypes, which take their speeds and times from it.
+        if (tuned)
+            balance = std::make_unique<cBalance>();
         if (everyLevelOwned)
         {
             // A player owning every colour at every level: the board makes all eighteen prototypes.
@@ -121,6 +124,7 @@ protected:
     cCountingGame* game = nullptr;
     std::unique_ptr<cBalance> balance;
     Bool everyLevelOwned = false;
+    Bool tuned = false;
 
     // How many cues heard so far start with the name (variants carry a number after it).
     Int heard(const String& name) const
@@ -236,6 +240,11 @@ TEST_F(ItemTest, AFreePieceNoMatchTookScoresTimesItsMultiplier)
         Long score;
     };
     const sCase cases[] = {{2, false, Block_Free, 3 * base}, {0, false, Block_Free, base}, {2, true, Block_Free, 0}};
+    // On a shown and working board, as in a level, a moving piece rolls.
+    parent->show();
+    parent->enable();
+    board->show();
+    board->enable();
     UInt column = 0;
     for (const sCase& c : cases)
     {
@@ -534,6 +543,65 @@ TEST_F(ItemTest, EyesOpenCloseMidwayBackAndFollowTheTimers)
     EXPECT_FALSE(item->getEyesOpenTarget());
 }
 
+// The pieces made after the shipped tuning table is read, as in a level.
+class TunedItemTest : public ItemTest
+{
+protected:
+    void SetUp() override
+    {
+        tuned = true;
+        ItemTest::SetUp();
+    }
+};
+
+// A piece enters as the board's fill puts it in: eyes shut, their opening timed, its fall of one cell begun at
+// once. However the frames come, the eyes' timer may go off at any point of the landing (the fall, the overshoot,
+// the turn back to the face): the piece still ends at its cell, its face to the front and its eyes shut, ready for
+// a tip.
+TEST_F(TunedItemTest, AnEnteringPieceComesToItsFaceWhereverItsEyesTimerGoesOff)
+{
+    struct sCase
+    {
+        const char* name;
+        Float first; // the frame the fall starts in
+        Float rest;  // every frame after it
+    };
+    const sCase cases[] = {
+        {"steady frames", 1.0f / 60, 1.0f / 60},
+        {"a loaded machine's longest frames", 0.1f, 0.1f},
+        {"a long first frame, then the longest", 0.099f, 0.1f},
+        // Landing within a tenth of a second, the overshoot is over before the timer, which goes off in the turn
+        // back.
+        {"a long first frame, then shorter ones", 0.095f, 0.0401f},
+    };
+    // On a shown and working board, as in a level, a moving piece rolls.
+    parent->show();
+    parent->enable();
+    board->show();
+    board->enable();
+    UInt column = 0;
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        put(column, bottom(), 1);
+        cItem* item = put(column, bottom() - 2, 2);
+        ++column;
+        ASSERT_GT(item->getEyesDelay(), 0);
+        item->fallStep();
+        ASSERT_TRUE(item->isMoving());
+        frames(1, c.first);
+        frames(Int(2.0f / c.rest), c.rest);
+        auto* rolling = dynamic_cast<cRollingItem*>(item);
+        ASSERT_NE(rolling, nullptr);
+        EXPECT_EQ(item->getCell(), board->getCell(column - 1, bottom() - 1));
+        EXPECT_TRUE(item->isIdle());
+        EXPECT_TRUE(rolling->isFront()) << "frame " << rolling->getAnimFrame();
+        EXPECT_TRUE(item->canShowTutorial());
+        EXPECT_FALSE(item->getEyesOpened());
+        EXPECT_FALSE(item->getEyesOpenTarget());
+    }
+}
+
 TEST_F(ItemTest, AShakeWaitsMovesOnAHalfSineAndSnapsBackToItsCell)
 {
     cItem* item = put(5, bottom(), 0);
@@ -615,6 +683,41 @@ TEST_F(RollingItemTest, TheTurnBackTakesTheNearerWayWithinHalfTheRestoreTime)
         EXPECT_TRUE(item->isFrontSettled());
         EXPECT_EQ(item->getAnimFrame(), 0u);
         EXPECT_TRUE(item->isFront());
+    }
+}
+
+// The eyes asked to move in the middle of a turn back: an opening the rolled piece refuses (its eyes are already
+// open in the roll look) leaves the turn running, which ends by shutting them; a closing takes the face over and
+// shuts them at once. Either way the piece ends at its front with its eyes shut, ready for a tip.
+TEST_F(RollingItemTest, EyesAskedForInTheTurnBackStillLeaveTheFaceAtTheFront)
+{
+    struct sCase
+    {
+        const char* name;
+        void (cRollingItem::*eyes)();
+    };
+    const sCase cases[] = {{"open", &cRollingItem::openEyes}, {"close", &cRollingItem::closeEyes}};
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A copy is a piece as the board makes them, free to move its eyes.
+        std::unique_ptr<cRollingItem> piece(item->clone());
+        piece->makeFace();
+        piece->makeVertical();
+        ASSERT_TRUE(piece->getEyesOpenTarget());
+        piece->setAnimPos(0.3f * piece->anim_length);
+        piece->restoreFront();
+        timer->step = 0.01f;
+        piece->process();
+        ASSERT_FALSE(piece->isFrontSettled());
+        ASSERT_TRUE(piece->isIdle());
+        ((*piece).*c.eyes)();
+        for (Int i = 0; i < 100; ++i)
+            piece->process();
+        EXPECT_TRUE(piece->isFrontSettled());
+        EXPECT_TRUE(piece->isFront()) << "frame " << piece->getAnimFrame();
+        EXPECT_TRUE(piece->canShowTutorial());
+        EXPECT_FALSE(piece->getEyesOpened());
     }
 }
 
