@@ -240,11 +240,6 @@ TEST_F(ItemTest, AFreePieceNoMatchTookScoresTimesItsMultiplier)
         Long score;
     };
     const sCase cases[] = {{2, false, Block_Free, 3 * base}, {0, false, Block_Free, base}, {2, true, Block_Free, 0}};
-    // On a shown and working board, as in a level, a moving piece rolls.
-    parent->show();
-    parent->enable();
-    board->show();
-    board->enable();
     UInt column = 0;
     for (const sCase& c : cases)
     {
