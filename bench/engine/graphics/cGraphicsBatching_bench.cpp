@@ -72,21 +72,14 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 }
 
 #ifdef KAV_BENCH_GL
-// CPU seconds the calling thread has used: the time a frame costs the thread that builds and submits it, apart from
-// the software rasteriser's own threads.
-double threadSeconds()
+// CPU seconds used so far on a clock: CLOCK_THREAD_CPUTIME_ID, the calling thread's, is the time a frame costs the
+// thread that builds and submits it, apart from the software rasteriser's own threads; CLOCK_PROCESS_CPUTIME_ID, the
+// whole process's, the rasteriser's threads included, is less disturbed by other programs on the machine than the
+// wall time and shows the work a frame costs.
+double cpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// CPU seconds the whole process has used, the software rasteriser's threads included: less disturbed by other
-// programs on the machine than the wall time, it shows the work a frame costs.
-double processSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 #endif
@@ -383,25 +376,25 @@ void FramesAgainstSdl(benchmark::State& state)
             ours.makeCurrent();
             ours.draw();
             auto start = std::chrono::steady_clock::now();
-            double cpu = threadSeconds();
-            double process = processSeconds();
+            double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            double process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             for (int i = 0; i < frames; ++i)
                 ours.draw();
             // SDL2 presents its frame at its end, so ours is timed until its last frame is presented too.
             ours.presentLast();
             ourTimes.push_back(secondsSince(start) / frames);
-            ourThread.push_back((threadSeconds() - cpu) / frames);
-            ourProcess.push_back((processSeconds() - process) / frames);
+            ourThread.push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu) / frames);
+            ourProcess.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) / frames);
             ours.finishEmpty();
             sdl.draw(true);
             start = std::chrono::steady_clock::now();
-            cpu = threadSeconds();
-            process = processSeconds();
+            cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             for (int i = 0; i < frames; ++i)
                 sdl.draw(true);
             sdlTimes.push_back(secondsSince(start) / frames);
-            sdlThread.push_back((threadSeconds() - cpu) / frames);
-            sdlProcess.push_back((processSeconds() - process) / frames);
+            sdlThread.push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu) / frames);
+            sdlProcess.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process) / frames);
             pairs.push_back(ourTimes.back() / sdlTimes.back());
         }
         auto median = [](std::vector<double>& times) {
