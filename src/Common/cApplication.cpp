@@ -39,10 +39,12 @@ constexpr ULong playLinkReadLimit = 64 * 1024;
 // The view getCurrentView found last.
 cView* s_lastCurrentView = nullptr;
 
-// A screen that starts running while the exit question is up stays out of play beneath it, as the screen it
-// replaced was (the question came before it was shown, so nothing took it out of play then); No gives it its input.
-void runBeneathExitQuestion(cModule* module)
+// Sets a prepared screen running. One that starts while the exit question is up stays out of play beneath it, as
+// the screen it replaced was (the question came before it was shown, so nothing took it out of play then); No gives
+// it its input.
+void setRunning(cModule* module)
 {
+    module->setStatus(eModuleStatus::Running);
     cApplication* application = cApplication::getInstance();
     if (application == nullptr || !application->exitQuestion || module->getStatus() != eModuleStatus::Running ||
         !module->isEnabled())
@@ -216,10 +218,7 @@ void cApplication::onModuleLoaded(cModule* _module)
             fadeOn(m_fadeToTransparent);
         }
         else if (_module->getStatus() == eModuleStatus::Prepared)
-        {
-            _module->setStatus(eModuleStatus::Running);
-            runBeneathExitQuestion(_module);
-        }
+            setRunning(_module);
     });
 }
 
@@ -241,10 +240,7 @@ void cApplication::onFadeOffFinish(void* v)
     Engine::guard("void cApplication::onFadeOnFinish( void * v )", [&] {
         auto* module = static_cast<cModule*>(v);
         if (module != nullptr && module->getStatus() == eModuleStatus::Prepared)
-        {
-            module->setStatus(eModuleStatus::Running);
-            runBeneathExitQuestion(module);
-        }
+            setRunning(module);
     });
 }
 
