@@ -245,8 +245,9 @@ public:
         ++m_frame;
         if (m_frameLog != nullptr)
         {
-            std::fprintf(m_frameLog, "%.6f %.3f %d\n", wallSeconds(), work * 1000.0,
-                         logic != nullptr && logic->lastFrameDrawn ? 1 : 0);
+            std::fprintf(m_frameLog, "%.6f %.3f %d %d\n", wallSeconds(), work * 1000.0,
+                         logic != nullptr && logic->lastFrameDrawn ? 1 : 0,
+                         logic != nullptr && logic->lastFramePresented ? 1 : 0);
             std::fflush(m_frameLog);
         }
         if (m_setup.frame != nullptr)

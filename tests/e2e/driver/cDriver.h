@@ -59,8 +59,9 @@ public:
         // Relative to the program's folder, as the real program takes it.
         String dataFolder = "e2e-data";
         Bool noSound = false;
-        // With a file named, one line per frame: "<wall clock in seconds> <work in milliseconds> <1 drawn, 0 not>",
-        // after a first line "start <wall clock>" written as the loop starts.
+        // With a file named, one line per frame: "<wall clock in seconds> <work in milliseconds> <1 drawn, 0 not>
+        // <1 presented, 0 not>" (a drawn frame that shows what the screen shows already is not presented), after a
+        // first line "start <wall clock>" written as the loop starts.
         String frameLog;
     };
 
