@@ -1,9 +1,11 @@
-// Implements: the display mode and work area of the window's display, the window manager's frame, window
-// placement (desktop full screen or a framed window) and GL devices.
+// Implements: the display mode and work area of the window's display, the window manager's frame (on SDL's x11
+// driver also the window manager's estimate for a window not yet shown), window placement (desktop full screen or a
+// framed window) and GL devices.
 // Not implemented: display mode changes (full screen uses the desktop's mode), multisampling.
 #include "platform/gl/cGlRenderSystem.h"
 
 #include "platform/gl/cGlDevice.h"
+#include "platform/gl/frameEstimate.h"
 
 #include <SDL.h>
 
@@ -107,6 +109,8 @@ void cGlRenderSystem::getFrameInsets(WindowId window, Int& left, Int& top, Int& 
         m_insets[2] = r;
         m_insets[3] = b;
     }
+    else
+        learnFrame(handle);
     left = m_insets[0];
     top = m_insets[1];
     right = m_insets[2];
@@ -118,6 +122,8 @@ void cGlRenderSystem::placeWindow(WindowId window, Bool fullscreen, Int left, In
     SDL_Window* handle = windowOf(window);
     if (handle == nullptr)
         return;
+    // Once shown in full screen the window has no frame to ask about.
+    learnFrame(handle);
     if (fullscreen)
     {
         SDL_SetWindowFullscreen(handle, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -130,6 +136,23 @@ void cGlRenderSystem::placeWindow(WindowId window, Bool fullscreen, Int left, In
     getFrameInsets(window, l, t, r, b);
     SDL_SetWindowSize(handle, width - l - r, height - t - b);
     SDL_SetWindowPosition(handle, left + l, top + t);
+}
+
+void cGlRenderSystem::learnFrame(SDL_Window* handle)
+{
+    // Asked once, while the window is still hidden: a shown window's frame is read as it is.
+    if (m_frameAsked || handle == nullptr || (SDL_GetWindowFlags(handle) & SDL_WINDOW_HIDDEN) == 0)
+        return;
+    m_frameAsked = true;
+    if (m_insets[0] + m_insets[1] + m_insets[2] + m_insets[3] != 0)
+        return;
+    int l = 0, t = 0, r = 0, b = 0;
+    if (!estimateFrame(handle, l, t, r, b))
+        return;
+    m_insets[0] = l;
+    m_insets[1] = t;
+    m_insets[2] = r;
+    m_insets[3] = b;
 }
 
 } // namespace Platform::gl

@@ -2,6 +2,8 @@
 // The display as SDL sees it and the GL devices made on SDL windows.
 #include "platform/iRenderDevice.h"
 
+struct SDL_Window;
+
 namespace Platform::gl
 {
 
@@ -19,8 +21,12 @@ public:
     void placeWindow(WindowId window, Bool fullscreen, Int left, Int top, Int width, Int height) override;
 
 private:
-    // The frame last seen around a window; a full-screen window shows none.
+    // While the window is still hidden and no frame has been seen, the window manager's estimate of its frame.
+    void learnFrame(SDL_Window* handle);
+
+    // The frame last seen around a window (or estimated before it was shown); a full-screen window shows none.
     Int m_insets[4] = {0, 0, 0, 0};
+    Bool m_frameAsked = false;
     String m_lastError;
 };
 

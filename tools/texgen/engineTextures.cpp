@@ -1,6 +1,7 @@
 // The engine's own textures: gems of six colours, the board cell (both also packed, trimmed of their transparent
-// margins, into the "board" atlas), a button, the background, the logo and the widgets (a check box with its tick,
-// a progress bar's frame and fill, a round dial, a slider's track and knob, a nine-slice dialog panel).
+// margins, into the "board" atlas), a button (alone and with its four looks side by side), the background, the logo
+// and the widgets (a check box with its tick, a progress bar's frame and fill, a round dial, a slider's track and
+// knob, a nine-slice dialog panel).
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -38,6 +39,42 @@ cCanvas drawPlainButton()
 
 namespace
 {
+
+// The plain button's four looks side by side, as an animated button reads them (frames 0 to 3): normal (the plain
+// button's pixels), hover brighter, pressed a little darker and 1.5 px lower, disabled greyed and flat (no gloss).
+cCanvas drawPlainButtonLooks()
+{
+    constexpr int width = 192, height = 64;
+    cCanvas canvas(width * 4, height);
+    const sColour rim = {0.1f, 0.25f, 0.1f, 1}, top = {0.45f, 0.85f, 0.35f, 1}, bottom = {0.15f, 0.5f, 0.12f, 1};
+    const sColour greyRim = {0.24f, 0.25f, 0.27f, 1}, grey = {0.45f, 0.46f, 0.49f, 1};
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool disabled = i == 3;
+        const float drop = i == 2 ? 1.5f : 0.0f;
+        const float light = i == 1 ? 1.15f : i == 2 ? 0.85f : 1.0f;
+        const sPoint centre = {96.0f + static_cast<float>(width * i), 32.0f + drop};
+        canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); },
+                     [&](sPoint) { return disabled ? greyRim : rim; });
+        canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
+                     [&](sPoint p) {
+                         if (disabled)
+                             return grey;
+                         const sColour face = mix(top, bottom, (p.y - drop) / 64.0f);
+                         return light == 1.0f ? face : scaled(face, light);
+                     });
+        if (disabled)
+            continue;
+        canvas.paint(
+            [&](sPoint p) {
+                return roundedBoxDistance(p, {centre.x, 18 + drop}, 84, 10, 9);
+            },
+            [](sPoint) {
+                return sColour{1, 1, 1, 0.25f};
+            });
+    }
+    return canvas;
+}
 
 // A gem: the shape filled with its colour, lit from the top left, a darker rim and a soft highlight.
 cCanvas drawGem(const std::vector<sPoint>& shape, sColour base)
@@ -324,6 +361,7 @@ bool drawEngineTextures(const std::filesystem::path& data)
     bool ok = drawCell().writePng(textures / "cell.png");
     ok = writeBoardAtlas(textures, {}) && ok;
     ok = drawPlainButton().writePng(textures / "button.png") && ok;
+    ok = drawPlainButtonLooks().writePng(textures / "button_looks.png") && ok;
     ok = drawNoButton().writePng(textures / "button_no.png") && ok;
     ok = drawBackground().writePng(textures / "background.png") && ok;
     ok = drawLogo().writePng(textures / "logo.png") && ok;

@@ -4,6 +4,7 @@
 #include "engine/Ui/UI.h"
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cCheckButton.h"
 #include "engine/Ui/cControl.h"
 #include "engine/Ui/cNewProfile.h"
 #include "engine/Ui/cScrollBox.h"
@@ -289,6 +290,7 @@ void writeButtons(std::vector<std::string>& lines, const std::set<const cView*, 
             addButton(lines, "ok", options->getOkButton());
             addSlider(lines, "sound", options->getSoundSlider());
             addSlider(lines, "music", options->getMusicSlider());
+            addButton(lines, "fullscreen", options->getFullscreenCheck());
         }
         else if (const auto* name = dynamic_cast<const cNewProfile*>(view))
             addButton(lines, "ok", name->getOkButton());
