@@ -14,26 +14,47 @@
 namespace texgen
 {
 
-// The plain green button: a dark rim, a face darkening downwards and a soft gloss on its upper half.
-cCanvas drawPlainButton()
+namespace
 {
-    cCanvas canvas(192, 64);
-    const sPoint centre = {96, 32};
-    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); },
-                 [](sPoint) {
-                     return sColour{0.1f, 0.25f, 0.1f, 1};
-                 });
+
+constexpr int plainButtonWidth = 192, plainButtonHeight = 64;
+
+// One look of the plain green button, painted with its left edge at originX: a dark rim, a face darkening
+// downwards and a soft gloss on its upper half. Look 0 is the normal one; 1 (hover) is brighter, 2 (pressed) a
+// little darker and 1.5 px lower, 3 (disabled) greyed and flat, without the gloss.
+void paintPlainButton(cCanvas& canvas, float originX, int look)
+{
+    const bool disabled = look == 3;
+    const float drop = look == 2 ? 1.5f : 0.0f;
+    const float light = look == 1 ? 1.15f : look == 2 ? 0.85f : 1.0f;
+    const sColour rim = disabled ? sColour{0.24f, 0.25f, 0.27f, 1} : sColour{0.1f, 0.25f, 0.1f, 1};
+    const sColour top = {0.45f, 0.85f, 0.35f, 1}, bottom = {0.15f, 0.5f, 0.12f, 1};
+    const sPoint centre = {originX + 96.0f, 32.0f + drop};
+    canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); }, [&](sPoint) { return rim; });
     canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
-                 [](sPoint p) {
-                     return mix(sColour{0.45f, 0.85f, 0.35f, 1}, sColour{0.15f, 0.5f, 0.12f, 1}, p.y / 64.0f);
+                 [&](sPoint p) {
+                     if (disabled)
+                         return sColour{0.45f, 0.46f, 0.49f, 1};
+                     const sColour face = mix(top, bottom, (p.y - drop) / 64.0f);
+                     return light == 1.0f ? face : scaled(face, light);
                  });
+    if (disabled)
+        return;
     canvas.paint(
         [&](sPoint p) {
-            return roundedBoxDistance(p, {96, 18}, 84, 10, 9);
+            return roundedBoxDistance(p, {centre.x, 18 + drop}, 84, 10, 9);
         },
         [](sPoint) {
             return sColour{1, 1, 1, 0.25f};
         });
+}
+
+} // namespace
+
+cCanvas drawPlainButton()
+{
+    cCanvas canvas(plainButtonWidth, plainButtonHeight);
+    paintPlainButton(canvas, 0.0f, 0);
     return canvas;
 }
 
@@ -41,38 +62,12 @@ namespace
 {
 
 // The plain button's four looks side by side, as an animated button reads them (frames 0 to 3): normal (the plain
-// button's pixels), hover brighter, pressed a little darker and 1.5 px lower, disabled greyed and flat (no gloss).
+// button's pixels), hover, pressed and disabled.
 cCanvas drawPlainButtonLooks()
 {
-    constexpr int width = 192, height = 64;
-    cCanvas canvas(width * 4, height);
-    const sColour rim = {0.1f, 0.25f, 0.1f, 1}, top = {0.45f, 0.85f, 0.35f, 1}, bottom = {0.15f, 0.5f, 0.12f, 1};
-    const sColour greyRim = {0.24f, 0.25f, 0.27f, 1}, grey = {0.45f, 0.46f, 0.49f, 1};
-    for (int i = 0; i < 4; ++i)
-    {
-        const bool disabled = i == 3;
-        const float drop = i == 2 ? 1.5f : 0.0f;
-        const float light = i == 1 ? 1.15f : i == 2 ? 0.85f : 1.0f;
-        const sPoint centre = {96.0f + static_cast<float>(width * i), 32.0f + drop};
-        canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); },
-                     [&](sPoint) { return disabled ? greyRim : rim; });
-        canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
-                     [&](sPoint p) {
-                         if (disabled)
-                             return grey;
-                         const sColour face = mix(top, bottom, (p.y - drop) / 64.0f);
-                         return light == 1.0f ? face : scaled(face, light);
-                     });
-        if (disabled)
-            continue;
-        canvas.paint(
-            [&](sPoint p) {
-                return roundedBoxDistance(p, {centre.x, 18 + drop}, 84, 10, 9);
-            },
-            [](sPoint) {
-                return sColour{1, 1, 1, 0.25f};
-            });
-    }
+    cCanvas canvas(plainButtonWidth * 4, plainButtonHeight);
+    for (int look = 0; look < 4; ++look)
+        paintPlainButton(canvas, static_cast<float>(plainButtonWidth * look), look);
     return canvas;
 }
 
