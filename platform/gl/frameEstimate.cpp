@@ -82,7 +82,9 @@ bool estimateFrame(SDL_Window* handle, int& left, int& top, int& right, int& bot
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
     long sides[4] = {0, 0, 0, 0};
-    for (int attempt = 0; attempt < 100; ++attempt)
+    // A window manager that names the request answers it at once; a busy machine may keep it from running for a
+    // while, so the answer is awaited for up to three seconds before the frame is taken as unknown.
+    for (int attempt = 0; attempt < 300; ++attempt)
     {
         XSync(display, False);
         if (readExtents(display, window, extents, sides))
