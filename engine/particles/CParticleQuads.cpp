@@ -367,8 +367,9 @@ bool AddLayerBounds(const CLayerState& state, SQuadBounds& bounds)
     {
         if (!ParticleShows(*p, layer, multiplierAlpha))
             continue;
-        // A mesh is drawn at the particle at a size its file gives.
-        if (p->mesh != nullptr)
+        // A particle with a mesh stands for a mesh whose extent its quad does not tell, and a turn that is no
+        // number leaves the quad's corners without a place.
+        if (p->mesh != nullptr || !std::isfinite(p->angle))
             return false;
         // As the vertex fill reads them: the particle's own layer state, the size units of the frame it shows.
         if (p->layer != current)

@@ -449,6 +449,7 @@ TEST_F(QuadTest, TheVisibleBoundsLeaveOutWhatShowsNothingAndGiveUpOnWhatCannotBe
         {"a position that is no number", [](CEmitter&, CParticle& p, CMeshReference&) { p.position[1] = nan; }, false,
          false},
         {"an endless size", [](CEmitter&, CParticle& p, CMeshReference&) { p.sizeX = inf; }, false, false},
+        {"a turn that is no number", [](CEmitter&, CParticle& p, CMeshReference&) { p.angle = nan; }, false, false},
         {"an endless scale", [](CEmitter& e, CParticle&, CMeshReference&) { e.SetScale(inf); }, false, false},
     };
     for (const SCase& c : cases)
