@@ -677,14 +677,15 @@ Bool cGraphics::endRenderIfChanged()
 
 Bool cGraphics::recordFrame()
 {
-    // Geometry drawn early is on the device already, a waiting screenshot needs a present, and units, the overlay
-    // and effects that show particles draw from data the record does not hold.
+    // Geometry drawn early is on the device already, a waiting screenshot needs a present, and units and the
+    // overlay draw from data the record does not hold.
     if (m_scene_open || !m_pending_shots.empty() || m_need_reset || m_pending_sprite_count != 0 ||
         !m_overlay.getText().empty() || m_show_fps || m_show_triangles || m_show_cursor_pos || m_show_texture_memory ||
         m_locked_vertices == nullptr || m_locked_indices == nullptr)
         return false;
     if (!findUnseenChunks())
         return false;
+    ++m_frame_serial;
     cFrameRecord& record = m_frame_record;
     record.begin();
     record.addValue(m_texture_generation);
@@ -709,6 +710,9 @@ Bool cGraphics::recordFrame()
         record.addValue(chunk.alpha_ref);
         record.addValue(chunk.shader);
         record.addValue(chunk.draw_type);
+        // The particles an effect shows are not in the record: the frame is never the same as the one before.
+        if (chunk.nova != nullptr && !unseen)
+            record.addValue(m_frame_serial);
         const UInt constantCount =
             !unseen && chunk.constants != nullptr ? static_cast<UInt>(chunk.constants->size()) : 0;
         record.addValue(constantCount);

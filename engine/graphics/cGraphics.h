@@ -79,10 +79,12 @@ public:
     // geometry, textures, states and screen) and nothing asked for a redraw since: then nothing is drawn or
     // presented and the screen keeps that frame. What cannot change a pixel takes no part in the comparison: an
     // effect with no particle to show, geometry that draws no colour, a stencil-tested chunk outside every mask.
-    // Returns whether the frame was drawn. A frame with particle effects that show particles, units, overlay text
-    // or statistics, a screenshot waiting, or geometry drawn early because the buffers were full is always drawn,
-    // and drawn whole. A frame that differs from the last one only in an area of at most half the back buffer is
-    // drawn in that area alone, over the picture the device kept (keeping starts with the first such frame).
+    // Returns whether the frame was drawn. A frame with units, overlay text or statistics, a screenshot waiting,
+    // an effect whose placement is still to be sent, or geometry drawn early because the buffers were full is always
+    // drawn, and drawn whole. A frame that differs from the last one only in an area of at most half the back buffer
+    // is drawn in that area alone, over the picture the device kept (keeping starts with the first such frame). An
+    // effect that shows particles differs in every frame, within the box its particles reach now and the one they
+    // reached in the frame on the screen; one whose particles cannot be bounded differs everywhere.
     Bool endRenderIfChanged();
     // The next frame ended by endRenderIfChanged is drawn whatever it holds: the window's picture was lost or
     // may be stale (exposed, resized, activated).
@@ -244,11 +246,16 @@ protected:
     // Finds, in the order renderScene draws them, the chunks of the open frame that cannot change a pixel: one
     // that draws no colour and marks no stencil, a stencil-tested one outside every area a mask marked since the
     // stencil was last cleared, a particle chunk whose effect shows nothing. False when a chunk draws what the
-    // record cannot stand for (a unit, an effect that shows particles or has a placement to send).
+    // record cannot stand for (a unit, an effect that has a placement to send).
     Bool findUnseenChunks();
+    // Whether an effect's placement is still to be sent: it goes at the chunk's draw, so such a frame is drawn.
+    Bool isNovaPlacementDue(const sNovaData& nova) const;
     // Whether an effect's chunk cannot change a pixel: no effect, or one that shows no particle and has no
     // placement still to be sent (a chunk that sends one is drawn, so the placement reaches the effect now).
     Bool isNovaChunkUnseen(const sNovaData& nova) const;
+    // The box of back-buffer pixels the particles of a placed effect may touch when it is drawn now: empty when
+    // none shows, none when they cannot be bounded.
+    std::optional<cFrameDamage::sBox> novaPixelBox(const sNovaData& nova) const;
     // What listFrameItems found of each chunk, in drawing order, and of each of their items (a triangle of a
     // triangle list, or a chunk's other primitives whole): the pixels it may touch and the vertices it reads.
     struct sListedChunk
@@ -283,6 +290,10 @@ protected:
     Bool listFrameItems();
     // The box of back-buffer pixels the vertices at these numbers may touch; none when they cannot be placed.
     std::optional<cFrameDamage::sBox> pixelBoxOf(const Byte* vertices, const UInt16* indices, std::size_t count) const;
+    // The box of back-buffer pixels a primitive may touch whose points lie from left to right and top to bottom
+    // in back-buffer coordinates: those plus the margin that filtering and rounding to pixel centres reach, held
+    // to the back buffer.
+    cFrameDamage::sBox pixelBoxSpanning(Float left, Float top, Float right, Float bottom) const;
     // Lists the open frame and keeps it for the next comparison; returns the area of the back buffer in which it
     // may differ from the frame kept before: empty when it draws the same picture, none when it must be drawn
     // whole (no frame kept, a change of screen or transform, a change not tied to a place, or one over half the
@@ -379,6 +390,9 @@ protected:
     // The last frame endRenderIfChanged drew, and a count of the textures made since the start: a texture made
     // at a freed one's address holds other pixels.
     cFrameRecord m_frame_record;
+    // Counts the frames recorded: what an effect that shows particles draws differs from frame to frame, so its
+    // chunk stands in the record and the damage list as this count.
+    std::uint64_t m_frame_serial = 0;
     // Per chunk of the open frame, whether it is unseen (findUnseenChunks), and the areas masks marked; kept to
     // reuse their memory from frame to frame.
     std::vector<Bool> m_unseen_chunks;

@@ -513,9 +513,10 @@ Bool cGraphics::findUnseenChunks()
         Bool unseen = false;
         if (chunk.nova != nullptr)
         {
-            if (!isNovaChunkUnseen(*chunk.nova))
+            if (isNovaPlacementDue(*chunk.nova))
                 return false;
-            unseen = true;
+            // An effect that shows particles is listed by the box they reach.
+            unseen = isNovaChunkUnseen(*chunk.nova);
         }
         else if (chunk.unit != nullptr)
             return false;

@@ -75,6 +75,13 @@ std::optional<cFrameDamage::sBox> cGraphics::pixelBoxOf(const Byte* vertices, co
     }
     if (count == 0)
         return cFrameDamage::sBox{};
+    return pixelBoxSpanning(left, top, right, bottom);
+}
+
+cFrameDamage::sBox cGraphics::pixelBoxSpanning(Float left, Float top, Float right, Float bottom) const
+{
+    const Float width = static_cast<Float>(m_present_params.backBufferWidth);
+    const Float height = static_cast<Float>(m_present_params.backBufferHeight);
     // Clamped in floating point first, so a primitive far outside the screen converts to a whole number safely.
     auto pixel = [](Float value, Float limit) { return static_cast<Int>(std::clamp(value, 0.0f, limit)); };
     cFrameDamage::sBox box;
@@ -115,6 +122,17 @@ Bool cGraphics::listFrameItems()
         // A stencil clear changes what every later stencil test passes, wherever it is.
         if (chunk.render_type & clearStencilBit)
             m_frame_damage.addItem(nullptr, 0, std::nullopt);
+        if (chunk.nova != nullptr && !unseen)
+        {
+            // An effect that shows particles differs from the last frame's within the boxes its particles reach
+            // now and reached then (that item's box), or anywhere when they cannot be bounded.
+            m_damage_bytes.clear();
+            append(m_damage_bytes, chunk.render_type);
+            append(m_damage_bytes, chunk.alpha_ref);
+            m_frame_damage.setState(m_damage_bytes.data(), m_damage_bytes.size());
+            m_frame_damage.addItem(&m_frame_serial, sizeof(m_frame_serial), novaPixelBox(*chunk.nova));
+            return true;
+        }
         if (unseen || chunk.primitive_count == 0)
             return true;
         m_damage_bytes.clear();

@@ -930,6 +930,29 @@ bool CEmitter::HasVisibleLayers() const
     return false;
 }
 
+bool CEmitter::GetVisibleBounds(SQuadBounds& bounds) const
+{
+    bounds = SQuadBounds{};
+    return m_colorMultiplier[3] == 0.0f || AddVisibleBounds(bounds);
+}
+
+bool CEmitter::AddVisibleBounds(SQuadBounds& bounds) const
+{
+    for (const CLayerState& state : m_layers)
+    {
+        if (!AddLayerBounds(state, bounds))
+            return false;
+        for (const CParticle* particle = state.head; particle != nullptr; particle = particle->next)
+            for (const CChildEmitter& child : particle->children)
+            {
+                const auto* emitter = dynamic_cast<const CEmitter*>(child.emitter);
+                if (emitter == nullptr || !emitter->AddVisibleBounds(bounds))
+                    return false;
+            }
+    }
+    return true;
+}
+
 int CEmitter::GetNumParticles() const
 {
     int total = 0;

@@ -15,6 +15,7 @@ class CEffectFile;
 class CParticleLibrary;
 class CShape;
 struct CParticle;
+struct SQuadBounds;
 
 class CEmitter : public IEmitter
 {
@@ -50,6 +51,10 @@ public:
     // or of a child emitter shows (ParticleShows). An emitter whose particles are all dead, passed over or fully
     // transparent draws nothing that can be seen.
     bool HasVisibleParticles() const;
+    // Sets the box to one that holds every vertex Render sends for the particles HasVisibleParticles counts (those
+    // of child emitters included), in the coordinates of the library's vertex layout; empty when none shows. False
+    // when no such box can be told (AddLayerBounds, or a child emitter of another kind).
+    bool GetVisibleBounds(SQuadBounds& bounds) const;
     // The list starts with room for 8 and doubles when full.
     void AddDeflector(IDeflector* deflector) override;
     void Move(float x, float y, float z) override;
@@ -96,6 +101,8 @@ private:
     void UpdateDirectionFrame();
     // HasVisibleParticles without the multiplier's own test: child emitters are drawn through RenderLayers.
     bool HasVisibleLayers() const;
+    // GetVisibleBounds without the multiplier's own test, widening the box it is given.
+    bool AddVisibleBounds(SQuadBounds& bounds) const;
     // The steps of Prepare for one layer state: its 3-D orientation, its new particles, the ageing of its particles.
     void UpdateOrientation(CLayerState& state);
     void EmitLayer(CLayerState& state, float time, float dt, bool emit);

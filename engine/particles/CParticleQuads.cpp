@@ -47,14 +47,28 @@ void Put(unsigned char*& out, std::uint32_t value)
 
 } // namespace
 
+namespace
+{
+
+// The shape frame a particle of the layer shows at this frame number; null without a shape or for a number outside
+// its frames.
+const CShapeFrame* ShapeFrameOf(const CLayerTemplate& layer, int frame)
+{
+    if (layer.shape == nullptr || frame < 0 || frame >= layer.shape->GetNumFrames())
+        return nullptr;
+    return &layer.shape->GetFrame(frame);
+}
+
+} // namespace
+
 void UpdateFrameGeometry(CLayerState& state, int frame)
 {
     const CLayerTemplate& layer = *state.layer;
     float rect[4] = {0, 0, 1, 1};
     float units[2] = {64, 64};
-    if (layer.shape != nullptr && frame >= 0 && frame < layer.shape->GetNumFrames())
+    if (const CShapeFrame* found = ShapeFrameOf(layer, frame))
     {
-        const CShapeFrame& shapeFrame = layer.shape->GetFrame(frame);
+        const CShapeFrame& shapeFrame = *found;
         std::copy(shapeFrame.textureRect, shapeFrame.textureRect + 4, rect);
         units[0] = shapeFrame.sizeUnits[0];
         units[1] = shapeFrame.sizeUnits[1];
@@ -98,18 +112,16 @@ void BuildParticleQuad(const CParticle& p, const CLayerState& state, unsigned ch
 namespace
 {
 
-// The corners of a quad turned in space by the layer's orientation and the particle's angle; a particle with a
-// mesh also has its world matrix set on the device.
-void OrientedCorners(const CParticle& p, const CLayerState& state, const SQuadSetting& setting, const float b[3],
-                     float hx, float hy, float corners[4][3])
+// The half axes of a quad turned in space by the layer's orientation and the particle's angle, for half sizes hx
+// and hy.
+void OrientedAxes(const CParticle& p, const CLayerState& state, float hx, float hy, float ax[3], float ay[3])
 {
-    const CEmitter& emitter = *state.emitter;
-    const float px = state.framePivot[0], py = state.framePivot[1];
-    const float K = setting.scale;
-    const float* R = setting.rootPosition;
     const float(*o)[3] = state.orientation;
-    float ax[3] = {o[0][0], o[0][1], o[0][2]};
-    float ay[3] = {o[1][0], o[1][1], o[1][2]};
+    for (int i = 0; i < 3; ++i)
+    {
+        ax[i] = o[0][i];
+        ay[i] = o[1][i];
+    }
     if (p.angle != 0.0f)
     {
         const Quaternion q = {std::cos(p.angle / 2), std::sin(p.angle / 2) * o[2][0], std::sin(p.angle / 2) * o[2][1],
@@ -125,12 +137,25 @@ void OrientedCorners(const CParticle& p, const CLayerState& state, const SQuadSe
         std::copy(rx, rx + 3, ax);
         std::copy(ry, ry + 3, ay);
     }
-    float c[3];
     for (int i = 0; i < 3; ++i)
     {
         ax[i] *= hx;
         ay[i] *= hy;
     }
+}
+
+// The corners of a quad turned in space by the layer's orientation and the particle's angle; a particle with a
+// mesh also has its world matrix set on the device.
+void OrientedCorners(const CParticle& p, const CLayerState& state, const SQuadSetting& setting, const float b[3],
+                     float hx, float hy, float corners[4][3])
+{
+    const CEmitter& emitter = *state.emitter;
+    const float px = state.framePivot[0], py = state.framePivot[1];
+    const float K = setting.scale;
+    const float* R = setting.rootPosition;
+    float ax[3], ay[3];
+    OrientedAxes(p, state, hx, hy, ax, ay);
+    float c[3];
     for (int i = 0; i < 3; ++i)
         c[i] = b[i] - px * ax[i] - py * ay[i];
     for (int i = 0; i < 3; ++i)
@@ -327,6 +352,92 @@ bool ParticleShows(const CParticle& p, const CLayerTemplate& layer, float multip
     const float own = k == 0.0f ? p.color[3] : k == 1.0f ? p.tint[3] : (1.0f - k) * p.color[3] + k * p.tint[3];
     const float alpha = Unit(Unit(p.visibility) * (own * multiplierAlpha));
     return static_cast<std::int32_t>(alpha * 255.0f + 0.5f) != 0;
+}
+
+bool AddLayerBounds(const CLayerState& state, SQuadBounds& bounds)
+{
+    float r = 1, g = 1, b = 1, multiplierAlpha = 1;
+    state.emitter->GetColorMultiplier(r, g, b, multiplierAlpha);
+    const CLayerTemplate& layer = *state.layer;
+    const CLayerState* current = nullptr;
+    SQuadSetting setting{};
+    // Every value the box takes in, summed: it stays finite only when all of them are.
+    float sum = 0.0f;
+    for (const CParticle* p = state.head; p != nullptr; p = p->next)
+    {
+        if (!ParticleShows(*p, layer, multiplierAlpha))
+            continue;
+        // A particle with a mesh stands for a mesh whose extent its quad does not tell, and a turn that is no
+        // number leaves the quad's corners without a place.
+        if (p->mesh != nullptr || !std::isfinite(p->angle))
+            return false;
+        // As the vertex fill reads them: the particle's own layer state, the size units of the frame it shows.
+        if (p->layer != current)
+        {
+            current = p->layer;
+            setting = MakeQuadSetting(*current);
+        }
+        const CShapeFrame* frame = ShapeFrameOf(*current->layer, p->frame);
+        const float hx = (frame != nullptr ? frame->sizeUnits[0] : 64.0f) * p->sizeX;
+        const float hy = (frame != nullptr ? frame->sizeUnits[1] : 64.0f) * p->sizeY;
+        const float px = current->layer->pivot[0], py = current->layer->pivot[1];
+        const float f = setting.followEmitter;
+        float centre[3] = {p->position[0], p->position[1], p->position[2]};
+        if (f != 0.0f)
+            for (int i = 0; i < 3; ++i)
+            {
+                const float followed = p->offset[i] + setting.emissionPoint[i];
+                centre[i] = f == 1.0f ? followed : p->position[i] + f * (followed - p->position[i]);
+            }
+        // Each corner is the centre plus (±1 - pivot) times each half axis, all times the scale: per coordinate,
+        // at most (1 + |pivot|) times the half axis's reach there. A flat quad turned by an angle reaches no
+        // further along x or y than its half axis is long.
+        float ax[3] = {std::fabs(hx), 0.0f, 0.0f};
+        float ay[3] = {0.0f, std::fabs(hy), 0.0f};
+        if (setting.oriented)
+        {
+            OrientedAxes(*p, *current, hx, hy, ax, ay);
+            for (int i = 0; i < 3; ++i)
+            {
+                ax[i] = std::fabs(ax[i]);
+                ay[i] = std::fabs(ay[i]);
+            }
+        }
+        else if (p->angle != 0.0f)
+        {
+            ax[1] = ax[0];
+            ay[0] = ay[1];
+        }
+        const float K = setting.scale;
+        float reach[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            centre[i] = setting.rootPosition[i] + K * centre[i];
+            reach[i] = std::fabs(K) * ((1.0f + std::fabs(px)) * ax[i] + (1.0f + std::fabs(py)) * ay[i]);
+        }
+        // The local matrix moves the flat quads only: the box's centre goes through it, its reach through the
+        // matrix's magnitudes.
+        if (!setting.oriented && setting.localMatrix != nullptr)
+        {
+            const Matrix34& m = *setting.localMatrix;
+            float moved[3], spread[3];
+            for (int row = 0; row < 3; ++row)
+            {
+                moved[row] = m.m[row][0] * centre[0] + m.m[row][1] * centre[1] + m.m[row][2] * centre[2] + m.m[row][3];
+                spread[row] = std::fabs(m.m[row][0]) * reach[0] + std::fabs(m.m[row][1]) * reach[1] +
+                              std::fabs(m.m[row][2]) * reach[2];
+            }
+            std::copy(moved, moved + 3, centre);
+            std::copy(spread, spread + 3, reach);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            sum += centre[i] + reach[i];
+            bounds.low[i] = std::min(bounds.low[i], centre[i] - reach[i]);
+            bounds.high[i] = std::max(bounds.high[i], centre[i] + reach[i]);
+        }
+    }
+    return std::isfinite(sum);
 }
 
 int RenderLayerParticles(CLayerState& state, int budget, bool randomSubset)

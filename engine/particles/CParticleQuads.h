@@ -4,6 +4,8 @@
 // vertex buffer and draws them through the device.
 #include "engine/particles/Matrix34.h"
 
+#include <limits>
+
 namespace NovaParticles
 {
 
@@ -52,6 +54,24 @@ constexpr float drawnVisibility = 0.01f;
 // where the layer blends by the particle's alpha, the alpha packed into its vertices is above 0. A particle with a
 // mesh, or of a layer that adds its colour whatever its alpha, always counts as shown.
 bool ParticleShows(const CParticle& particle, const CLayerTemplate& layer, float multiplierAlpha);
+
+// A box in the coordinates the vertex fill writes (screen pixels for the screen layout): its low and high corners,
+// empty while nothing widened it.
+struct SQuadBounds
+{
+    float low[3] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::infinity()};
+    float high[3] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                     -std::numeric_limits<float>::infinity()};
+    bool IsEmpty() const { return !(low[0] <= high[0]); }
+};
+
+// Widens the box to hold every corner BuildParticleQuad writes for the particles of the layer state that show
+// (ParticleShows with the emitter's colour multiplier alpha), its child emitters' particles left out. The box is
+// worked out from each particle's centre and reach, not from its corners, so it may be a little larger than they
+// are. False when a quad's place cannot be bounded: a particle with a mesh, or a value that is not finite (the box
+// is then left part-widened).
+bool AddLayerBounds(const CLayerState& state, SQuadBounds& bounds);
 
 // Draws the live particles of one layer state (those of the particles' child emitters first) and answers how many
 // were drawn. A negative budget draws all of them; otherwise at most budget particles, the first ones or, with

@@ -4,12 +4,14 @@
 #include "engine/graphics/cGraphics.h"
 #include "engine/particles/CEmitter.h"
 #include "engine/particles/CParticleLibrary.h"
+#include "engine/particles/CParticleQuads.h"
 #include "engine/particles/CRenderNovaDevice.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/particles/NovaEffect/sNovaData.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void cGraphics::initNova()
 {
@@ -58,12 +60,41 @@ void cGraphics::render(sNovaData& nova, UInt renderType)
     });
 }
 
+Bool cGraphics::isNovaPlacementDue(const sNovaData& nova) const
+{
+    return nova.effect != nullptr && (m_nova_refresh || nova.dirty || nova.placed_fullscreen != m_fullscreen);
+}
+
 Bool cGraphics::isNovaChunkUnseen(const sNovaData& nova) const
 {
     if (nova.effect == nullptr)
         return true;
-    return !m_nova_refresh && !nova.dirty && nova.placed_fullscreen == m_fullscreen &&
-           !nova.effect->HasVisibleParticles();
+    return !isNovaPlacementDue(nova) && !nova.effect->HasVisibleParticles();
+}
+
+std::optional<cFrameDamage::sBox> cGraphics::novaPixelBox(const sNovaData& nova) const
+{
+    const NovaParticles::CEmitter* effect = nova.effect;
+    NovaParticles::SQuadBounds bounds;
+    if (effect == nullptr || effect->GetLibrary() == nullptr || !effect->GetVisibleBounds(bounds))
+        return std::nullopt;
+    if (bounds.IsEmpty())
+        return cFrameDamage::sBox{};
+    const auto& [low, high] = bounds;
+    // The screen layout's positions are back-buffer pixels as they are.
+    if ((effect->GetLibrary()->GetFlags() & NovaParticles::CParticleLibrary::flagUntransformed) == 0)
+        return pixelBoxSpanning(low[0], low[1], high[0], high[1]);
+    // Positions of the other layout go through the transforms as a sprite's do: the box's eight corners, written
+    // where a sprite's vertex holds its position, bound every point between them.
+    Byte corners[8 * spriteVertexSize] = {};
+    UInt16 numbers[8] = {};
+    for (UInt16 i = 0; i < 8; ++i)
+    {
+        const Float position[3] = {(i & 1) ? high[0] : low[0], (i & 2) ? high[1] : low[1], (i & 4) ? high[2] : low[2]};
+        std::memcpy(corners + static_cast<std::size_t>(i) * spriteVertexSize, position, sizeof(position));
+        numbers[i] = i;
+    }
+    return pixelBoxOf(corners, numbers, 8);
 }
 
 void cGraphics::refreshNovaChunks()

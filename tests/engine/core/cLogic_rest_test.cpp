@@ -4,10 +4,15 @@
 #include "engine/Ui/cControl.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
+#include "engine/graphics/cFrameDamage.h"
 #include "engine/particles/CEffectFile.h"
 #include "engine/particles/CEmitter.h"
+#include "engine/particles/CLayerState.h"
 #include "engine/particles/CLayerTemplate.h"
+#include "engine/particles/CMeshSet.h"
+#include "engine/particles/CParticle.h"
 #include "engine/particles/CParticleLibrary.h"
+#include "engine/particles/CParticleQuads.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/resources/cTexture.h"
 #include "engine/xml/cXML.h"
@@ -17,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -430,22 +437,129 @@ TEST_F(PartialFrameTest, AChangeThatIsNotLocalDrawsTheWholeFrame)
     }
 }
 
-TEST_F(RestingEffectTest, AFrameThatShowsParticlesIsDrawnWhole)
+namespace
 {
-    run(3);
-    picture->setPosition(Vector2(11, 20));
-    run(2);
-    Engine::cNovaEffect effect(nullptr, "fx/glow.xml");
-    effect.show();
-    UI::insertProcess(&effect);
-    effect.play(false, 0, nullptr, nullptr);
-    run(60);
-    ASSERT_GT(effect.getEmitter()->GetNumParticles(), 0);
-    const auto first = device->draws.size();
-    picture->setPosition(Vector2(12, 20));
-    EXPECT_EQ(run(3), "PPP");
-    ASSERT_GT(device->draws.size(), first);
-    for (auto i = first; i < device->draws.size(); ++i)
-        EXPECT_FALSE(device->draws[i].scissor);
-    UI::eraseProcess(&effect);
+
+// Frames drawn in part beside the steady effect "fx/glow.xml" at (30, 40), whose particles are squares of 128 pixels;
+// the fixture's picture stands far from it, at (600, 400).
+class PartialEffectTest : public PartialFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        const NovaFixtures::Bytes bytes = NovaFixtures::SteadyEmitterFile("Glow");
+        world.writeData("fx/glow.nova", std::vector<Byte>(bytes.begin(), bytes.end()));
+        world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova" Visible="1" Enable="1"/>)");
+        PartialFrameTest::SetUp();
+        picture->setPosition(Vector2(600, 400));
+        effect = std::make_unique<Engine::cNovaEffect>(nullptr, "fx/glow.xml");
+        effect->show();
+        UI::insertProcess(effect.get());
+        effect->play(false, 0, nullptr, nullptr);
+        run(60);
+    }
+    void TearDown() override
+    {
+        UI::eraseProcess(effect.get());
+        effect.reset();
+        PartialFrameTest::TearDown();
+    }
+
+    NovaParticles::CEmitter& emitter() const { return *effect->getEmitter(); }
+    // The back-buffer pixels the effect's particles cover as they are now, held to the screen.
+    cFrameDamage::sBox particlePixels() const
+    {
+        NovaParticles::SQuadBounds bounds;
+        EXPECT_TRUE(emitter().GetVisibleBounds(bounds));
+        EXPECT_FALSE(bounds.IsEmpty());
+        auto held = [](Float value, Int limit) { return std::clamp(static_cast<Int>(value), 0, limit); };
+        return {held(std::floor(bounds.low[0]), 800), held(std::floor(bounds.low[1]), 600),
+                held(std::ceil(bounds.high[0]), 800), held(std::ceil(bounds.high[1]), 600)};
+    }
+
+    std::unique_ptr<Engine::cNovaEffect> effect;
+};
+
+Bool holds(const Platform::sPixelRect& area, const cFrameDamage::sBox& box)
+{
+    return area.x <= box.left && area.y <= box.top && area.x + area.width >= box.right &&
+           area.y + area.height >= box.bottom;
+}
+
+} // namespace
+
+TEST_F(PartialEffectTest, AnEffectIsDrawnWhereItsParticlesAreAndWere)
+{
+    ASSERT_GT(emitter().GetNumParticles(), 0);
+    // The picture's box of 8 x 8 about (600, 400).
+    const cFrameDamage::sBox still{596, 396, 604, 404};
+    NovaParticles::CParticle* moved = nullptr;
+    for (Int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        const cFrameDamage::sBox was = particlePixels();
+        // One particle jumps far to the right, and back a frame later: the frame after the jump draws where it
+        // was as well, so it leaves no trail.
+        if (i == 3)
+        {
+            moved = emitter().GetLayerState(0).head;
+            moved->position[0] += 300;
+        }
+        else if (i == 4)
+            moved->position[0] -= 300;
+        const auto first = device->draws.size();
+        world.runFrames(1);
+        ASSERT_TRUE(logic->lastFramePresented);
+        ASSERT_GT(device->draws.size(), first);
+        const std::optional<Platform::sPixelRect> area = device->draws[first].scissor;
+        ASSERT_TRUE(area.has_value());
+        for (auto k = first; k < device->draws.size(); ++k)
+            EXPECT_EQ(device->draws[k].scissor, area);
+        EXPECT_TRUE(holds(*area, was));
+        EXPECT_TRUE(holds(*area, particlePixels()));
+        // The jumped particle's place of the frame before lies well outside the particles' box now.
+        if (i == 4)
+        {
+            EXPECT_GT(was.right, particlePixels().right + 100);
+        }
+        EXPECT_FALSE(area->x < still.right && still.left < area->x + area->width && area->y < still.bottom &&
+                     still.top < area->y + area->height);
+    }
+}
+
+TEST_F(PartialEffectTest, AnEffectOverMostOfTheScreenOrOfNoKnownExtentIsDrawnWhole)
+{
+    NovaParticles::CMeshReference mesh(nullptr);
+    NovaParticles::CParticle* meshed = nullptr;
+    struct sCase
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+    } cases[] = {
+        {"particles eight times the size", [&] { effect->setNovaScale(8); }, [&] { effect->setNovaScale(1); }},
+        {"a particle with a mesh",
+         [&] {
+             if (meshed == nullptr)
+             {
+                 meshed = emitter().GetLayerState(0).head;
+                 meshed->mesh = &mesh;
+             }
+         },
+         [&] {
+             meshed->mesh = nullptr;
+             meshed = nullptr;
+         }},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        run(2);
+        ASSERT_NE(scissorsOf([] {}), "whole");
+        for (Int i = 0; i < 4; ++i)
+            EXPECT_EQ(scissorsOf(c.change), "whole") << "frame " << i;
+        c.undo();
+        run(2);
+        EXPECT_NE(scissorsOf([] {}), "whole");
+    }
 }

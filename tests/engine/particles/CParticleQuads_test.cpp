@@ -3,6 +3,7 @@
 #include "engine/particles/CEffectFile.h"
 #include "engine/particles/CEmitter.h"
 #include "engine/particles/CLayerTemplate.h"
+#include "engine/particles/CMeshSet.h"
 #include "engine/particles/CParticle.h"
 #include "engine/particles/CParticleLibrary.h"
 #include "engine/particles/CParticlePool.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -295,6 +298,197 @@ TEST_F(QuadTest, AnEmitterShowsThroughTheParticlesOfItsChildEmitters)
     EXPECT_TRUE(emitter.HasVisibleParticles());
     emitter.SetColorMultiplier(1, 1, 1, 0);
     EXPECT_FALSE(emitter.HasVisibleParticles());
+}
+
+TEST_F(QuadTest, TheVisibleBoundsHoldEveryCornerTheFillWrites)
+{
+    // Three particles of different places, sizes and turns, each of a second frame with size units of its own where
+    // the layer has a shape; the box is compared with the vertices the fill uploads.
+    struct SCase
+    {
+        const char* what;
+        float pivot[2];
+        float angle;
+        float scale;
+        float follow;
+        bool localMatrix;
+        bool inSpace;
+        bool shape;
+        // Without a turn or a pivot, the box is the quads' own.
+        bool tight;
+    };
+    const SCase cases[] = {
+        {"plain", {0, 0}, 0, 1, 0, false, false, false, true},
+        {"scaled and moved", {0, 0}, 0, 2.5f, 0, false, false, false, true},
+        {"a negative scale", {0, 0}, 0, -1.5f, 0, false, false, false, true},
+        {"following the emitter part of the way", {0, 0}, 0, 1, 0.4f, false, false, false, true},
+        {"frames of their own size", {0, 0}, 0, 1, 0, false, false, true, true},
+        {"a pivot", {0.5f, -1.0f}, 0, 1, 0, false, false, false, false},
+        {"turned", {0, 0}, 0.7f, 1, 0, false, false, false, false},
+        {"turned about a pivot, scaled, own frames", {-0.3f, 0.8f}, 2.0f, 1.7f, 0, false, false, true, false},
+        {"the root's local matrix", {0.2f, 0}, 0.3f, 1.2f, 1, true, false, false, false},
+        {"turned in space", {0.1f, 0.4f}, 0.9f, 1.3f, 0, false, true, false, false},
+        {"turned in space, the local matrix left out", {0, 0}, 0, 1, 0, true, true, false, false},
+    };
+    CShape& shape = effect.AddShape();
+    shape.AddFrame();
+    CShapeFrame& second = shape.AddFrame();
+    second.sizeUnits[0] = 40;
+    second.sizeUnits[1] = 24;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        layer.pivot[0] = c.pivot[0];
+        layer.pivot[1] = c.pivot[1];
+        layer.followEmitter = c.follow;
+        layer.shape = c.shape ? &shape : nullptr;
+        layer.hasShape = c.shape;
+        root.is3D = c.inSpace;
+        layer.angles[0] = c.inSpace ? 0.4f : 0.0f;
+        layer.angles[2] = c.inSpace ? -0.25f : 0.0f;
+        CEmitter emitter(&root);
+        emitter.SetScale(c.scale);
+        emitter.Move(30, -20, 5);
+        if (c.inSpace)
+        {
+            Matrix34 turn;
+            const Quaternion q = {std::cos(0.35f), std::sin(0.35f) * 0.6f, 0.0f, std::sin(0.35f) * 0.8f};
+            QuaternionToMatrix(&q, &turn);
+            emitter.SetRotation(&turn);
+        }
+        if (c.localMatrix)
+        {
+            Matrix34 m;
+            MatrixIdentity(&m);
+            m.m[0][0] = 0.5f;
+            m.m[0][1] = -0.866f;
+            m.m[1][0] = 0.866f;
+            m.m[1][1] = 0.5f;
+            m.m[0][3] = 200;
+            m.m[1][3] = -70;
+            m.m[2][3] = 3;
+            emitter.SetLocalMatrix(&m);
+        }
+        // The orientation and the emission point, before any particle is there to age.
+        emitter.Prepare(0, 0, 50, 60, 2, false);
+        CParticle* a = Add(emitter, 100, 200, c.shape ? 1 : 0);
+        a->angle = c.angle;
+        CParticle* b = Add(emitter, -30, 50);
+        b->sizeX = 0.5f;
+        b->sizeY = 2.0f;
+        b->angle = -c.angle;
+        b->offset[0] = 15;
+        b->offset[1] = -40;
+        CParticle* d = Add(emitter, 400, 10, c.shape ? 1 : 0);
+        d->position[2] = -8;
+        d->sizeX = 1.5f;
+        d->angle = c.angle * 2;
+
+        SQuadBounds bounds;
+        ASSERT_TRUE(emitter.GetVisibleBounds(bounds));
+        ASSERT_FALSE(bounds.IsEmpty());
+        device.draws.clear();
+        ASSERT_EQ(emitter.Render(), 3);
+        const auto* buffer = dynamic_cast<const NovaGraphics::CRecordingNovaVertexBuffer*>(library.GetVertexBuffer());
+        ASSERT_NE(buffer, nullptr);
+        float low[3] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::infinity()};
+        float high[3] = {-low[0], -low[1], -low[2]};
+        for (const CRecordingNovaDevice::SDraw& draw : device.draws)
+            for (unsigned i = draw.firstQuad * 4; i < (draw.firstQuad + draw.quadCount) * 4; ++i)
+            {
+                SVertex v;
+                std::memcpy(&v, buffer->bytes.data() + static_cast<std::size_t>(i) * sizeof(SVertex), sizeof(v));
+                const float at[3] = {v.x, v.y, v.z};
+                for (int k = 0; k < 3; ++k)
+                {
+                    low[k] = std::min(low[k], at[k]);
+                    high[k] = std::max(high[k], at[k]);
+                }
+            }
+        for (int k = 0; k < 3; ++k)
+        {
+            SCOPED_TRACE(k);
+            // The box is worked out in other steps than the corners: a rounding apart at most.
+            const float slack = 1e-4f * (1.0f + std::fabs(low[k]) + std::fabs(high[k]));
+            EXPECT_LE(bounds.low[k], low[k] + slack);
+            EXPECT_GE(bounds.high[k], high[k] - slack);
+            if (c.tight)
+            {
+                EXPECT_NEAR(bounds.low[k], low[k], slack);
+                EXPECT_NEAR(bounds.high[k], high[k], slack);
+            }
+        }
+    }
+    root.is3D = false;
+    layer.shape = nullptr;
+}
+
+TEST_F(QuadTest, TheVisibleBoundsLeaveOutWhatShowsNothingAndGiveUpOnWhatCannotBeBounded)
+{
+    static constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    static constexpr float inf = std::numeric_limits<float>::infinity();
+    CMeshReference mesh(nullptr);
+    struct SCase
+    {
+        const char* what;
+        // Changes the emitter's one particle at (100, 200).
+        void (*change)(CEmitter& emitter, CParticle& particle, CMeshReference& mesh);
+        bool bounded;
+        bool empty;
+    };
+    const SCase cases[] = {
+        {"a particle that shows", [](CEmitter&, CParticle&, CMeshReference&) {}, true, false},
+        {"a dead particle", [](CEmitter&, CParticle& p, CMeshReference&) { p.alive = false; }, true, true},
+        {"a particle the fill passes over", [](CEmitter&, CParticle& p, CMeshReference&) { p.visibility = 0.01f; },
+         true, true},
+        {"a particle of alpha 0", [](CEmitter&, CParticle& p, CMeshReference&) { p.color[3] = 0; }, true, true},
+        {"the multiplier's alpha 0", [](CEmitter& e, CParticle&, CMeshReference&) { e.SetColorMultiplier(1, 1, 1, 0); },
+         true, true},
+        {"a particle with a mesh", [](CEmitter&, CParticle& p, CMeshReference& m) { p.mesh = &m; }, false, false},
+        {"a position that is no number", [](CEmitter&, CParticle& p, CMeshReference&) { p.position[1] = nan; }, false,
+         false},
+        {"an endless size", [](CEmitter&, CParticle& p, CMeshReference&) { p.sizeX = inf; }, false, false},
+        {"a turn that is no number", [](CEmitter&, CParticle& p, CMeshReference&) { p.angle = nan; }, false, false},
+        {"an endless scale", [](CEmitter& e, CParticle&, CMeshReference&) { e.SetScale(inf); }, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CEmitter emitter(&root);
+        CParticle* p = Add(emitter, 100, 200);
+        c.change(emitter, *p, mesh);
+        SQuadBounds bounds;
+        EXPECT_EQ(emitter.GetVisibleBounds(bounds), c.bounded);
+        if (c.bounded)
+        {
+            EXPECT_EQ(bounds.IsEmpty(), c.empty);
+        }
+        p->mesh = nullptr;
+    }
+    SQuadBounds bounds;
+    CEmitter empty(&root);
+    EXPECT_TRUE(empty.GetVisibleBounds(bounds));
+    EXPECT_TRUE(bounds.IsEmpty());
+}
+
+TEST_F(QuadTest, TheVisibleBoundsTakeInTheParticlesOfChildEmitters)
+{
+    CEmitter emitter(&root);
+    CParticle* carrier = Add(emitter, 100, 200);
+    carrier->alive = false;
+    auto* child = new CEmitter(&root);
+    carrier->children.push_back({0.0f, child});
+    SQuadBounds bounds;
+    ASSERT_TRUE(emitter.GetVisibleBounds(bounds));
+    EXPECT_TRUE(bounds.IsEmpty());
+    Add(*child, 500, -300);
+    ASSERT_TRUE(emitter.GetVisibleBounds(bounds));
+    EXPECT_EQ(bounds.low[0], 436.0f);
+    EXPECT_EQ(bounds.high[1], -236.0f);
+    // A child particle that cannot be bounded leaves the whole effect without a box.
+    child->GetLayerState(0).head->position[0] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(emitter.GetVisibleBounds(bounds));
 }
 
 } // namespace
