@@ -2,8 +2,7 @@
 // visual when that takes 32-bit 0xAARRGGBB words. Not implemented: shared-memory images, other video drivers.
 #include "platform/gl/cGlAreaPresenter.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include "platform/gl/x11Window.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -52,16 +51,12 @@ bool cGlAreaPresenter::open(SDL_Window* window)
     if (const char* whole = std::getenv("KAVORIM_WHOLE_PRESENT");
         whole != nullptr && whole[0] != '\0' && std::strcmp(whole, "0") != 0)
         return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+    Display* display = nullptr;
+    Window xWindow = 0;
+    if (!x11WindowOf(window, display, xWindow))
         return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    Display* display = info.info.x11.display;
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0 || attributes.visual == nullptr)
+    if (XGetWindowAttributes(display, xWindow, &attributes) == 0 || attributes.visual == nullptr)
         return false;
     Visual* visual = attributes.visual;
     // The server must take the image as it is: 8-bit channels in 32-bit pixels, as the GL driver itself puts its
@@ -81,11 +76,11 @@ bool cGlAreaPresenter::open(SDL_Window* window)
     XImage probe;
     if (!wholeWords || !describe(probe, visual, attributes.depth, 1, 1, pixel))
         return false;
-    GC gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
+    GC gc = XCreateGC(display, xWindow, 0, nullptr);
     if (gc == nullptr)
         return false;
     m_display = display;
-    m_window = info.info.x11.window;
+    m_window = xWindow;
     m_visual = visual;
     m_depth = attributes.depth;
     m_gc = gc;

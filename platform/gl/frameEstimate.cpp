@@ -3,8 +3,8 @@
 // Kept apart from the render system because Xlib's headers define names (Bool, None, Status) of their own.
 #include "platform/gl/frameEstimate.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include "platform/gl/x11Window.h"
+
 #include <X11/Xatom.h>
 
 #include <cstring>
@@ -60,15 +60,10 @@ bool readExtents(Display* display, Window window, Atom extents, long (&sides)[4]
 
 bool estimateFrame(SDL_Window* handle, int& left, int& top, int& right, int& bottom)
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+    Display* display = nullptr;
+    Window window = 0;
+    if (!x11WindowOf(handle, display, window))
         return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(handle, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    Display* display = info.info.x11.display;
-    const Window window = info.info.x11.window;
     const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     if (!supports(display, request))

@@ -58,6 +58,14 @@ protected:
         return marks;
     }
 
+    // Writes the particle effect "fx/glow.xml" at (30, 40), whose one emitter gives ten particles a second.
+    void writeGlowEffect()
+    {
+        const NovaFixtures::Bytes bytes = NovaFixtures::SteadyEmitterFile("Glow");
+        world.writeData("fx/glow.nova", std::vector<Byte>(bytes.begin(), bytes.end()));
+        world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova" Visible="1" Enable="1"/>)");
+    }
+
     std::unique_ptr<cControl> picture;
 };
 
@@ -67,9 +75,7 @@ class RestingEffectTest : public RestingFrameTest
 protected:
     void SetUp() override
     {
-        const NovaFixtures::Bytes bytes = NovaFixtures::SteadyEmitterFile("Glow");
-        world.writeData("fx/glow.nova", std::vector<Byte>(bytes.begin(), bytes.end()));
-        world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova" Visible="1" Enable="1"/>)");
+        writeGlowEffect();
         RestingFrameTest::SetUp();
     }
 };
@@ -447,9 +453,7 @@ class PartialEffectTest : public PartialFrameTest
 protected:
     void SetUp() override
     {
-        const NovaFixtures::Bytes bytes = NovaFixtures::SteadyEmitterFile("Glow");
-        world.writeData("fx/glow.nova", std::vector<Byte>(bytes.begin(), bytes.end()));
-        world.writeData("fx/glow.xml", R"(<Effect position="30,40" nova_file="fx/glow.nova" Visible="1" Enable="1"/>)");
+        writeGlowEffect();
         PartialFrameTest::SetUp();
         picture->setPosition(Vector2(600, 400));
         effect = std::make_unique<Engine::cNovaEffect>(nullptr, "fx/glow.xml");
