@@ -7,7 +7,9 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Platform::gl
 {
@@ -15,45 +17,33 @@ namespace Platform::gl
 namespace
 {
 
+// The 32-bit items of a window's property when it is set with that type, at most `most` of them (Xlib hands such
+// items over as longs); empty otherwise.
+std::vector<unsigned long> property(Display* display, Window window, Atom name, Atom type, long most)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, name, 0, most, False, type, &actualType, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && actualType == type && format == 32)
+    {
+        const auto* first = reinterpret_cast<const unsigned long*>(data);
+        items.assign(first, first + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return items;
+}
+
 // Whether the window manager names the atom among the hints it supports (_NET_SUPPORTED on the root window).
 bool supports(Display* display, Atom hint)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096,
-                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr && type == XA_ATOM && format == 32)
-    {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i)
-            found = atoms[i] == hint;
-    }
-    if (data != nullptr)
-        XFree(data);
-    return found;
-}
-
-// The window's _NET_FRAME_EXTENTS (left, right, top, bottom), when the window manager has set them.
-bool readExtents(Display* display, Window window, Atom extents, long (&sides)[4])
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr && type == XA_CARDINAL && format == 32 && count == 4)
-    {
-        std::memcpy(sides, data, sizeof(sides));
-        found = true;
-    }
-    if (data != nullptr)
-        XFree(data);
-    return found;
+    const std::vector<unsigned long> atoms =
+        property(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 4096);
+    return std::find(atoms.begin(), atoms.end(), hint) != atoms.end();
 }
 
 } // namespace
@@ -76,13 +66,14 @@ bool estimateFrame(SDL_Window* handle, int& left, int& top, int& right, int& bot
     event.xclient.format = 32;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
-    long sides[4] = {0, 0, 0, 0};
     // A window manager that names the request answers it at once; a busy machine may keep it from running for a
     // while, so the answer is awaited for up to three seconds before the frame is taken as unknown.
     for (int attempt = 0; attempt < 300; ++attempt)
     {
         XSync(display, False);
-        if (readExtents(display, window, extents, sides))
+        // The window's _NET_FRAME_EXTENTS (left, right, top, bottom), once the window manager has set them.
+        const std::vector<unsigned long> sides = property(display, window, extents, XA_CARDINAL, 4);
+        if (sides.size() == 4)
         {
             left = static_cast<int>(sides[0]);
             right = static_cast<int>(sides[1]);
