@@ -19,7 +19,7 @@ set +e
 stage_app "$GAME"
 no_logos
 settings=(gp_ComicsState=1 gp_CurrentAct=1 gp_CurrentStage=1 gp_LastPyramidStage=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 rm -rf "$XDG_DATA_HOME/ColourCascade"
 write_player "$PROFILES" Idle "${settings[@]}"
 cd "$E2E_DIR/cwd"

@@ -80,7 +80,7 @@ middle() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # player: a returning player past the introduction, every tip seen, at the first stage.
 player() {
     local settings=(gp_ComicsState=1 gp_CurrentAct=1 gp_CurrentStage=1 gp_LastPyramidStage=1)
-    for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+    tips_seen settings
     rm -rf "$XDG_DATA_HOME/ColourCascade"
     write_player "$PROFILES" Idle "${settings[@]}"
 }

@@ -16,7 +16,7 @@ stage_app "$DRIVER"
 no_logos
 cd "$E2E_DIR/cwd"
 settings=(gp_ComicsState=1 gp_CurrentAct=1 gp_CurrentStage=1 gp_LastPyramidStage=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Idle "${settings[@]}"
 log=$E2E_DIR/frames.log
 

@@ -18,7 +18,7 @@ no_logos
 [ -f "$E2E_DATA/Game/Board/Board.xml" ] || { echo "no board file in $E2E_DATA"; exit 1; }
 [ -f "$E2E_DATA/textures/board.atlas" ] || { echo "no generated board atlas in $E2E_DATA"; exit 1; }
 settings=(gp_ComicsState=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 
 # rest_checked LABEL: the board at rest for half a second of program time, then every cell showing its piece's

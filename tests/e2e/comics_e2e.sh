@@ -13,7 +13,7 @@ no_logos
 [ -f "$E2E_DATA/textures/comics/village.png" ] || { echo "no generated comics textures in $E2E_DATA"; exit 1; }
 [ -f "$E2E_DATA/Comics/Comics.xml" ] || { echo "no comics file in $E2E_DATA"; exit 1; }
 settings=()
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 
 # settle_and_sample STAGE: eight frames with the clock held still, then SAMPLE[STAGE.point] (the moon of the first

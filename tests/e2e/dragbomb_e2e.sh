@@ -22,7 +22,7 @@ source "$(dirname "$0")/support/gameSteps.sh"
 stage_last_aim "$DRIVER" 900000
 no_logos
 settings=(gp_ComicsState=1 gp_CurrentAct=3 gp_CurrentStage=11 gp_LastPyramidStage=11 iu_ItemAvailable_4_2=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 
 # pixels X Y ...: PIXELS, the presented frame's colours at the points.

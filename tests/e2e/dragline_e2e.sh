@@ -13,7 +13,7 @@ stage_first_aim "$DRIVER" 900000
 no_logos
 [ -f "$E2E_DATA/Game/Board/Items/item11.xml" ] || { echo "no drag-line file in $E2E_DATA"; exit 1; }
 settings=(gp_ComicsState=1 iu_ItemAvailable_1_1=1 iu_ItemUpgrade_1_1=2)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 write_level_save 12412412/24124124/41241241/12412412/24124124/41241241/12412412/24124124 \
     --kinds=--------/--------/--------/---1----/--------/--------/--------/-------- --moves 30

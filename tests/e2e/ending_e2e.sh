@@ -44,7 +44,7 @@ settings=(gp_ComicsState=1 gp_CurrentAct=3 gp_CurrentStage=11 gp_LastPyramidStag
     pi_Difficulty=3 pi_MinDifficulty=3 pi_Stars=40 pi_LastStars=40 gp_LevelsComplete=29)
 for act in 0 1 2; do settings+=("gp_ActComplete_$act=1"); done
 for colour in 0 1 2 3 4 5; do settings+=("iu_ItemAvailable_${colour}_0=1" "iu_ItemUpgraded_${colour}_0=1"); done
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
 write_player "$PROFILES" Tess "${settings[@]}"
 

@@ -21,7 +21,7 @@ no_logos
 # player ACT STAGE: a player past the introduction, every tip seen, at the act and stage.
 player() {
     local settings=(gp_ComicsState=1 "gp_CurrentAct=$1" "gp_CurrentStage=$2" "gp_LastPyramidStage=$2")
-    for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+    tips_seen settings
     write_player "$PROFILES" Tess "${settings[@]}"
 }
 

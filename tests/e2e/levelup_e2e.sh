@@ -18,7 +18,7 @@ stage_first_aim "$DRIVER" 900000
 no_logos
 settings=(gp_ComicsState=1)
 for colour in 0 1 2 3 4 5; do settings+=("iu_ItemAvailable_${colour}_0=1" "iu_ItemAvailable_${colour}_1=1"); done
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 # Blue (4) on (2,7), (3,7), (5,7) and above the gap (4,6); the gap holds colour 3.
 write_level_save 12012012/20120120/01201201/12012012/20120120/01201201/12014012/20443420 --moves 30

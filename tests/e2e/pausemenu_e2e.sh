@@ -14,7 +14,7 @@ stage_app "$DRIVER"
 no_logos
 [ -f "$E2E_DATA/textures/menus/achievement_row.png" ] || { echo "no generated menu textures in $E2E_DATA"; exit 1; }
 settings=(gp_ComicsState=1 ach_AchieveTaked_0=1 ach_AchieveTaked_2=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 
 # sample NAME X Y ...: the presented frame's colours at the named points, as SAMPLE[name] "R G B".

@@ -11,7 +11,7 @@ stage_app "$DRIVER"
 no_logos
 [ -f "$E2E_DATA/textures/shop/block.png" ] || { echo "no generated shop screen textures in $E2E_DATA"; exit 1; }
 settings=(gp_ComicsState=1 gp_CurrentAct=0 gp_CurrentStage=1 gp_LastPyramidStage=0)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 
 # sample NAME: SAMPLE[NAME], the presented frame's colours at the first block of the first pyramid, the parchment

@@ -63,7 +63,7 @@ player_file_has() {
 
 cd "$E2E_DIR/cwd"
 settings=(gp_ComicsState=1 gp_CurrentAct=0 gp_CurrentStage=5 gp_LastPyramidStage=4)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 FOLDER=$FRAMES
 open_shop
@@ -127,7 +127,7 @@ player_file_has gp_ActComplete_0=1 gp_CurrentAct=1 gp_LastPyramidStage=0
 rm -rf "$XDG_DATA_HOME/ColourCascade"
 settings=(gp_ComicsState=1 gp_CurrentAct=3 gp_CurrentStage=12 gp_LastPyramidStage=11)
 for act in 0 1 2; do settings+=("gp_ActComplete_$act=1"); done
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 FOLDER=$FRAMES/ending
 open_shop

@@ -12,7 +12,7 @@ no_logos
 [ -f "$E2E_DATA/textures/shop/house0.png" ] || { echo "no generated shop textures in $E2E_DATA"; exit 1; }
 [ -f "$E2E_DATA/Shop/Scroll.xml" ] || { echo "no scroll file in $E2E_DATA"; exit 1; }
 settings=(gp_ComicsState=1 pi_Stars=100 pi_LastStars=100)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 
 # sample STAGE: SAMPLE[STAGE.point], the presented frame's colours as "r g b" at the first cottage, the panel's

@@ -12,7 +12,7 @@ stage_first_aim "$DRIVER" 900000
 no_logos
 [ -f "$E2E_DATA/Game/Board/Items/item51.xml" ] || { echo "no electro snake file in $E2E_DATA"; exit 1; }
 settings=(gp_ComicsState=1 iu_ItemAvailable_0_0=1 iu_ItemAvailable_3_0=1 iu_ItemAvailable_5_0=1 iu_ItemAvailable_5_1=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 write_level_save 01240124/24012401/01240124/24535401/01240124/24012401/01240124/24012401 \
     --kinds=--------/--------/--------/--1-----/--------/--------/--------/-------- --moves 30

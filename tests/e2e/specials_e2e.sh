@@ -12,7 +12,7 @@ stage_first_aim "$DRIVER" 900000
 no_logos
 [ -f "$E2E_DATA/textures/effects/lightning_bolt.png" ] || { echo "no bolt picture in $E2E_DATA"; exit 1; }
 settings=(gp_ComicsState=1 iu_ItemAvailable_5_0=1 iu_ItemAvailable_5_2=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 # Diagonal stripes of the three first colours, and in row 3 the lightning (3,3) beside a purple piece; the purple
 # piece at (5,4) swapped up into (5,3) lines up three purple pieces with the lightning.

@@ -12,7 +12,7 @@ source "$(dirname "$0")/support/gameSteps.sh"
 stage_first_aim "$DRIVER" 900000
 no_logos
 settings=(gp_ComicsState=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 cd "$E2E_DIR/cwd"
 

@@ -11,7 +11,7 @@ stage_first_aim "$DRIVER" 900000
 no_logos
 [ -f "$E2E_DATA/textures/blockers/stone_face.png" ] || { echo "no stone picture in $E2E_DATA"; exit 1; }
 settings=(gp_ComicsState=1)
-for tip in $(seq 0 42); do settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 # Diagonal stripes with two yellow pieces at the left of row 1; the yellow piece at (2,2) swapped up into (2,1)
 # lines up three, and the stone on (0,0) falls into (0,1).

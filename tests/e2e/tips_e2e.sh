@@ -14,7 +14,7 @@ no_logos
 [ -f "$E2E_DATA/textures/tips/tip_arrow.png" ] || { echo "no generated tip textures in $E2E_DATA"; exit 1; }
 # Every tip seen but the lightning's (20).
 settings=(gp_ComicsState=1 iu_ItemAvailable_5_0=1 iu_ItemAvailable_5_2=1)
-for tip in $(seq 0 42); do [ "$tip" = 20 ] || settings+=("tut_TutorialShowed_$tip=1"); done
+tips_seen settings 20
 write_player "$PROFILES" Tess "${settings[@]}"
 # Diagonal stripes of the three first colours, no line, and the lightning on (6, 0).
 write_level_save 12412452/24124124/41241241/12412412/24124124/41241241/12412412/24124124 \

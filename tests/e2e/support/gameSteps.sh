@@ -2,7 +2,7 @@
 # files. Every step waits on the driver's state.
 # Helpers: no_logos, shot, frame_now, skip_logos, dismiss_tips, enter_level, close_level, board_value, cell_point,
 # colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish, write_player, write_level_save,
-# profile_value.
+# profile_value, tips_seen.
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
 E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -207,6 +207,14 @@ play_to_finish() {
         fi
     done
     wait_state 6000 "^finish done" "the finish panel done counting"
+}
+
+# tips_seen ARRAY [TIP]: adds to the named array the player's settings that mark every tip seen (all but TIP's),
+# for write_player.
+tips_seen() {
+    local -n seen=$1
+    local tip
+    for tip in $(seq 0 42); do [ "$tip" = "${2:-}" ] || seen+=("tut_TutorialShowed_$tip=1"); done
 }
 
 # write_player FOLDER NAME [KEY=VALUE ...]: the player's files as the game saves them (support/profile.py).
