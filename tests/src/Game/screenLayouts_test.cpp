@@ -3,7 +3,8 @@
 // and its name field, the comics art the camera zooms is drawn smoothly, and the menu screens draw no bare
 // controls and keep their words inside their panels; every button there clicks. Panels over the level and the menu
 // leave the left column and the title readable, and the shop's buildings, build buttons and speech box stand apart.
-// The rounded score backs the finish panel and the shop enlarge are drawn smoothly.
+// The rounded score backs the finish panel and the shop enlarge are drawn smoothly, and the enemy's shadow lies
+// under the buildings it reaches.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 #include "tests/support/buildPaths.h"
@@ -464,6 +465,38 @@ TEST_F(ScreenLayoutsTest, ShopPiecesStandApart)
     EXPECT_TRUE(apart(tail, face, 0));
     EXPECT_GE(tail.right, centre.x - size.x / 2);
     EXPECT_LE(speech.right, tail.right);
+}
+
+TEST_F(ScreenLayoutsTest, TheEnemysShadowLiesUnderTheBuildings)
+{
+    // The shadow under the floating enemy reaches over the calendar's top right sheet; drawn above it, it greyed
+    // the sheet's corner. Every building piece it meets covers it.
+    cXML* shop = load("Shop/Shop.xml");
+    iXML* shadow = at(shop, "EnemyShadow");
+    ASSERT_NE(shadow, nullptr);
+    const sBox under = box(shadow);
+    Int met = 0;
+    // The pyramids place their blocks from their own position; the calendar's sheets stand where they are given.
+    for (const char* name : {"Pyramid1", "Pyramid2", "Pyramid3", "Pyramid4"})
+    {
+        iXML* stages = at(shop, String(name) + "/Stages");
+        ASSERT_NE(stages, nullptr) << name;
+        const Vector2 base = String(name) == "Pyramid4" ? Vector2{} : pair(at(shop, name), u"position");
+        for (UInt i = 0; i < stages->getChildCount(); ++i)
+        {
+            iXML* piece = nullptr;
+            String pieceName;
+            if (!stages->get(i, piece, &pieceName) || piece == nullptr)
+                continue;
+            sBox b = box(piece);
+            b = {b.left + base.x, b.top + base.y, b.right + base.x, b.bottom + base.y};
+            if (b.right <= under.left || under.right <= b.left || b.bottom <= under.top || under.bottom <= b.top)
+                continue;
+            ++met;
+            EXPECT_LT(number(shadow, u"deep"), number(piece, u"deep")) << name << " " << pieceName;
+        }
+    }
+    EXPECT_GE(met, 1);
 }
 
 TEST_F(ScreenLayoutsTest, TheAchievementPopUpCoversNoCellOfTheBoardDuringALevel)
