@@ -4,7 +4,7 @@
 // controls and keep their words inside their panels; every button there clicks. Panels over the level and the menu
 // leave the left column and the title readable, and the shop's buildings, build buttons and speech box stand apart.
 // The rounded score backs the finish panel and the shop enlarge are drawn smoothly, and the enemy's shadow lies
-// under the buildings it reaches.
+// under the buildings it reaches. Panel titles are set in the bold title font.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 #include "tests/support/buildPaths.h"
@@ -294,6 +294,26 @@ TEST_F(ScreenLayoutsTest, EnlargedScoreBacksAreSmoothed)
     for (const char* file : {"Game/Game.xml", "Shop/Shop.xml"})
         walk(load(file), "", file);
     EXPECT_GE(enlarged, 3);
+}
+
+TEST_F(ScreenLayoutsTest, PanelTitlesUseTheTitleFont)
+{
+    // Every screen's and panel's title is set in the bold title font, as the options, credits and achievements
+    // screens, the finish panel and the shop's unlock panels show them.
+    for (const auto& [file, node] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"MainMenu/Options.xml", "BackText/Title"},
+                                                                    {"Game/Options.xml", "BackText/Title"},
+                                                                    {"MainMenu/Credits.xml", "BackText/Title"},
+                                                                    {"MainMenu/Achivements.xml", "BackText/Title"},
+                                                                    {"Game/Game.xml", "FinishLevelPanel/Title"},
+                                                                    {"Shop/UnlockElementPanel.xml", "Text"},
+                                                                    {"Shop/UnlockUpgradePanel.xml", "Text"}})
+    {
+        iXML* title = at(load(file), node);
+        ASSERT_NE(title, nullptr) << file << " " << node;
+        EXPECT_EQ((*title)[u"Font"], WString(u"fonts/sansbold28.fnt")) << file << " " << node;
+        EXPECT_EQ((*title)[u"Texture"], WString(u"fonts/fonts.atlas:sansbold28")) << file << " " << node;
+    }
 }
 
 TEST_F(ScreenLayoutsTest, BuyStepsOfferStaysInItsPanel)
