@@ -4,7 +4,7 @@
 // controls and keep their words inside their panels; every button there clicks. Panels over the level and the menu
 // leave the left column and the title readable, and the shop's buildings, build buttons and speech box stand apart.
 // The rounded score backs the finish panel and the shop enlarge are drawn smoothly, and the enemy's shadow lies
-// under the buildings it reaches. Panel titles are set in the bold title font.
+// under the buildings it reaches. Titles and the numbers that count are set in the bold title font.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 #include "tests/support/buildPaths.h"
@@ -296,10 +296,10 @@ TEST_F(ScreenLayoutsTest, EnlargedScoreBacksAreSmoothed)
     EXPECT_GE(enlarged, 3);
 }
 
-TEST_F(ScreenLayoutsTest, PanelTitlesUseTheTitleFont)
+TEST_F(ScreenLayoutsTest, TitlesAndCountingNumbersUseTheTitleFont)
 {
-    // Every screen's and panel's title is set in the bold title font, as the options, credits and achievements
-    // screens, the finish panel and the shop's unlock panels show them.
+    // Every screen's and panel's title, and every number that counts (the level's goal, score, crystals and moves,
+    // the finish panel's score and stars, the shop's stars and score), is set in the bold title font.
     for (const auto& [file, node] :
          std::initializer_list<std::pair<const char*, const char*>>{{"MainMenu/Options.xml", "BackText/Title"},
                                                                     {"Game/Options.xml", "BackText/Title"},
@@ -307,12 +307,20 @@ TEST_F(ScreenLayoutsTest, PanelTitlesUseTheTitleFont)
                                                                     {"MainMenu/Achivements.xml", "BackText/Title"},
                                                                     {"Game/Game.xml", "FinishLevelPanel/Title"},
                                                                     {"Shop/UnlockElementPanel.xml", "Text"},
-                                                                    {"Shop/UnlockUpgradePanel.xml", "Text"}})
+                                                                    {"Shop/UnlockUpgradePanel.xml", "Text"},
+                                                                    {"Game/Game.xml", "GoalText"},
+                                                                    {"Game/Game.xml", "ScoreText"},
+                                                                    {"Game/Game.xml", "CrystalsText"},
+                                                                    {"Game/Game.xml", "TimeBar/TimeText"},
+                                                                    {"Game/Game.xml", "FinishLevelPanel/ScoresText"},
+                                                                    {"Game/Game.xml", "FinishLevelPanel/StarsText"},
+                                                                    {"Shop/Shop.xml", "StarsText"},
+                                                                    {"Shop/Shop.xml", "ScoresText"}})
     {
-        iXML* title = at(load(file), node);
-        ASSERT_NE(title, nullptr) << file << " " << node;
-        EXPECT_EQ((*title)[u"Font"], WString(u"fonts/sansbold28.fnt")) << file << " " << node;
-        EXPECT_EQ((*title)[u"Texture"], WString(u"fonts/fonts.atlas:sansbold28")) << file << " " << node;
+        iXML* text = at(load(file), node);
+        ASSERT_NE(text, nullptr) << file << " " << node;
+        EXPECT_EQ((*text)[u"Font"], WString(u"fonts/sansbold28.fnt")) << file << " " << node;
+        EXPECT_EQ((*text)[u"Texture"], WString(u"fonts/fonts.atlas:sansbold28")) << file << " " << node;
     }
 }
 
