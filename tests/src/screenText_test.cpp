@@ -327,6 +327,17 @@ TEST_F(ScreenTextTest, MainMenuAndItsDialogsKeepTheirWordsInPlace)
     expectCaptionsInPlace("continue question over the menu", 10);
     continuing->hide();
 
+    // The notice that the desktop cannot hold the window, and the player list's delete question, each wrap their
+    // words over more lines than the other questions.
+    for (const char* file : {"UI/WindowCorrupted.xml", "UI/YesNoDelete.xml"})
+    {
+        auto* notice = keep(new cYesNo(nullptr, file));
+        notice->show();
+        world.runFrames(2);
+        expectCaptionsInPlace(String(file) + " over the menu", 9);
+        notice->hide();
+    }
+
     auto* naming = keep(new cNewProfile());
     naming->show();
     world.runFrames(2);
