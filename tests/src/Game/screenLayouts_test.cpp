@@ -3,8 +3,8 @@
 // and its name field, the comics art the camera zooms is drawn smoothly, and the menu screens draw no bare
 // controls and keep their words inside their panels; every button there clicks. Panels over the level and the menu
 // leave the left column and the title readable, and the shop's buildings, build buttons and speech box stand apart.
-// The rounded score backs the finish panel and the shop enlarge are drawn smoothly, and the enemy's shadow lies
-// under the buildings it reaches. Titles and the numbers that count are set in the bold title font.
+// The small rounded pictures the finish panel, the shop and the scroll enlarge are drawn smoothly, the enemy's
+// shadow lies under the buildings it reaches, and titles and the numbers that count are set in the bold title font.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 #include "tests/support/buildPaths.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -259,41 +260,52 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
     }
 }
 
-TEST_F(ScreenLayoutsTest, EnlargedScoreBacksAreSmoothed)
+TEST_F(ScreenLayoutsTest, EnlargedRoundPicturesAreSmoothed)
 {
-    // The score back is a small rounded bar: drawn past its texture's size without linear filtering (render bit
-    // 0x20), its round ends turn to steps (the finish panel's score, the shop's stars and score).
-    std::ifstream png(std::filesystem::path(BuildPaths::bakedData()) / "textures/level/score_back.png",
-                      std::ios::binary);
-    unsigned char header[24] = {};
-    ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof(header)));
-    const auto bigEndian = [&](Int at) {
-        return Float((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+    // Small rounded pictures drawn past their texture's size without linear filtering (render bit 0x20) turn their
+    // round edges to steps: the score back (the finish panel's score, the shop's stars and score) and the socket
+    // that frames the upgrade scroll's picture.
+    struct sCase
+    {
+        const char* picture;
+        std::vector<const char*> files;
+        Int enlarged;
     };
-    const Vector2 texture{bigEndian(16), bigEndian(20)};
-    Int enlarged = 0;
-    std::function<void(iXML*, const String&, const String&)> walk = [&](iXML* node, const String& name,
-                                                                        const String& file) {
-        const Vector2 size = pair(node, u"size");
-        if ((*node)[u"Picture"] == WString(u"textures/level/score_back.png") &&
-            (size.x > texture.x || size.y > texture.y))
-        {
-            ++enlarged;
-            UInt type = 0;
-            fromWString((*node)[u"RenderType"], type);
-            EXPECT_NE(type & 0x20u, 0u) << file << " " << name;
-        }
-        for (UInt i = 0; i < node->getChildCount(); ++i)
-        {
-            iXML* child = nullptr;
-            String childName;
-            if (node->get(i, child, &childName) && child != nullptr)
-                walk(child, childName, file);
-        }
-    };
-    for (const char* file : {"Game/Game.xml", "Shop/Shop.xml"})
-        walk(load(file), "", file);
-    EXPECT_GE(enlarged, 3);
+    const sCase cases[] = {{"textures/level/score_back.png", {"Game/Game.xml", "Shop/Shop.xml"}, 3},
+                           {"textures/shop/socket.png", {"Shop/Scroll.xml"}, 1}};
+    for (const sCase& c : cases)
+    {
+        std::ifstream png(std::filesystem::path(BuildPaths::bakedData()) / c.picture, std::ios::binary);
+        unsigned char header[24] = {};
+        ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof(header))) << c.picture;
+        const auto bigEndian = [&](Int at) {
+            return Float((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+        };
+        const Vector2 texture{bigEndian(16), bigEndian(20)};
+        const WString picture(c.picture, c.picture + std::strlen(c.picture));
+        Int enlarged = 0;
+        std::function<void(iXML*, const String&, const String&)> walk = [&](iXML* node, const String& name,
+                                                                            const String& file) {
+            const Vector2 size = pair(node, u"size");
+            if ((*node)[u"Picture"] == picture && (size.x > texture.x || size.y > texture.y))
+            {
+                ++enlarged;
+                UInt type = 0;
+                fromWString((*node)[u"RenderType"], type);
+                EXPECT_NE(type & 0x20u, 0u) << file << " " << name;
+            }
+            for (UInt i = 0; i < node->getChildCount(); ++i)
+            {
+                iXML* child = nullptr;
+                String childName;
+                if (node->get(i, child, &childName) && child != nullptr)
+                    walk(child, childName, file);
+            }
+        };
+        for (const char* file : c.files)
+            walk(load(file), "", file);
+        EXPECT_EQ(enlarged, c.enlarged) << c.picture;
+    }
 }
 
 TEST_F(ScreenLayoutsTest, TitlesAndCountingNumbersUseTheTitleFont)
