@@ -226,11 +226,10 @@ story)
     quit
     ;;
 shop)
-    stage_app "$DRIVER"
-    no_logos
+    # The logos are shown (and clicked away): the logo module makes the loading screen.
     player Tess gp_CurrentStage=1 gp_LastPyramidStage=1 pi_Stars=5 ach_AchieveTaked_0=1 ach_AchieveTaked_2=1
     start
-    menu
+    skip_logos
     click_button achievements
     wait_state 600 "^views .*cAchivements" "the achievements"
     frames 40
@@ -255,8 +254,7 @@ shop)
     key Escape
     menu
     click_button play
-    # The loading screen stands between the fades while the shop loads; with the logo show left empty (no_logos)
-    # it is never made, so this picture is black on this route.
+    # The loading screen stands between the fades while the shop loads.
     send until 600 "^module shop Creating"
     expect "(frame|timeout) [0-9]+"
     shot loading >/dev/null
