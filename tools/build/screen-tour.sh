@@ -30,7 +30,8 @@ if [ "${1:-}" != --route ]; then
     for route in "${routes[@]}"; do
         echo "--- $route"
         if bash "$0" --route "$route" "$build" "$out" >"$out/$route.log" 2>&1; then
-            echo "$(ls "$out" | grep -c "^${route}_.*\.png$") pictures"
+            pictures=("$out/${route}"_*.png)
+            echo "${#pictures[@]} pictures"
         else
             echo "FAILED: see $out/$route.log"
             failed=1
@@ -42,10 +43,14 @@ fi
 ROUTE=$2
 BUILD=$3
 OUT=$4
+# The notice route's desktop is no larger than the game's window (read by xsession.sh).
+# shellcheck disable=SC2034
 [ "$ROUTE" != notice ] || E2E_SCREEN=800x600
 set -- "$BUILD/kavorim" "$BUILD"
 source "$E2E/xsession.sh"
 source "$E2E/support/gameSteps.sh"
+# The pictures' names (read by the shot step).
+# shellcheck disable=SC2034
 ART="$OUT/$ROUTE"
 
 # looks NAME BUTTON: the named button (see tests/e2e/driver/gameState.h) under the pointer and held down.
