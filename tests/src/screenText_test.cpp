@@ -3,6 +3,7 @@
 // font image are its glyphs. No caption is cut by the window's edge or leaves the view that holds it (the nearest
 // sized view above it: its button, panel, box or bubble), and no caption's glyphs cross another caption's, unless a
 // picture drawn between the two covers the lower one.
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/UI.h"
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/Ui/cBorder.h"
@@ -290,6 +291,33 @@ protected:
             }
     }
 
+    // The more-games page in view: its info text below the page starts a few pixels under the page's link button,
+    // not against its rim.
+    void expectInfoClearOfLinkButton()
+    {
+        const cMoreGames* screen = cMoreGames::getInstance();
+        const Int page = screen->getCurrentPage();
+        ASSERT_GE(page, 0);
+        ASSERT_LT(size_t(page), screen->getPages().size());
+        Float buttonBottom = 0;
+        for (const cView* child : screen->getPages()[page]->getChildren())
+            if (const auto* button = dynamic_cast<const cControl*>(child); button != nullptr && button->isVisible())
+                buttonBottom = std::max(buttonBottom, getRect(button).bottom);
+        ASSERT_GT(buttonBottom, 0.0f) << "no link button on the page";
+        const cView* info = screen->getInfoTexts()[page];
+        Int lines = 0;
+        for (const sCaption& caption : captions())
+            for (const cView* view = caption.line; view != nullptr; view = view->getParent())
+                if (view == info)
+                {
+                    ++lines;
+                    EXPECT_GE(caption.bounds.top, buttonBottom + 6)
+                        << describe(caption.line) << " at " << describe(caption.bounds) << " against the link button";
+                    break;
+                }
+        EXPECT_GE(lines, 1);
+    }
+
     cTestWorld world;
     std::unique_ptr<cXML> balance;
     cView* root = nullptr;
@@ -327,6 +355,17 @@ TEST_F(ScreenTextTest, MainMenuAndItsDialogsKeepTheirWordsInPlace)
     expectCaptionsInPlace("continue question over the menu", 10);
     continuing->hide();
 
+    // The notice that the desktop cannot hold the window, and the player list's delete question, each wrap their
+    // words over more lines than the other questions.
+    for (const char* file : {"UI/WindowCorrupted.xml", "UI/YesNoDelete.xml"})
+    {
+        auto* notice = keep(new cYesNo(nullptr, file));
+        notice->show();
+        world.runFrames(2);
+        expectCaptionsInPlace(String(file) + " over the menu", 9);
+        notice->hide();
+    }
+
     auto* naming = keep(new cNewProfile());
     naming->show();
     world.runFrames(2);
@@ -350,6 +389,8 @@ TEST_F(ScreenTextTest, MainMenuAndItsDialogsKeepTheirWordsInPlace)
         pages[i]->show();
         world.runFrames(2);
         expectCaptionsInPlace(names[i], 2);
+        if (pages[i] == cMoreGames::getInstance())
+            expectInfoClearOfLinkButton();
         pages[i]->hide();
     }
 }

@@ -247,32 +247,42 @@ float segments(sPoint p, sPoint c, float w, float h, const char* on)
     return d;
 }
 
-// The count-down: "3", "2", "1" and "Go" in gold with a dark outline, one 128-pixel frame each.
+// The count-down: "3", "2", "1" and "Go" in gold with a dark outline, one 128-pixel frame each. The digits stand
+// upright, taller than wide (the "1", drawn with the right-hand strokes, stands in the middle); the "G" has its inner
+// bar and the "o" is a small ring on the G's line, each leaving its counter open between the strokes, so the word
+// reads as a word.
 cCanvas drawCounter()
 {
     constexpr int size = 128;
     cCanvas canvas(size * 4, size);
-    const std::array<std::vector<std::pair<sPoint, const char*>>, 4> frames = {{
-        {{{64, 64}, "abcdg"}},
-        {{{64, 64}, "abdeg"}},
-        {{{64, 64}, "bc"}},
-        {{{40, 64}, "acdef"}, {{90, 76}, "cdeg"}},
+    struct sGlyph
+    {
+        sPoint centre;
+        float halfWidth, halfHeight;
+        const char* on;
+    };
+    const std::array<std::vector<sGlyph>, 4> frames = {{
+        {{{64, 64}, 24, 36, "abcdg"}},
+        {{{64, 64}, 24, 36, "abdeg"}},
+        {{{40, 64}, 24, 36, "bc"}},
+        {{{36, 64}, 20, 30, "acdef"}, {{97, 62}, 17, 32, "cdeg"}},
     }};
     for (int i = 0; i < 4; ++i)
-        for (const auto& frame : frames[i])
+        for (const sGlyph& glyph : frames[i])
         {
-            // Plain copies: the painters below capture them, which clang does not allow for structured bindings.
-            const sPoint at = frame.first;
-            const char* on = frame.second;
-            const sPoint c = {at.x + static_cast<float>(size * i), at.y};
-            const bool small = i == 3 && at.x > 64;
-            const float w = i == 3 ? (small ? 14.0f : 20.0f) : 26.0f, h = i == 3 ? (small ? 16.0f : 34.0f) : 40.0f;
-            const sPoint cell = small ? sPoint{c.x, c.y - h / 2 - 2} : c;
-            canvas.paint([&](sPoint p) { return segments(p, cell, w, h / 2 * 2 / 2, on) - 11; },
-                         [](sPoint) {
-                             return sColour{0.1f, 0.08f, 0.2f, 1};
-                         });
-            canvas.paint([&](sPoint p) { return segments(p, cell, w, h / 2 * 2 / 2, on) - 7; },
+            const sPoint c = {glyph.centre.x + static_cast<float>(size * i), glyph.centre.y};
+            const float w = glyph.halfWidth, h = glyph.halfHeight;
+            const char* on = glyph.on;
+            // The G's inner bar: from the middle of its right side halfway in.
+            const bool letterG = i == 3 && glyph.centre.x < 64;
+            const auto shape = [&](sPoint p) {
+                float d = segments(p, c, w, h, on);
+                if (letterG)
+                    d = std::min(d, segmentDistance(p, {c.x, c.y}, {c.x + w, c.y}));
+                return d;
+            };
+            canvas.paint([&](sPoint p) { return shape(p) - 11; }, [](sPoint) { return sColour{0.1f, 0.08f, 0.2f, 1}; });
+            canvas.paint([&](sPoint p) { return shape(p) - 7; },
                          [&](sPoint p) { return mix(scaled(gold, 1.15f), scaled(gold, 0.8f), (p.y - c.y + 48) / 96); });
         }
     return canvas;

@@ -3,6 +3,8 @@
 // and its name field, the comics art the camera zooms is drawn smoothly, and the menu screens draw no bare
 // controls and keep their words inside their panels; every button there clicks. Panels over the level and the menu
 // leave the left column and the title readable, and the shop's buildings, build buttons and speech box stand apart.
+// The small rounded pictures the finish panel, the shop and the scroll enlarge are drawn smoothly, the enemy's
+// shadow lies under the buildings it reaches, and titles and the numbers that count are set in the bold title font.
 #include "engine/xml/cXML.h"
 #include "engine/xml/fromWString.h"
 #include "tests/support/buildPaths.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -257,6 +260,82 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
     }
 }
 
+TEST_F(ScreenLayoutsTest, EnlargedRoundPicturesAreSmoothed)
+{
+    // Small rounded pictures drawn past their texture's size without linear filtering (render bit 0x20) turn their
+    // round edges to steps: the score back (the finish panel's score, the shop's stars and score) and the socket
+    // that frames the upgrade scroll's picture.
+    struct sCase
+    {
+        const char* picture;
+        std::vector<const char*> files;
+        Int enlarged;
+    };
+    const sCase cases[] = {{"textures/level/score_back.png", {"Game/Game.xml", "Shop/Shop.xml"}, 3},
+                           {"textures/shop/socket.png", {"Shop/Scroll.xml"}, 1}};
+    for (const sCase& c : cases)
+    {
+        std::ifstream png(std::filesystem::path(BuildPaths::bakedData()) / c.picture, std::ios::binary);
+        unsigned char header[24] = {};
+        ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof(header))) << c.picture;
+        const auto bigEndian = [&](Int at) {
+            return Float((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+        };
+        const Vector2 texture{bigEndian(16), bigEndian(20)};
+        const WString picture(c.picture, c.picture + std::strlen(c.picture));
+        Int enlarged = 0;
+        std::function<void(iXML*, const String&, const String&)> walk = [&](iXML* node, const String& name,
+                                                                            const String& file) {
+            const Vector2 size = pair(node, u"size");
+            if ((*node)[u"Picture"] == picture && (size.x > texture.x || size.y > texture.y))
+            {
+                ++enlarged;
+                UInt type = 0;
+                fromWString((*node)[u"RenderType"], type);
+                EXPECT_NE(type & 0x20u, 0u) << file << " " << name;
+            }
+            for (UInt i = 0; i < node->getChildCount(); ++i)
+            {
+                iXML* child = nullptr;
+                String childName;
+                if (node->get(i, child, &childName) && child != nullptr)
+                    walk(child, childName, file);
+            }
+        };
+        for (const char* file : c.files)
+            walk(load(file), "", file);
+        EXPECT_EQ(enlarged, c.enlarged) << c.picture;
+    }
+}
+
+TEST_F(ScreenLayoutsTest, TitlesAndCountingNumbersUseTheTitleFont)
+{
+    // Every screen's and panel's title, and every number that counts (the level's goal, score, crystals and moves,
+    // the finish panel's score and stars, the shop's stars and score), is set in the bold title font.
+    for (const auto& [file, node] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"MainMenu/Options.xml", "BackText/Title"},
+                                                                    {"Game/Options.xml", "BackText/Title"},
+                                                                    {"MainMenu/Credits.xml", "BackText/Title"},
+                                                                    {"MainMenu/Achivements.xml", "BackText/Title"},
+                                                                    {"Game/Game.xml", "FinishLevelPanel/Title"},
+                                                                    {"Shop/UnlockElementPanel.xml", "Text"},
+                                                                    {"Shop/UnlockUpgradePanel.xml", "Text"},
+                                                                    {"Game/Game.xml", "GoalText"},
+                                                                    {"Game/Game.xml", "ScoreText"},
+                                                                    {"Game/Game.xml", "CrystalsText"},
+                                                                    {"Game/Game.xml", "TimeBar/TimeText"},
+                                                                    {"Game/Game.xml", "FinishLevelPanel/ScoresText"},
+                                                                    {"Game/Game.xml", "FinishLevelPanel/StarsText"},
+                                                                    {"Shop/Shop.xml", "StarsText"},
+                                                                    {"Shop/Shop.xml", "ScoresText"}})
+    {
+        iXML* text = at(load(file), node);
+        ASSERT_NE(text, nullptr) << file << " " << node;
+        EXPECT_EQ((*text)[u"Font"], WString(u"fonts/sansbold28.fnt")) << file << " " << node;
+        EXPECT_EQ((*text)[u"Texture"], WString(u"fonts/fonts.atlas:sansbold28")) << file << " " << node;
+    }
+}
+
 TEST_F(ScreenLayoutsTest, BuyStepsOfferStaysInItsPanel)
 {
     // The offer's lines are centred on the panel (alignment 0): started at the panel's middle instead, the stars
@@ -426,6 +505,38 @@ TEST_F(ScreenLayoutsTest, ShopPiecesStandApart)
     EXPECT_TRUE(apart(tail, face, 0));
     EXPECT_GE(tail.right, centre.x - size.x / 2);
     EXPECT_LE(speech.right, tail.right);
+}
+
+TEST_F(ScreenLayoutsTest, TheEnemysShadowLiesUnderTheBuildings)
+{
+    // The shadow under the floating enemy reaches over the calendar's top right sheet; drawn above it, it greyed
+    // the sheet's corner. Every building piece it meets covers it.
+    cXML* shop = load("Shop/Shop.xml");
+    iXML* shadow = at(shop, "EnemyShadow");
+    ASSERT_NE(shadow, nullptr);
+    const sBox under = box(shadow);
+    Int met = 0;
+    // The pyramids place their blocks from their own position; the calendar's sheets stand where they are given.
+    for (const char* name : {"Pyramid1", "Pyramid2", "Pyramid3", "Pyramid4"})
+    {
+        iXML* stages = at(shop, String(name) + "/Stages");
+        ASSERT_NE(stages, nullptr) << name;
+        const Vector2 base = String(name) == "Pyramid4" ? Vector2{} : pair(at(shop, name), u"position");
+        for (UInt i = 0; i < stages->getChildCount(); ++i)
+        {
+            iXML* piece = nullptr;
+            String pieceName;
+            if (!stages->get(i, piece, &pieceName) || piece == nullptr)
+                continue;
+            sBox b = box(piece);
+            b = {b.left + base.x, b.top + base.y, b.right + base.x, b.bottom + base.y};
+            if (b.right <= under.left || under.right <= b.left || b.bottom <= under.top || under.bottom <= b.top)
+                continue;
+            ++met;
+            EXPECT_LT(number(shadow, u"deep"), number(piece, u"deep")) << name << " " << pieceName;
+        }
+    }
+    EXPECT_GE(met, 1);
 }
 
 TEST_F(ScreenLayoutsTest, TheAchievementPopUpCoversNoCellOfTheBoardDuringALevel)
