@@ -1,7 +1,7 @@
 // The engine's own textures: gems of six colours, the board cell (both also packed, trimmed of their transparent
-// margins, into the "board" atlas), a button (alone and with its four looks side by side), the background, the logo
-// and the widgets (a check box with its tick, a progress bar's frame and fill, a round dial, a slider's track and
-// knob, a nine-slice dialog panel).
+// margins, into the "board" atlas), a button (alone, with its four looks side by side, and in the grey-blue of
+// secondary actions), the background, the logo and the widgets (a check box with its tick, a progress bar's frame
+// and fill, a round dial, a slider's track and knob, a nine-slice dialog panel).
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -19,16 +19,26 @@ namespace
 
 constexpr int plainButtonWidth = 192, plainButtonHeight = 64;
 
-// One look of the plain green button, painted with its left edge at originX: a dark rim, a face darkening
-// downwards and a soft gloss on its upper half. Look 0 is the normal one; 1 (hover) is brighter, 2 (pressed) a
-// little darker and 1.5 px lower, 3 (disabled) greyed and flat, without the gloss.
-void paintPlainButton(cCanvas& canvas, float originX, int look)
+// The colours of a plain button: its rim and its face at the top and the bottom.
+struct sButtonColours
+{
+    sColour rim, top, bottom;
+};
+// Green for a screen's main action, a calm grey-blue for the others.
+constexpr sButtonColours mainButton = {{0.1f, 0.25f, 0.1f, 1}, {0.45f, 0.85f, 0.35f, 1}, {0.15f, 0.5f, 0.12f, 1}};
+constexpr sButtonColours secondaryButton = {
+    {0.12f, 0.15f, 0.22f, 1}, {0.58f, 0.66f, 0.8f, 1}, {0.28f, 0.35f, 0.49f, 1}};
+
+// One look of a plain button, painted with its left edge at originX: a dark rim, a face darkening downwards and a
+// soft gloss on its upper half. Look 0 is the normal one; 1 (hover) is brighter, 2 (pressed) a little darker and
+// 1.5 px lower, 3 (disabled) greyed and flat, without the gloss.
+void paintPlainButton(cCanvas& canvas, float originX, int look, const sButtonColours& colours = mainButton)
 {
     const bool disabled = look == 3;
     const float drop = look == 2 ? 1.5f : 0.0f;
     const float light = look == 1 ? 1.15f : look == 2 ? 0.85f : 1.0f;
-    const sColour rim = disabled ? sColour{0.24f, 0.25f, 0.27f, 1} : sColour{0.1f, 0.25f, 0.1f, 1};
-    const sColour top = {0.45f, 0.85f, 0.35f, 1}, bottom = {0.15f, 0.5f, 0.12f, 1};
+    const sColour rim = disabled ? sColour{0.24f, 0.25f, 0.27f, 1} : colours.rim;
+    const sColour top = colours.top, bottom = colours.bottom;
     const sPoint centre = {originX + 96.0f, 32.0f + drop};
     canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 95, 31, 16); }, [&](sPoint) { return rim; });
     canvas.paint([&](sPoint p) { return roundedBoxDistance(p, centre, 92, 28, 13); },
@@ -55,6 +65,13 @@ cCanvas drawPlainButton()
 {
     cCanvas canvas(plainButtonWidth, plainButtonHeight);
     paintPlainButton(canvas, 0.0f, 0);
+    return canvas;
+}
+
+cCanvas drawSecondaryButton()
+{
+    cCanvas canvas(plainButtonWidth, plainButtonHeight);
+    paintPlainButton(canvas, 0.0f, 0, secondaryButton);
     return canvas;
 }
 
@@ -357,6 +374,7 @@ bool drawEngineTextures(const std::filesystem::path& data)
     ok = writeBoardAtlas(textures, {}) && ok;
     ok = drawPlainButton().writePng(textures / "button.png") && ok;
     ok = drawPlainButtonLooks().writePng(textures / "button_looks.png") && ok;
+    ok = drawSecondaryButton().writePng(textures / "button_secondary.png") && ok;
     ok = drawNoButton().writePng(textures / "button_no.png") && ok;
     ok = drawBackground().writePng(textures / "background.png") && ok;
     ok = drawLogo().writePng(textures / "logo.png") && ok;

@@ -14,6 +14,8 @@ struct sPoint;
 
 // The plain green button (192 x 64) the dialogs and the shop share; the shop draws its Back arrow over it.
 cCanvas drawPlainButton();
+// The plain button in the grey-blue of a screen's secondary actions, one look.
+cCanvas drawSecondaryButton();
 
 // A board piece as the board shows it at rest (64 x 64, eyes open): colour 0-5 (red, orange, yellow, green, blue,
 // purple), level 0-2.
