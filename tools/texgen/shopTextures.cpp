@@ -20,8 +20,6 @@ namespace texgen
 namespace
 {
 
-constexpr float pi = 3.1415927f;
-
 const sColour gold = {0.98f, 0.82f, 0.35f, 1};
 const sColour wood = {0.55f, 0.35f, 0.18f, 1};
 const sColour parchment = {0.93f, 0.85f, 0.66f, 1};
