@@ -115,6 +115,20 @@ void cModalLayer::setDims(cView* modal, Bool dims)
             entry.dims = dims;
 }
 
+void cModalLayer::setAbove(cView* modal, Bool above)
+{
+    for (sEntry& entry : entries())
+        if (entry.view == modal)
+            entry.above = above;
+}
+
+Bool cModalLayer::ranksOver(const sEntry& a, const sEntry& b)
+{
+    if (a.above != b.above)
+        return a.above;
+    return a.order > b.order;
+}
+
 Bool cModalLayer::isRegistered(const cView* modal)
 {
     const auto& list = entries();
@@ -131,8 +145,7 @@ cView* cModalLayer::getTop() const
 {
     const sEntry* top = nullptr;
     for (const sEntry& entry : entries())
-        if (entry.order != 0 && !entry.putAside && isShowing(entry.view) &&
-            (top == nullptr || entry.order > top->order))
+        if (entry.order != 0 && !entry.putAside && isShowing(entry.view) && (top == nullptr || ranksOver(entry, *top)))
             top = &entry;
     return top != nullptr ? top->view : nullptr;
 }
@@ -149,7 +162,7 @@ Bool cModalLayer::settle()
             entry.putAside = false;
             if (entry.order == 0)
                 entry.order = ++nextOrder;
-            if (top == nullptr || entry.order > top->order)
+            if (top == nullptr || ranksOver(entry, *top))
                 top = &entry;
         }
         else if (!entry.putAside)
@@ -169,9 +182,9 @@ Bool cModalLayer::settle()
     // The newest window put aside comes back once no newer one shows.
     sEntry* back = nullptr;
     for (sEntry& entry : list)
-        if (entry.putAside && (back == nullptr || entry.order > back->order))
+        if (entry.putAside && (back == nullptr || ranksOver(entry, *back)))
             back = &entry;
-    if (back != nullptr && (top == nullptr || back->order > top->order))
+    if (back != nullptr && (top == nullptr || ranksOver(*back, *top)))
     {
         back->putAside = false;
         back->view->show();
@@ -188,7 +201,7 @@ void cModalLayer::process()
         }
         const sEntry* top = nullptr;
         for (const sEntry& entry : entries())
-            if (entry.order != 0 && !entry.putAside && (top == nullptr || entry.order > top->order))
+            if (entry.order != 0 && !entry.putAside && (top == nullptr || ranksOver(entry, *top)))
                 top = &entry;
         placeVeil(top);
     });

@@ -2,10 +2,11 @@
 // One modal window at a time, with the screen beneath it dimmed. The views that open as modal windows (the yes/no
 // questions, the game's dialogs, the player dialogs) are registered for as long as they live. Once a frame, before
 // its input and again before it is drawn, the layer looks at which of them are showing: the one that began showing
-// last takes the screen and a dark veil is drawn just beneath it, over everything else; an older one that is still
-// showing is hidden until every newer one has gone, then shown again, so two windows never show stacked and input
-// never reaches the one below. The program makes one layer, which adds itself to the frame driver as a frame pass
-// for as long as it lives; the layer owns the veil and never deletes a window.
+// last (a window set above before any other) takes the screen and a dark veil is drawn just beneath it, over
+// everything else; any other one that is still showing is hidden until the one over it has gone, then shown again, so
+// two windows never show stacked and input never reaches the one below. The program makes one layer, which adds
+// itself to the frame driver as a frame pass for as long as it lives; the layer owns the veil and never deletes a
+// window.
 #include "engine/Ui/cView.h"
 #include "engine/core/iFramePass.h"
 
@@ -36,6 +37,9 @@ public:
     static void add(cView* modal, Bool dims = true);
     static void remove(cView* modal);
     static void setDims(cView* modal, Bool dims);
+    // A window set above takes the screen over every window not so set, even one that begins showing after it (the
+    // quit question the player asked for stays in front of a dialog the program opens a moment later).
+    static void setAbove(cView* modal, Bool above);
     static Bool isRegistered(const cView* modal);
 
     // Brings the windows and the veil up to date with what is showing now.
@@ -61,7 +65,10 @@ private:
         std::uint64_t order = 0;
         // Hidden by the layer under a newer window, to be shown again when that one has gone.
         Bool putAside = false;
+        Bool above = false;
     };
+    // Whether a takes the screen before b: a window set above first, then the one that began showing later.
+    static Bool ranksOver(const sEntry& a, const sEntry& b);
     static std::vector<sEntry>& entries();
     // One step towards the steady state; false when nothing had to change.
     Bool settle();

@@ -307,6 +307,9 @@ Bool cApplication::onAppFinish()
         auto* question = new cYesNo(nullptr, exitQuestionFile);
         question->setOnYes(&cApplication::onExitOk);
         question->setOnNo(&cApplication::onExitCancel);
+        // The player asked for it: a window the program opens while it is up (a first run's name dialog as the menu
+        // starts) waits beneath it.
+        cModalLayer::setAbove(question, true);
         question->hide();
         question->enable();
         // During a shown level the question moves by the board's ExitPanelOffset and the level screen's enabling

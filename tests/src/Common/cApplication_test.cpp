@@ -330,6 +330,43 @@ TEST_F(ApplicationTest, TheQuitQuestionNeverShowsStackedOverAnotherWindow)
     delete panel;
 }
 
+TEST_F(ApplicationTest, AWindowThatOpensUnderTheQuitQuestionWaitsBeneathIt)
+{
+    // The window's close request came as the menu faded in, and the menu, starting on a first run, opened the name
+    // dialog a moment later. The question keeps the screen: the dialog waits aside, and Enter answers the question.
+    // No brings the dialog back.
+    begin();
+    auto* app = new cApplication();
+    logic().requestExit();
+    frames(4);
+    ASSERT_EQ(questions().size(), 1u);
+    auto* question = questions().front();
+    ASSERT_EQ(cModalLayer::getInstance()->getTop(), question);
+
+    auto* panel = new cUnlockUpgradePanel("Shop/UnlockUpgradePanel.xml", 0, -1);
+    panel->hide();
+    panel->enable();
+    panel->showTransparently();
+    frames(4);
+    EXPECT_EQ(cModalLayer::getInstance()->getTop(), question);
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_FALSE(panel->isVisible());
+
+    cYesNo::onNo(dynamic_cast<cYesNo*>(question)->getNoButton());
+    frames(10);
+    EXPECT_FALSE(app->exitQuestion);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(cModalLayer::getInstance()->getTop(), panel);
+
+    // A second close request asks again, over the panel.
+    logic().requestExit();
+    frames(4);
+    ASSERT_EQ(questions().size(), 1u);
+    EXPECT_EQ(cModalLayer::getInstance()->getTop(), questions().front());
+    EXPECT_FALSE(panel->isVisible());
+    delete panel;
+}
+
 TEST_F(ApplicationTest, OnlyAWebAddressOfThePlayLinkIsOpened)
 {
     struct sLinkCase

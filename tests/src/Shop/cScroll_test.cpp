@@ -413,3 +413,51 @@ TEST(ScrollTextTest, EveryUpgradesTextFitsItsBox)
             }
     EXPECT_EQ(checked, 72);
 }
+
+TEST(ScrollTextTest, TheMissingHousesNoticeIsOneLineBetweenTheDescriptionAndTheHouseLabels)
+{
+    // An upgrade waiting for houses shows the notice above the labels of the missing houses. In the shipped texts,
+    // fonts and layout the notice keeps to one line, and that line stands clear of the labels below it and of the
+    // longest description its box holds above it.
+    cShopWorld world({{"sys/strings.xml", shopDataFile("sys/strings.xml")}});
+    cTestShopScreen shop;
+    std::vector<std::unique_ptr<cXML>> documents;
+    for (UInt i = 0; i < 2; ++i)
+    {
+        auto* house = new cHouse(nullptr, i);
+        documents.push_back(shopXml("<House HouseType=\"0\" HouseColor=\"1\" HouseLevel=\"1\" HouseUpgrade=\"1\" "
+                                    "numberString=\"" +
+                                    std::to_string(i + 1) + "\"/>"));
+        house->loadXML(documents.back().get());
+        shop.houses.push_back(house);
+    }
+    world.player().setItemAvailable(1, 0, true);
+    world.player().setItemAvailable(1, 1, true);
+    world.player().setItemUpgrade(1, 1, 0);
+    auto scroll = std::make_unique<cScroll>(nullptr);
+    scroll->showModal(1u);
+    for (Int frame = 0; frame < 300 && scroll->getRunner().getTask() != nullptr; ++frame)
+        scroll->process();
+    scroll->selectLevel(1);
+
+    cMultilineText* notice = scroll->getBuildButtonText();
+    ASSERT_TRUE(notice->isOwnVisible());
+    notice->makeLines();
+    ASSERT_EQ(notice->getLines().size(), 1u);
+    const Float half = notice->getInterlinear() / 2;
+    const Float noticeTop = notice->getLines().front()->getPosition().y - half;
+    const Float noticeBottom = notice->getLines().front()->getPosition().y + half;
+
+    const cTextAnimButton* label = scroll->getBuildButtons().front();
+    ASSERT_TRUE(label->isOwnVisible());
+    EXPECT_LE(noticeBottom, label->getPosition().y - label->getSize().y / 2);
+
+    // The description is centred on its box's middle; the most lines its box holds reach this far down.
+    cMultilineText* info = scroll->getInfoText();
+    const Float mostLines = std::floor(info->getSize().y / info->getInterlinear());
+    EXPECT_LE(info->getPosition().y + mostLines * info->getInterlinear() / 2, noticeTop);
+
+    scroll->closeImmediately();
+    for (cHouse* house : shop.houses)
+        delete house;
+}
