@@ -136,10 +136,10 @@ cCanvas drawCursor()
     return canvas;
 }
 
-// The plain button with a white cross in its middle: the answer "no" where a button carries no text.
+// The secondary button with a white cross in its middle: the answer "no" where a button carries no text.
 cCanvas drawNoButton()
 {
-    cCanvas canvas = drawPlainButton();
+    cCanvas canvas = drawSecondaryButton();
     canvas.paint(
         [&](sPoint p) {
             return std::min(segmentDistance(p, {84, 20}, {108, 44}), segmentDistance(p, {108, 20}, {84, 44})) - 3.5f;

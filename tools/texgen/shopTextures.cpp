@@ -268,7 +268,7 @@ cCanvas drawMedalPicture(const sColour& colour)
 
 cCanvas drawBackButton()
 {
-    cCanvas canvas = drawPlainButton();
+    cCanvas canvas = drawSecondaryButton();
     // The arrow: a head pointing left and its shaft.
     const std::vector<sPoint> head = {{62, 33}, {90, 15}, {90, 51}};
     canvas.paint(

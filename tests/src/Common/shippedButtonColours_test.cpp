@@ -55,7 +55,8 @@ eFace faceOf(const String& picture)
     return eFace::other;
 }
 
-// The plain buttons of a layout file, by element name, with their pictures.
+// The plain buttons of a layout file (the plain picture in either colour, and the ones with a mark drawn over it),
+// by element name, with their pictures.
 std::vector<std::pair<String, String>> plainButtons(const String& layout)
 {
     std::ifstream file(fs::path(BuildPaths::sourceDir()) / "data" / layout, std::ios::binary);
@@ -63,7 +64,7 @@ std::vector<std::pair<String, String>> plainButtons(const String& layout)
     text << file.rdbuf();
     const String xml = text.str();
     std::vector<std::pair<String, String>> found;
-    const std::regex button(R"(<(\w+Button)\s[^>]*Picture="(textures/button[^"]*\.png)\")");
+    const std::regex button(R"(<(\w+Button)\s[^>]*Picture="(textures/(button[^"]*|shop/back)\.png)\")");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), button); it != std::sregex_iterator(); ++it)
         found.emplace_back((*it)[1].str(), (*it)[2].str());
     return found;
@@ -98,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       sScreen{"Comics/Comics.xml", "NextButton"}, sScreen{"MainMenu/MoreGames.xml", ""},
                       sScreen{"UI/YesNo.xml", "YesButton"}, sScreen{"UI/YesNoExit.xml", "YesButton"},
                       sScreen{"UI/YesNoReturn.xml", "YesButton"}, sScreen{"UI/YesNoDelete.xml", "YesButton"},
-                      sScreen{"UI/YesNoContinue.xml", "YesButton"}));
+                      sScreen{"UI/YesNoContinue.xml", "YesButton"}, sScreen{"Shop/Shop.xml", "YesButton"},
+                      sScreen{"Shop/Scroll.xml", "BuyButton"}));
 
 } // namespace
