@@ -110,6 +110,16 @@ player() {
     tips_seen settings
     write_player "$PROFILES" "$1" "${settings[@]}" "${@:2}"
 }
+# level_player AIM STARS MOVES: the first stage's aim set, no logos, and a player with every colour and STARS stars
+# whose saved level has MOVES moves left.
+level_player() {
+    stage_first_aim "$DRIVER" "$1"
+    no_logos
+    local colours=() colour
+    for colour in 0 1 2 3 4 5; do colours+=("iu_ItemAvailable_${colour}_0=1"); done
+    player Tess "pi_Stars=$2" "${colours[@]}"
+    write_level_save 12012012/20120120/01201201/12012012/20120120/01201201/12014012/20443420 --moves "$3"
+}
 
 case $ROUTE in
 menus)
@@ -315,12 +325,7 @@ notice)
     quit
     ;;
 finish)
-    stage_first_aim "$DRIVER" 60
-    no_logos
-    colours=()
-    for colour in 0 1 2 3 4 5; do colours+=("iu_ItemAvailable_${colour}_0=1"); done
-    player Tess pi_Stars=50 "${colours[@]}"
-    write_level_save 12012012/20120120/01201201/12012012/20120120/01201201/12014012/20443420 --moves 1
+    level_player 60 50 1
     enter_level
     play_to_finish 10
     frames 240
@@ -328,12 +333,7 @@ finish)
     quit
     ;;
 questions)
-    stage_first_aim "$DRIVER" 900000
-    no_logos
-    colours=()
-    for colour in 0 1 2 3 4 5; do colours+=("iu_ItemAvailable_${colour}_0=1"); done
-    player Tess pi_Stars=3 "${colours[@]}"
-    write_level_save 12012012/20120120/01201201/12012012/20120120/01201201/12014012/20443420 --moves 5
+    level_player 900000 3 5
     start
     menu
     click_button players
