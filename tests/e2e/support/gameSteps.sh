@@ -6,8 +6,10 @@
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
 E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-# no_logos: the staged data's logo show left empty, so the main menu comes at once (after stage_app).
+# no_logos: the staged data's logo show left empty, so the main menu comes at once (after stage_app, which it
+# checks: the build's shared data must stay as built for every other run).
 no_logos() {
+    [[ "$E2E_DATA" == "$E2E_DIR"/* ]] || fail "no_logos before stage_app would change the shared data $E2E_DATA"
     echo '<ShowLogo Visible="1" Enable="1"/>' >"$E2E_DATA/Logo/ShowLogo.xml"
 }
 
