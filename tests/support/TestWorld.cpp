@@ -6,6 +6,7 @@
 #include "engine/core/cScavenger.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/cGraphics.h"
+#include "engine/graphics/decode/decodePng.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cConstants.h"
@@ -455,6 +456,14 @@ String cTestWorld::readFile(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::optional<sDecodedImage> cTestWorld::readPicture(const fs::path& path)
+{
+    const String png = readFile(path);
+    if (png.empty())
+        return std::nullopt;
+    return decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(png.data()), png.size()));
 }
 
 String cTestWorld::syslog() const

@@ -44,6 +44,7 @@
 #include "engine/core/sContext.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/cGraphics.h"
+#include "engine/graphics/decode/sDecodedImage.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cConstants.h"
@@ -58,6 +59,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class cTestWorld
@@ -159,6 +161,8 @@ public:
     // one-pixel picture), for tests of the shipped layouts that name them.
     void writeGeneratedData();
     static String readFile(const std::filesystem::path& path);
+    // A PNG file decoded (rows of B, G, R, A bytes), or nothing when the file is missing or empty.
+    static std::optional<sDecodedImage> readPicture(const std::filesystem::path& path);
     // The text of the syslog where the program wrote it: the user folder, or the application-data folder while the
     // file index has not named the user folder.
     String syslog() const;

@@ -1,12 +1,13 @@
 // The shipped screens and questions show their main action on a green button and every other plain button in a
 // calm grey-blue, read from the pictures the build drew for them, so that a player finds the way on at a glance.
-#include "engine/graphics/decode/decodePng.h"
+#include "engine/graphics/decode/sDecodedImage.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -28,15 +29,13 @@ enum class eFace
 // The colour of a button picture's face: the mean of its opaque pixels along the middle row.
 eFace faceOf(const String& picture)
 {
-    const String png = cTestWorld::readFile(fs::path(BuildPaths::bakedData()) / picture);
-    if (png.empty())
+    const std::optional<sDecodedImage> image = cTestWorld::readPicture(fs::path(BuildPaths::bakedData()) / picture);
+    if (!image)
         return eFace::other;
-    const sDecodedImage image =
-        decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(png.data()), png.size())); // B, G, R, A
     double r = 0, g = 0, b = 0;
     int count = 0;
-    const Byte* row = image.row(image.height / 2);
-    for (UInt column = 0; column < image.width; ++column)
+    const Byte* row = image->row(image->height / 2); // B, G, R, A
+    for (UInt column = 0; column < image->width; ++column)
     {
         const Byte* pixel = row + column * 4;
         if (pixel[3] < 200)

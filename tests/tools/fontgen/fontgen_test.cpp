@@ -1,6 +1,6 @@
 // Checks the fonts the build baked into its data folder, and the whole set it baked for the tests' screens: the
 // font files, the glyph image and its atlas.
-#include "engine/graphics/decode/decodePng.h"
+#include "engine/graphics/decode/sDecodedImage.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
 #include "tests/support/TestWorld.h"
@@ -127,8 +127,9 @@ protected:
 
     void SetUp() override
     {
-        const String png = cTestWorld::readFile(bakedFonts() / "fonts.png");
-        image = decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(png.data()), png.size()));
+        std::optional<sDecodedImage> picture = cTestWorld::readPicture(bakedFonts() / "fonts.png");
+        ASSERT_TRUE(picture.has_value());
+        image = std::move(*picture);
         for (const char* name : GetParam().fonts)
         {
             auto font = sFontFile::read(cTestWorld::readFile(bakedFonts() / (String(name) + ".fnt")));

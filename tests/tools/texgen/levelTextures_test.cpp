@@ -1,12 +1,13 @@
 // The level's count-down pictures read as "3", "2", "1" and "Go": each digit stands upright in the middle of its
 // frame, and the "o" of "Go" keeps its counter open between its strokes.
-#include "engine/graphics/decode/decodePng.h"
+#include "engine/graphics/decode/sDecodedImage.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/buildPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -77,9 +78,10 @@ sFrameInk inkOf(const sDecodedImage& image, UInt frame)
 
 TEST(LevelTextures, TheCountDownReadsAsDigitsAndAWord)
 {
-    const String png = cTestWorld::readFile(fs::path(BuildPaths::bakedData()) / "textures/level/counter.png");
-    ASSERT_FALSE(png.empty());
-    const sDecodedImage image = decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(png.data()), png.size()));
+    const std::optional<sDecodedImage> picture =
+        cTestWorld::readPicture(fs::path(BuildPaths::bakedData()) / "textures/level/counter.png");
+    ASSERT_TRUE(picture.has_value());
+    const sDecodedImage& image = *picture;
     ASSERT_EQ(image.width, frameSize * 4);
     ASSERT_EQ(image.height, frameSize);
     // "3", "2" and "1": taller than wide, centred on the frame's middle.

@@ -1,7 +1,7 @@
 // The shop's pictures of an item colour (its idol, the flying medal, the scroll's gem and scheme, the unlock panel's
 // medal) show the colour of that colour's board piece, and its gems the piece's shape, so the shop upgrades what the
 // board plays.
-#include "engine/graphics/decode/decodePng.h"
+#include "engine/graphics/decode/sDecodedImage.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/buildPaths.h"
 
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,10 @@ constexpr double pi = 3.14159265358979;
 std::vector<double> hues(const fs::path& file)
 {
     std::vector<double> found;
-    const String png = cTestWorld::readFile(file);
-    if (png.empty())
+    const std::optional<sDecodedImage> picture = cTestWorld::readPicture(file);
+    if (!picture)
         return found;
-    const sDecodedImage image =
-        decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(png.data()), png.size())); // B, G, R, A
+    const sDecodedImage& image = *picture; // B, G, R, A
     for (UInt row = 0; row < image.height; ++row)
         for (UInt column = 0; column < image.width; ++column)
         {
@@ -102,11 +102,10 @@ TEST(ShopTextures, TheScrollsGemOfAColourHasItsPiecesShape)
     // The opaque pixels of a square picture's first square frame, sampled on a grid of the given side.
     const auto mask = [](const fs::path& file, UInt side) {
         std::vector<bool> inside;
-        const String png = cTestWorld::readFile(file);
-        if (png.empty())
+        const std::optional<sDecodedImage> picture = cTestWorld::readPicture(file);
+        if (!picture)
             return inside;
-        const sDecodedImage image =
-            decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(png.data()), png.size()));
+        const sDecodedImage& image = *picture;
         const UInt square = std::min(image.width, image.height);
         for (UInt y = 0; y < side; ++y)
             for (UInt x = 0; x < side; ++x)
