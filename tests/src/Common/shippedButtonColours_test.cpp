@@ -8,9 +8,7 @@
 
 #include <filesystem>
 #include <optional>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,10 +56,7 @@ eFace faceOf(const String& picture)
 // by element name, with their pictures.
 std::vector<std::pair<String, String>> plainButtons(const String& layout)
 {
-    std::ifstream file(fs::path(BuildPaths::sourceDir()) / "data" / layout, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    const String xml = text.str();
+    const String xml = cTestWorld::readFile(fs::path(BuildPaths::sourceDir()) / "data" / layout);
     std::vector<std::pair<String, String>> found;
     const std::regex button(R"(<(\w+Button)\s[^>]*Picture="(textures/(button[^"]*|shop/back)\.png)\")");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), button); it != std::sregex_iterator(); ++it)
