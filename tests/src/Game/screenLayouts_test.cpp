@@ -80,6 +80,20 @@ protected:
         return {p.x - s.x / 2, p.y - s.y / 2, p.x + s.x / 2, p.y + s.y / 2};
     }
 
+    // Calls visit with every node of the tree under node, the node itself first, and its element name (the root's
+    // is empty).
+    static void forEachNode(iXML* node, const std::function<void(iXML*, const String&)>& visit, const String& name = "")
+    {
+        visit(node, name);
+        for (UInt i = 0; i < node->getChildCount(); ++i)
+        {
+            iXML* child = nullptr;
+            String childName;
+            if (node->get(i, child, &childName) && child != nullptr)
+                forEachNode(child, visit, childName);
+        }
+    }
+
     std::vector<std::unique_ptr<cXML>> documents;
 };
 
@@ -209,8 +223,7 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
     recipeText << recipes.rdbuf();
     const String made = recipeText.str();
     Int buttons = 0;
-    std::function<void(iXML*, const String&, const String&)> walk = [&](iXML* node, const String& name,
-                                                                        const String& file) {
+    const auto clicks = [&](iXML* node, const String& name, const String& file) {
         const bool button = name.size() > 3 && (name.ends_with("Button") || name.ends_with("Btn"));
         if (button && !(*node)[u"Picture"].empty())
         {
@@ -223,13 +236,6 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
             const String cue = path.substr(7, path.size() - 11);
             EXPECT_NE(made.find("\nsound " + cue + " "), String::npos) << file << " " << name << " " << cue;
         }
-        for (UInt i = 0; i < node->getChildCount(); ++i)
-        {
-            iXML* child = nullptr;
-            String childName;
-            if (node->get(i, child, &childName) && child != nullptr)
-                walk(child, childName, file);
-        }
     };
     for (const char* file :
          {"MainMenu/MainMenu.xml", "MainMenu/MoreGames.xml", "MainMenu/Credits.xml",    "MainMenu/Achivements.xml",
@@ -237,7 +243,7 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
           "Game/Options.xml",      "Game/BuyStepsPanel.xml", "Game/BuyTimeDialog.xml",  "UI/NewUser.xml",
           "UI/SelectUser.xml",     "UI/YesNo.xml",           "UI/YesNoExit.xml",        "UI/YesNoReturn.xml",
           "UI/YesNoContinue.xml",  "UI/YesNoDelete.xml",     "UI/ProfileCorrupted.xml", "UI/WindowCorrupted.xml"})
-        walk(load(file), "", file);
+        forEachNode(load(file), [&](iXML* node, const String& name) { clicks(node, name, file); });
     EXPECT_GE(buttons, 40);
     // The shop's plain buttons click too; its idols, medals, place and buy buttons answer with their own cues.
     for (const auto& [file, node] :
@@ -284,26 +290,17 @@ TEST_F(ScreenLayoutsTest, EnlargedRoundPicturesAreSmoothed)
         const Vector2 texture{bigEndian(16), bigEndian(20)};
         const WString picture(c.picture, c.picture + std::strlen(c.picture));
         Int enlarged = 0;
-        std::function<void(iXML*, const String&, const String&)> walk = [&](iXML* node, const String& name,
-                                                                            const String& file) {
-            const Vector2 size = pair(node, u"size");
-            if ((*node)[u"Picture"] == picture && (size.x > texture.x || size.y > texture.y))
-            {
-                ++enlarged;
-                UInt type = 0;
-                fromWString((*node)[u"RenderType"], type);
-                EXPECT_NE(type & 0x20u, 0u) << file << " " << name;
-            }
-            for (UInt i = 0; i < node->getChildCount(); ++i)
-            {
-                iXML* child = nullptr;
-                String childName;
-                if (node->get(i, child, &childName) && child != nullptr)
-                    walk(child, childName, file);
-            }
-        };
         for (const char* file : c.files)
-            walk(load(file), "", file);
+            forEachNode(load(file), [&](iXML* node, const String& name) {
+                const Vector2 size = pair(node, u"size");
+                if ((*node)[u"Picture"] == picture && (size.x > texture.x || size.y > texture.y))
+                {
+                    ++enlarged;
+                    UInt type = 0;
+                    fromWString((*node)[u"RenderType"], type);
+                    EXPECT_NE(type & 0x20u, 0u) << file << " " << name;
+                }
+            });
         EXPECT_EQ(enlarged, c.enlarged) << c.picture;
     }
 }
