@@ -94,9 +94,7 @@ frames 60
 state
 [[ "$(state_line module)" == "game Running" ]] || fail "the level did not stay: $(state_line module)"
 [[ "$(state_line player)" == *" comics 1"* ]] || fail "the introduction is not marked seen: $(state_line player)"
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 faults=$(grep "unknown key\|not found\|\[cComics\]" "$E2E_SYSLOG" || true)
 [ -z "$faults" ] || fail "the comics file has faults: $faults"

@@ -120,8 +120,6 @@ hover_check "the player list's Close, back" 400 484 200 44
 key Escape
 wait_colour 100 300 backdrop "the menu after the player list"
 
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "dialogs e2e: passed"

@@ -112,9 +112,7 @@ frames 60
 shot 07_menu
 ending_to=$(seconds)
 
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 grep -q "Error" "$E2E_DIR/game.out" && fail "an error was reported"
 
 # The story is saved as finished.

@@ -88,8 +88,6 @@ wait_state 600 "^views .*cCredits && !cMainMenu" "the credits over the hidden me
 key Escape
 wait_state 600 "^views .*cMainMenu( |$) && !cCredits" "the main menu again"
 
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 if grep -q "nknown\|not found" "$E2E_SYSLOG"; then fail "the log names unknown keys or missing files: $(cat "$E2E_SYSLOG")"; fi
 echo "menus e2e: passed"

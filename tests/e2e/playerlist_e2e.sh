@@ -100,8 +100,6 @@ lit "the name dialog's OK" 400 370 160 56
 key Return
 wait_colour 100 300 backdrop "the menu"
 for way in Close Cancel Escape; do player_round "$way"; done
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "player list e2e: passed"

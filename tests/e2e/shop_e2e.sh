@@ -70,8 +70,6 @@ expect "(un)?saved .*"
 differs scroll idol parchment
 click_button menu
 wait_state 1200 "^shop events .*MenuModule && ^module menu Running" "the main menu from the shop"
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "shop e2e: passed"

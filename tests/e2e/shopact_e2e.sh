@@ -117,9 +117,7 @@ send cues
 expect "cues.*"
 cues=${ANSWER#cues }
 [[ "$cues" == *"PiramDownFinal"*"ShopElementAppears"* ]] || fail "cues: $cues"
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 # The player's file holds the act completed.
 player_file_has gp_ActComplete_0=1 gp_CurrentAct=1 gp_LastPyramidStage=0
 
@@ -147,9 +145,7 @@ region shadow
 ((CHANGED >= 300)) || fail "the enemy's shadow stayed: $CHANGED pixels changed"
 wait_state 1200 "^shop events .*Comics( |$)" "the ending comics asked for"
 frames 60
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 player_file_has gp_StoryComplete=1
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "shopact e2e: passed"

@@ -99,8 +99,6 @@ expect "(un)?saved .*"
 point 780 20
 key Escape
 wait_state 600 "!^scroll " "the scroll closed"
-wmctrl -c "Colour Cascade"
-wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-click_to_quit yes
+quit_by_window
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "shopparts e2e: passed"

@@ -16,8 +16,8 @@
 # save_screen, colour_near, fail, wait_line, run_probe.
 # Driving the game (see tests/e2e/driver/cDriver.h for its commands): start_driver, send, expect, frames,
 # wait_state, state, state_line, button, click_button, point, click, press, release, mouse_click, key, type_text,
-# wait_event, wait_events, events, click_to_quit, close_window, stop_driver. Probe programs of engine parts may run
-# on the same driver (DRIVER set to the probe before start_driver) and record what they see as events.
+# wait_event, wait_events, events, click_to_quit, close_window, quit_by_window, stop_driver. Probe programs of engine
+# parts may run on the same driver (DRIVER set to the probe before start_driver) and record what they see as events.
 #
 # A driven run of a screen, in short: every wait is on the program's state, never on the clock.
 #   source "$(dirname "$0")/xsession.sh"
@@ -556,6 +556,14 @@ click_to_quit() {
     send frames 6000
     expect "quit [0-9]+"
     stop_driver
+}
+
+# quit_by_window: closes the window through the window manager and answers the exit question it brings with Yes;
+# the program must end with code 0.
+quit_by_window() {
+    wmctrl -c "Colour Cascade"
+    wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
+    click_to_quit yes
 }
 
 # stop_driver [SECONDS]: waits for the driver to end by itself (default 300 s) and fails unless with code 0.

@@ -99,11 +99,6 @@ tips() {
     done
 }
 menu() { wait_state 1200 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"; }
-quit() {
-    wmctrl -c "Colour Cascade"
-    wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
-    click_to_quit yes
-}
 # player NAME [KEY=VALUE ...]: a player past the introduction who has seen every tip.
 player() {
     local settings=(gp_ComicsState=1)
@@ -238,7 +233,7 @@ story)
     shot shop >/dev/null
     looks shop hearts
     looks shop menu
-    quit
+    quit_by_window
     ;;
 shop)
     # The logos are shown (and clicked away): the logo module makes the loading screen.
@@ -299,7 +294,7 @@ shop)
     shot buy_moves >/dev/null
     key Escape
     frames 30
-    quit
+    quit_by_window
     ;;
 notice)
     stage_app "$DRIVER"
@@ -322,7 +317,7 @@ notice)
     looks window_notice yes
     click_button yes
     wait_state 600 "!cYesNo:WINDOW_CORRUPTED && ^views .*cOptions( |$)" "the options again"
-    quit
+    quit_by_window
     ;;
 finish)
     level_player 60 50 1
@@ -330,7 +325,7 @@ finish)
     play_to_finish 10
     frames 240
     shot finish_out_of_moves >/dev/null
-    quit
+    quit_by_window
     ;;
 questions)
     level_player 900000 3 5
@@ -360,7 +355,7 @@ questions)
     click_button yes
     frames 30
     shot house_panel_short >/dev/null
-    quit
+    quit_by_window
     ;;
 *)
     fail "no route $ROUTE"
