@@ -69,9 +69,12 @@ protected:
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
         cBoard::prizeFactory = &makePrize;
+        // The pieces build matches as while a level plays.
+        matchingAllowed = true;
     }
     void TearDown() override
     {
+        matchingAllowed = false;
         board = nullptr;
         parent.reset();
         cScavenger::freeAll();
@@ -673,6 +676,8 @@ TEST_F(BoardPlayTest, TypicalMatchRipplesWaveByWave)
 
 TEST_F(BoardPlayTest, LevelFlowSlidesInPlaysFinishesOnceFullAndSlidesOut)
 {
+    // A new board: no level has played yet.
+    matchingAllowed = false;
     EXPECT_EQ(board->getState(), 3);
     parent->show();
     parent->enable();
@@ -784,6 +789,31 @@ TEST_F(BoardPlayTest, AtRestOnlyWhenNothingSlidesMovesOrWaitsToMatch)
     for (Int i = 0; i < 120 && board->isAnimated(); ++i)
         board->absoluteProcess();
     EXPECT_TRUE(board->isAtRest());
+}
+
+TEST_F(BoardPlayTest, PiecesBuildMatchesOnlyWhileALevelPlays)
+{
+    // Colours by (column + row) mod 6, but the bottom row starts with three of colour 0.
+    for (UInt c = 0; c < 8; ++c)
+        for (UInt r = 0; r < 8; ++r)
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(c, r)),
+                            board->createItem(eItemColor(r == 7 && c < 3 ? 0 : (c + r) % 6), eItemLevel(0), Prize_None,
+                                              Block_Free));
+    cBasicItem* first = board->getCell(0, 7)->getItem();
+    // A new board, before its first level: the line is no match.
+    matchingAllowed = false;
+    EXPECT_FALSE(first->checkMatch(nullptr));
+    EXPECT_FALSE(board->processMatches());
+    // The level plays.
+    board->starting();
+    ASSERT_TRUE(board->isPlaying());
+    EXPECT_TRUE(matchingAllowed);
+    EXPECT_TRUE(first->checkMatch(nullptr));
+    // The level finishes: the line stays where it is.
+    board->finish(game);
+    EXPECT_FALSE(matchingAllowed);
+    EXPECT_FALSE(first->checkMatch(nullptr));
+    EXPECT_FALSE(board->processMatches());
 }
 
 TEST_F(BoardPlayTest, NotAtRestWhileALineWaitsForTheMatchPass)
