@@ -64,7 +64,7 @@ cBoard::cBoard(cView* parent) : cBorder(parent)
         new cMatcher();
         try
         {
-            m_cursor = new cCursor(this);
+            new cCursor(this);
             withDocument(fileName, [&](iXML* document) { loadXML(document); });
         }
         catch (...)
@@ -81,7 +81,7 @@ cBoard::cBoard(cView* parent) : cBorder(parent)
 cBoard::~cBoard() noexcept(false)
 {
     Engine::guard("cBoard::~cBoard()", [&] {
-        stopAllAnimations();
+        stopSlide();
         m_runner.setTask(nullptr);
         // The items leave the board while it is whole; the views go with the board's children.
         cCellTable::clearAll();
@@ -123,8 +123,8 @@ void cBoard::loadXML(iXML* xml_doc)
 
         iXML* node = nullptr;
         if (xml.get("Cursor", node) && node != nullptr)
-            m_cursor->loadXML(node);
-        m_cursor->cView::hide();
+            selectionCursor()->loadXML(node);
+        selectionCursor()->cView::hide();
 
         m_cellProto = new cCell(this, this);
         const UInt back = cGame::getInstance() != nullptr ? cGame::getInstance()->getBackNumber() : 1;
@@ -267,47 +267,89 @@ void cBoard::updateCells()
 
 // Selection.
 
+cCursor* cBoard::getCursor() const
+{
+    return cCursor::getInstance();
+}
+
+cCursor* cBoard::selectionCursor()
+{
+    // The cursor goes with a view it hangs on when that view is deleted without letting it go: the next selection
+    // makes a new one under the board, with the default times.
+    cCursor* cursor = cCursor::getInstance();
+    return cursor != nullptr ? cursor : new cCursor(this);
+}
+
 void cBoard::select(iBoardItem& _item)
 {
     Engine::guard("void cBoard::select(const cItem& _item)", [&] {
-        iBoardItem* item = &_item;
-        m_hideTipPending = true;
         clearHint();
         if (m_selectedItem == nullptr)
+            selectFirst(_item);
+        else
+            selectSecond(_item);
+    });
+}
+
+void cBoard::selectFirst(iBoardItem& _item)
+{
+    Engine::guard("void cBoard::selectFirst(cItem& _item)", [&] {
+        clearHint();
+        if (m_selectedItem != nullptr && m_selectedItem != &_item)
+            deselect();
+        m_selectedItem = &_item;
+        selectionCursor()->selectItem(&_item.control());
+        m_hideTipPending = true;
+    });
+}
+
+void cBoard::selectSecond(iBoardItem& _item)
+{
+    Engine::guard("void cBoard::selectSecond(cItem& _item)", [&] {
+        clearHint();
+        if (m_selectedItem == nullptr || m_selectedItem == &_item)
+            return;
+        if (m_selectedItem->interchangeWith(_item))
         {
-            m_selectedItem = item;
-            if (m_cursor != nullptr)
-                m_cursor->selectItem(&item->control());
+            // Both are let go; the interchange runs on its own. The second item is not the selection: the board
+            // ignores its report.
+            _item.deselect();
+            deselect();
             return;
         }
-        iBoardItem* first = m_selectedItem;
-        if (first->interchangeWith(*item))
-        {
-            // Both are let go; the interchange runs on its own.
-            m_selectedItem = nullptr;
-            first->deselect();
-            item->deselect();
-            if (m_cursor != nullptr)
-                m_cursor->deselect();
-            return;
-        }
-        // The second item becomes the selection.
-        m_selectedItem = nullptr;
-        first->deselect();
-        m_selectedItem = item;
-        if (m_cursor != nullptr)
-            m_cursor->selectItem(&item->control());
+        // Refused: the second item becomes the selection.
+        selectFirst(_item);
     });
 }
 
 void cBoard::deselect(const iBoardItem& _item)
 {
-    m_hideTipPending = true;
-    if (m_selectedItem != &_item)
-        return;
-    m_selectedItem = nullptr;
-    if (m_cursor != nullptr)
-        m_cursor->deselect();
+    Engine::guard("void cBoard::deselect(cItem& _item)", [&] {
+        clearHint();
+        if (&_item != m_selectedItem)
+            return;
+        m_selectedItem = nullptr;
+        selectionCursor()->deselect();
+        m_hideTipPending = true;
+    });
+}
+
+void cBoard::deselect()
+{
+    Engine::guard("void cBoard::deselect()", [&] {
+        clearHint();
+        if (m_selectedItem == nullptr)
+            return;
+        // The item's own deselect reports back through deselect(item); an item whose flag was already off does not,
+        // and the selection ends all the same.
+        m_selectedItem->deselect();
+        if (m_selectedItem != nullptr)
+        {
+            m_selectedItem = nullptr;
+            selectionCursor()->deselect();
+        }
+        m_hideTipPending = true;
+    });
 }
 
 Bool cBoard::isItemAvailable(const eItemColor& color, const eItemLevel& level) const

@@ -98,9 +98,18 @@ public:
     void fillLoad();
     void fillRandom(const Bool& withBlockers);
 
-    // Selection.
+    // Selection: an item's click selects it; a second item is offered to the first for an interchange, and either
+    // both are let go while they trade places or the second becomes the selection. Each step takes the hint off
+    // and tells the level flow that the board was touched.
     void select(iBoardItem& _item);
+    // Makes the item the selection, the old one let go, and fades the cursor in on it.
+    void selectFirst(iBoardItem& _item);
+    // Asks the selected item to interchange with this one.
+    void selectSecond(iBoardItem& _item);
+    // Ends the selection when the item is the selected one.
     void deselect(const iBoardItem& _item);
+    // Ends the current selection: the item's own deselect, and the cursor fades out.
+    void deselect();
     Bool isItemAvailable(const eItemColor& color, const eItemLevel& level) const;
     // A locked item whose lock is not yet claimed by a key.
     static Bool locksFilter(iBoardItem* item);
@@ -150,7 +159,8 @@ public:
     iBoardItem* getBlockerProto(UInt block) const { return block < 5 ? m_blockerProtos[block] : nullptr; }
     cPicture* getPrizeProto(UInt prize) const { return prize < 3 ? m_prizeProtos[prize] : nullptr; }
     cCell* getCellProto() const { return m_cellProto; }
-    cCursor* getCursor() const { return m_cursor; }
+    // The selection cursor, null while none exists.
+    cCursor* getCursor() const;
     Engine::cPersonage& getRunner() { return m_runner; }
     const Bool& getHideTipPending() const { return m_hideTipPending; }
     const eItemColor& getHintedColor() const { return m_hintedColor; }
@@ -173,6 +183,10 @@ public:
 private:
     // Takes the home position on the first call and stops a running slide; false when the board already is as asked.
     Bool beginShowChange(const Bool& showing);
+    // Stops a running slide, and gives back the frame driver's loading flag a hiding slide holds.
+    void stopSlide();
+    // The cursor, made anew under the board when it was destroyed.
+    cCursor* selectionCursor();
     void startSlide(Bool showing, fCallback finished);
     void prepareColorEffects(Int color);
     // One attempt of the random fill on the settled copy; whether it has no ready match and a possible move.
@@ -202,7 +216,6 @@ private:
     UInt m_cols = 0;
     UInt m_rows = 0;
     Vector2 m_delta;
-    cCursor* m_cursor = nullptr;
     eItemColor m_hintedColor = Color_Any;
     Vector2 m_exitPanelOffset;
     Bool m_shown = false;

@@ -189,8 +189,9 @@ void cBoard::removeItem(iBoardItem* item)
         clearHint();
     if (m_selectedItem == item)
         m_selectedItem = nullptr;
-    if (m_cursor != nullptr && (item->isSelected() || m_cursor->getParent() == &item->control()))
-        m_cursor->clear();
+    cCursor* cursor = cCursor::getInstance();
+    if (cursor != nullptr && (item->isSelected() || cursor->getParent() == &item->control()))
+        cursor->clear();
     boardItems.erase(item);
 }
 

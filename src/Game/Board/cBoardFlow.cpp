@@ -178,12 +178,15 @@ Bool cBoard::beginShowChange(const Bool& showing)
         return false;
     m_shown = showing;
     if (isAnimated())
-    {
-        stopAllAnimations();
-        // A hiding slide cut short would leave the loading flag set for good.
-        clearLoadingFlag();
-    }
+        stopSlide();
     return true;
+}
+
+void cBoard::stopSlide()
+{
+    stopAllAnimations();
+    // A hiding slide cut short would leave the loading flag set for good.
+    clearLoadingFlag();
 }
 
 void cBoard::slideBoard(const Bool& showing)

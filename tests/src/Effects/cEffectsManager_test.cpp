@@ -299,7 +299,7 @@ TEST(ShippedEffects, EveryIdLoadsAsItsClassWithTheGeneratedTextures)
         cEffectsManager& effects = *cache;
         iXML& document = *cResourceManager::getInstance()->getXML("Effects/Effects.xml");
         const UInt count = document.getNodeCount();
-        EXPECT_EQ(count, 123u);
+        EXPECT_EQ(count, 124u);
         for (UInt index = 0; index < count; ++index)
         {
             iXML* node = nullptr;

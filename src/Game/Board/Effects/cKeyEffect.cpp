@@ -84,8 +84,7 @@ void cKeyEffect::unlockNear()
             unlock(*lock);
             return;
         }
-        flyAway();
-        launch();
+        flyAwayAndLaunch();
     });
 }
 
@@ -96,8 +95,7 @@ void cKeyEffect::unlock(cItem& item)
         auto* lock = dynamic_cast<cLockedItem*>(&item);
         if (lock == nullptr)
         {
-            flyAway();
-            launch();
+            flyAwayAndLaunch();
             return;
         }
         lock->tryUnlock();
@@ -135,9 +133,28 @@ void cKeyEffect::unlock(cItem& item)
     });
 }
 
+Bool cKeyEffect::canFlyAway() const
+{
+    return flyawayTime > 0 || flyawaySpeed > 0;
+}
+
+void cKeyEffect::flyAwayAndLaunch()
+{
+    flyAway();
+    if (canFlyAway())
+        launch();
+}
+
 void cKeyEffect::flyAway()
 {
     Engine::guard("void cKeyEffect::flyAway()", [&] {
+        // A key with neither a time nor a speed to fly away would spin where it is for ever: it goes at once.
+        if (!canFlyAway())
+        {
+            hide();
+            discard(this);
+            return;
+        }
         const Int rx = Int(Float(Engine::rand()) / 32768.0f * 200.0f - 100.0f);
         const Int ry = Int(Float(Engine::rand()) / 32768.0f * 200.0f - 100.0f);
         const Int sx = rx > 0 ? 1 : -1;

@@ -33,7 +33,8 @@ public:
     // speed) opens it at once.
     virtual void unlock(cItem& item);
     // Starts the flight off the screen; the caller shows the key and plays its
-    // trail.
+    // trail. A key that cannot fly away (no positive time or speed) goes at
+    // once.
     virtual void flyAway();
 
     static void onMoveFinish(cDynamicControl<cPicture>* self);
@@ -47,6 +48,9 @@ public:
 private:
     // Shown, enabled and the trail playing.
     void launch();
+    Bool canFlyAway() const;
+    // The fly-away, then the launch unless the key went at once.
+    void flyAwayAndLaunch();
     // Opens the claimed lock once.
     void openTarget();
 

@@ -15,7 +15,7 @@
 
 Bool cItem::checkMatch(cMatchGraph* match)
 {
-    if (cBoard* board = cBoard::getInstance(); board != nullptr && (board->isStarting() || board->isFinishing()))
+    if (!matchingAllowed)
         return false;
     if (!isMatchable() || canFall())
         return false;
@@ -24,7 +24,7 @@ Bool cItem::checkMatch(cMatchGraph* match)
 
 UInt cItem::continueMatch(const eCellDirection& direction, cBasicItem* from, cMatchGraph& match)
 {
-    if (cBoard* board = cBoard::getInstance(); board != nullptr && (board->isStarting() || board->isFinishing()))
+    if (!matchingAllowed)
         return 0;
     if (!isMatchable() || canFall())
         return 0;

@@ -63,6 +63,7 @@ protected:
         boardItems.clear();
         player.reset();
         balance.reset();
+        matchingAllowed = false;
     }
 
     // The board document of that size: a board at the screen's middle whose cells are the board atlas's cell.
@@ -76,11 +77,12 @@ protected:
     }
 
     // The board and the level screen under a parent of their own. No level started: an aim out of reach, so every
-    // score counts and none ends the level.
+    // score counts and none ends the level; the pieces build matches as while a level plays.
     void makeBoard()
     {
         parent = std::make_unique<cView>(nullptr);
         board = new cBoard(parent.get());
+        matchingAllowed = true;
         game = new cCountingGame(parent.get());
         game->getProgressBar()->setAim(1.0e9f);
     }
@@ -210,6 +212,7 @@ protected:
             for (Int level = 0; level < 3; ++level)
                 player->setItemAvailable(colour, level, true);
         board = new cBoard(parent.get());
+        matchingAllowed = true;
         effects = std::make_unique<cEffectsManager>();
         sounds = std::make_unique<cGameSounds>();
         game = new cCountingGame(parent.get());

@@ -69,9 +69,12 @@ protected:
         Engine::srand(1);
         cBoard::itemFactory = &cItem::makePrototype;
         cBoard::prizeFactory = &makePrize;
+        // The pieces build matches as while a level plays.
+        matchingAllowed = true;
     }
     void TearDown() override
     {
+        matchingAllowed = false;
         board = nullptr;
         parent.reset();
         cScavenger::freeAll();
@@ -673,6 +676,8 @@ TEST_F(BoardPlayTest, TypicalMatchRipplesWaveByWave)
 
 TEST_F(BoardPlayTest, LevelFlowSlidesInPlaysFinishesOnceFullAndSlidesOut)
 {
+    // A new board: no level has played yet.
+    matchingAllowed = false;
     EXPECT_EQ(board->getState(), 3);
     parent->show();
     parent->enable();
@@ -714,6 +719,22 @@ TEST_F(BoardPlayTest, LevelFlowSlidesInPlaysFinishesOnceFullAndSlidesOut)
     for (Int i = 0; i < 60 && board->isOwnVisible(); ++i)
         board->absoluteProcess();
     EXPECT_FALSE(board->isOwnVisible());
+}
+
+TEST_F(BoardTest, ABoardDeletedWhileItSlidesAwayGivesBackTheLoadingFlag)
+{
+    make();
+    board->slideBoard(true);
+    for (Int i = 0; i < 120 && board->isAnimated(); ++i)
+        board->absoluteProcess();
+    ASSERT_TRUE(board->isShown());
+    // Sliding away, the board holds the frame driver's loading flag until the slide ends.
+    board->slideBoard(false);
+    ASSERT_TRUE(board->isAnimated());
+    ASSERT_TRUE(logic->loading);
+    delete board;
+    board = nullptr;
+    EXPECT_FALSE(logic->loading);
 }
 
 TEST_F(BoardPlayTest, AMovelessBoardFreesNothingAndLosesFiveItems)
@@ -770,6 +791,31 @@ TEST_F(BoardPlayTest, AtRestOnlyWhenNothingSlidesMovesOrWaitsToMatch)
     EXPECT_TRUE(board->isAtRest());
 }
 
+TEST_F(BoardPlayTest, PiecesBuildMatchesOnlyWhileALevelPlays)
+{
+    // Colours by (column + row) mod 6, but the bottom row starts with three of colour 0.
+    for (UInt c = 0; c < 8; ++c)
+        for (UInt r = 0; r < 8; ++r)
+            board->fillCell(dynamic_cast<cCell*>(board->getCell(c, r)),
+                            board->createItem(eItemColor(r == 7 && c < 3 ? 0 : (c + r) % 6), eItemLevel(0), Prize_None,
+                                              Block_Free));
+    cBasicItem* first = board->getCell(0, 7)->getItem();
+    // A new board, before its first level: the line is no match.
+    matchingAllowed = false;
+    EXPECT_FALSE(first->checkMatch(nullptr));
+    EXPECT_FALSE(board->processMatches());
+    // The level plays.
+    board->starting();
+    ASSERT_TRUE(board->isPlaying());
+    EXPECT_TRUE(matchingAllowed);
+    EXPECT_TRUE(first->checkMatch(nullptr));
+    // The level finishes: the line stays where it is.
+    board->finish(game);
+    EXPECT_FALSE(matchingAllowed);
+    EXPECT_FALSE(first->checkMatch(nullptr));
+    EXPECT_FALSE(board->processMatches());
+}
+
 TEST_F(BoardPlayTest, NotAtRestWhileALineWaitsForTheMatchPass)
 {
     board->starting();
@@ -809,6 +855,189 @@ TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
     EXPECT_EQ(cursor->getParent(), board);
     cScavenger::freeAll();
     EXPECT_TRUE(cView::isValid(cursor));
+}
+
+namespace
+{
+
+// One step of the selection, made on the board itself, from a given start.
+enum eSelectionStep
+{
+    Step_Select,
+    Step_SelectFirst,
+    Step_SelectSecond,
+    Step_DeselectItem,
+    Step_Deselect,
+};
+
+enum eCursorLook
+{
+    Cursor_Hidden,    // under the board, hidden
+    Cursor_FadingIn,  // on an item, fading in
+    Cursor_FadingOut, // on an item, fading out (and then home)
+};
+
+struct sSelectionCase
+{
+    const char* name;
+    char start; // '-' nothing selected, else the item selected through its own select first
+    eSelectionStep step;
+    char item;     // the step's item: 'a' (2,2), 'b' its neighbour (3,2), 'f' far from it (5,5), 'x' a neighbour (2,3)
+                   // that is busy
+    char selected; // the board's selection after the step, '-' none
+    char cursorOn; // the item the cursor hangs on, '-' the board
+    eCursorLook cursor;
+    Bool restarted;      // a fade-in that started anew from alpha 0, not the one of the start
+    Bool hideTip;        // the level flow is told that the board was touched
+    Bool traded;         // a and b trade places
+    const char* flagged; // the items whose own selected flag is on after the step
+};
+
+} // namespace
+
+TEST_F(BoardPlayTest, SelectionStepsFollowTheSelectionStates)
+{
+    const sSelectionCase cases[] = {
+        {"nothing selected, select a", '-', Step_Select, 'a', 'a', 'a', Cursor_FadingIn, true, true, false, ""},
+        {"a selected, select a again: nothing", 'a', Step_Select, 'a', 'a', 'a', Cursor_FadingIn, false, false, false,
+         "a"},
+        {"a selected, select its neighbour: they trade places", 'a', Step_Select, 'b', '-', 'a', Cursor_FadingOut,
+         false, true, true, ""},
+        {"a selected, select a far item: it becomes the selection", 'a', Step_Select, 'f', 'f', 'f', Cursor_FadingIn,
+         true, true, false, ""},
+        {"a selected, select a busy neighbour: refused, it becomes the selection", 'a', Step_Select, 'x', 'x', 'x',
+         Cursor_FadingIn, true, true, false, ""},
+        {"a selected, deselect a", 'a', Step_DeselectItem, 'a', '-', 'a', Cursor_FadingOut, false, true, false, "a"},
+        {"a selected, deselect another item: nothing", 'a', Step_DeselectItem, 'b', 'a', 'a', Cursor_FadingIn, false,
+         false, false, "a"},
+        {"a selected, deselect the selection", 'a', Step_Deselect, '-', '-', 'a', Cursor_FadingOut, false, true, false,
+         ""},
+        {"nothing selected, deselect the selection: nothing", '-', Step_Deselect, '-', '-', '-', Cursor_Hidden, false,
+         false, false, ""},
+        {"a selected, make a far item the selection", 'a', Step_SelectFirst, 'f', 'f', 'f', Cursor_FadingIn, true, true,
+         false, ""},
+        {"a selected, make a the selection again: nothing new", 'a', Step_SelectFirst, 'a', 'a', 'a', Cursor_FadingIn,
+         true, true, false, "a"},
+        {"nothing selected, a second selection: nothing", '-', Step_SelectSecond, 'a', '-', '-', Cursor_Hidden, false,
+         false, false, ""},
+        {"a selected, a second selection of a: nothing", 'a', Step_SelectSecond, 'a', 'a', 'a', Cursor_FadingIn, false,
+         false, false, "a"},
+        {"a selected, a second selection of its neighbour: they trade places", 'a', Step_SelectSecond, 'b', '-', 'a',
+         Cursor_FadingOut, false, true, true, ""},
+        {"a selected, a second selection of a far item: it becomes the selection", 'a', Step_SelectSecond, 'f', 'f',
+         'f', Cursor_FadingIn, true, true, false, ""},
+    };
+    auto item = [&](UInt c, UInt r) { return dynamic_cast<cItem*>(board->getCell(c, r)->getItem()); };
+    for (const sSelectionCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A board without a ready line, so any two neighbours may trade places: colours by (column + row) mod 6.
+        for (cBasicCell* cell : board->getCells())
+            if (auto* piece = dynamic_cast<cItem*>(cell->getItem()))
+                piece->release();
+        cScavenger::freeAll();
+        for (UInt col = 0; col < 8; ++col)
+            for (UInt r = 0; r < 8; ++r)
+                row(col, r, 1, Int((col + r) % 6));
+        std::map<char, cItem*> named{{'a', item(2, 2)}, {'b', item(3, 2)}, {'f', item(5, 5)}, {'x', item(2, 3)}};
+        named['x']->setBusy(true);
+        cCursor* cursor = board->getCursor();
+        ASSERT_NE(cursor, nullptr);
+        // The fade the last case left ends.
+        timer->step = 10;
+        cursor->process();
+        ASSERT_EQ(cursor->getParent(), board);
+        ASSERT_FALSE(cursor->isRealphaing());
+        if (c.start != '-')
+            named[c.start]->select();
+        // The level flow's step takes the touch of the start; the start's fade-in runs halfway.
+        cBoard::taskPlayingProc(board);
+        ASSERT_FALSE(board->getHideTipPending());
+        timer->step = cursor->getShowTime() / 2;
+        cursor->process();
+        const Float alphaBefore = cursor->getAlpha();
+
+        iBoardItem* target = c.item != '-' ? named[c.item] : nullptr;
+        switch (c.step)
+        {
+        case Step_Select:
+            board->select(*target);
+            break;
+        case Step_SelectFirst:
+            board->selectFirst(*target);
+            break;
+        case Step_SelectSecond:
+            board->selectSecond(*target);
+            break;
+        case Step_DeselectItem:
+            board->deselect(*target);
+            break;
+        case Step_Deselect:
+            board->deselect();
+            break;
+        }
+
+        EXPECT_EQ(board->getSelectedItem(), c.selected != '-' ? named[c.selected] : nullptr);
+        EXPECT_EQ(cursor, board->getCursor());
+        EXPECT_EQ(cursor->getParent(), c.cursorOn != '-' ? static_cast<cView*>(named[c.cursorOn]) : board);
+        EXPECT_EQ(cursor->isOwnVisible(), c.cursor != Cursor_Hidden);
+        EXPECT_EQ(cursor->isRealphaing(), c.cursor != Cursor_Hidden);
+        if (c.cursor == Cursor_FadingOut)
+        {
+            EXPECT_EQ(cursor->getRealphaCallback(), &cCursor::onHide);
+            EXPECT_FLOAT_EQ(cursor->getAlpha(), alphaBefore);
+        }
+        if (c.cursor == Cursor_FadingIn)
+        {
+            EXPECT_EQ(cursor->getRealphaCallback(), nullptr);
+            EXPECT_FLOAT_EQ(cursor->getAlpha(), c.restarted ? 0.0f : alphaBefore);
+        }
+        EXPECT_EQ(board->getHideTipPending(), c.hideTip);
+        EXPECT_EQ(named['a']->isInterchanging(), c.traded);
+        EXPECT_EQ(named['a']->getCell(), board->getCell(c.traded ? 3 : 2, 2));
+        String flagged;
+        for (const auto& [letter, piece] : named)
+            if (piece->isSelected())
+                flagged += letter;
+        EXPECT_EQ(flagged, c.flagged);
+        // Fading out, the cursor goes home hidden.
+        if (c.cursor == Cursor_FadingOut)
+        {
+            timer->step = cursor->getHideTime();
+            cursor->process();
+            EXPECT_EQ(cursor->getParent(), board);
+            EXPECT_FALSE(cursor->isOwnVisible());
+        }
+        board->deselect();
+        named['x']->setBusy(false);
+    }
+}
+
+TEST_F(BoardPlayTest, ASelectionAfterTheCursorWentMakesANewOneUnderTheBoard)
+{
+    std::vector<cItem*> items = row(0, 0, 3, 1);
+    fillRest(2);
+    cCursor* shipped = board->getCursor();
+    ASSERT_NE(shipped, nullptr);
+    // The board's file gives the cursor its own times.
+    ASSERT_NE(shipped->getShowTime(), 1.0f);
+    // The cursor is gone (a view deleted with whatever hangs on it).
+    delete shipped;
+    ASSERT_EQ(board->getCursor(), nullptr);
+    // The next selection makes a new one, with the default times, and fades it in on the item.
+    board->select(*items[1]);
+    cCursor* made = board->getCursor();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getParent(), items[1]);
+    EXPECT_TRUE(made->isOwnVisible());
+    EXPECT_FLOAT_EQ(made->getShowTime(), 1.0f);
+    EXPECT_TRUE(made->isRealphaing());
+    // Gone again while the selection stands, the end of the selection makes one too, under the board.
+    delete made;
+    board->deselect(*items[1]);
+    ASSERT_NE(board->getCursor(), nullptr);
+    EXPECT_EQ(board->getCursor()->getParent(), board);
+    EXPECT_EQ(board->getSelectedItem(), nullptr);
 }
 
 namespace

@@ -10,11 +10,11 @@
 namespace
 {
 
-// Matches are built only while the board plays: never while it fills at the start or empties at the end.
+// Matches are built only while a level plays: never before the first, nor while the board fills at the start or
+// empties at the end.
 Bool boardRefuses()
 {
-    const cBoard* board = cBoard::getInstance();
-    return board != nullptr && (board->isStarting() || board->isFinishing());
+    return !matchingAllowed;
 }
 
 // A neighbour that may take the line on from the item.

@@ -18,11 +18,10 @@ namespace
 
 using cComet = cDynamicControl<Engine::cNovaEffect>;
 
-// The match tests answer only outside the board's start and finish.
+// The match tests answer only while a level plays.
 Bool boardAllowsMatches()
 {
-    const cBoard* board = cBoard::getInstance();
-    return board == nullptr || !(board->isStarting() || board->isFinishing());
+    return matchingAllowed;
 }
 
 } // namespace

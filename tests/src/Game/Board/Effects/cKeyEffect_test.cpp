@@ -38,7 +38,8 @@ protected:
                        <Trail nova_file="fx/burst.nova" LiveTime="5"/></FlyKey>
                      <SpeedKey size="20,20" MiddleSize="40,40" MoveSpeed="700"/>
                      <FlatKey size="20,20" MiddleSize="20,20" MoveSpeed="700"/>
-                     <StuckKey size="20,20" MiddleSize="40,40" MoveSpeed="0" MoveTime="0"/>)");
+                     <StuckKey size="20,20" MiddleSize="40,40" MoveSpeed="0" MoveTime="0"/>
+                     <GroundedKey size="20,20" MiddleSize="40,40" MoveTime="0.5" FlyawaySpeed="0" FlyawayTime="0"/>)");
     }
     void TearDown() override
     {
@@ -147,6 +148,18 @@ TEST_F(KeyEffectTest, AKeyThatCannotFlyOpensItsLockAtOnce)
     ASSERT_NE(key, nullptr);
     key->unlockNear();
     EXPECT_EQ(opened[lock], 1);
+    frames(1);
+    EXPECT_EQ(countViews(screen.get()), 1);
+}
+
+TEST_F(KeyEffectTest, AKeyThatCannotFlyAwayGoesAtOnce)
+{
+    // No lock on the board, and neither a time nor a speed to fly away with: the key is never seen and does not stay
+    // behind spinning.
+    cKeyEffect* key = keyAt("GroundedKey", Vector2(0, 0));
+    ASSERT_NE(key, nullptr);
+    key->unlockNear();
+    EXPECT_FALSE(key->isVisible());
     frames(1);
     EXPECT_EQ(countViews(screen.get()), 1);
 }

@@ -105,3 +105,47 @@ TEST_F(DraggingItemTest, ReleasedBeforeTheThresholdThePieceStaysSelectedAndRaise
     EXPECT_EQ(at(1, 1), item);
     EXPECT_EQ(item->getDeep(), 45 + 6 * 2);
 }
+
+TEST_F(DraggingItemTest, ADragOntoAnEmptyCellOrABusyNeighbourNudgesThePieceTowardsItAndBack)
+{
+    // Nothing can take the drag: the piece is let go where it is, no move is used, and it nudges a tenth of the way
+    // towards that cell and back (0.15 s), so the drag is seen to be taken.
+    struct sCase
+    {
+        const char* name;
+        const char* grid;
+        Bool busy;
+    };
+    const sCase cases[] = {
+        {"an empty cell", "0 1 . / 1 2 . / 2 0 1", false},
+        {"a busy neighbour", "0 1 2 / 1 2 0 / 2 0 1", true},
+    };
+    make("0 1 2 / 1 2 0 / 2 0 1");
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        refill(c.grid);
+        game->steps = 0;
+        auto* item = at<cDraggingItem>(1, 1);
+        if (c.busy)
+            at(2, 1)->setBusy(true);
+        const Vector2 home = item->getPosition();
+        const Float pitch = cell(2, 1)->getPosition().x - home.x;
+        drag(item, 60, 0);
+        EXPECT_FALSE(item->isDragging());
+        EXPECT_FALSE(item->isSelected());
+        EXPECT_EQ(item->getPartner(), nullptr);
+        EXPECT_TRUE(item->isShaking());
+        // Halfway through the nudge the piece stands furthest towards the cell.
+        frames(7, 0.01f);
+        EXPECT_NEAR(item->getPosition().x - home.x, 0.1f * pitch, 0.02f * pitch);
+        EXPECT_FLOAT_EQ(item->getPosition().y, home.y);
+        frames(20, 0.01f);
+        EXPECT_FALSE(item->isShaking());
+        EXPECT_EQ(item->getPosition(), home);
+        EXPECT_EQ(at(1, 1), item);
+        EXPECT_EQ(game->steps, 0);
+        if (c.busy)
+            at(2, 1)->setBusy(false);
+    }
+}

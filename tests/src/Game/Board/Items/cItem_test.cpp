@@ -65,6 +65,8 @@ protected:
                     player->setItemAvailable(c, l, true);
         }
         board = new cBoard(parent.get());
+        // The pieces build matches as while a level plays.
+        matchingAllowed = true;
         game = new cCountingGame(parent.get());
         // No level started: an aim out of reach, so every score counts and none ends the level.
         game->getProgressBar()->setAim(1.0e9f);
@@ -74,6 +76,7 @@ protected:
     }
     void TearDown() override
     {
+        matchingAllowed = false;
         delete cGameSounds::getInstance();
         board = nullptr;
         parent.reset();

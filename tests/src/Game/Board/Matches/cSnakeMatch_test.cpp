@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -151,4 +152,56 @@ TEST_F(SnakeMatchTest, AnUpgradedElectroSnakeBoltsTheNearestIdlePieceOfItsColour
         EXPECT_FALSE(cView::isValid(struck));
         EXPECT_EQ(game->getScore(), before + Long(balance->getMatchScore(0, 0)));
     }
+}
+
+TEST_F(SnakeMatchTest, InsideAComboTheStruckPieceScoresWithTheCombosMultiplier)
+{
+    // Two move matches of purple run the combo up to 1; the upgraded electro snake's chain of purple, handed to the
+    // collector as the snake hands it, continues it at 2. Its chain is scored by the collector; the piece its bolt
+    // strikes is not part of the match and scores on its own, three times its base score at that combo.
+    lay("5 5 5 1 / 5 0 1 0");
+    iBoardItem* snake = board->createItem(eItemColor(5), eItemLevel(1), Prize_None, Block_Free);
+    cMatcher* matcher = cMatcher::getInstance();
+    std::vector<std::unique_ptr<cBasicItem>> loose;
+    for (Int k = 0; k < 2; ++k)
+    {
+        auto* earlier = new cBasicMatch();
+        for (Int n = 0; n < 3; ++n)
+        {
+            loose.push_back(std::make_unique<cBasicItem>());
+            loose.back()->setColor(eItemColor(5));
+            earlier->addNode(loose.back().get());
+        }
+        earlier->setMainNode(loose.back().get());
+        earlier->setMoveMatch(true);
+        earlier->analyze();
+        matcher->scoreMatch(earlier);
+        earlier->realise();
+    }
+    ASSERT_EQ(matcher->getComboColor(), 5);
+    ASSERT_EQ(matcher->getComboCount(), 1u);
+
+    cItem* struck = at(0, 1);
+    auto* match = matcher->createMatch<cElectroSnakeMatch>("ElectroSnakeMatch");
+    ASSERT_NE(match, nullptr);
+    for (UInt k = 0; k < 3; ++k)
+    {
+        match->addNode(at(k, 0));
+        if (k > 0)
+            match->addArc(at(k - 1, 0), at(k, 0), Direction_NextColumn);
+    }
+    match->setMainNode(at(0, 0));
+    match->setColor(eItemColor(5));
+    match->setDragon(dynamic_cast<cItem*>(snake));
+    match->setLevel(1);
+    match->setMoveMatch(true);
+    matcher->addMatch(match);
+    matcher->matchAll();
+    EXPECT_EQ(matcher->getComboCount(), 2u);
+    EXPECT_TRUE(struck->isDestroyDeferred());
+    EXPECT_FALSE(struck->isMatched());
+    const Long before = game->getScore();
+    settle();
+    EXPECT_FALSE(cView::isValid(struck));
+    EXPECT_EQ(game->getScore(), before + 3 * Long(balance->getMatchScore(0, 0)));
 }

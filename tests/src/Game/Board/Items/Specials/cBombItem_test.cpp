@@ -1,6 +1,8 @@
 #include "src/Game/Board/Items/Specials/cBombItem.h"
 
+#include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/xml/cXML.h"
+#include "src/Game/Board/Effects/cSimpleMatchEffect.h"
 #include "src/Game/Board/cBoardPattern.h"
 #include "tests/src/Game/Board/boardWorld.h"
 #include "tests/src/Game/Board/boardLogicFixture.h"
@@ -209,4 +211,49 @@ TEST_F(BombBoardTest, ACloneOwnsItsEyesAndWick)
     bomb->setPosition(Vector2(7, 9));
     EXPECT_FLOAT_EQ(bomb->getWick()->getPosition().x, wick.x + 7);
     EXPECT_FLOAT_EQ(bomb->getWick()->getPosition().y, wick.y + 9);
+}
+
+namespace
+{
+
+// The bomb among the shipped pieces and effects, drawn on the recording device so that bursts get their particles.
+class BombShippedTest : public cBoardItemsFixture
+{
+protected:
+    void SetUp() override
+    {
+        withRenderer = true;
+        cBoardItemsFixture::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(BombShippedTest, EachStoneTheBlastBreaksBurstsInItsOwnDust)
+{
+    // The blue bomb with three stones beside it: each stone shows a burst where it stands, as a coloured piece does.
+    lay("0 1I 2 / 1I 4^2 1I / 2 3 0");
+    std::vector<cItem*> stones{at(1, 0), at(0, 1), at(2, 1)};
+    for (cItem* stone : stones)
+    {
+        ASSERT_NE(stone, nullptr);
+        ASSERT_EQ(stone->getBlock(), Block_Blocked);
+        ASSERT_EQ(stone->getColor(), 6);
+    }
+    auto* bomb = at<cBombItem>(1, 1);
+    ASSERT_NE(bomb, nullptr);
+    bomb->destroy();
+    std::vector<Vector2> stonesBursting;
+    for (cSimpleMatchEffect* burst : onBoard<cSimpleMatchEffect>())
+        for (cItem* stone : stones)
+            if (burst->getPosition() == stone->getPosition())
+            {
+                stonesBursting.push_back(burst->getPosition());
+                ASSERT_NE(burst->getNova(), nullptr);
+                EXPECT_NE(burst->getNova()->getEmitter(), nullptr);
+                EXPECT_TRUE(burst->getNova()->isStarted());
+            }
+    EXPECT_EQ(stonesBursting.size(), 3u);
+    settle();
+    EXPECT_EQ(text(), TextGrid::normalize(". . . / . . . / . . ."));
 }

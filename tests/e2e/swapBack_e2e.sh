@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# A swap that lines up nothing, driven frame by frame and read back from the frames: a player who has seen every tip
+# continues a saved level of the first stage (from a copy whose aim no move reaches) on a board of diagonal stripes,
+# where the yellow star on (2,2) and the blue diamond beside it on (3,2) line up nothing when they trade places, so
+# nothing is matched and nothing falls. The star is clicked, then the diamond is pressed. Counted from the frame that
+# took the press, the pieces' places are read from the presented frames: the middle of each piece's colour along
+# the row through the two cells. A few frames in, both are on their way, the star right of its cell and the diamond
+# left of its own; after the way there each stands in the other's cell while they wait; then both travel back, and
+# once the board rests each is in its own cell again, the grid as it was, no move used and "ElementMove" asked for
+# once.
+GAME=$1
+source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
+stage_first_aim "$DRIVER" 900000
+no_logos
+settings=(gp_ComicsState=1)
+tips_seen settings
+write_player "$PROFILES" Tess "${settings[@]}"
+GRID=12412412/24124124/41241241/12412412/24124124/41241241/12412412/24124124
+write_level_save "$GRID" --moves 30
+
+# The shipped timing the frame counts below rest on: 0.25 s there, 0.3 s of wait, 0.25 s back, at 60 frames a second.
+grep -qE 'InterchangeTime="0.25"' "$E2E_DATA/Balance.xml" && grep -qE 'IncorrectMoveTime="0.3"' "$E2E_DATA/Balance.xml" ||
+    fail "the tuning table's swap times are not the ones this run counts frames for"
+
+# places LABEL: STAR and DIAMOND, the middle of the star's yellow and of the diamond's blue along the row through
+# cells (2,2) and (3,2), in pixels right of the centre of (2,2) (the next cell's centre lies one pitch further on),
+# from strips 4 pixels wide and 41 high across both cells; -999 when the colour shows nowhere.
+places() {
+    local x0 y0 dx x yellow blue ysum=0 yn=0 bsum=0 bn=0
+    read -r x0 y0 <<<"$(cell_point 2 2)"
+    read -r _ _ dx _ <<<"$(state_line cells)"
+    for ((x = x0 - dx + 8; x < x0 + 2 * dx - 8; x += 4)); do
+        send count "$x" $((y0 - 20)) $((x + 3)) $((y0 + 20)) 200 255 170 255 0 120
+        expect "count [0-9]+"
+        yellow=${ANSWER#count }
+        send count "$x" $((y0 - 20)) $((x + 3)) $((y0 + 20)) 20 120 60 170 190 255
+        expect "count [0-9]+"
+        blue=${ANSWER#count }
+        ysum=$((ysum + yellow * (x + 2 - x0))) yn=$((yn + yellow))
+        bsum=$((bsum + blue * (x + 2 - x0))) bn=$((bn + blue))
+    done
+    STAR=$((yn > 0 ? ysum / yn : -999)) DIAMOND=$((bn > 0 ? bsum / bn : -999)) PITCH=$dx
+    echo "$1: the star at $STAR, the diamond at $DIAMOND (pitch $PITCH)"
+}
+
+# within VALUE LOW HIGH: LOW <= VALUE <= HIGH.
+within() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
+
+# at_frame N: runs frames until N frames have run since the press.
+at_frame() {
+    local now
+    now=$(frame_now)
+    [ $((PRESSED + $1 - now)) -ge 0 ] || fail "frame $1 after the press has passed already (now $((now - PRESSED)))"
+    [ $((PRESSED + $1 - now)) -eq 0 ] || frames $((PRESSED + $1 - now))
+}
+
+cd "$E2E_DIR/cwd"
+enter_level
+frames 30
+state
+places "at rest"
+within "$STAR" -3 3 && within "$DIAMOND" $((PITCH - 3)) $((PITCH + 3)) || fail "the pieces are not in their cells"
+click $(cell_point 2 2)
+state
+[ "$(state_line selected)" = "2 2" ] || fail "the star is not selected: $(state_line selected)"
+send cues
+expect "cues.*"
+press $(cell_point 3 2)
+PRESSED=$(frame_now)
+state
+[ -z "$(state_line selected)" ] || fail "a piece is still selected: $(state_line selected)"
+# On the way: in the frame that took the press the trade made its first step; five more, and each piece has gone
+# about a third of the way (an eased start), overlapping the other.
+at_frame 5
+places "on the way"
+within "$STAR" 10 $((PITCH / 2)) && within "$DIAMOND" $((PITCH / 2)) $((PITCH - 10)) ||
+    fail "on the way, the star is at $STAR and the diamond at $DIAMOND"
+release
+# Arrived, the faces turned back, waiting: each piece in the other's cell.
+at_frame 26
+places "waiting"
+within "$STAR" $((PITCH - 3)) $((PITCH + 3)) && within "$DIAMOND" -3 3 ||
+    fail "while waiting, the star is at $STAR and the diamond at $DIAMOND"
+state
+[ "$(board_value moves)" = 30 ] || fail "the swap used a move: $(board_value moves) left"
+# On the way back, and home.
+wait_state 600 "^board playing rest" "the board at rest after the swap"
+frames 10
+places "back"
+within "$STAR" -3 3 && within "$DIAMOND" $((PITCH - 3)) $((PITCH + 3)) || fail "the pieces did not come back"
+state
+[ "$(state_line grid)" = "$GRID" ] || fail "the board changed: $(state_line grid)"
+[ "$(board_value moves)" = 30 ] || fail "the swap used a move: $(board_value moves) left"
+send cues
+expect "cues.*"
+echo "$ANSWER"
+moves=$(grep -o "ElementMove[0-9]*" <<<"$ANSWER" | wc -l)
+[ "$moves" -eq 1 ] || fail "\"ElementMove\" asked for $moves times"
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
+echo "PASS"
