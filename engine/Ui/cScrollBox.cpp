@@ -5,6 +5,7 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine
@@ -91,8 +92,15 @@ void cScrollBox::clicked()
     guard("void cScrollBox::clicked()", [&] {
         const std::uint64_t serial = getSerial();
         cButton::clicked();
-        if (isAlive(this, serial))
-            startDrag();
+        if (!isAlive(this, serial))
+            return;
+        const Bool wasDragging = m_dragging;
+        startDrag();
+        // A press on the track beside the knob moves the knob there at once: a click whose release comes in the
+        // same frame as its press ends the drag before any frame could follow the cursor.
+        if (!wasDragging && isAlive(this, serial) && m_dragging &&
+            !(m_slider->isVisible() && m_slider->pointInRect(cursorPosition())))
+            follow();
     });
 }
 
@@ -127,20 +135,36 @@ void cScrollBox::loadXML(iXML* xml)
 
 Bool cScrollBox::track(Float& start, Float& end) const
 {
+    Float half = 0, centre = 0, knob = 0;
     if (Layout == 0)
     {
-        start = m_position.x - m_size.x / 2;
-        end = m_position.x + m_size.x / 2;
-        return true;
+        centre = m_position.x;
+        half = m_size.x / 2;
+        knob = m_slider != nullptr ? m_slider->getSize().x : 0;
     }
-    if (Layout == 1)
+    else if (Layout == 1)
     {
-        start = m_position.y - m_size.y / 2;
-        end = m_position.y + m_size.y / 2;
-        return true;
+        centre = m_position.y;
+        half = m_size.y / 2;
+        knob = m_slider != nullptr ? m_slider->getSize().y : 0;
     }
-    start = end = 0;
-    return false;
+    else
+    {
+        start = end = 0;
+        return false;
+    }
+    // The knob's centre keeps half the knob's length from either end, so the whole knob stays on the track; a
+    // knob as long as the track or longer stands in its middle.
+    const Float inset = std::clamp(knob / 2, 0.0f, half);
+    start = centre - half + inset;
+    end = centre + half - inset;
+    return true;
+}
+
+Vector2 cScrollBox::cursorPosition()
+{
+    auto* logic = cLogic::getInstance();
+    return logic != nullptr ? logic->getCursorPosition() : Vector2();
 }
 
 void cScrollBox::placeSlider()
@@ -148,45 +172,48 @@ void cScrollBox::placeSlider()
     guard("void cScrollBox::placeSlider()", [&] {
         if (m_slider == nullptr)
             return;
+        Float start = 0, end = 0;
+        if (!track(start, end))
+            return;
         // Without a range of values the knob stays at the start of the track.
         const Float range = Max - Min;
         const Float t = range != 0 ? (Value - Min) / range : 0;
-        if (Layout == 0)
-            m_slider->setPosition(Vector2(m_position.x - m_size.x / 2 + m_size.x * t, m_position.y));
-        else if (Layout == 1)
-            m_slider->setPosition(Vector2(m_position.x, m_position.y - m_size.y / 2 + m_size.y * t));
+        const Float along = start + (end - start) * t;
+        m_slider->setPosition(Layout == 0 ? Vector2(along, m_position.y) : Vector2(m_position.x, along));
     });
+}
+
+void cScrollBox::follow()
+{
+    Float coordinate = Layout == 0 ? cursorPosition().x : cursorPosition().y;
+    coordinate = std::sqrt(coordinate * coordinate);
+    Float start = 0, end = 0;
+    track(start, end);
+    if (coordinate < start)
+        coordinate = start;
+    if (coordinate > end)
+        coordinate = end;
+    // A track without length gives no position along it: the value is the minimum.
+    const Float length = end - start;
+    const Float value = length > 0 ? Min + (Max - Min) * (coordinate - start) / length : Min;
+    if (value == Value)
+        return;
+    Value = value;
+    const std::uint64_t serial = getSerial();
+    if (m_onChange != nullptr)
+    {
+        m_onChange(this, value);
+        if (!isAlive(this, serial))
+            return;
+    }
+    placeSlider();
 }
 
 void cScrollBox::process()
 {
     guard("void cScrollBox::process()", [&] {
-        if (!m_dragging)
-            return;
-        auto* logic = cLogic::getInstance();
-        const Vector2 cursor = logic != nullptr ? logic->getCursorPosition() : Vector2();
-        Float coordinate = Layout == 0 ? cursor.x : cursor.y;
-        coordinate = std::sqrt(coordinate * coordinate);
-        Float start = 0, end = 0;
-        track(start, end);
-        if (coordinate < start)
-            coordinate = start;
-        if (coordinate > end)
-            coordinate = end;
-        // A track without length gives no position along it: the value is the minimum.
-        const Float length = end - start;
-        const Float value = length > 0 ? Min + (Max - Min) * (coordinate - start) / length : Min;
-        if (value == Value)
-            return;
-        Value = value;
-        const std::uint64_t serial = getSerial();
-        if (m_onChange != nullptr)
-        {
-            m_onChange(this, value);
-            if (!isAlive(this, serial))
-                return;
-        }
-        placeSlider();
+        if (m_dragging)
+            follow();
     });
 }
 

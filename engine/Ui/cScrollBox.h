@@ -1,7 +1,9 @@
 #pragma once
 // A slider: the box is the track (a picture button) and its child cSlider the knob. A press on the track or on
 // the knob starts a drag and the release ends it; while dragging, the cursor's coordinate along the track sets
-// the value linearly between Min and Max, and the knob sits where the value says.
+// the value linearly between Min and Max, and the knob sits where the value says. The knob's centre travels
+// between the track's ends drawn in by half the knob's length, so the knob never stands past the track; a press
+// on the track beside the knob brings the knob under the cursor at once.
 #include "engine/Ui/cButton.h"
 
 namespace Engine
@@ -50,7 +52,7 @@ public:
     virtual fScrollChange& getOnChange() { return m_onChange; }
     virtual void setOnChange(const fScrollChange& callback) { m_onChange = callback; }
 
-    // Puts the knob where the value lies along the track; called after changing Value, Min or Max directly.
+    // Puts the knob where the value lies along its travel; called after changing Value, Min or Max directly.
     // The value is not clamped here. A track without a value range keeps the knob at its start.
     void placeSlider();
 
@@ -66,8 +68,11 @@ public:
 private:
     void startDrag();
     void endDrag();
-    // The ends of the track along its axis; false for a layout that has none.
+    // The value and the knob from the cursor's coordinate along the track, with the change callback.
+    void follow();
+    // The ends of the knob's travel along the track's axis; false for a layout that has none.
     Bool track(Float& start, Float& end) const;
+    static Vector2 cursorPosition();
 
     cSlider* m_slider = nullptr;
     Bool m_dragging = false;

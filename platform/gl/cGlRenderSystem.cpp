@@ -6,6 +6,7 @@
 
 #include "platform/gl/cGlDevice.h"
 #include "platform/gl/frameEstimate.h"
+#include "platform/gl/initialFullscreen.h"
 
 #include <SDL.h>
 
@@ -127,6 +128,11 @@ void cGlRenderSystem::placeWindow(WindowId window, Bool fullscreen, Int left, In
     if (fullscreen)
     {
         SDL_SetWindowFullscreen(handle, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // A window not shown yet is mapped straight in full screen, never framed at its own size first. SDL keeps
+        // the switch of a hidden window for when it shows it, and writes the window's states without full screen
+        // meanwhile: the mark comes after.
+        if ((SDL_GetWindowFlags(handle) & SDL_WINDOW_HIDDEN) != 0)
+            markFullscreenBeforeShowing(handle);
         return;
     }
     if (SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN)

@@ -13,6 +13,7 @@
 #include "engine/stores/cProfile.h"
 #include "engine/text/cStringManager.h"
 #include "engine/text/cTextLine.h"
+#include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cPlayer.h"
@@ -351,8 +352,17 @@ void cScrollableSelectProfile::onDelete(cButtonPrototype*)
         auto* question = new cYesNo(nullptr, deleteQuestionFile);
         question->setOnYes(&cScrollableSelectProfile::onDeleteConfirm);
         question->setOnNo(&cScrollableSelectProfile::onDeleteCancel);
-        if (question->getText() != nullptr)
-            question->getText()->setText(dialog->m_stringConfirm, true);
+        if (cMultilineText* text = question->getText())
+        {
+            // The question names the player it deletes: the translated text with "%name%" filled in, shown as it
+            // is, so that a name is never taken for a key of the string table.
+            WString words = dialog->m_stringConfirm;
+            if (const cStringManager* strings = cStringManager::getInstance())
+                words = strings->getString(words);
+            replaceAll(words, u"%name%", dialog->m_nameEdit->getText());
+            text->setLocalized(false);
+            text->setText(words, true);
+        }
         question->hide();
         question->showTransparently();
         question->enable();

@@ -9,9 +9,12 @@
 #include "engine/core/cTimer.h"
 #include "engine/input/eControl.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/text/cStringManager.h"
+#include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cAchievementManager.h"
+#include "src/Common/UrlCheck.h"
 #include "src/Common/cUrlButton.h"
 #include "src/MainMenu/cMainMenu.h"
 
@@ -111,7 +114,11 @@ void cMoreGames::loadXML(iXML* node)
                 auto* page = new cBorder(m_roll);
                 page->loadXML(shot);
                 if (iXML* button = child(shot, "Button"))
-                    (new cUrlButton(page))->loadXML(button);
+                {
+                    auto* link = new cUrlButton(page);
+                    link->loadXML(button);
+                    link->setOnClick(&cMoreGames::onVisit);
+                }
                 page->setPosition(Vector2(m_rollOrigin.x + m_pageSize.x * static_cast<Float>(i), m_rollOrigin.y));
                 m_pages.push_back(page);
             }
@@ -145,6 +152,16 @@ void cMoreGames::loadXML(iXML* node)
                 captionText->hide();
                 m_captions.push_back(captionText);
             }
+        }
+
+        // The word after a link's click, standing where the info text stands while it shows.
+        if (iXML* note = child(node, "VisitNote"))
+        {
+            if (m_visitNote == nullptr)
+                m_visitNote = new cMultilineText(this);
+            m_visitNote->loadXML(note);
+            m_visitNoteText = (*note)[u"String"];
+            m_visitNote->hide();
         }
 
         iXML* map = child(node, "RollMap");
@@ -198,6 +215,8 @@ void cMoreGames::onOk(cView* self)
         if (self == nullptr || !cView::isValid(self) || !self->isVisible())
             return;
         self->hide();
+        if (auto* screen = dynamic_cast<cMoreGames*>(self))
+            screen->hideVisitNote();
         if (cMainMenu* menu = cMainMenu::getInstance())
             menu->show();
     });
@@ -208,7 +227,11 @@ void cMoreGames::selectPage(Int page)
     Engine::guard("void cMoreGames::selectPage(int _page)", [&] {
         if (m_pageCount <= 0)
             return;
+        const Int previous = m_currentPage;
         m_currentPage = std::clamp(page, 0, m_pageCount - 1);
+        // The word after a link's click belongs to its page.
+        if (m_currentPage != previous)
+            hideVisitNote();
         if (m_currentPage == m_pageCount - 1)
             m_nextButton->hide();
         else
@@ -226,18 +249,57 @@ void cMoreGames::selectPage(Int page)
         m_slideDuration = slideDuration;
         m_slideElapsed = 0;
         m_sliding = true;
-        for (size_t i = 0; i < m_infoTexts.size(); ++i)
-        {
-            const Bool current = static_cast<Int>(i) == m_currentPage;
-            for (cMultilineText* text : {m_infoTexts[i], i < m_captions.size() ? m_captions[i] : nullptr})
-                if (text != nullptr)
-                {
-                    if (current)
-                        text->show();
-                    else
-                        text->hide();
-                }
-        }
+        showTexts();
+    });
+}
+
+void cMoreGames::showTexts()
+{
+    for (size_t i = 0; i < m_infoTexts.size(); ++i)
+    {
+        const Bool current = static_cast<Int>(i) == m_currentPage;
+        // While the word after a link's click shows, it stands in the place of the info text.
+        const Bool noted = m_visitNote != nullptr && m_visitNote->isOwnVisible();
+        for (cMultilineText* text : {m_infoTexts[i], i < m_captions.size() ? m_captions[i] : nullptr})
+            if (text != nullptr)
+            {
+                if (current && !(noted && text == m_infoTexts[i]))
+                    text->show();
+                else
+                    text->hide();
+            }
+    }
+}
+
+void cMoreGames::hideVisitNote()
+{
+    m_visitNoteLeft = 0;
+    if (m_visitNote == nullptr || !m_visitNote->isOwnVisible())
+        return;
+    m_visitNote->hide();
+    showTexts();
+}
+
+void cMoreGames::onVisit(cButtonPrototype* link)
+{
+    Engine::guard("void cMoreGames::onVisit(cView* _sender)", [&] {
+        cMoreGames* screen = getInstance();
+        const auto* button = dynamic_cast<const cUrlButton*>(link);
+        // Only an address the button opened is named.
+        if (screen == nullptr || button == nullptr || screen->m_visitNote == nullptr ||
+            !UrlCheck::refusal(button->getUrl()).empty())
+            return;
+        // The address was handed to the desktop's opener; where no browser answers, the player still sees where
+        // the link leads.
+        WString words = screen->m_visitNoteText;
+        if (const cStringManager* strings = cStringManager::getInstance())
+            words = strings->getString(words);
+        replaceAll(words, u"%url%", button->getUrl());
+        screen->m_visitNote->setLocalized(false);
+        screen->m_visitNote->setText(words, true);
+        screen->m_visitNote->show();
+        screen->m_visitNoteLeft = visitNoteTime;
+        screen->showTexts();
     });
 }
 
@@ -245,6 +307,13 @@ void cMoreGames::process()
 {
     Engine::guard("void cMoreGames::process()", [&] {
         cBack::process();
+        if (m_visitNoteLeft > 0)
+        {
+            cTimer* clock = cTimer::getInstance();
+            m_visitNoteLeft -= clock != nullptr ? clock->getFrameTime() : 0.0f;
+            if (m_visitNoteLeft <= 0)
+                hideVisitNote();
+        }
         if (m_roll == nullptr || m_dragging || !m_sliding)
             return;
         cTimer* timer = cTimer::getInstance();

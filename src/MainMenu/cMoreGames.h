@@ -2,8 +2,10 @@
 // The more-games screen of the menu: pages of other games side by side on a roll, each a picture with an optional
 // link button, an info text and a caption. The player drags the roll or uses Previous/Next and the page dots; the
 // roll then slides to the chosen page over 0.3 s, fast at first (its x follows the square root of the time). While
-// a drag runs the pages ignore clicks, so a drag never opens a link. The main menu's More-games button opens it;
-// Return or Escape goes back. The view tree owns its views; the lists only point to them.
+// a drag runs the pages ignore clicks, so a drag never opens a link. A link's click hands its address to the desktop
+// and, for a few seconds, a note ("VisitNote") naming the address stands in the place of the page's info text. The
+// main menu's More-games button opens it; Return or Escape goes back. The view tree owns its views; the lists only
+// point to them.
 #include "engine/Ui/Back/cBack.h"
 #include "engine/core/cSingleton.h"
 #include "engine/input/cInput.h"
@@ -23,6 +25,8 @@ class cMoreGames : public cBack, public Engine::cSingleton<cMoreGames>
 {
 public:
     static constexpr Float slideDuration = 0.3f;
+    // Seconds the note after a link's click stays.
+    static constexpr Float visitNoteTime = 6.0f;
 
     // The screen under the module, loaded from "MainMenu/MoreGames.xml", on its first page; a second one throws
     // "Object already exist.".
@@ -48,6 +52,8 @@ public:
     static void onRollPressed(Engine::cButtonPrototype* sender);
     static void onMouseMove(eControl control, Long value, cView* view);
     static void onMouseReleased(cView* view);
+    // A link's own handler, after its address went to the desktop: the note naming the address shows.
+    static void onVisit(Engine::cButtonPrototype* link);
 
     Int getPageCount() const { return m_pageCount; }
     Int getCurrentPage() const { return m_currentPage; }
@@ -63,8 +69,14 @@ public:
     const std::vector<cMultilineText*>& getInfoTexts() const { return m_infoTexts; }
     const std::vector<cMultilineText*>& getCaptions() const { return m_captions; }
     const std::vector<Engine::cAnimButton*>& getPageDots() const { return m_pageDots; }
+    cMultilineText* getVisitNote() const { return m_visitNote; }
 
 private:
+    // The current page's caption and info text shown, the others hidden; the note, while it shows, in place of
+    // the info text.
+    void showTexts();
+    void hideVisitNote();
+
     Engine::cTextAnimButton* m_returnButton = nullptr;
     Engine::cTextAnimButton* m_prevButton = nullptr;
     Engine::cTextAnimButton* m_nextButton = nullptr;
@@ -87,4 +99,7 @@ private:
     std::vector<cMultilineText*> m_infoTexts;
     std::vector<cMultilineText*> m_captions;
     std::vector<Engine::cAnimButton*> m_pageDots;
+    cMultilineText* m_visitNote = nullptr;
+    WString m_visitNoteText;
+    Float m_visitNoteLeft = 0;
 };

@@ -7,6 +7,8 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
+#include "engine/input/cInput.h"
+#include "engine/input/eControl.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/text/conversions.h"
@@ -162,6 +164,8 @@ cShop::cShop(cView* parent) : cBack(parent)
 
 cShop::~cShop() noexcept(false)
 {
+    if (cInput* input = cInput::getInstance(); input != nullptr && photoPictureButton != nullptr)
+        input->unbind(Control::key::escape, &cShop::onPhotoEscape, photoPictureButton);
     delete m_link;
     m_link = nullptr;
     if (cPlayer* player = cPlayer::getInstance())

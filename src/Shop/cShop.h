@@ -101,6 +101,8 @@ public:
 
     static void onButtonFotoClick(Engine::cButtonPrototype* sender);
     static void onButtonFotoPictureClick(Engine::cButtonPrototype* sender);
+    // Bound to Escape while the large picture is open: closes it as a click on it does.
+    static void onPhotoEscape(cView* view);
     static void onPyramidPlaceClick(Engine::cButtonPrototype* sender);
     static void onCalendarPlaceClick(Engine::cButtonPrototype* sender);
     static void onButtonClick(Engine::cButtonPrototype* sender);

@@ -6,6 +6,8 @@
 #include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cLogic.h"
+#include "engine/input/cInput.h"
+#include "engine/input/eControl.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/text/conversions.h"
 #include "src/Common/cApplication.h"
@@ -203,13 +205,31 @@ void cShop::playNotEnoughStarsAnimation()
 void cShop::onButtonFotoClick(cButtonPrototype*)
 {
     if (cShop* shop = getInstance())
+    {
         shop->photoPictureButton->show();
+        // Escape puts the large picture away as a click on it does, for as long as it is open.
+        if (cInput* input = cInput::getInstance())
+            input->bind(Control::key::escape, &cShop::onPhotoEscape, shop->photoPictureButton);
+    }
 }
 
 void cShop::onButtonFotoPictureClick(cButtonPrototype*)
 {
     if (cShop* shop = getInstance())
+    {
         shop->photoPictureButton->hide();
+        if (cInput* input = cInput::getInstance())
+            input->unbind(Control::key::escape, &cShop::onPhotoEscape, shop->photoPictureButton);
+    }
+}
+
+void cShop::onPhotoEscape(cView*)
+{
+    // The view handed back is never read: the shop may have gone since the key was bound.
+    cShop* shop = getInstance();
+    if (shop == nullptr || !shop->isVisible() || shop->isLocked() || !shop->photoPictureButton->isVisible())
+        return;
+    onButtonFotoPictureClick(shop->photoPictureButton);
 }
 
 void cShop::onPyramidPlaceClick(cButtonPrototype* sender)

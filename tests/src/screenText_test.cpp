@@ -8,6 +8,7 @@
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cNewProfile.h"
+#include "engine/Ui/cTextBox.h"
 #include "engine/resources/cTexture.h"
 #include "engine/text/cLetter.h"
 #include "engine/text/cTextLine.h"
@@ -543,5 +544,46 @@ TEST_F(ScreenTextTest, ScoreTextsByTheEdgesStayInTheWindowWhileTheyRiseAndSwell)
         }
         EXPECT_GE(drawn, 4);
         EXPECT_FALSE(cView::isAlive(effect, serial));
+    }
+}
+
+TEST_F(ScreenTextTest, ThePlayerListsDeleteQuestionNamesThePlayerWithinItsBox)
+{
+    auto* menu = new cMainMenu(makeRoot(), "MainMenu/MainMenu.xml");
+    menu->show();
+    menu->enable();
+    auto* players = keep(new cScrollableSelectProfile());
+    players->show();
+    players->enable();
+    world.runFrames(2);
+    // A short name, and the widest the name field takes (capital W typed until it takes no more).
+    cTextBox* field = players->getNameEdit();
+    WString widest;
+    field->setText(u"");
+    for (Int i = 0; i < 100 && field->getText().size() == widest.size(); ++i)
+    {
+        field->typeChar(u'W');
+        world.runFrames(1);
+        if (field->getText().size() > widest.size())
+            widest = field->getText();
+    }
+    ASSERT_GE(widest.size(), 4u);
+    for (const WString& name : {WString(u"Ann"), widest})
+    {
+        SCOPED_TRACE(toString(name));
+        field->setText(name);
+        cScrollableSelectProfile::onDelete(players->getDeleteButton());
+        world.runFrames(8);
+        cYesNo* question = nullptr;
+        for (cView* view : UI::getProcess())
+            if (auto* shown = dynamic_cast<cYesNo*>(view); shown != nullptr && shown->isVisible())
+                question = shown;
+        ASSERT_NE(question, nullptr) << "no delete question shown";
+        keep(question);
+        EXPECT_EQ(question->getText()->getText(),
+                  u"Delete the player " + name + u"?\nAll of their progress will be lost.");
+        expectCaptionsInPlace("the delete question for " + toString(name), 3);
+        cScrollableSelectProfile::onDeleteCancel(question);
+        world.runFrames(20);
     }
 }

@@ -335,7 +335,7 @@ questions)
     wait_state 600 "^views .*cScrollableSelectProfile" "the player list"
     frames 30
     click 540 362
-    wait_state 600 " cYesNo:PLAYERS_CONFIRM_DELETE( |$)" "the delete question"
+    wait_state 600 " cYesNo:Delete_the_player_" "the delete question"
     frames 30
     shot delete_question >/dev/null
     click_button no

@@ -5,7 +5,7 @@
 // the scroll (four 64-pixel frames in a row, a glint crossing the face), the tooltip frame (64 x 64, sliced) with
 // the tail (24 x 24) that turns it into the enemy's speech box, the houses' build button (the plain green button
 // with a white hammer on its left, its right part left to the house's number) and the photo of the valley
-// (360 x 270).
+// (360 x 270), also with a close badge for its opened look.
 #include "tools/texgen/canvas.h"
 #include "tools/texgen/textureSets.h"
 
@@ -213,7 +213,9 @@ cCanvas drawBuildButton()
     return canvas;
 }
 
-cCanvas drawPhoto()
+// The photo of the finished valley; opened large, it carries a close badge in its top right corner: a dark disc
+// with a white cross, since a click on the picture puts it away.
+cCanvas drawPhoto(bool closeBadge)
 {
     cCanvas canvas(360, 270);
     canvas.paint([](sPoint) { return -1.0f; }, [](sPoint p) { return mix(sky, dusk, clamp01(p.y / 180)); });
@@ -228,6 +230,19 @@ cCanvas drawPhoto()
             return std::fabs(roundedBoxDistance(p, {180, 135}, 176, 131, 4)) - 4;
         },
         [](sPoint) { return white; });
+    if (closeBadge)
+    {
+        const sPoint centre = {332, 28};
+        canvas.paint([&](sPoint p) { return disc(p, centre, 17); }, [](sPoint) { return white; });
+        canvas.paint([&](sPoint p) { return disc(p, centre, 15); }, [](sPoint) { return dark; });
+        canvas.paint(
+            [&](sPoint p) {
+                return std::min(segmentDistance(p, {centre.x - 7, centre.y - 7}, {centre.x + 7, centre.y + 7}),
+                                segmentDistance(p, {centre.x - 7, centre.y + 7}, {centre.x + 7, centre.y - 7})) -
+                       2.2f;
+            },
+            [](sPoint) { return white; });
+    }
     return canvas;
 }
 
@@ -246,7 +261,8 @@ bool drawShopScreenTextures(const std::filesystem::path& data)
     ok = drawFrame().writePng(shop / "frame.png") && ok;
     ok = drawSpeechTail().writePng(shop / "speech_tail.png") && ok;
     ok = drawBuildButton().writePng(shop / "build_button.png") && ok;
-    ok = drawPhoto().writePng(shop / "photo.png") && ok;
+    ok = drawPhoto(false).writePng(shop / "photo.png") && ok;
+    ok = drawPhoto(true).writePng(shop / "photo_open.png") && ok;
     for (int c = 0; c < itemColourCount; ++c)
     {
         const std::string n = std::to_string(c);

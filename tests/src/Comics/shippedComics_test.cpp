@@ -1,5 +1,6 @@
 // The shipped comics file loads with the fonts and textures the build bakes: both comics are there, every scene has
-// its picture, caption panel, title and caption (their texts in the string table), a camera that moves and a time.
+// its picture, caption panel, title and caption (their texts in the string table), a camera that moves and a time
+// long enough for a slow reader.
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
 #include "engine/text/conversions.h"
@@ -10,6 +11,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+namespace
+{
+
+UInt countWords(const WString& text)
+{
+    UInt words = 0;
+    Bool inWord = false;
+    for (char16_t c : text)
+    {
+        const Bool space = c == u' ' || c == u'\n';
+        words += !space && !inWord ? 1 : 0;
+        inWord = !space;
+    }
+    return words;
+}
+
+} // namespace
 
 TEST(ShippedComics, BothComicsLoadWithTheirPicturesAndTexts)
 {
@@ -48,6 +67,18 @@ TEST(ShippedComics, BothComicsLoadWithTheirPicturesAndTexts)
                 EXPECT_NE(scene.cameras[0].pos, scene.cameras[1].pos);
                 // Everything has happened before the scene ends.
                 EXPECT_LE(scene.cameras.back().time, scene.timeShowing);
+                // A scene turns by itself only after a slow reader has read it: from the moment its caption stands
+                // at full strength, half a second per word of its title and caption, and two seconds for the
+                // picture.
+                const cComicsItem<cMultilineText>* caption = scene.multilineTexts[0];
+                const Float readable =
+                    caption->timeShow + (caption->speedShowing > 0 ? 1.0f / caption->speedShowing : 0.0f);
+                WString words = scene.texts[0]->getText();
+                for (const cTextLine* line : caption->getLines())
+                    words += u" " + line->getText();
+                const Float reading = 2.0f + 0.5f * Float(countWords(words));
+                EXPECT_GE(scene.timeShowing, readable + reading)
+                    << countWords(words) << " words readable from " << readable << " s";
             }
             delete comics;
         }

@@ -433,9 +433,11 @@ sStagePlay playStage(cBalance& balance, cMatcher& matcher, UInt act, UInt stage,
 }
 
 // The levels have tension at the act's lowest difficulty, where every act begins: past the first level the greedy
-// player needs at least half the start moves and still wins nearly always; a random player, a weaker hand, fails
-// a fair share of the levels of the last two acts; three stars ask clearly more than the aim (the greedy player
-// does not take them every time); and the aims rise through the story.
+// player needs at least half the start moves and still wins nearly always (7 boards of 9 at least); a random
+// player, a weaker hand, fails a fair share of the levels of the last two acts; three stars ask for better play
+// than the greedy player's: from the third level on it takes them on at most a third of its boards, at most a third
+// of all its plays take them, yet each act has a board where they are within its reach; and the aims rise through
+// the story.
 TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
 {
     cBalanceWorld world;
@@ -452,7 +454,7 @@ TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
     for (UInt act = 0; act < balance.getActsCount(); ++act)
     {
         const sActData& data = balance.getActData(act);
-        UInt randomWins = 0, randomPlays = 0;
+        UInt randomWins = 0, randomPlays = 0, greedyThreeAct = 0;
         for (UInt stage = 0; stage < data.stages.size(); ++stage)
         {
             player.setCurrentAct(act);
@@ -477,22 +479,37 @@ TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
             const sStagePlay random = playStage(balance, matcher, act, stage, ePlayer::Random, seeds);
             const UInt greedyMedian = medianMoves(greedy.moves);
             const UInt randomMedian = medianMoves(random.moves);
-            const String line = "act " + std::to_string(act) + " stage " + std::to_string(stage) + ": aim " +
-                                std::to_string(aim) + ", start " + std::to_string(start) + "; greedy median " +
-                                movesText(greedyMedian) + ", wins " + std::to_string(greedy.wins) + "/" +
-                                std::to_string(seeds) + ", three stars " + std::to_string(greedy.threeStars) +
-                                "; random median " + movesText(randomMedian) + ", wins " + std::to_string(random.wins) +
-                                "/" + std::to_string(seeds);
+            const UInt forThree = start - UInt(std::lround(balance.getSilverTime()));
+            String line = "act " + std::to_string(act) + " stage " + std::to_string(stage) + ": aim " +
+                          std::to_string(aim) + ", start " + std::to_string(start) + ", three stars within " +
+                          std::to_string(forThree) + "; greedy median " + movesText(greedyMedian) + ", wins " +
+                          std::to_string(greedy.wins) + "/" + std::to_string(seeds) + ", three stars " +
+                          std::to_string(greedy.threeStars) + " (moves";
+            std::vector<UInt> sorted = greedy.moves;
+            for (UInt& m : sorted)
+                m = m != 0 ? m : ~0u;
+            std::sort(sorted.begin(), sorted.end());
+            for (UInt m : sorted)
+                line += " " + movesText(m);
+            line += "); random median " + movesText(randomMedian) + ", wins " + std::to_string(random.wins) + "/" +
+                    std::to_string(seeds);
             std::printf("%s\n", line.c_str());
             randomWins += random.wins;
             randomPlays += seeds;
             greedyThreeAll += greedy.threeStars;
             greedyPlaysAll += seeds;
+            greedyThreeAct += greedy.threeStars;
             const Bool firstLevel = act == 0 && stage == 0;
             if (!firstLevel)
             {
                 EXPECT_GE(2 * greedyMedian, start) << line;
                 EXPECT_GE(greedy.wins, seeds - 2) << line;
+            }
+            // From the third level on, three stars need better play than the greedy player's.
+            const Bool firstTwoLevels = act == 0 && stage < 2;
+            if (!firstTwoLevels)
+            {
+                EXPECT_LE(3 * greedy.threeStars, seeds) << line;
             }
             EXPECT_GT(aim, lastAim) << line;
             lastAim = aim;
@@ -500,13 +517,14 @@ TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
             EXPECT_LE(5 * (start - UInt(std::lround(balance.getSilverTime()))), 4 * start) << line;
         }
         std::printf("act %u: the random player wins %u of %u\n", act, randomWins, randomPlays);
+        EXPECT_GT(greedyThreeAct, 0u) << "act " << act << ": three stars out of every board's reach";
         if (act >= 2)
         {
             EXPECT_LE(4 * randomWins, 3 * randomPlays) << "act " << act;
         }
     }
     std::printf("three stars for the greedy player: %u of %u\n", greedyThreeAll, greedyPlaysAll);
-    EXPECT_LT(2 * greedyThreeAll, greedyPlaysAll);
+    EXPECT_LE(3 * greedyThreeAll, greedyPlaysAll);
 }
 
 } // namespace

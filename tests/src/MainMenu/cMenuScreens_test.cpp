@@ -1,6 +1,6 @@
 // The credits and more-games screens: the version in the credits' text, the way back to the main menu, and the
-// more-games roll: its page math, the slide, drags and their release, and the link buttons kept quiet while a drag
-// runs.
+// more-games roll: its page math, the slide, drags and their release, the link buttons kept quiet while a drag
+// runs, and the note that names a clicked link's address.
 #include "src/MainMenu/cCredits.h"
 #include "src/MainMenu/cMoreGames.h"
 
@@ -23,7 +23,8 @@
 namespace
 {
 
-// Three pages on a roll 800 wide whose origin is x 100; each page with a link; three dots 20 wide, 10 apart.
+// Three pages on a roll 800 wide whose origin is x 100; each page with a link; three dots 20 wide, 10 apart; the note
+// after a link's click (no string table here: its text is its own template).
 const String moreGamesXml = R"(<MoreGames Visible="1" Enable="1">
   <ReturnButton Visible="1" Enable="1" position="400,560" size="100,40"/>
   <PrevButton Visible="1" Enable="1" position="100,500" size="100,40"/>
@@ -36,6 +37,7 @@ const String moreGamesXml = R"(<MoreGames Visible="1" Enable="1">
   </Screenshots>
   <ScreenInfoPattern Visible="1" Enable="1" position="400,440" size="600,40"/>
   <ScreenCaptionPattern Visible="1" Enable="1" position="400,60" size="600,40"/>
+  <VisitNote Visible="0" Enable="1" String="Opening:/n%url%" position="400,440" size="600,40"/>
   <ScreenInfos>
     <I1 String="first" CaptionString="One"/><I2 String="second" CaptionString="Two"/><I3 String="third" CaptionString="Three"/>
   </ScreenInfos>
@@ -261,4 +263,51 @@ TEST_F(MenuScreensTest, MoreGamesReturnShowsTheMenu)
     cMoreGames::onOk(&screen);
     EXPECT_FALSE(screen.isVisible());
     EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(MenuScreensTest, MoreGamesNamesTheAddressALinkHandedToTheBrowserForAWhile)
+{
+    cMoreGames& screen = moreGames();
+    settle(screen);
+    cMultilineText* note = screen.getVisitNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    auto linkOf = [&screen](size_t page) {
+        return dynamic_cast<cUrlButton*>(*screen.getPages()[page]->getChildren().begin());
+    };
+    // A click on the first page's link: the address goes to the desktop and the note names it in the place of the
+    // page's info text, under the same caption.
+    cUrlButton::onClick(linkOf(0));
+    EXPECT_EQ(world.system().opened, std::vector<String>{"https://a.example.com/"});
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->getText(), u"Opening:\nhttps://a.example.com/");
+    EXPECT_FALSE(screen.getInfoTexts()[0]->isVisible());
+    EXPECT_TRUE(screen.getCaptions()[0]->isVisible());
+    // The release that clicked the link ends no drag and keeps the note.
+    cMoreGames::onRollPressed(screen.getDragArea());
+    cMoreGames::onMouseReleased(nullptr);
+    settle(screen);
+    EXPECT_TRUE(note->isVisible());
+    // Six seconds on, the info text is back.
+    frames(Int(cMoreGames::visitNoteTime / 0.125f) + 1);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(screen.getInfoTexts()[0]->isVisible());
+    // Another page takes the note away at once.
+    cUrlButton::onClick(linkOf(0));
+    EXPECT_TRUE(note->isVisible());
+    cMoreGames::onPageButton(screen.getNextButton());
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(screen.getInfoTexts()[1]->isVisible());
+    EXPECT_FALSE(screen.getInfoTexts()[0]->isVisible());
+    // A link that is refused names nothing; leaving the screen takes the note with it.
+    cMoreGames::onPageButton(screen.getNextButton());
+    settle(screen);
+    cUrlButton::onClick(linkOf(2));
+    EXPECT_FALSE(note->isVisible());
+    cMoreGames::onPageButton(screen.getPrevButton());
+    settle(screen);
+    cUrlButton::onClick(linkOf(1));
+    EXPECT_TRUE(note->isVisible());
+    cMoreGames::onOk(&screen);
+    EXPECT_FALSE(note->isOwnVisible());
 }

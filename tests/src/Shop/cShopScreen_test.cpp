@@ -3,6 +3,7 @@
 #include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/input/eControl.h"
 #include "engine/particles/CEmitter.h"
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/text/cTextLine.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -993,4 +995,84 @@ TEST_F(ShopScreenTest, AClickOnTheHousePanelsPriceAnswersThePanelAloneNotThePlac
         world.moveCursor(780, 20);
         frames(2);
     }
+}
+
+TEST_F(ShopScreenTest, EveryBuildingRisesFromTheMeadowEachStageOnAnEarlierOne)
+{
+    // The buildings with every stage standing, as the shop shows them once the story is told; each stage at rest
+    // where it was loaded (a calendar sheet's build ends there too, read from the layout below).
+    player().setCurrentAct(4);
+    cShop* shop = openShop();
+    constexpr Float touch = 1.5f;
+    Float ground = 0;
+    for (UInt b = 0; b < shop->getBuildings().size(); ++b)
+    {
+        iPyramid* building = shop->getBuildings()[b];
+        SCOPED_TRACE("building " + std::to_string(b + 1));
+        ASSERT_GT(building->getStagesCount(), 0u);
+        std::vector<Rect> standing;
+        for (UInt s = 0; s < building->getStagesCount(); ++s)
+        {
+            const auto* stage = dynamic_cast<const cControl*>(building->getStage(s));
+            ASSERT_NE(stage, nullptr);
+            EXPECT_TRUE(stage->isVisible()) << "stage " << s;
+            const Rect r = getRect(stage);
+            if (b == 0 && s == 0)
+                ground = r.bottom;
+            Bool resting = std::fabs(r.bottom - ground) <= touch;
+            for (const Rect& below : standing)
+                resting = resting ||
+                          (std::fabs(r.bottom - below.top) <= touch && r.left < below.right && below.left < r.right);
+            EXPECT_TRUE(resting) << "stage " << s << " at (" << r.left << ", " << r.top << ") - (" << r.right << ", "
+                                 << r.bottom << ") stands neither on the meadow at " << ground
+                                 << " nor on an earlier stage";
+            standing.push_back(r);
+        }
+    }
+    const String layout = shippedFile("Shop/Shop.xml");
+    const std::regex sheet(
+        R"re(<Sheet\d+ [^>]*position="([\d.]+),([\d.]+)"[^>]*>\s*<BuildAnimation [^>]*MoveTo="([\d.]+),([\d.]+)")re");
+    Int sheets = 0;
+    for (auto it = std::sregex_iterator(layout.begin(), layout.end(), sheet); it != std::sregex_iterator();
+         ++it, ++sheets)
+        EXPECT_EQ((*it)[1].str() + "," + (*it)[2].str(), (*it)[3].str() + "," + (*it)[4].str()) << "sheet " << sheets;
+    EXPECT_EQ(sheets, 12);
+}
+
+TEST_F(ShopScreenTest, ThePhotoOpensItsLargePictureWhichAClickOrEscapeCloses)
+{
+    cShop* shop = openShop();
+    frames(2);
+    cAnimButton* picture = shop->getPhotoPictureButton();
+    ASSERT_FALSE(picture->isVisible());
+    // clickAt: a press and a release at the point, through the input and the button pass.
+    const auto clickAt = [this](const Vector2& at) {
+        world.moveCursor(Int(at.x), Int(at.y));
+        frames(1);
+        world.inputDevices().mouseButton(0, true);
+        frames(1);
+        world.inputDevices().mouseButton(0, false);
+        frames(2);
+    };
+    const auto escape = [this] {
+        world.inputDevices().key(Control::key::escape, true);
+        world.inputDevices().key(Control::key::escape, false);
+        frames(2);
+    };
+    // Escape with the picture put away leaves it so.
+    escape();
+    EXPECT_FALSE(picture->isVisible());
+    clickAt(shop->getPhotoButton()->getPosition());
+    ASSERT_TRUE(picture->isVisible()) << "the photo opens the large picture";
+    clickAt(Vector2(picture->getPosition().x + 100, picture->getPosition().y + 60));
+    EXPECT_FALSE(picture->isVisible()) << "a click on the large picture puts it away";
+    clickAt(shop->getPhotoButton()->getPosition());
+    ASSERT_TRUE(picture->isVisible());
+    escape();
+    EXPECT_FALSE(picture->isVisible()) << "Escape puts the large picture away";
+    // Opened again after Escape, it still closes by Escape.
+    clickAt(shop->getPhotoButton()->getPosition());
+    ASSERT_TRUE(picture->isVisible());
+    escape();
+    EXPECT_FALSE(picture->isVisible());
 }
