@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -26,6 +29,28 @@ UInt countWords(const WString& text)
         inWord = !space;
     }
     return words;
+}
+
+// The seconds a PCM WAVE file plays: its data chunk's bytes over its bytes a second; 0 when it has no format or no
+// data chunk.
+Float wavSeconds(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    std::uint32_t bytesPerSecond = 0, data = 0;
+    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + word(at + 4) + (word(at + 4) & 1))
+    {
+        if (bytes.compare(at, 4, "fmt ") == 0 && at + 16 <= bytes.size())
+            bytesPerSecond = word(at + 16);
+        if (bytes.compare(at, 4, "data") == 0)
+            data = word(at + 4);
+    }
+    return bytesPerSecond > 0 ? Float(data) / Float(bytesPerSecond) : 0.0f;
 }
 
 } // namespace
@@ -48,8 +73,10 @@ TEST(ShippedComics, BothComicsLoadWithTheirPicturesAndTexts)
             ASSERT_TRUE(comics->isFound());
             comics->loadScenes();
             ASSERT_EQ(comics->getScenes().size(), 2u);
+            Float shown = 0.0f;
             for (const cComics::sScene& scene : comics->getScenes())
             {
+                shown += scene.timeShowing;
                 EXPECT_GT(scene.timeShowing, 0);
                 ASSERT_EQ(scene.pictures.size(), 1u);
                 ASSERT_EQ(scene.staticPictures.size(), 1u);
@@ -80,6 +107,10 @@ TEST(ShippedComics, BothComicsLoadWithTheirPicturesAndTexts)
                 EXPECT_GE(scene.timeShowing, readable + reading)
                     << countWords(words) << " words readable from " << readable << " s";
             }
+            // The comics' tune plays while its scenes are shown, not only through the first of them.
+            EXPECT_GE(wavSeconds(fs::path(BuildPaths::bakedData()) / "Sounds" /
+                                 ("Comics" + std::to_string(number + 1) + ".wav")),
+                      shown);
             delete comics;
         }
     }
