@@ -122,6 +122,17 @@ void cModalLayer::setAbove(cView* modal, Bool above)
             entry.above = above;
 }
 
+void cModalLayer::setPassive(cView* modal, Bool passive)
+{
+    for (sEntry& entry : entries())
+        if (entry.view == modal)
+        {
+            entry.passive = passive;
+            entry.order = 0;
+            entry.putAside = false;
+        }
+}
+
 Bool cModalLayer::ranksOver(const sEntry& a, const sEntry& b)
 {
     if (a.above != b.above)
@@ -145,7 +156,8 @@ cView* cModalLayer::getTop() const
 {
     const sEntry* top = nullptr;
     for (const sEntry& entry : entries())
-        if (entry.order != 0 && !entry.putAside && isShowing(entry.view) && (top == nullptr || ranksOver(entry, *top)))
+        if (!entry.passive && entry.order != 0 && !entry.putAside && isShowing(entry.view) &&
+            (top == nullptr || ranksOver(entry, *top)))
             top = &entry;
     return top != nullptr ? top->view : nullptr;
 }
@@ -156,6 +168,8 @@ Bool cModalLayer::settle()
     sEntry* top = nullptr;
     for (sEntry& entry : list)
     {
+        if (entry.passive)
+            continue;
         if (isShowing(entry.view))
         {
             // A window put aside that someone showed again is showing in its old place.
@@ -172,7 +186,7 @@ Bool cModalLayer::settle()
     // An older window still showing goes aside. Hiding it runs its notifications, which may open, close or delete
     // windows: the step ends there and the next one looks again.
     for (sEntry& entry : list)
-        if (&entry != top && entry.order != 0 && !entry.putAside)
+        if (!entry.passive && &entry != top && entry.order != 0 && !entry.putAside)
         {
             entry.putAside = true;
             entry.view->hide();
@@ -201,7 +215,7 @@ void cModalLayer::process()
         }
         const sEntry* top = nullptr;
         for (const sEntry& entry : entries())
-            if (entry.order != 0 && !entry.putAside && (top == nullptr || ranksOver(entry, *top)))
+            if (!entry.passive && entry.order != 0 && !entry.putAside && (top == nullptr || ranksOver(entry, *top)))
                 top = &entry;
         placeVeil(top);
     });

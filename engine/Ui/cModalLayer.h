@@ -40,6 +40,9 @@ public:
     // A window set above takes the screen over every window not so set, even one that begins showing after it (the
     // quit question the player asked for stays in front of a dialog the program opens a moment later).
     static void setAbove(cView* modal, Bool above);
+    // A passive window (a tip pointing at what lies beneath it) only takes its own clicks from the screen beneath:
+    // it neither takes the screen nor dims it, and neither puts other windows aside nor is put aside.
+    static void setPassive(cView* modal, Bool passive);
     static Bool isRegistered(const cView* modal);
 
     // Brings the windows and the veil up to date with what is showing now.
@@ -66,6 +69,7 @@ private:
         // Hidden by the layer under a newer window, to be shown again when that one has gone.
         Bool putAside = false;
         Bool above = false;
+        Bool passive = false;
     };
     // Whether a takes the screen before b: a window set above first, then the one that began showing later.
     static Bool ranksOver(const sEntry& a, const sEntry& b);
