@@ -45,6 +45,7 @@ public:
     // A passive window (a tip pointing at what lies beneath it) only takes its own clicks from the screen beneath:
     // it neither takes the screen nor dims it, and neither puts other windows aside nor is put aside.
     static void setPassive(cView* modal, Bool passive);
+    // The button pass takes a button's nearest registered ancestor (or itself) as the window it belongs to.
     static Bool isRegistered(const cView* modal);
     // Whether the layer holds the window aside under a newer one; true already while its hide notifications run.
     static Bool isPutAside(const cView* modal);
