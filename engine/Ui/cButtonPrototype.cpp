@@ -1,6 +1,7 @@
 #include "engine/Ui/cButtonPrototype.h"
 
 #include "engine/Ui/UI.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SysUtils.h"
 #include "engine/core/cLogic.h"
@@ -60,6 +61,16 @@ struct sCandidate
     cButtonPrototype* button;
     std::uint64_t serial;
 };
+
+// The window a view belongs to: its nearest ancestor (or itself) that opens as a window over the screen (a dialog,
+// a question, a tip); null for the screens themselves.
+const cView* windowOf(const cView* view)
+{
+    for (const cView* at = view; at != nullptr; at = at->getParent())
+        if (cModalLayer::isRegistered(at))
+            return at;
+    return nullptr;
+}
 
 } // namespace
 
@@ -333,6 +344,11 @@ void cButtonPrototype::Process()
         std::stable_sort(candidates.begin(), candidates.end(), [](const sCandidate& a, const sCandidate& b) {
             return UI::drawDepth(a.button) > UI::drawDepth(b.button);
         });
+        // The topmost button's window takes the point: a button of another window drawn beneath it is not under the
+        // cursor, so a press on a window's button never also presses what lies under it (a tip's OK over a board
+        // piece). Buttons of one window keep their own rule below.
+        const cView* window = windowOf(candidates.front().button);
+        const Float windowDepth = UI::drawDepth(candidates.front().button);
         Bool deepSeen = false;
         for (const sCandidate& candidate : candidates)
         {
@@ -340,6 +356,12 @@ void cButtonPrototype::Process()
             if (!isAlive(candidate.button, candidate.serial))
                 continue;
             cButtonPrototype* button = candidate.button;
+            if (UI::drawDepth(button) < windowDepth && windowOf(button) != window)
+            {
+                if (button->m_state == BS_HOVER)
+                    button->unhovered();
+                continue;
+            }
             if (button->m_isDeepProcessing)
             {
                 if (button->m_state == BS_NORMAL && !deepSeen)

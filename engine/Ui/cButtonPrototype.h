@@ -82,7 +82,9 @@ public:
     // runs the hover pass at the cursor, then presses every visible, unlocked button left hovered.
     static void click(cView* view);
     static void unclick(cView* view);
-    // The hover pass, once per processed frame after the frame's input.
+    // The hover pass, once per processed frame after the frame's input. The window of the topmost button at the
+    // cursor (the dialog, question or tip it belongs to, or the screens) takes the point: buttons of another window,
+    // or of the screens, beneath it are left unhovered, so neither a press nor a release reaches them.
     static void Process();
     // Cancels every pending press without callbacks or sounds.
     static void ClearStateAll();

@@ -29,8 +29,8 @@ constexpr Int settleSteps = 32;
 std::uint64_t nextOrder = 0;
 cModalLayer* layerInstance = nullptr;
 
-// The lowest depth of the view's shown controls, or nothing when none is shown.
-Bool lowestDepth(const cView* view, Float& lowest)
+// The lowest (or the highest) depth of the view's shown controls, or nothing when none is shown.
+Bool extremeDepth(const cView* view, Bool highest, Float& extreme)
 {
     Bool found = false;
     if (const auto* control = dynamic_cast<const cControl*>(view); control != nullptr && control->isVisible())
@@ -38,23 +38,52 @@ Bool lowestDepth(const cView* view, Float& lowest)
         const Float deep = UI::drawDepth(control);
         if (std::isfinite(deep))
         {
-            lowest = deep;
+            extreme = deep;
             found = true;
         }
     }
     for (const cView* child : view->getChildren())
     {
-        Float below = 0;
-        if (lowestDepth(child, below) && (!found || below < lowest))
+        Float other = 0;
+        if (extremeDepth(child, highest, other) && (!found || (highest ? other > extreme : other < extreme)))
         {
-            lowest = below;
+            extreme = other;
             found = true;
         }
     }
     return found;
 }
 
+Bool lowestDepth(const cView* view, Float& lowest)
+{
+    return extremeDepth(view, false, lowest);
+}
+
+// A view of a window put aside whose frame step would run if the window showed: its own flags are on, and so are
+// its ancestors' up to the window, which only has to be enabled (the layer hid it).
+void collectRunning(cView* view, Bool isWindow, std::vector<std::pair<cView*, std::uint64_t>>& running)
+{
+    if (!view->isOwnEnabled() || (!isWindow && !view->isOwnVisible()))
+        return;
+    running.emplace_back(view, view->getSerial());
+    for (cView* child : view->getChildren())
+        collectRunning(child, false, running);
+}
+
 } // namespace
+
+// A plain view, shown and enabled, so that the frame driver's walk of the process set steps the windows put aside
+// once a frame, among the other views' steps.
+class cModalLayer::cAsideClock : public cView
+{
+public:
+    cAsideClock() : cView(nullptr)
+    {
+        show();
+        enable();
+    }
+    void process() override { cModalLayer::stepWindowsAside(); }
+};
 
 std::vector<cModalLayer::sEntry>& cModalLayer::entries()
 {
@@ -82,6 +111,7 @@ cModalLayer::~cModalLayer() noexcept(false)
     if (layerInstance == this)
         layerInstance = nullptr;
     delete m_veil;
+    delete m_asideClock;
 }
 
 void cModalLayer::add(cView* modal, Bool dims)
@@ -122,6 +152,17 @@ void cModalLayer::setAbove(cView* modal, Bool above)
             entry.above = above;
 }
 
+void cModalLayer::setPassive(cView* modal, Bool passive)
+{
+    for (sEntry& entry : entries())
+        if (entry.view == modal)
+        {
+            entry.passive = passive;
+            entry.order = 0;
+            entry.putAside = false;
+        }
+}
+
 Bool cModalLayer::ranksOver(const sEntry& a, const sEntry& b)
 {
     if (a.above != b.above)
@@ -135,6 +176,12 @@ Bool cModalLayer::isRegistered(const cView* modal)
     return std::any_of(list.begin(), list.end(), [&](const sEntry& e) { return e.view == modal; });
 }
 
+Bool cModalLayer::isPutAside(const cView* modal)
+{
+    const auto& list = entries();
+    return std::any_of(list.begin(), list.end(), [&](const sEntry& e) { return e.view == modal && e.putAside; });
+}
+
 Bool cModalLayer::isShowing(const cView* view)
 {
     // A window fading out has already let go of its input.
@@ -145,9 +192,22 @@ cView* cModalLayer::getTop() const
 {
     const sEntry* top = nullptr;
     for (const sEntry& entry : entries())
-        if (entry.order != 0 && !entry.putAside && isShowing(entry.view) && (top == nullptr || ranksOver(entry, *top)))
+        if (!entry.passive && entry.order != 0 && !entry.putAside && isShowing(entry.view) &&
+            (top == nullptr || ranksOver(entry, *top)))
             top = &entry;
     return top != nullptr ? top->view : nullptr;
+}
+
+Bool cModalLayer::mustStepAside(const sEntry& entry, const sEntry& top)
+{
+    // Still open for input, it would take the keys and clicks meant for the window in front.
+    if (entry.view->isEnabled())
+        return true;
+    // Out of play, it may stay on screen where it lies beneath the veil; drawn over the window in front, it goes.
+    Float highest = 0, lowest = 0;
+    if (!extremeDepth(entry.view, true, highest) || !lowestDepth(top.view, lowest))
+        return false;
+    return !(highest < lowest - veilGap);
 }
 
 Bool cModalLayer::settle()
@@ -156,6 +216,8 @@ Bool cModalLayer::settle()
     sEntry* top = nullptr;
     for (sEntry& entry : list)
     {
+        if (entry.passive)
+            continue;
         if (isShowing(entry.view))
         {
             // A window put aside that someone showed again is showing in its old place.
@@ -165,14 +227,20 @@ Bool cModalLayer::settle()
             if (top == nullptr || ranksOver(entry, *top))
                 top = &entry;
         }
+        else if (entry.putAside && (entry.view->getFadeState() == 2 || entry.view->getFadeState() == 3))
+        {
+            // Closed by its own program while aside: it does not come back.
+            entry.putAside = false;
+            entry.order = 0;
+        }
         else if (!entry.putAside)
             entry.order = 0;
     }
 
-    // An older window still showing goes aside. Hiding it runs its notifications, which may open, close or delete
-    // windows: the step ends there and the next one looks again.
+    // An older window still showing that must not stay beneath the top one goes aside. Hiding it runs its
+    // notifications, which may open, close or delete windows: the step ends there and the next one looks again.
     for (sEntry& entry : list)
-        if (&entry != top && entry.order != 0 && !entry.putAside)
+        if (!entry.passive && &entry != top && entry.order != 0 && !entry.putAside && mustStepAside(entry, *top))
         {
             entry.putAside = true;
             entry.view->hide();
@@ -193,6 +261,42 @@ Bool cModalLayer::settle()
     return false;
 }
 
+void cModalLayer::stepWindowsAside()
+{
+    guard("void cModalLayer::stepWindowsAside()", [] {
+        // Each window's views are taken before any step runs: a step may open, close or delete views.
+        std::vector<std::pair<cView*, std::uint64_t>> windows;
+        for (const sEntry& entry : entries())
+            if (entry.putAside)
+                windows.emplace_back(entry.view, entry.serial);
+        std::vector<std::pair<cView*, std::uint64_t>> running;
+        for (const auto& [window, serial] : windows)
+        {
+            if (!cView::isAlive(window, serial) || !isPutAside(window))
+                continue;
+            running.clear();
+            collectRunning(window, true, running);
+            for (const auto& [view, viewSerial] : running)
+            {
+                // As the frame driver's own walk: a view gone, out of play since, fading, or stepped by the walk
+                // itself is passed over.
+                if (!cView::isAlive(view, viewSerial) || !view->isOwnEnabled() ||
+                    UI::getTransparenty().count(view) != 0 || UI::getProcess().count(view) != 0)
+                    continue;
+                view->process();
+            }
+            // A window that closed itself in its step fades out: it is no longer held aside.
+            if (cView::isAlive(window, serial) && (window->getFadeState() == 2 || window->getFadeState() == 3))
+                for (sEntry& entry : entries())
+                    if (entry.view == window && entry.putAside)
+                    {
+                        entry.putAside = false;
+                        entry.order = 0;
+                    }
+        }
+    });
+}
+
 void cModalLayer::process()
 {
     guard("void cModalLayer::process()", [&] {
@@ -200,10 +304,16 @@ void cModalLayer::process()
         {
         }
         const sEntry* top = nullptr;
+        Bool anyAside = false;
         for (const sEntry& entry : entries())
-            if (entry.order != 0 && !entry.putAside && (top == nullptr || ranksOver(entry, *top)))
+        {
+            anyAside = anyAside || entry.putAside;
+            if (!entry.passive && entry.order != 0 && !entry.putAside && (top == nullptr || ranksOver(entry, *top)))
                 top = &entry;
+        }
         placeVeil(top);
+        if (anyAside && m_asideClock == nullptr)
+            m_asideClock = new cAsideClock();
     });
 }
 

@@ -3,10 +3,12 @@
 // questions, the game's dialogs, the player dialogs) are registered for as long as they live. Once a frame, before
 // its input and again before it is drawn, the layer looks at which of them are showing: the one that began showing
 // last (a window set above before any other) takes the screen and a dark veil is drawn just beneath it, over
-// everything else; any other one that is still showing is hidden until the one over it has gone, then shown again, so
-// two windows never show stacked and input never reaches the one below. The program makes one layer, which adds
-// itself to the frame driver as a frame pass for as long as it lives; the layer owns the veil and never deletes a
-// window.
+// everything else. An older window still open for input beneath it is put aside: hidden and deaf until the one
+// over it has gone, then shown again, so two windows never take the same keys and clicks nor show stacked. A window
+// put aside keeps its own time (its frame steps run, so a count goes on and its effects play); only its input waits.
+// An older window its program has already put out of play (disabled) stays on screen beneath the veil, unless it
+// would be drawn over the window in front. The program makes one layer, which adds itself to the frame driver as a
+// frame pass for as long as it lives; the layer owns the veil and never deletes a window.
 #include "engine/Ui/cView.h"
 #include "engine/core/iFramePass.h"
 
@@ -40,7 +42,13 @@ public:
     // A window set above takes the screen over every window not so set, even one that begins showing after it (the
     // quit question the player asked for stays in front of a dialog the program opens a moment later).
     static void setAbove(cView* modal, Bool above);
+    // A passive window (a tip pointing at what lies beneath it) only takes its own clicks from the screen beneath:
+    // it neither takes the screen nor dims it, and neither puts other windows aside nor is put aside.
+    static void setPassive(cView* modal, Bool passive);
+    // The button pass takes a button's nearest registered ancestor (or itself) as the window it belongs to.
     static Bool isRegistered(const cView* modal);
+    // Whether the layer holds the window aside under a newer one; true already while its hide notifications run.
+    static Bool isPutAside(const cView* modal);
 
     // Brings the windows and the veil up to date with what is showing now.
     void process();
@@ -66,15 +74,24 @@ private:
         // Hidden by the layer under a newer window, to be shown again when that one has gone.
         Bool putAside = false;
         Bool above = false;
+        Bool passive = false;
     };
     // Whether a takes the screen before b: a window set above first, then the one that began showing later.
     static Bool ranksOver(const sEntry& a, const sEntry& b);
     static std::vector<sEntry>& entries();
+    // The view in the frame driver's process set that runs the frame steps of the windows put aside.
+    class cAsideClock;
+
     // One step towards the steady state; false when nothing had to change.
     Bool settle();
+    // Whether an older showing window must go aside beneath the top one.
+    static Bool mustStepAside(const sEntry& entry, const sEntry& top);
     void placeVeil(const sEntry* top);
+    // One frame step of every window put aside, and of its shown and enabled views.
+    static void stepWindowsAside();
 
     cPicture* m_veil = nullptr;
+    cAsideClock* m_asideClock = nullptr;
     Float m_veilAlpha = 0.5f;
     // The frame driver the layer added itself to.
     cLogic* m_logic = nullptr;

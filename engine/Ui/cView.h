@@ -61,6 +61,7 @@ public:
     void absoluteDisable();
     Bool isVisible() const { return m_visible && m_parentVisible; }
     Bool isOwnVisible() const { return m_visible; }
+    Bool isOwnEnabled() const { return m_enable; }
     Bool isAbsoluteEnabled() const { return m_absolute && m_parentAbsolute; }
 
     void showTransparently();

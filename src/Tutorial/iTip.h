@@ -10,8 +10,9 @@ class cItem;
 class iTip : public cDialog
 {
 public:
-    // A tip points at what lies beneath it: it neither dims the screen nor puts other windows aside.
-    explicit iTip(cView* parent) : cDialog(parent) { cModalLayer::remove(this); }
+    // A tip points at what lies beneath it: it neither dims the screen nor puts other windows aside; a click on its
+    // own buttons is its alone.
+    explicit iTip(cView* parent) : cDialog(parent) { cModalLayer::setPassive(this, true); }
     ~iTip() noexcept(false) override = default;
 
     // The point the tip refers to ((-1, -1) for none) and the direction, in degrees, of its arrow and text.

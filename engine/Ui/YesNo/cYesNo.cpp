@@ -105,7 +105,8 @@ void cYesNo::enabled()
 void cYesNo::disabled()
 {
     cView::disabled();
-    if (m_owner != nullptr)
+    // A question held aside under a newer window is still waiting for its answer: its owner stays out of play.
+    if (m_owner != nullptr && !cModalLayer::isPutAside(this))
         m_owner->enable();
     if (cInput* input = cInput::getInstance())
     {

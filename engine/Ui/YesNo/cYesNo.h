@@ -1,7 +1,8 @@
 #pragma once
 // The modal yes/no confirmation: a nine-slice panel with a question and two captioned buttons, laid out from an
-// XML file, one callback per answer. While enabled it keeps its owner view disabled and answers Enter and Space
-// (Yes) and Escape (No); it can hold Yes disabled for a while after it is shown.
+// XML file, one callback per answer. While enabled, and while the modal layer holds it aside unanswered, it keeps its
+// owner view disabled; enabled, it answers Enter and Space (Yes) and Escape (No); it can hold Yes disabled for a
+// while after it is shown.
 #include "engine/Ui/cBorder.h"
 
 class cMultilineText;
@@ -29,7 +30,7 @@ public:
     void showed() override;
     // Disables the owner and binds the keys.
     void enabled() override;
-    // Enables the owner and unbinds the keys.
+    // Enables the owner (unless the modal layer holds the question aside, unanswered) and unbinds the keys.
     void disabled() override;
 
     void setOnYes(onSelect callback) { m_onYes = callback; }

@@ -8,6 +8,7 @@
 #include "engine/text/conversions.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/cScrollableList.h"
+#include "src/Tutorial/cTutorials.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,12 @@ protected:
             delete cPlayer::getInstance();
             new cPlayer(u"P" + toWString(std::to_string(i)));
         }
+        return openDialog();
+    }
+
+    // The dialog opened as the menu opens it, over the store as it is.
+    cScrollableSelectProfile& openDialog()
+    {
         auto* dialog = new cScrollableSelectProfile();
         dialog->onOkCallback = [](cScrollableSelectProfile*) { ++okCalls; };
         dialog->onCancelCallback = [](cScrollableSelectProfile*) { ++cancelCalls; };
@@ -203,4 +210,59 @@ TEST_F(SelectProfileTest, DeletingTheLastPlayerLeavesNoneUntilOk)
     EXPECT_FALSE(dialog.getDeleteButton()->isEnabled());
     EXPECT_FALSE(dialog.getCancelButton()->isEnabled());
     EXPECT_FALSE(dialog.getExitButton()->isEnabled());
+}
+
+TEST_F(SelectProfileTest, LeavingAfterADeletionPutsTheNewCurrentPlayersTipsInForce)
+{
+    // Four players, each having seen the first tip or not; the last made is current. A deletion of the current
+    // player makes the first one left current.
+    begin();
+    const std::pair<const char16_t*, Bool> players[] = {{u"P0", false}, {u"P1", true}, {u"P2", false}, {u"P3", true}};
+    for (const auto& [name, seen] : players)
+    {
+        delete cPlayer::getInstance();
+        new cPlayer(name);
+        cPlayer::getInstance()->setTutorialShowed(Tip_ROUND_START, seen);
+    }
+    auto* tips = new cTutorials();
+    ASSERT_TRUE(tips->isCompleted(Tip_ROUND_START));
+
+    struct sCase
+    {
+        const char* way;
+        const char16_t* deleted;
+        const char16_t* current;
+        Bool seen;
+    };
+    const sCase cases[] = {
+        {"Close", u"P3", u"P0", false},
+        {"Cancel", u"P0", u"P1", true},
+        {"Escape", u"P1", u"P2", false},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        cScrollableSelectProfile& dialog = openDialog();
+        frames(2);
+        ASSERT_EQ(dialog.getNameEdit()->getText(), c.deleted);
+        cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
+        ASSERT_EQ(questions().size(), 1u);
+        cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
+        frames(2);
+        ASSERT_EQ(cProfile::getInstance()->m_user, c.current);
+        const String way = c.way;
+        if (way == "Close")
+            cScrollableSelectProfile::onCancel(dialog.getExitButton());
+        else if (way == "Cancel")
+            cScrollableSelectProfile::onCancelForced(dialog.getCancelButton());
+        else
+        {
+            world.inputDevices().key(Control::key::escape, true);
+            world.inputDevices().key(Control::key::escape, false);
+        }
+        frames(10);
+        EXPECT_EQ(cScrollableSelectProfile::getInstance(), nullptr) << "the list was left";
+        EXPECT_EQ(tips->isCompleted(Tip_ROUND_START), c.seen);
+    }
+    delete tips;
 }

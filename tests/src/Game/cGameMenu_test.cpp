@@ -1,5 +1,8 @@
 #include "src/Game/cGameMenu.h"
 
+#include "engine/Ui/UI.h"
+#include "engine/Ui/cModalLayer.h"
+#include "engine/Ui/cPicture.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "src/Common/cHeartsButton.h"
 #include "src/Common/iLevelScreen.h"
@@ -215,6 +218,34 @@ TEST_F(GameMenuTest, ExitThenNoOrEscapeBringsTheMenuBackAtOnce)
         cGameMenu::onButton(menu->getResumeButton());
         frames(4);
     }
+}
+
+TEST_F(GameMenuTest, TheQuitQuestionOverTheOpenMenuLeavesItOnScreenOutOfPlayAndNoGivesItBack)
+{
+    open();
+    logic().requestExit();
+    frames(4);
+    cYesNo* asked = question();
+    ASSERT_NE(asked, nullptr);
+    cModalLayer* layer = cModalLayer::getInstance();
+    EXPECT_EQ(layer->getTop(), asked);
+    // The menu stays where it was, dimmed beneath the question's veil and out of play.
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->isEnabled());
+    const auto& drawn = UI::getControls();
+    const auto place = [&](const cControl* control) { return std::find(drawn.begin(), drawn.end(), control); };
+    EXPECT_LT(place(menu->getResumeButton()), place(layer->getVeil()));
+    EXPECT_LT(place(layer->getVeil()), place(asked));
+
+    // Escape is the question's: No gives the menu back, still open over the paused level.
+    escape();
+    frames(4);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_TRUE(isOpen(menu));
+    EXPECT_EQ(layer->getTop(), menu);
+    EXPECT_FALSE(level->isScreenEnabled());
+    cGameMenu::onButton(menu->getResumeButton());
+    EXPECT_TRUE(level->isScreenEnabled());
 }
 
 TEST_F(GameMenuTest, ExitThenYesDeletesTheSavedLevelAndStartsTheShop)

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A tip's OK button over the board, driven frame by frame with real clicks: a player who has seen every tip but the
+# round start's and the lightning's continues a saved level (no move is made, so nothing refills the board). Each
+# tip's OK button lies over a piece, and each tip is closed by a press and a release on its OK, as a new player closes
+# the first level's two tips: the tip closes, done, no piece is selected, no move is counted and the board stays as
+# it was.
+GAME=$1
+source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
+ART="$E2E_BUILD/tipok_e2e"
+stage_first_aim "$DRIVER" 900000
+no_logos
+[ -f "$E2E_DATA/Tutorial/Tutorial.xml" ] || { echo "no tips file in $E2E_DATA"; exit 1; }
+# Every tip seen but the round start's (1) and the lightning's (20).
+settings=(gp_ComicsState=1 iu_ItemAvailable_5_0=1 iu_ItemAvailable_5_2=1)
+for tip in $(seq 0 42); do
+    [ "$tip" = 1 ] || [ "$tip" = 20 ] || settings+=("tut_TutorialShowed_$tip=1")
+done
+write_player "$PROFILES" Tess "${settings[@]}"
+# Diagonal stripes of the three first colours, no line, the lightning on (6, 0), and at the bottom left two pieces
+# of one colour, so that a move is left and the board never deals itself anew.
+write_level_save 12412452/24124124/41241241/12412412/24124124/41241241/12412412/22124124 \
+    --kinds=------2-/--------/--------/--------/--------/--------/--------/-------- --moves 30
+
+# piece_under X Y: "C R" of the cell whose piece lies under the client point, from the last asked state; empty when
+# the point lies between or beside the cells.
+piece_under() {
+    local x0 y0 dx dy
+    read -r x0 y0 dx dy <<<"$(state_line cells)"
+    awk -v x="$1" -v y="$2" -v x0="$x0" -v y0="$y0" -v dx="$dx" -v dy="$dy" 'BEGIN {
+        c = int((x - x0) / dx + 0.5); r = int((y - y0) / dy + 0.5)
+        if (c < 0 || c > 7 || r < 0 || r > 7) exit
+        ex = x - (x0 + c * dx); ey = y - (y0 + r * dy)
+        if (ex < 0) ex = -ex; if (ey < 0) ey = -ey
+        if (ex < dx * 0.4 && ey < dy * 0.4) print c, r }'
+}
+
+# close_tip TIP: waits for the tip, past its close block, then closes it by a press and a release on its OK button
+# and checks that the board did not take the click.
+close_tip() {
+    local tip=$1 grid moves cell
+    wait_state 900 "^tip $tip\$ && ^views .*cBlockingTip( |$)" "tip $tip"
+    frames 90
+    state
+    grid=$(state_line grid)
+    moves=$(board_value moves)
+    button tipok
+    cell=$(piece_under "$BX" "$BY")
+    echo "tip $tip: its OK at $BX $BY, over the piece at ${cell:-none}"
+    [ -n "$cell" ] || fail "tip $tip: its OK button lies over no piece, so this run shows nothing"
+    shot "tip${tip}_shown"
+    press "$BX" "$BY"
+    frames 2
+    release
+    wait_state 600 "!cBlockingTip" "tip $tip closed"
+    frames 30
+    state
+    shot "tip${tip}_closed"
+    [ -z "$(state_line selected)" ] || fail "tip $tip: the click selected the piece at $(state_line selected)"
+    [ "$(board_value moves)" = "$moves" ] || fail "tip $tip: a move was counted ($moves, now $(board_value moves))"
+    [ "$(state_line grid)" = "$grid" ] || fail "tip $tip: the board changed"
+    [[ " $(state_line "tips done") " == *" $tip "* ]] || fail "tip $tip: closed but not done"
+    # The pointer off the board again: a piece under it opens its help cloud, which holds the next tip back.
+    xdotool mousemove --window "$window" 5 5
+}
+
+cd "$E2E_DIR/cwd"
+enter_level
+close_tip 1
+close_tip 20
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
+echo "tipok e2e: passed"
