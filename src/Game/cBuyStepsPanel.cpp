@@ -6,6 +6,7 @@
 #include "engine/core/SysUtils.h"
 #include "engine/input/cInput.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
@@ -37,6 +38,8 @@ cBuyStepsPanel::cBuyStepsPanel(cView*) : cBorder(nullptr)
         m_yesButton = new cAnimButton(this);
         m_captionText = new cMultilineText(this);
         m_countText = new cMultilineText(this);
+        m_yesCaption = new cTextLine(this);
+        m_backCaption = new cTextLine(this);
         m_backButton->setOnClick(&cBuyStepsPanel::onClick);
         m_yesButton->setOnClick(&cBuyStepsPanel::onBtnClick);
         iXML* document = cResourceManager::getInstance()->getXML(layoutFile);
@@ -72,10 +75,9 @@ void cBuyStepsPanel::loadXML(iXML* xml)
             sysLog("%s", "The buy-steps panel has no Cost or StepsCount");
         fromWString((*xml)[u"Cost"], m_cost);
         fromWString((*xml)[u"StepsCount"], m_stepsCount);
-        const std::pair<const char*, cView*> nodes[] = {{"BackButton", m_backButton},
-                                                        {"YesButton", m_yesButton},
-                                                        {"CaptionText", m_captionText},
-                                                        {"CountText", m_countText}};
+        const std::pair<const char*, cView*> nodes[] = {{"BackButton", m_backButton},   {"YesButton", m_yesButton},
+                                                        {"CaptionText", m_captionText}, {"CountText", m_countText},
+                                                        {"YesCaption", m_yesCaption},   {"BackCaption", m_backCaption}};
         for (const auto& [name, view] : nodes)
         {
             iXML* node = nullptr;

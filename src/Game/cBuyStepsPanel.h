@@ -6,6 +6,7 @@
 #include "engine/core/cSingleton.h"
 
 class cMultilineText;
+class cTextLine;
 
 class cBuyStepsPanel : public cBorder, public Engine::cSingleton<cBuyStepsPanel>
 {
@@ -17,7 +18,7 @@ public:
     ~cBuyStepsPanel() noexcept(false) override;
 
     // The border's keys, "EffectMoveSpeed", "Cost" and "StepsCount", and the children "BackButton", "YesButton",
-    // "CaptionText" and "CountText".
+    // "CaptionText" and "CountText", and our own "YesCaption" and "BackCaption": the word under each picture button.
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // The stars line and whether the yes button may buy.
@@ -39,6 +40,8 @@ public:
     cAnimButton* getBackButton() const { return m_backButton; }
     cMultilineText* getCaptionText() const { return m_captionText; }
     cMultilineText* getCountText() const { return m_countText; }
+    cTextLine* getYesCaption() const { return m_yesCaption; }
+    cTextLine* getBackCaption() const { return m_backCaption; }
 
     fOnClose onClose = nullptr;
 
@@ -52,6 +55,8 @@ private:
     ULong m_cost = 0;
     cMultilineText* m_captionText = nullptr;
     cMultilineText* m_countText = nullptr;
+    cTextLine* m_yesCaption = nullptr;
+    cTextLine* m_backCaption = nullptr;
     WString m_countTemplate;
     Bool m_escapeBound = false;
 };

@@ -34,6 +34,7 @@
 #include "src/Game/cTimeBar.h"
 #include "src/Game/saveBytes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -44,6 +45,19 @@ const UInt backgrounds[4] = {1, 3, 2, 4};
 UInt backgroundCounter = 0;
 // The fixed part of the save before the board's cells: both bars (16 bytes), rows and columns.
 constexpr ULong saveHeader = 24;
+// The words under the moves by the zone the rings show: none left, bronze, silver, gold.
+const char16_t* const movesCaptions[4] = {u"LEVEL_MOVES_NONE", u"LEVEL_MOVES_BRONZE", u"LEVEL_MOVES_SILVER",
+                                          u"LEVEL_MOVES_GOLD"};
+const char16_t* const goalReachedCaption = u"LEVEL_GOAL_REACHED";
+
+// Shows the amount at once, without a count.
+void showAmount(cCurrencyText* text, ULong amount)
+{
+    if (text->getValue() == amount && text->getCurrent() == amount)
+        return;
+    text->setValue(amount);
+    text->setCurrent(amount);
+}
 
 iXML* child(iXML* xml, const String& name)
 {
@@ -129,6 +143,8 @@ cGame::cGame(cView* parent) : cBack(parent)
         m_crystalsText = new cTextLine(this);
         m_levelText = new cTextLine(this);
         m_goalText = new cTextLine(this);
+        m_levelScoreText = new cCurrencyText(this);
+        m_movesText = new cTextLine(this);
         m_scoresEffect = cEffectsManager::placeEffect<Engine::cNovaEffect>("ScoresTextEffect", this, Vector2());
         m_crystalsEffect = cEffectsManager::placeEffect<Engine::cNovaEffect>("CrystalTextEffect", this, Vector2());
         m_buyStepsButton = new cAnimButton(this);
@@ -175,16 +191,23 @@ void cGame::loadXML(iXML* xml)
         if (back == nullptr)
             throw Engine::cTrace(backName + " not found!");
         loadLevelBack(back);
-        const std::pair<const char*, cView*> nodes[] = {
-            {"ScoreText", m_scoreText},          {"CrystalsText", m_crystalsText},
-            {"ProgressBar", m_progressBar},      {"TimeBar", m_timeBar},
-            {"MenuBtn", m_menuButton},           {"StartLevelCounter", m_startCounter},
-            {"FinishLevelPanel", m_finishPanel}, {"BuyStepsButton", m_buyStepsButton},
-            {"LevelText", m_levelText},          {"GoalText", m_goalText}};
+        const std::pair<const char*, cView*> nodes[] = {{"ScoreText", m_scoreText},
+                                                        {"CrystalsText", m_crystalsText},
+                                                        {"ProgressBar", m_progressBar},
+                                                        {"TimeBar", m_timeBar},
+                                                        {"MenuBtn", m_menuButton},
+                                                        {"StartLevelCounter", m_startCounter},
+                                                        {"FinishLevelPanel", m_finishPanel},
+                                                        {"BuyStepsButton", m_buyStepsButton},
+                                                        {"LevelText", m_levelText},
+                                                        {"GoalText", m_goalText},
+                                                        {"LevelScoreText", m_levelScoreText},
+                                                        {"MovesText", m_movesText}};
         for (const auto& [name, view] : nodes)
             if (iXML* node = child(xml, name))
                 view->loadXML(node);
         m_levelTemplate = m_levelText->getText();
+        m_goalTemplate = m_goalText->getText();
         updateLevelCaption();
         // The sparks burst over their counters, wherever the layout puts those.
         if (m_scoresEffect != nullptr)
@@ -335,14 +358,56 @@ void cGame::updateLevelCaption()
     WString level = m_levelTemplate;
     replaceAll(level, u"%d", toWString(static_cast<Int>(player != nullptr ? player->getLevelsComplete() + 1 : 1)));
     m_levelText->setText(level);
-    m_goalText->setText(toWString(static_cast<Int>(std::trunc(m_progressBar->getAim()))));
+    // A layout without "%d" in its goal line shows the bare number.
+    WString goal = m_goalTemplate.find(u"%d") != WString::npos ? m_goalTemplate : WString(u"%d");
+    replaceAll(goal, u"%d", toWString(static_cast<Int>(std::trunc(m_progressBar->getAim()))));
+    m_goalText->setText(goal);
+}
+
+void cGame::updateMovesCaption()
+{
+    // Once the level is won the rings run down into the finish panel's suns: the word has nothing left to name.
+    if (m_finishPanel->isVisible())
+    {
+        if (m_movesText->isOwnVisible())
+            m_movesText->hide();
+        return;
+    }
+    if (!m_movesText->isOwnVisible())
+        m_movesText->show();
+    const Float t = m_timeBar->displayValue;
+    const Int zone = !(t > 0) ? 0 : (t <= m_timeBar->getBronzeTime() ? 1 : (t <= m_timeBar->getSilverTime() ? 2 : 3));
+    if (zone == m_movesZone)
+        return;
+    m_movesZone = zone;
+    m_movesText->setText(movesCaptions[zone]);
+}
+
+void cGame::followFinishPanel()
+{
+    const ULong played = m_score > 0 ? static_cast<ULong>(m_score) : 0;
+    const ULong level = std::max(played, m_finishPanel->getScoresText()->getCurrent());
+    showAmount(m_levelScoreText, level);
+    showAmount(m_scoreText, m_scoresAtStart + level);
+    if (!m_goalReachedShown)
+    {
+        m_goalReachedShown = true;
+        m_goalText->setText(goalReachedCaption);
+    }
 }
 
 void cGame::update()
 {
     m_crystalsText->setText(toWString(static_cast<Int>(getCrystalsLeft())));
+    // The finish has booked the level into the player's total already: the column counts with the panel.
+    if (m_finishPanel->isVisible())
+    {
+        followFinishPanel();
+        return;
+    }
     const Long total = getTotalScore();
     m_scoreText->setValue(total > 0 ? static_cast<ULong>(total) : 0);
+    m_levelScoreText->setValue(m_score > 0 ? static_cast<ULong>(m_score) : 0);
 }
 
 Long cGame::getTotalScore() const
@@ -377,12 +442,15 @@ void cGame::startGame(Bool continueSaved)
         }
         m_pendingFlag = false;
         m_pendingCounter = 0;
+        m_scoresAtStart = player != nullptr ? player->getScores() : 0;
+        m_goalReachedShown = false;
         m_timeBar->setGoldTime(balance != nullptr ? balance->getGoldTime() : 0.0f);
         m_timeBar->setSilverTime(balance != nullptr ? balance->getSilverTime() : 0.0f);
         m_timeBar->setBronzeTime(balance != nullptr ? balance->getBronzeTime() : 0.0f);
         m_timeBar->setRunning(true);
         m_timeBar->setTime(balance != nullptr ? balance->getStartTime() : 0.0f);
         m_timeBar->disable();
+        updateMovesCaption();
         m_menuButton->enable();
         m_buyStepsButton->enable();
         m_progressBar->setProgress(0);
@@ -457,6 +525,9 @@ void cGame::OnFinishBoard(void* data)
 void cGame::process()
 {
     cBack::process();
+    updateMovesCaption();
+    if (m_finishPanel->isVisible())
+        followFinishPanel();
     if (m_startCuePending)
     {
         m_startCuePending = false;

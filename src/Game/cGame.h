@@ -110,6 +110,8 @@ public:
     cTextLine* getCrystalsText() const { return m_crystalsText; }
     cTextLine* getLevelText() const { return m_levelText; }
     cTextLine* getGoalText() const { return m_goalText; }
+    cCurrencyText* getLevelScoreText() const { return m_levelScoreText; }
+    cTextLine* getMovesText() const { return m_movesText; }
     // The sparks over the score and the crystal counters; null when the effect cache gave none.
     Engine::cNovaEffect* getScoresEffect() const { return m_scoresEffect; }
     Engine::cNovaEffect* getCrystalsEffect() const { return m_crystalsEffect; }
@@ -120,6 +122,12 @@ private:
     void loadLevelBack(iXML* xml);
     // The level's number (the player's finished levels plus one) and the score it needs, shown for the whole level.
     void updateLevelCaption();
+    // The word under the moves: which medal the number in the rings counts towards, by the zone the rings show.
+    void updateMovesCaption();
+    // While the finish panel counts the level's result, the column counts with it: the level's score is what the
+    // panel has counted (never less than the score played) and the game's total is the total before the level plus
+    // that, so both end where the panel ends.
+    void followFinishPanel();
 
     cStartLevelCounter* m_startCounter = nullptr;
     cFinishLevelPanel* m_finishPanel = nullptr;
@@ -133,10 +141,20 @@ private:
     cCurrencyText* m_scoreText = nullptr;
     cTextLine* m_crystalsText = nullptr;
     // Our own captions beside the progress bar: "LevelText" fills its text's "%d" with the level's number,
-    // "GoalText" shows the stage's win score.
+    // "GoalText" its "%d" with the stage's win score; "LevelScoreText" counts the level's own score (the score text
+    // counts the game's total); "MovesText" names the medal the moves count towards.
     cTextLine* m_levelText = nullptr;
     cTextLine* m_goalText = nullptr;
+    cCurrencyText* m_levelScoreText = nullptr;
+    cTextLine* m_movesText = nullptr;
     WString m_levelTemplate;
+    WString m_goalTemplate;
+    // The zone the moves caption names (0 none, 1 bronze, 2 silver, 3 gold), -1 before the first.
+    Int m_movesZone = -1;
+    // The player's total when the level started: the finish books the level into the player's total at once, while
+    // the column counts it in with the panel.
+    ULong m_scoresAtStart = 0;
+    Bool m_goalReachedShown = false;
     Engine::cNovaEffect* m_scoresEffect = nullptr;
     Engine::cNovaEffect* m_crystalsEffect = nullptr;
     Bool m_startCuePending = false;

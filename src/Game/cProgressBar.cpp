@@ -140,6 +140,8 @@ cProgressBar::cProgressBar(cView* parent) : cBack(parent)
         m_progress = new cProgressFloat(this);
         m_aimText = new cTextLine(this);
         m_progressText = new cTextLine(this);
+        m_aimCaption = new cTextLine(this);
+        m_progressCaption = new cTextLine(this);
         m_bubbles =
             cEffectsManager::placeEffect<Engine::cNovaEffect>("ProgressBarBurbles", this, fillLevel(getProgress()));
         cEffectsManager::replayEffect(m_bubbles);
@@ -179,8 +181,14 @@ void cProgressBar::loadXML(iXML* xml)
             m_aimText->loadXML(node);
         if (iXML* node = child(xml, "ProgressText"))
             m_progressText->loadXML(node);
-        m_aimText->hide();
-        m_progressText->hide();
+        if (iXML* node = child(xml, "AimCaption"))
+            m_aimCaption->loadXML(node);
+        if (iXML* node = child(xml, "ProgressCaption"))
+            m_progressCaption->loadXML(node);
+        const Vector2 number = m_progressText->getPosition(), caption = m_progressCaption->getPosition();
+        m_progressCaptionOffset = Vector2(caption.x - number.x, caption.y - number.y);
+        showNumber(m_aimText, false);
+        showNumber(m_progressText, false);
         m_socketProto->hide();
         if (m_bubbles != nullptr)
             m_bubbles->setPosition(fillLevel(getProgress()));
@@ -199,6 +207,7 @@ Float cProgressBar::getAim() const
 
 void cProgressBar::setAim(const Float& value)
 {
+    m_numbersQuiet = false;
     m_progress->setMaxValue(value);
     m_aimText->setText(truncated(value));
 }
@@ -239,18 +248,36 @@ void cProgressBar::setProgress(const Float& value)
         const Vector2 level = fillLevel(getProgress());
         if (m_bubbles != nullptr)
             m_bubbles->setPosition(level);
-        m_progressText->show();
-        m_textsCounter = m_textsShowTime;
         m_progressText->setPosition(Vector2(m_progressText->getPosition().x, level.y));
+        placeProgressCaption();
+        if (m_numbersQuiet)
+            return;
+        showNumber(m_progressText, true);
+        m_textsCounter = m_textsShowTime;
         const Vector2 a = m_progressText->getPosition();
         const Vector2 b = m_aimText->getPosition();
         const Float d2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
         const Float h = m_progressText->getHeight();
-        if (h * h < d2)
-            m_aimText->show();
-        else
-            m_aimText->hide();
+        showNumber(m_aimText, h * h < d2);
     });
+}
+
+void cProgressBar::showNumber(cTextLine* number, Bool shown)
+{
+    cTextLine* caption = number == m_aimText ? m_aimCaption : m_progressCaption;
+    for (cTextLine* line : {number, caption})
+    {
+        if (shown)
+            line->show();
+        else
+            line->hide();
+    }
+}
+
+void cProgressBar::placeProgressCaption()
+{
+    const Vector2 at = m_progressText->getPosition();
+    m_progressCaption->setPosition(Vector2(at.x + m_progressCaptionOffset.x, at.y + m_progressCaptionOffset.y));
 }
 
 Bool cProgressBar::isFull() const
@@ -308,6 +335,7 @@ void cProgressBar::sortCrystals()
 
 void cProgressBar::pullAllCrystals()
 {
+    m_numbersQuiet = false;
     m_openedCrystals = 0;
     m_crystalsLeft = 0;
     m_reminderCounter = 0;
@@ -346,6 +374,10 @@ Vector2 cProgressBar::getPositionOfNextCrystal() const
 
 void cProgressBar::playFullEffect()
 {
+    m_numbersQuiet = true;
+    m_textsCounter = 0;
+    showNumber(m_aimText, false);
+    showNumber(m_progressText, false);
     cEffectsManager::playEffectOnce("ProgressReached", this, getBarPosition());
 }
 
@@ -390,14 +422,14 @@ void cProgressBar::process()
         m_textsCounter -= m_textsHideSpeed * dt;
         if (m_textsCounter > 0)
         {
-            m_aimText->setAlpha(m_textsCounter);
-            m_progressText->setAlpha(m_textsCounter);
+            for (cTextLine* line : {m_aimText, m_progressText, m_aimCaption, m_progressCaption})
+                line->setAlpha(m_textsCounter);
         }
         else
         {
             m_textsCounter = 0;
-            m_aimText->hide();
-            m_progressText->hide();
+            showNumber(m_aimText, false);
+            showNumber(m_progressText, false);
         }
     }
 }

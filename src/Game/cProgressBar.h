@@ -2,7 +2,8 @@
 // The level's score gauge: a vertical fill from the bottom whose maximum is the score needed to win. Crystal
 // sockets along it are gates: progress never passes the next closed socket until a crystal collected on the board
 // opens it. The bar keeps the count of crystals still to be collected, a reminder counter for a player stuck at a
-// socket, fading numbers for the progress and the aim, bubbles on the fill level and a wave over the sockets.
+// socket, fading numbers for the progress and the aim (each with an optional word naming it), bubbles on the fill
+// level and a wave over the sockets. Once the level has reached its aim the numbers stay away while the bar empties.
 #include "engine/Ui/Back/cBack.h"
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cPicture.h"
@@ -64,7 +65,8 @@ public:
 
     void process() override;
     // The screen keys, "WaveAnimPeriod", "WaveMoveSpeed" and "TextsHideSpeed", and the children "Progress",
-    // "SocketProto", "AimText" and "ProgressText".
+    // "SocketProto", "AimText" and "ProgressText", and our own "AimCaption" and "ProgressCaption": the word over
+    // each number, which keeps its place beside its number as laid out and shows and fades with it.
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
 
@@ -86,6 +88,8 @@ public:
     virtual Float getNextCrystalValue() const;
     virtual Vector2 getPositionOfProgress() const;
     virtual Vector2 getPositionOfNextCrystal() const;
+    // The aim is reached: the effect plays, and the numbers stay hidden until the next aim is set, so the bar
+    // empties into the finish panel's count without a number running down beside it.
     virtual void playFullEffect();
     // Once the player has been held at a closed socket for eight updates: a hint effect at it.
     virtual Bool showReminder();
@@ -102,6 +106,8 @@ public:
     Int getReminderCounter() const { return m_reminderCounter; }
     cTextLine* getProgressText() const { return m_progressText; }
     cTextLine* getAimText() const { return m_aimText; }
+    cTextLine* getProgressCaption() const { return m_progressCaption; }
+    cTextLine* getAimCaption() const { return m_aimCaption; }
     cProgressFloat* getProgressPicture() const { return m_progress; }
     Engine::cNovaEffect* getBubbles() const { return m_bubbles; }
     Float getTextsCounter() const { return m_textsCounter; }
@@ -109,8 +115,18 @@ public:
     static void resetCountdowns();
 
 private:
+    // The numbers' shown state, alpha and the progress caption's place follow their numbers.
+    void showNumber(cTextLine* number, Bool shown);
+    void placeProgressCaption();
+
     cTextLine* m_progressText = nullptr;
     cTextLine* m_aimText = nullptr;
+    cTextLine* m_progressCaption = nullptr;
+    cTextLine* m_aimCaption = nullptr;
+    // The progress caption's place relative to the progress number, as laid out.
+    Vector2 m_progressCaptionOffset;
+    // Set when the aim is reached, cleared by a new aim: setProgress moves the fill but shows no number.
+    Bool m_numbersQuiet = false;
     Float m_textsShowTime = 3.0f;
     Float m_textsCounter = 0;
     Float m_textsHideSpeed = 1.0f;

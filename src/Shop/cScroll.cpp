@@ -87,6 +87,7 @@ cScroll::cScroll(cView* parent) : iScroll(parent)
         BuildButtonText = new cMultilineText(this);
         Cursor = new cNovaEffect(this, String());
         HintText = new cTextLine(this);
+        BuyButtonIcon = new cPicture(BuyButton);
         cResourceManager* cache = cResourceManager::getInstance();
         iXML* document = cache != nullptr ? cache->getXML("Shop/Scroll.xml") : nullptr;
         if (document == nullptr)
@@ -108,6 +109,8 @@ void cScroll::loadXML(iXML* xml)
             NeedStarsHint = localised((*xml)[u"NeedStarsHint"]);
         if (!(*xml)[u"BuyPrevHint"].empty())
             BuyPrevHint = localised((*xml)[u"BuyPrevHint"]);
+        if (!(*xml)[u"OwnedHint"].empty())
+            OwnedHint = localised((*xml)[u"OwnedHint"]);
         Animation::readKey(xml, u"LeftScrollStartOffset", LeftScrollStartOffset);
         Animation::readKey(xml, u"RightScrollStartOffset", RightScrollStartOffset);
         Animation::readKey(xml, u"OpenScrollSpeed", OpenScrollSpeed);
@@ -141,6 +144,7 @@ void cScroll::loadXML(iXML* xml)
         BuildButtonText->hide();
         if (xml->get("HintText", node))
             HintText->loadXML(node);
+        hintWarningColor = HintText->getColor();
         HintText->hide();
         if (xml->get("BuyButton", node))
             BuyButton->loadXML(node);
@@ -149,6 +153,8 @@ void cScroll::loadXML(iXML* xml)
         if (xml->get("BuyButtonMax", node))
             BuyButtonMax.loadXML(node);
         buyButtonPosition = BuyButton->getPosition();
+        if (xml->get("BuyButtonIcon", node))
+            BuyButtonIcon->loadXML(node);
         if (xml->get("BackButton", node))
             BackButton->loadXML(node);
         if (xml->get("LeftScroll", node))
@@ -274,8 +280,8 @@ void cScroll::loadXML(iXML* xml)
 void cScroll::getXMLKeys(std::vector<const char16_t*>& keys) const
 {
     cDialog::getXMLKeys(keys);
-    keys.insert(keys.end(), {u"NeedStarsHint", u"BuyPrevHint", u"LeftScrollStartOffset", u"RightScrollStartOffset",
-                             u"OpenScrollSpeed", u"ScaleScrollSpeed", u"FadeOffTime"});
+    keys.insert(keys.end(), {u"NeedStarsHint", u"BuyPrevHint", u"OwnedHint", u"LeftScrollStartOffset",
+                             u"RightScrollStartOffset", u"OpenScrollSpeed", u"ScaleScrollSpeed", u"FadeOffTime"});
 }
 
 void cScroll::hideParts()
@@ -487,6 +493,9 @@ void cScroll::update()
         if (avail && u == up)
         {
             BuyButton->hide();
+            // Bought already: when it is the level's last step, nothing more is offered here.
+            if (up >= level.MaxUpgrade)
+                showHint(OwnedHint, false);
             return;
         }
         const Bool purchasable = (avail && u == up + 1) || (!avail && prevAvail && u == 0);
@@ -516,6 +525,8 @@ void cScroll::update()
         {
             if (socket != nullptr)
                 socket->getLockPicture()->hide();
+            if (!avail && !prevAvail)
+                showHint(BuyPrevHint, false);
             return;
         }
         if (socket != nullptr)
@@ -647,11 +658,19 @@ Bool cScroll::upgradeItem()
         {
             WString hint = NeedStarsHint;
             replaceAll(hint, u"%d", toWString(std::to_string(missing)));
-            HintText->setText(hint);
-            HintText->show();
+            showHint(hint, true);
         }
         return bought;
     });
+}
+
+void cScroll::showHint(const WString& text, Bool warning)
+{
+    if (text.empty())
+        return;
+    HintText->setColor(warning ? hintWarningColor : CaptionText->getColor());
+    HintText->setText(text);
+    HintText->show();
 }
 
 void cScroll::updateTutorial()
@@ -868,6 +887,8 @@ Bool cScroll::taskFadeOffProc(void* data)
          std::initializer_list<cControl*>{scroll->leftSide.view, scroll->rightSide.view, scroll->InfoText,
                                           scroll->CaptionText, scroll->BackButton, scroll->BuyButton, scroll->Scheme})
         control->setAlpha(a);
+    scroll->BuyButtonIcon->setAlpha(a);
+    scroll->HintText->setAlpha(a);
     scroll->ScrollBack->setAlphaTree(a);
     for (const sLevelInfo& level : scroll->getColorInfo(scroll->colorShown).levels)
     {
@@ -899,6 +920,9 @@ void cScroll::closeImmediately()
             control->setAlpha(1);
             control->hide();
         }
+        BuyButtonIcon->setAlpha(1);
+        HintText->setAlpha(1);
+        HintText->hide();
         ScrollBack->setAlphaTree(1);
         ScrollBack->hide();
         const sColorInfo& info = getColorInfo(colorShown);

@@ -2,7 +2,8 @@
 // The upgrade scroll: a parchment between two rollers in which the item levels of one colour are unlocked and
 // upgraded with stars. It unrolls from the colour's medal, shows one medal per item level, the caption, text,
 // scheme and video of the selected upgrade, a buy button with the price and, while houses are missing, labels
-// naming them, and a line that says how many stars a refused purchase lacks; it fades out when closed. Built once from
+// naming them, and a line that says why nothing is offered (the level is complete, or the level before it is still
+// locked) or how many stars a refused purchase lacks; it fades out when closed. Built once from
 // "Shop/Scroll.xml" and reused for every colour. Prices and house needs come from the tuning table; every purchase is
 // saved at once.
 #include "engine/Ui/cButtonPrototype.h"
@@ -112,6 +113,7 @@ public:
     const std::vector<Engine::cTextAnimButton*>& getBuildButtons() const { return buildButtons; }
     cMultilineText* getBuildButtonText() const { return BuildButtonText; }
     cTextLine* getHintText() const { return HintText; }
+    cPicture* getBuyButtonIcon() const { return BuyButtonIcon; }
     cMultilineText* getInfoText() const { return InfoText; }
     cTextLine* getCaptionText() const { return CaptionText; }
     cVideoTutorial* getVideo() const { return Video; }
@@ -133,6 +135,8 @@ private:
     UInt builtHouses(UInt level, UInt upgrade) const;
     const sLevelInfo* levelInfo(UInt level) const;
     void hideParts();
+    // A warning (the stars a purchase lacks) in the line's own colour, a notice in the heading's.
+    void showHint(const WString& text, Bool warning);
     static void playCue(const char* name);
 
     Engine::cPersonage runner;
@@ -156,9 +160,14 @@ private:
     cMultilineText* InfoText = nullptr;
     cTextLine* CaptionText = nullptr;
     cMultilineText* BuildButtonText = nullptr;
-    // Our own line ("HintText"): NeedStarsHint with its "%d" filled after a purchase the stars could not pay;
-    // every display refresh hides it again.
+    // Our own line ("HintText"): why the buy button offers nothing (OwnedHint when every step of the level is
+    // bought, BuyPrevHint while the level before is locked), or NeedStarsHint with its "%d" filled after a purchase
+    // the stars could not pay; every display refresh sets it anew.
     cTextLine* HintText = nullptr;
+    // Our own star beside the price on the buy button ("BuyButtonIcon"), a child of the button.
+    cPicture* BuyButtonIcon = nullptr;
+    WString OwnedHint;
+    DXColor hintWarningColor;
     cVideoTutorial* Video = nullptr;
     Engine::cNovaEffect* Cursor = nullptr;
     cPicture* Scheme = nullptr;

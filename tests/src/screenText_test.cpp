@@ -1,8 +1,10 @@
 // The shipped screens' captions as the recording device draws them: each screen is built from its shipped layout
 // and strings in the state a player sees, and every text line on it is drawn alone, so the quads drawn with its
 // font image are its glyphs. No caption is cut by the window's edge or leaves the view that holds it (the nearest
-// sized view above it: its button, panel, box or bubble), and no caption's glyphs cross another caption's, unless a
-// picture drawn between the two covers the lower one.
+// sized view above it: its button, panel, box or bubble; a counter's plate), and no caption's glyphs cross another
+// caption's, unless a picture drawn between the two covers the lower one. On the level, the shop and their panels
+// every bare number says what it counts (a word or a small icon stands beside it), and a picture button without a
+// caption has its word beside it.
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/UI.h"
 #include "engine/Ui/YesNo/cYesNo.h"
@@ -15,19 +17,23 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/cXML.h"
 #include "src/Common/cAchievementManager.h"
+#include "src/Common/cAchievementPopup.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cCurrencyText.h"
 #include "src/Common/cHeartsButton.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/cScrollableSelectProfile.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Effects/cFlyTextEffect.h"
 #include "src/Game/Board/cBoard.h"
+#include "src/Game/Board/cCell.h"
 #include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cBuyStepsPanel.h"
 #include "src/Game/cBuyTimeDialog.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cGameMenu.h"
+#include "src/Game/cProgressBar.h"
 #include "src/Game/cTimeBar.h"
 #include "src/MainMenu/cAchivements.h"
 #include "src/MainMenu/cCredits.h"
@@ -96,6 +102,41 @@ Rect overlap(const Rect& a, const Rect& b)
 {
     return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                 std::min(a.bottom, b.bottom)};
+}
+
+// How far apart two boxes stand: the larger of the gaps across and down, 0 when they meet.
+Float gap(const Rect& a, const Rect& b)
+{
+    const Float across = std::max({0.0f, a.left - b.right, b.left - a.right});
+    const Float down = std::max({0.0f, a.top - b.bottom, b.top - a.bottom});
+    return std::max(across, down);
+}
+
+// Digits alone, or with the rounding's letter: a number that does not say what it counts.
+Bool isBareNumber(const WString& text)
+{
+    if (text.empty() || text.front() < u'0' || text.front() > u'9')
+        return false;
+    for (char16_t c : text)
+        if ((c < u'0' || c > u'9') && c != u'K')
+            return false;
+    return true;
+}
+
+Bool hasWord(const WString& text)
+{
+    Int letters = 0;
+    for (char16_t c : text)
+        letters += (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ? 1 : 0;
+    return letters >= 3;
+}
+
+Bool within(const cView* view, const cView* ancestor)
+{
+    for (; view != nullptr; view = view->getParent())
+        if (view == ancestor)
+            return true;
+    return false;
 }
 
 String shippedFile(const String& relative)
@@ -272,6 +313,14 @@ protected:
                     << describe(caption.line) << " at " << describe(caption.bounds) << " leaves its view at "
                     << describe(getRect(holder));
             }
+            // A counter on a plate keeps its digits on the plate.
+            if (auto* amount = dynamic_cast<cCurrencyText*>(caption.line))
+                if (const cPicture* plate = amount->getBack(); plate != nullptr && plate->isVisible())
+                {
+                    EXPECT_TRUE(inside(caption.bounds, getRect(plate)))
+                        << describe(caption.line) << " at " << describe(caption.bounds) << " runs past its plate at "
+                        << describe(getRect(plate));
+                }
         }
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j)
@@ -290,6 +339,82 @@ protected:
                         }
             nextPair:;
             }
+    }
+
+    // Every bare number shown says what it counts: a caption with a word, or a small icon (a picture of at most 48
+    // pixels), stands within 24 pixels of it, or of the button or ring it sits on.
+    void expectNumbersSaid(const String& label)
+    {
+        SCOPED_TRACE(label);
+        const std::vector<sCaption> shown = captions();
+        Int numbers = 0;
+        for (const sCaption& number : shown)
+        {
+            if (!isBareNumber(number.line->getText()))
+                continue;
+            ++numbers;
+            Rect box = number.bounds;
+            const cControl* holder = holderOf(number.line);
+            if (dynamic_cast<const cButtonPrototype*>(holder) != nullptr ||
+                dynamic_cast<const cTimeBar*>(holder) != nullptr)
+                box = getRect(holder);
+            Bool said = false;
+            for (const sCaption& word : shown)
+                said = said || (hasWord(word.line->getText()) && gap(word.bounds, box) <= 24);
+            for (cControl* control : UI::getControls())
+            {
+                if (said)
+                    break;
+                if (control == holder || dynamic_cast<cTextLine*>(control) != nullptr || !control->isVisible() ||
+                    control->getCurrentTexture() == nullptr)
+                    continue;
+                const Rect r = getRect(control);
+                const Float w = r.right - r.left, h = r.bottom - r.top;
+                said = w >= 12 && h >= 12 && w <= 48 && h <= 48 && gap(r, box) <= 24 && !inside(box, r);
+            }
+            EXPECT_TRUE(said) << describe(number.line) << " at " << describe(number.bounds)
+                              << " does not say what it counts";
+        }
+        EXPECT_GE(numbers, 1) << "numbers shown";
+    }
+
+    // A shown button with a picture and no caption of its own has a word within 24 pixels of it.
+    void expectPictureButtonsSaid(const String& label, std::initializer_list<const cControl*> buttons)
+    {
+        SCOPED_TRACE(label);
+        const std::vector<sCaption> shown = captions();
+        for (const cControl* button : buttons)
+        {
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isVisible());
+            Bool said = false;
+            for (const sCaption& word : shown)
+                said = said || (hasWord(word.line->getText()) && gap(word.bounds, getRect(button)) <= 24);
+            EXPECT_TRUE(said) << "the button at " << describe(getRect(button)) << " has no word beside it";
+        }
+    }
+
+    // No caption but the ring's own number crosses the moves ring.
+    void expectClearOfTheRing(const String& label, const cControl* ring)
+    {
+        SCOPED_TRACE(label);
+        const Rect r = getRect(ring);
+        const Float cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, radius = (r.right - r.left) / 2 - slack;
+        for (const sCaption& caption : captions())
+        {
+            if (within(caption.line, ring))
+                continue;
+            for (const Rect& q : caption.quads)
+            {
+                const Float x = std::clamp(cx, q.left, q.right) - cx, y = std::clamp(cy, q.top, q.bottom) - cy;
+                if (x * x + y * y < radius * radius)
+                {
+                    ADD_FAILURE() << describe(caption.line) << " at " << describe(caption.bounds)
+                                  << " crosses the moves ring at " << describe(r);
+                    break;
+                }
+            }
+        }
     }
 
     // The more-games page in view: its info text below the page starts a few pixels under the page's link button,
@@ -398,6 +523,8 @@ TEST_F(ScreenTextTest, MainMenuAndItsDialogsKeepTheirWordsInPlace)
 
 TEST_F(ScreenTextTest, LevelScreenAndItsFinishPanelKeepTheirWordsInPlace)
 {
+    // A player far into the game: the game's total has six digits.
+    cPlayer::getInstance()->setScores(987654);
     auto* game = new cGame(makeRoot());
     new cBoard(game);
     auto* menu = new cGameMenu(root);
@@ -407,6 +534,9 @@ TEST_F(ScreenTextTest, LevelScreenAndItsFinishPanelKeepTheirWordsInPlace)
     game->startGame(false);
     world.runFrames(40);
     expectCaptionsInPlace("level in play", 6);
+    expectNumbersSaid("level in play");
+    expectPictureButtonsSaid("level in play", {game->getBuyStepsButton()});
+    expectClearOfTheRing("level in play", game->getTimeBar());
     // The column beside the board: its captions end a few pixels before the board's frame begins.
     const Rect board = getRect(cBoard::getInstance());
     for (const sCaption& caption : captions())
@@ -417,6 +547,20 @@ TEST_F(ScreenTextTest, LevelScreenAndItsFinishPanelKeepTheirWordsInPlace)
                 << describe(caption.line) << " at " << describe(caption.bounds) << " runs into the board at "
                 << describe(board);
         }
+    }
+
+    // Near the goal: the bar's two numbers, the score's almost at the aim, stand on the bar under their words.
+    cProgressBar* bar = game->getProgressBar();
+    bar->pullAllCrystals();
+    for (Float share : {0.5f, 0.9f, 0.97f})
+    {
+        const String label = "the bar at " + std::to_string(Int(share * 100)) + "%";
+        bar->setProgress(share * bar->getAim());
+        world.runFrames(1);
+        ASSERT_TRUE(bar->getProgressText()->isVisible()) << label;
+        expectCaptionsInPlace(label, 8);
+        expectNumbersSaid(label);
+        expectClearOfTheRing(label, game->getTimeBar());
     }
 
     // Won after the moves ran out: the note under the counts shows too.
@@ -446,6 +590,8 @@ TEST_F(ScreenTextTest, LevelScreenAndItsFinishPanelKeepTheirWordsInPlace)
     cBuyStepsPanel::getInstance()->showTransparently();
     world.runFrames(8);
     expectCaptionsInPlace("buy-steps offer over the level", 4);
+    expectPictureButtonsSaid("buy-steps offer over the level", {cBuyStepsPanel::getInstance()->getYesButton(),
+                                                                cBuyStepsPanel::getInstance()->getBackButton()});
     cBuyStepsPanel::getInstance()->hide();
 
     auto* buyTime = new cBuyTimeDialog(root);
@@ -456,7 +602,9 @@ TEST_F(ScreenTextTest, LevelScreenAndItsFinishPanelKeepTheirWordsInPlace)
 
 TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
 {
+    // Six digits on the counters.
     cPlayer::getInstance()->setStars(5);
+    cPlayer::getInstance()->setScores(987654);
     auto* module = new cShopModule(nullptr);
     auto* shop = new cShop(module);
     shop->resetShop();
@@ -469,7 +617,10 @@ TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
     // The enemy's speech box, as the cursor resting on the cloud fades it in.
     shop->getEnemyTooltip()->show();
     shop->getEnemyTooltip()->setAlphaTree(1);
+    world.runFrames(12);
     expectCaptionsInPlace("shop", 6);
+    // The houses' build buttons name their houses: not a bare number that would read as a price.
+    expectNumbersSaid("shop");
 
     // A house the stars cannot pay: the panel says how many are missing.
     shop->setSelectedHouse(0, true);
@@ -503,6 +654,106 @@ TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
     EXPECT_FALSE(scroll->upgradeItem());
     ASSERT_TRUE(scroll->getHintText()->isVisible());
     expectCaptionsInPlace("scroll short of stars", 6);
+    // The price stands by its star.
+    expectNumbersSaid("scroll short of stars");
+    // A missing house is named on its label, by its name.
+    cPlayer::getInstance()->setItemAvailable(1, 0, true);
+    cPlayer::getInstance()->setItemAvailable(1, 1, true);
+    scroll->closeImmediately();
+    scroll->showModal(1u);
+    for (Int i = 0; i < 80 && scroll->getRunner().getTask() != nullptr; ++i)
+        world.runFrames(1);
+    scroll->selectLevel(1);
+    world.runFrames(1);
+    ASSERT_TRUE(scroll->getBuildButtonText()->isVisible());
+    expectCaptionsInPlace("scroll naming the missing houses", 8);
+}
+
+TEST_F(ScreenTextTest, TheAchievementBannerShowsEveryDescriptionWholeClearOfTheLevelsCounters)
+{
+    // Over a level in play, every shipped achievement is announced in turn: at rest the banner draws its title and
+    // the whole description inside the ribbon, and covers none of the level's words and numbers or its moves ring.
+    auto* game = new cGame(makeRoot());
+    new cBoard(game);
+    game->show();
+    game->enable();
+    game->startGame(false);
+    world.runFrames(40);
+    std::vector<sCaption> level = captions();
+    ASSERT_GE(level.size(), 8u);
+    auto* manager = new cAchievementManager();
+    cAchievementPopup* popup = manager->getPopup();
+    size_t longest = 0;
+    for (Int id = 0; id < ACHIEVE_COUNT; ++id)
+    {
+        const sAchievement& record = manager->getAchievementInfo(static_cast<eAchievement>(id));
+        if (record.id == ACHIEVE_COUNT)
+            continue;
+        const String label = "the banner of " + toString(record.caption);
+        SCOPED_TRACE(label);
+        popup->show(static_cast<eAchievement>(id));
+        world.runFrames(12);
+        expectCaptionsInPlace(label, 10);
+        WString drawn;
+        popup->FieldText1->makeLines();
+        for (const cTextLine* line : popup->FieldText1->getLines())
+            drawn += (drawn.empty() ? u"" : u" ") + line->getText();
+        EXPECT_EQ(toString(drawn), toString(record.text)) << "the description as drawn";
+        const Rect banner = getRect(popup);
+        EXPECT_GT(gap(banner, getRect(game->getTimeBar())), 0.0f) << "the banner covers the moves ring";
+        for (const sCaption& caption : level)
+            EXPECT_GT(gap(banner, caption.bounds), 0.0f)
+                << "the banner at " << describe(banner) << " covers " << describe(caption.line);
+        longest = std::max(longest, record.text.size());
+        popup->hide();
+    }
+    // The longest shipped description is among them.
+    EXPECT_GE(longest, 38u);
+    delete manager;
+}
+
+TEST_F(ScreenTextTest, ComboTextsBesideTheBoardsEdgesStayOffTheSidePanel)
+{
+    // The longest combo text, swollen to its full size, started on the board's first and last columns as the
+    // matcher starts it (on the board, at the match's cell): it never spills over the column beside the board, and
+    // stays in the window.
+    auto* game = new cGame(makeRoot());
+    auto* board = new cBoard(game);
+    game->show();
+    game->enable();
+    game->startGame(false);
+    world.runFrames(40);
+    const Rect window{0, 0, Float(world.graphics().getWidth()), Float(world.graphics().getHeight())};
+    const Rect edges = getRect(board);
+    for (UInt column : {0u, board->getCols() - 1})
+        for (UInt row : {0u, board->getRows() - 1})
+        {
+            const String where = "column " + std::to_string(column) + " row " + std::to_string(row);
+            SCOPED_TRACE(where);
+            auto* effect = cEffectsManager::getInstance()->createEffect<cFlyTextEffect>("FlyTextEffect");
+            ASSERT_NE(effect, nullptr);
+            const std::uint64_t serial = effect->getSerial();
+            effect->setMultiplier(1.2f * effect->getMultiplier());
+            effect->setParent(board);
+            const auto* cell = dynamic_cast<const cCell*>(board->getCell(column, row));
+            ASSERT_NE(cell, nullptr);
+            effect->startEffect(cell->getPosition(), u"Superb combo! +330");
+            Int drawn = 0;
+            for (Int frame = 0; frame < 20 && cView::isAlive(effect, serial); ++frame)
+            {
+                for (const sCaption& caption : captions())
+                    if (caption.line == effect)
+                    {
+                        ++drawn;
+                        EXPECT_TRUE(inside(caption.bounds, window)) << "frame " << frame;
+                        EXPECT_GE(caption.bounds.left, edges.left - slack)
+                            << "frame " << frame << ": " << describe(caption.bounds)
+                            << " over the side panel, the board from x " << edges.left;
+                    }
+                world.runFrames(1);
+            }
+            EXPECT_GE(drawn, 4);
+        }
 }
 
 TEST_F(ScreenTextTest, ScoreTextsByTheEdgesStayInTheWindowWhileTheyRiseAndSwell)

@@ -57,8 +57,8 @@ std::vector<Byte> readFrame(Int& width, Int& height)
     return pixels;
 }
 
-// The places sampled, in logical coordinates of the 800 x 600 screen; the pop-up rests over (8, 2) to (792, 42), its
-// gold rim 3 pixels wide.
+// The places sampled, in logical coordinates of the 800 x 600 screen; the pop-up rests over (110, 0) to (690, 44), its
+// gold rim 3 pixels wide, the title's box from 164 to 414.
 struct sSample
 {
     const char* name;
@@ -99,10 +99,10 @@ void analyse(Bool shown)
     const auto isFill = [](const sColour& c) { return c.b > 50 && c.b > c.r + 20 && c.r < 60; };
     const auto isRed = [](const sColour& c) { return c.r > 150 && c.g < 90 && c.b < 90; };
     const sSample samples[] = {
-        {"top rim", 400, 4, isGold},
-        {"left rim", 10, 22, isGold},
-        {"inside, right", 784, 28, isFill},
-        {"icon's middle disc", 30, 22, isRed},
+        {"top rim", 400, 1, isGold},
+        {"left rim", 112, 22, isGold},
+        {"inside, right", 680, 28, isFill},
+        {"icon's middle disc", 136, 22, isRed},
         {"below the pop-up", 400, 130, isBackground},
     };
     for (const sSample& sample : samples)
@@ -117,7 +117,7 @@ void analyse(Bool shown)
     // The title: light pixels in its box while shown, none once gone.
     Int light = 0;
     for (Int y = 8; y < 37; ++y)
-        for (Int x = 60; x < 330; ++x)
+        for (Int x = 170; x < 410; ++x)
         {
             const sColour c = at(x, y);
             light += c.r > 200 && c.g > 170 ? 1 : 0;

@@ -126,6 +126,75 @@ TEST_F(LevelScreen, TheTimeBarShowsTheZoneLeftInThreeRings)
     EXPECT_EQ(bar->value, -1.0f);
 }
 
+TEST_F(LevelScreen, TheWordUnderTheMovesNamesTheMedalItsNumberCountsTowards)
+{
+    // The number in the rings is what is left of the medal zone the moves are in, not the moves left in the level:
+    // the word under it names that medal.
+    withStrings = true;
+    begin();
+    game->show();
+    game->enable();
+    game->startGame(false);
+    cTimeBar* bar = game->getTimeBar();
+    bar->setGoldTime(30);
+    bar->setSilverTime(20);
+    bar->setBronzeTime(10);
+    struct sCase
+    {
+        Float moves;
+        const char16_t* number;
+        const char16_t* word;
+    };
+    const sCase cases[] = {
+        {35, u"15", u"moves for gold"},  {25, u"5", u"moves for gold"},    {20, u"10", u"moves for silver"},
+        {11, u"1", u"moves for silver"}, {10, u"10", u"moves for bronze"}, {1, u"1", u"moves for bronze"},
+        {0, u"0", u"no medal moves"},    {-2, u"0", u"no medal moves"},    {30, u"10", u"moves for gold"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.moves);
+        bar->setTime(c.moves);
+        frames(1);
+        EXPECT_EQ(bar->getTimeText()->getText(), WString(c.number));
+        EXPECT_EQ(game->getMovesText()->getText(), WString(c.word));
+        EXPECT_TRUE(game->getMovesText()->isVisible());
+    }
+    // A move across a medal's border: the word changes with the number, as the rings count down.
+    bar->enable();
+    bar->setTime(21);
+    frames(1);
+    game->decStep();
+    frames(3);
+    EXPECT_EQ(bar->getTimeText()->getText(), u"10");
+    EXPECT_EQ(game->getMovesText()->getText(), u"moves for silver");
+}
+
+TEST_F(LevelScreen, TheColumnCountsTheLevelsScoreAgainstItsGoalApartFromTheGameTotal)
+{
+    // From the third level on the game's total is larger than a level's goal: the column shows the level's own
+    // score right over its goal, and the total apart under its own word.
+    withStrings = true;
+    begin();
+    cPlayer* player = cPlayer::getInstance();
+    player->setScores(16022);
+    player->setLevelsComplete(2);
+    game->show();
+    game->enable();
+    game->startGame(false);
+    frames(40);
+    const UInt goal = cBalance::getInstance()->getCurrentWinScores();
+    ASSERT_GT(goal, 0u);
+    EXPECT_EQ(game->getLevelText()->getText(), u"Level 3");
+    EXPECT_EQ(game->getLevelScoreText()->getText(), u"0");
+    EXPECT_EQ(game->getGoalText()->getText(), u"of " + toWString(static_cast<Int>(goal)) + u" to win");
+    EXPECT_EQ(game->getScoreText()->getText(), u"16022");
+    game->addScore(120);
+    frames(8);
+    EXPECT_EQ(game->getLevelScoreText()->getText(), u"120");
+    EXPECT_EQ(game->getScoreText()->getText(), u"16142");
+    EXPECT_EQ(game->getGoalText()->getText(), u"of " + toWString(static_cast<Int>(goal)) + u" to win");
+}
+
 TEST_F(LevelScreen, TheStartCounterGrowsEachNumberThenCallsBackAndHides)
 {
     begin();
@@ -355,7 +424,9 @@ TEST_F(LevelScreen, TheLevelsNumberAndGoalStayBesideTheBarForTheWholeLevel)
     {
         SCOPED_TRACE(when);
         EXPECT_EQ(game->getLevelText()->getText(), u"Level 5");
-        EXPECT_EQ(game->getGoalText()->getText(), toWString(static_cast<Int>(goal)));
+        EXPECT_EQ(game->getGoalText()->getText(), when == String("in play")
+                                                      ? u"of " + toWString(static_cast<Int>(goal)) + u" to win"
+                                                      : WString(u"goal reached!"));
         EXPECT_TRUE(game->getLevelText()->isVisible());
         EXPECT_TRUE(game->getGoalText()->isVisible());
         EXPECT_EQ(game->getLevelText()->getAlpha(), 1.0f);
@@ -454,6 +525,56 @@ TEST_F(LevelScreen, TheSparksBurstOverTheirCountersAndEachBurstStartsClean)
     crystal->stopPlaying();
     game->takeCrystal();
     EXPECT_EQ(crystal->getEmitter()->GetNumParticles(), 0);
+}
+
+TEST_F(FinishPanel, TheColumnCountsTheFinishWithThePanelWhileTheBarEmptiesWithoutANumber)
+{
+    // The level is won with moves to spare: the panel counts the bonus and the suns' points while the bar empties.
+    // The column counts the same points: the level's score and the game's total never fall and end where the
+    // panel's count ends, and no number runs down beside the emptying bar.
+    begin();
+    cPlayer* player = cPlayer::getInstance();
+    player->setScores(5000);
+    game->show();
+    game->enable();
+    game->startGame(false);
+    frames(40);
+    game->getTimeBar()->setTime(30);
+    game->addScore(1000);
+    ASSERT_TRUE(game->getProgressBar()->isFull());
+    // The board, settled, hands the finish to the screen.
+    cGame::OnFinishBoard(game);
+    cFinishLevelPanel* panel = game->getFinishPanel();
+    ASSERT_TRUE(panel->isVisible());
+    cCurrencyText* level = game->getLevelScoreText();
+    cCurrencyText* total = game->getScoreText();
+    cProgressBar* bar = game->getProgressBar();
+    ULong lastLevel = 0, lastTotal = 0;
+    Bool drained = false;
+    for (Int i = 0; i < 400; ++i)
+    {
+        frames(1);
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_GE(level->getCurrent(), lastLevel);
+        EXPECT_GE(total->getCurrent(), lastTotal);
+        EXPECT_EQ(total->getCurrent(), 5000 + level->getCurrent());
+        EXPECT_FALSE(bar->getProgressText()->isVisible()) << "the number beside the bar at " << bar->getProgress();
+        EXPECT_FALSE(bar->getAimText()->isVisible());
+        lastLevel = level->getCurrent();
+        lastTotal = total->getCurrent();
+        drained = drained || bar->getProgress() < bar->getAim();
+        if (panel->isDone() && panel->getScoresText()->getCurrent() == static_cast<ULong>(panel->getTotal()))
+            break;
+    }
+    ASSERT_TRUE(panel->isDone());
+    EXPECT_TRUE(drained) << "the bar empties while the panel counts";
+    frames(8);
+    EXPECT_EQ(panel->getTotal(), 1500 + 100 + 200);
+    EXPECT_EQ(level->getCurrent(), 1800u);
+    EXPECT_EQ(total->getCurrent(), 5000u + 1800u);
+    EXPECT_EQ(game->getGoalText()->getText(), u"LEVEL_GOAL_REACHED");
+    // The rings have run down into the suns: no word names a medal under them.
+    EXPECT_FALSE(game->getMovesText()->isVisible());
 }
 
 TEST_F(FinishPanel, TheLevelAsksForItsCuesFromTheStartToTheLastSun)

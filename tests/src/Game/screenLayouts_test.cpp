@@ -117,8 +117,9 @@ TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
     }
     // The column's numbers are centred on their x (alignment 0): a left-aligned number would run from the ring's
     // centre or the column's middle toward the board as it grows.
-    for (const char* path : {"LevelText", "GoalText", "ScoreText", "CrystalsText", "ProgressBar/ProgressText",
-                             "ProgressBar/AimText", "TimeBar/TimeText"})
+    for (const char* path : {"MovesText", "LevelText", "LevelScoreText", "GoalText", "ScoreText", "CrystalsText",
+                             "ProgressBar/ProgressText", "ProgressBar/AimText", "ProgressBar/ProgressCaption",
+                             "ProgressBar/AimCaption", "TimeBar/TimeText"})
     {
         iXML* node = at(game, path);
         ASSERT_NE(node, nullptr) << path;
@@ -126,11 +127,22 @@ TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
         EXPECT_LE(pair(node, u"position").x + 30, frame.left) << path;
     }
     EXPECT_EQ(pair(at(game, "TimeBar/TimeText"), u"position"), pair(at(game, "TimeBar"), u"position"));
-    // The transient progress number runs beside the bar and clears the widgets of the column below the time bar.
-    const Float progressRight = pair(at(game, "ProgressBar/ProgressText"), u"position").x + 30;
-    for (const char* path : {"MenuBtn", "BuyStepsButton"})
+    // The bar's transient numbers and their words stand on the bar's own line, so the aim gives way when the score
+    // comes within a line of it, and a five-digit number (about 70 pixels) stays left of the ring and the column.
+    const Float barX = pair(at(game, "ProgressBar/Progress"), u"position").x;
+    for (const char* path :
+         {"ProgressBar/ProgressText", "ProgressBar/AimText", "ProgressBar/ProgressCaption", "ProgressBar/AimCaption"})
+        EXPECT_EQ(pair(at(game, path), u"position").x, barX) << path;
+    const Float progressRight = barX + 36;
+    for (const char* path : {"TimeBar", "MenuBtn", "BuyStepsButton"})
         EXPECT_LE(progressRight, box(at(game, path)).left) << path;
-    EXPECT_LE(progressRight, pair(at(game, "ScoreText"), u"position").x - 30);
+    EXPECT_LE(progressRight, pair(at(game, "ScoreText"), u"position").x - 50);
+    // The aim and its word stand above the bar's run; the score's word rides a line above the score.
+    EXPECT_LE(pair(at(game, "ProgressBar/AimText"), u"position").y + 14, box(at(game, "ProgressBar/Progress")).top);
+    EXPECT_LT(pair(at(game, "ProgressBar/AimCaption"), u"position").y,
+              pair(at(game, "ProgressBar/AimText"), u"position").y);
+    EXPECT_LT(pair(at(game, "ProgressBar/ProgressCaption"), u"position").y,
+              pair(at(game, "ProgressBar/ProgressText"), u"position").y);
     // The time bar sits above the bar's run, so the progress number never crosses it.
     EXPECT_LE(box(at(game, "TimeBar")).bottom - 20, box(at(game, "ProgressBar/Progress")).top);
     // The bar's slot holds the whole fill and stays off the board.
@@ -140,11 +152,12 @@ TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
     EXPECT_GE(track.right, fill.right);
     EXPECT_GE(track.bottom, fill.bottom);
     EXPECT_LE(track.right, frame.left);
-    // Below the ring: the level's number, then each number under its caption, one line apart, above the buy-steps
-    // button.
+    // Below the ring: the word naming the medal its number counts towards, the level's number, then each number
+    // under its caption (the level's score over its goal, the game's total, the crystals), one line apart, above the
+    // buy-steps button.
     Float above = box(at(game, "TimeBar")).bottom;
-    for (const char* path : {"LevelText", "BackText/GoalLabel", "GoalText", "BackText/ScoreLabel", "ScoreText",
-                             "BackText/CrystalsLabel", "CrystalsText"})
+    for (const char* path : {"MovesText", "LevelText", "BackText/LevelScoreLabel", "LevelScoreText", "GoalText",
+                             "BackText/TotalLabel", "ScoreText", "BackText/CrystalsLabel", "CrystalsText"})
     {
         iXML* node = at(game, path);
         ASSERT_NE(node, nullptr) << path;
@@ -153,6 +166,9 @@ TEST_F(ScreenLayoutsTest, LevelScreenLeftColumnStaysOffTheBoard)
         above = pair(node, u"position").y;
     }
     EXPECT_GE(box(at(game, "BuyStepsButton")).top - above, 20.0f);
+    // The buy-steps button's word stands under it.
+    EXPECT_EQ(pair(at(game, "BackText/BuyMovesLabel"), u"position").x, pair(at(game, "BuyStepsButton"), u"position").x);
+    EXPECT_GE(pair(at(game, "BackText/BuyMovesLabel"), u"position").y - box(at(game, "BuyStepsButton")).bottom, 8.0f);
 
     const Vector2 counter = pair(at(game, "StartLevelCounter"), u"position");
     const Vector2 centre = pair(board, u"position");
@@ -307,8 +323,9 @@ TEST_F(ScreenLayoutsTest, EnlargedRoundPicturesAreSmoothed)
 
 TEST_F(ScreenLayoutsTest, TitlesAndCountingNumbersUseTheTitleFont)
 {
-    // Every screen's and panel's title, and every number that counts (the level's goal, score, crystals and moves,
-    // the finish panel's score and stars, the shop's stars and score), is set in the bold title font.
+    // Every screen's and panel's title, and every number that counts (the level's score, the game's total, the
+    // crystals and the moves, the finish panel's score and stars, the shop's stars and score), is set in the bold
+    // title font.
     for (const auto& [file, node] :
          std::initializer_list<std::pair<const char*, const char*>>{{"MainMenu/Options.xml", "BackText/Title"},
                                                                     {"Game/Options.xml", "BackText/Title"},
@@ -317,7 +334,7 @@ TEST_F(ScreenLayoutsTest, TitlesAndCountingNumbersUseTheTitleFont)
                                                                     {"Game/Game.xml", "FinishLevelPanel/Title"},
                                                                     {"Shop/UnlockElementPanel.xml", "Text"},
                                                                     {"Shop/UnlockUpgradePanel.xml", "Text"},
-                                                                    {"Game/Game.xml", "GoalText"},
+                                                                    {"Game/Game.xml", "LevelScoreText"},
                                                                     {"Game/Game.xml", "ScoreText"},
                                                                     {"Game/Game.xml", "CrystalsText"},
                                                                     {"Game/Game.xml", "TimeBar/TimeText"},
@@ -389,8 +406,8 @@ TEST_F(ScreenLayoutsTest, PanelsOverTheLevelLeaveTheLeftColumnReadable)
     // it, over the board.
     cXML* game = load("Game/Game.xml");
     Float column = 0;
-    for (const char* path : {"LevelText", "BackText/GoalLabel", "GoalText", "BackText/ScoreLabel", "ScoreText",
-                             "BackText/CrystalsLabel", "CrystalsText"})
+    for (const char* path : {"MovesText", "LevelText", "BackText/LevelScoreLabel", "LevelScoreText", "GoalText",
+                             "BackText/TotalLabel", "ScoreText", "BackText/CrystalsLabel", "CrystalsText"})
     {
         iXML* node = at(game, path);
         ASSERT_NE(node, nullptr) << path;

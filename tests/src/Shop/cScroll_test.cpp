@@ -4,7 +4,9 @@
 #include "engine/Ui/cProgressFloat.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/Guard.h"
+#include "engine/resources/cTexture.h"
 #include "engine/text/cTextLine.h"
+#include "engine/text/conversions.h"
 #include "src/Shop/cUpgradeMedal.h"
 #include "tests/src/Shop/ShopWorld.h"
 
@@ -170,10 +172,11 @@ TEST_F(ScrollTest, TheBuyButtonIsOwnedBuyableLockedOrNamesTheMissingHouses)
     EXPECT_EQ(shop.tips, std::vector<String>{"Tip_UPGRADE_LOCKED"});
     EXPECT_EQ(world.player().getStars(), 1000u);
 
-    // Owned: a fully upgraded level hides the button.
+    // Owned: a fully upgraded level hides the button, and the line under it says why.
     world.player().setItemUpgrade(1, 0, 2);
     scroll->selectLevel(0);
     EXPECT_FALSE(buy->isOwnVisible());
+    EXPECT_TRUE(scroll->getHintText()->isOwnVisible());
 }
 
 TEST_F(ScrollTest, MoreMissingHousesThanLabelsNameFive)
@@ -200,18 +203,25 @@ TEST_F(ScrollTest, PurchasesPayOnceAndAreSavedAtOnce)
         Bool bought;
         ULong starsAfter;
         UInt upgradeAfter;
-        // The hint under the description, empty while it is hidden: only a price the stars cannot pay speaks.
+        // The line under the buttons after the purchase, empty while it is hidden: a price the stars cannot pay,
+        // or why nothing is offered (every step bought, or the level before still locked).
         const char16_t* hint;
+        // The same line once the display is refreshed: why nothing is offered, and nothing about the stars.
+        const char16_t* hintAfter;
     };
     // Colour 3: level 0 steps 0/20/40, level 1 unlock 60.
     for (const sCase& row :
-         {sCase{"an upgrade", 0, true, false, 0, 20, true, 0, 1, u""},
-          sCase{"one short", 0, true, false, 0, 19, false, 19, 0, u"Not enough stars: 1 more needed."},
-          sCase{"the last upgrade", 0, true, false, 1, 100, true, 60, 2, u""},
-          sCase{"nothing beyond the last", 0, true, false, 2, 100, false, 100, 2, u""},
-          sCase{"an unlock", 1, true, false, 0, 60, true, 0, 0, u""},
-          sCase{"an unlock with no stars", 1, true, false, 0, 0, false, 0, 0, u"Not enough stars: 60 more needed."},
-          sCase{"no unlock after a locked level", 1, false, false, 0, 100, false, 100, 0, u""}})
+         {sCase{"an upgrade", 0, true, false, 0, 20, true, 0, 1, u"", u""},
+          sCase{"one short", 0, true, false, 0, 19, false, 19, 0, u"Not enough stars: 1 more needed.", u""},
+          sCase{"the last upgrade", 0, true, false, 1, 100, true, 60, 2, u"Every step of this level is bought.",
+                u"Every step of this level is bought."},
+          sCase{"nothing beyond the last", 0, true, false, 2, 100, false, 100, 2,
+                u"Every step of this level is bought.", u"Every step of this level is bought."},
+          sCase{"an unlock", 1, true, false, 0, 60, true, 0, 0, u"", u""},
+          sCase{"an unlock with no stars", 1, true, false, 0, 0, false, 0, 0, u"Not enough stars: 60 more needed.",
+                u""},
+          sCase{"no unlock after a locked level", 1, false, false, 0, 100, false, 100, 0,
+                u"Buy the level before first.", u"Buy the level before first."}})
     {
         SCOPED_TRACE(row.name);
         world.player().setItemAvailable(3, 0, row.available0);
@@ -230,9 +240,13 @@ TEST_F(ScrollTest, PurchasesPayOnceAndAreSavedAtOnce)
         {
             EXPECT_EQ(scroll->getHintText()->getText(), WString(row.hint));
         }
-        // The next refresh of the display (another level chosen, a purchase) takes the hint away.
+        // The next refresh of the display (another level chosen, a purchase) takes the stars away from the line.
         scroll->update();
-        EXPECT_FALSE(scroll->getHintText()->isOwnVisible());
+        EXPECT_EQ(scroll->getHintText()->isOwnVisible(), *row.hintAfter != 0);
+        if (*row.hintAfter != 0)
+        {
+            EXPECT_EQ(scroll->getHintText()->getText(), WString(row.hintAfter));
+        }
         if (row.level == 1)
         {
             EXPECT_EQ(world.player().getItemAvailable(3, 1), row.bought);
@@ -256,6 +270,80 @@ TEST_F(ScrollTest, PurchasesPayOnceAndAreSavedAtOnce)
     EXPECT_FALSE(scroll->upgradeItem());
     EXPECT_EQ(world.player().getStars(), 80u);
     EXPECT_EQ(world.player().getItemUpgrade(3, 0), 1u);
+}
+
+TEST_F(ScrollTest, WhatTheScrollSaysAgreesWithWhatItOffers)
+{
+    // The orange stones with the first level's first step bought: the second step is bought through the button.
+    world.player().setItemAvailable(1, 0, true);
+    world.player().setItemUpgrade(1, 0, 1);
+    world.player().setStars(1000);
+    scroll->showModal(1u);
+    frames(300);
+    ASSERT_EQ(scroll->getSelectedLevel(), 0u);
+    cTextAnimButton* buy = scroll->getBuyButton();
+    ASSERT_TRUE(buy->isOwnVisible());
+    // The price stands beside a star.
+    EXPECT_TRUE(scroll->getBuyButtonIcon()->isVisible());
+    cScroll::onButton(buy);
+    ASSERT_EQ(world.player().getItemUpgrade(1, 0), 2u);
+    // Nothing more to buy on this level, and the scroll says why.
+    EXPECT_FALSE(buy->isOwnVisible());
+    EXPECT_FALSE(scroll->getBuyButtonIcon()->isVisible());
+    EXPECT_TRUE(scroll->getHintText()->isVisible());
+    EXPECT_EQ(scroll->getHintText()->getText(), u"Every step of this level is bought.");
+
+    // Opened again, the scroll offers the second level's unlock: its heading names the level, its text and its
+    // button offer the unlock, and nothing claims the level is unlocked already.
+    scroll->closeImmediately();
+    scroll->showModal(1u);
+    frames(300);
+    ASSERT_EQ(scroll->getSelectedLevel(), 1u);
+    ASSERT_EQ(scroll->getSelectedUpgrade(), 0);
+    EXPECT_EQ(scroll->getCaptionText()->getText(), u"Orange stones, second level");
+    EXPECT_EQ(scroll->getInfoText()->getText(), u"Unlock the second level of the orange stones.");
+    EXPECT_TRUE(buy->isOwnVisible());
+    EXPECT_EQ(buy->caption->getText(), u"60");
+    EXPECT_FALSE(scroll->getHintText()->isVisible());
+    // The same for every unlock of every colour that the scroll can offer.
+    for (UInt c = 0; c < 6; ++c)
+        for (UInt l = 1; l < 3; ++l)
+        {
+            SCOPED_TRACE("colour " + std::to_string(c) + " level " + std::to_string(l));
+            const cScroll::sUpgradeInfo& unlock = scroll->getColorInfo(c).levels[l].upgrades[0];
+            EXPECT_EQ(unlock.caption.find(u"unlocked"), WString::npos) << toString(unlock.caption);
+            EXPECT_EQ(unlock.text.rfind(u"Unlock ", 0), 0u) << toString(unlock.text);
+        }
+    scroll->closeImmediately();
+}
+
+TEST(ScrollMedalTest, EveryMedalShowsThePieceOfItsColourAndLevel)
+{
+    // The medals are the scroll's pictures of what an upgrade is for: each shows the colour's piece of its level,
+    // scaled with the medal when it opens. The pictures are read as the renderer loads them.
+    cShopWorld world({}, false, true);
+    cTestShopScreen shop;
+    auto scroll = std::make_unique<cScroll>(nullptr);
+    for (UInt c = 0; c < 6; ++c)
+        for (UInt l = 0; l < 3; ++l)
+        {
+            SCOPED_TRACE("colour " + std::to_string(c) + " level " + std::to_string(l));
+            const cScroll::sLevelInfo& level = scroll->getColorInfo(c).levels[l];
+            for (const cUpgradeMedal* medal : {level.button, level.disabledButton})
+            {
+                ASSERT_NE(medal, nullptr);
+                const String piece = "textures/items/face_" + std::to_string(c) + std::to_string(l) + ".png";
+                Int shown = 0;
+                for (const cUpgradeMedal::sMedalPart& part : medal->getParts())
+                {
+                    const auto* picture = dynamic_cast<const cPicture*>(part.control);
+                    const cTexture* texture = picture != nullptr ? picture->getCurrentTexture() : nullptr;
+                    if (texture != nullptr && part.control != medal && texture->getName() == piece)
+                        ++shown;
+                }
+                EXPECT_EQ(shown, 1);
+            }
+        }
 }
 
 TEST_F(ScrollTest, TheLastUpgradeOfAllSetsTheFlagOnce)
