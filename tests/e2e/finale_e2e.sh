@@ -71,6 +71,9 @@ wait_state 1200 "^module comics Running && ^button next " "the comics' Next butt
 shot 03_intro
 state
 scene=$(state_line comics)
+# The first Next runs the scene to its caption, the second turns the page.
+click_button next
+wait_state 600 "^comics 0 scene 0 .*caption shown 1\.00 && !^comics .* fast" "the caption come up by Next"
 click_button next
 wait_state 600 "^comics 0 .*target [1-9]" "the introduction moved on by Next"
 state

@@ -22,7 +22,7 @@ mkdir -p "$FRAMES/ending"
 # region NAME: BRIGHT and CHANGED, the region's bright pixels (all channels at least 200) and its pixels changed
 # (a channel by more than 40) since the first frame.
 declare -A REGIONS=([sky]="70 190 80 80" [top]="86 268 48 20" [idol]="166 515 48 60" [enemy]="590 50 180 160"
-    [shadow]="630 220 100 16" [panel]="200 150 400 300" [sheet]="618 338 32 44")
+    [shadow]="630 220 100 16" [panel]="200 150 400 300" [sheet]="618 230 32 44")
 region() {
     local x y w h
     read -r x y w h <<<"${REGIONS[$1]}"

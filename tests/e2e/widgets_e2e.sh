@@ -51,12 +51,13 @@ n=$(events)
 wait_line "sampled $n"
 expect "$n" tick "g > r + 100 && g > b + 100"
 
-# The knob dragged from the value 20 to x 500 of the track from 200 to 600: the value 75.
-xdotool mousemove --window "$window" 280 450
+# The knob dragged from the value 20 to x 492 of the track from 200 to 600: the knob, 32 pixels long, keeps its
+# centre between x 216 and 584, so x 492 is the value 75.
+xdotool mousemove --window "$window" 290 450
 wait_line "hover knob"
 xdotool mousedown 1
 wait_line "drag 1"
-xdotool mousemove --window "$window" 500 450
+xdotool mousemove --window "$window" 492 450
 wait_line "value 75.00"
 xdotool mouseup 1
 wait_line "drag 0"

@@ -35,9 +35,10 @@ struct sPoint
 };
 
 // The check button's centre (the tick covers it), inside and beyond the bar's fill at 65 (the bar runs from x 200
-// to 600), inside and outside the dial's quarter, and the knob's place at the values 20 and 75.
+// to 600), inside and outside the dial's quarter, and the knob's place at the values 20 and 75
+// (its centre travels from x 216 to 584).
 const sPoint points[] = {{"tick", 200, 150},  {"fill", 440, 300},   {"rest", 480, 300},  {"pie", 630, 120},
-                         {"nopie", 570, 180}, {"knob20", 280, 450}, {"knob75", 500, 450}};
+                         {"nopie", 570, 180}, {"knob20", 290, 450}, {"knob75", 492, 450}};
 
 cView* g_screen = nullptr;
 Int g_event = 0;
