@@ -4,9 +4,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
 #include "engine/files/iFile.h"
+#include "engine/text/conversions.h"
 #include "src/Common/cBalance.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Items/cItem.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
@@ -21,6 +23,7 @@
 #include <map>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace
@@ -611,6 +614,55 @@ TEST_F(BoardPlayTest, ComboTextsPickTheirEntryAndReplaceTheScoreLiterally)
     EXPECT_TRUE(matcher->getComboTexts().back().last);
     EXPECT_EQ(matcher->getSingleTexts().size(), 5u);
     EXPECT_EQ(matcher->getSingleTexts()[3].key, 3u);
+}
+
+// The level's board with the shipped string table.
+class BoardTextsTest : public BoardPlayTest
+{
+protected:
+    void SetUp() override
+    {
+        world.withText();
+        BoardPlayTest::SetUp();
+    }
+};
+
+// The rising score texts of the shipped data, each with the score in place of its "XXX".
+TEST_F(BoardTextsTest, ScoreTextsShowTheScoreInPlaceOfXXX)
+{
+    auto effects = std::make_unique<cEffectsManager>();
+    cMatcher* matcher = cMatcher::getInstance();
+    struct sCase
+    {
+        Bool combo;
+        UInt number;
+        Long score;
+        const char16_t* text;
+    };
+    const sCase cases[] = {
+        {true, 0, 120, u"+120"},
+        {true, 1, 330, u"Combo! +330"},
+        {true, 4, 1500, u"Superb combo! +1500"},
+        {true, 9, 42, u"Superb combo! +42"},
+        {false, 1, 50, u"Unlocked +50"},
+        {false, 4, 7, u"Cleared +7"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(toString(WString(c.text)));
+        std::set<cView*> before(board->getChildren().begin(), board->getChildren().end());
+        if (c.combo)
+            matcher->showComboScores(c.number, c.score, Vector2(300, 300));
+        else
+            matcher->showSingleScores(c.number, Vector2(300, 300), c.score);
+        cFlyTextEffect* shown = nullptr;
+        for (cView* child : board->getChildren())
+            if (before.count(child) == 0)
+                if (auto* text = dynamic_cast<cFlyTextEffect*>(child))
+                    shown = text;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(toString(shown->getText()), toString(WString(c.text)));
+    }
 }
 
 TEST_F(BoardPlayTest, MergesOfTwoAndThreeMatchesLeaveOnePendingMatch)
