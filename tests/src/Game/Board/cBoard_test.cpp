@@ -889,7 +889,7 @@ TEST_F(BoardPlayTest, NotAtRestWhileALineWaitsForTheMatchPass)
     EXPECT_TRUE(board->isAtRest());
 }
 
-TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
+TEST_F(BoardPlayTest, CursorFadesInFollowsFadesOutAndReturnsHidden)
 {
     std::vector<cItem*> items = row(0, 0, 2, 1);
     cCursor* cursor = board->getCursor();
@@ -897,7 +897,31 @@ TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
     EXPECT_EQ(cursor->getParent(), items[0]);
     EXPECT_TRUE(cursor->isOwnVisible());
     EXPECT_FLOAT_EQ(cursor->getAlpha(), 0);
+    // The shipped cursor fades in and out in 0.2 s; its steps of 0.1 s.
+    ASSERT_FLOAT_EQ(cursor->getShowTime(), 0.2f);
+    ASSERT_FLOAT_EQ(cursor->getHideTime(), 0.2f);
+    timer->step = 0.1f;
+    cursor->process();
+    EXPECT_NEAR(cursor->getAlpha(), 0.5f, 1e-4);
+    cursor->process();
+    cursor->process();
+    EXPECT_FLOAT_EQ(cursor->getAlpha(), 1);
+    EXPECT_EQ(cursor->getParent(), items[0]);
+
+    // The fade-out runs on the item; at its end the cursor goes home under the board, hidden.
     cursor->deselect();
+    EXPECT_EQ(cursor->getParent(), items[0]);
+    cursor->process();
+    EXPECT_NEAR(cursor->getAlpha(), 0.5f, 1e-4);
+    EXPECT_TRUE(cursor->isOwnVisible());
+    EXPECT_EQ(cursor->getParent(), items[0]);
+    cursor->process();
+    EXPECT_FLOAT_EQ(cursor->getAlpha(), 0);
+    EXPECT_EQ(cursor->getParent(), board);
+    EXPECT_FALSE(cursor->isOwnVisible());
+
+    // A clear goes home at once.
+    cursor->selectItem(items[0]);
     cursor->clear();
     EXPECT_EQ(cursor->getParent(), board);
     EXPECT_FALSE(cursor->isOwnVisible());
