@@ -643,7 +643,8 @@ TEST_F(RestingFrameTest, AFrameTakesItsStepsInOrder)
     UI::insertAbsoluteProcess(&view);
     cFadingView fading;
     UI::getTransparenty().insert(&fading);
-    auto* task = new cSleepingTask(0, [](void*) { frameSteps->step("delayed"); }, nullptr);
+    auto* task = new cSleepingTask(
+        0, [](void*) { frameSteps->step("delayed"); }, nullptr);
     cSleepingTask::getSet().insert(task);
     logic->setUserCallback([] { frameSteps->step("callback"); });
     discard(new cDiscardedView);
