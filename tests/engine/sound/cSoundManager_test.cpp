@@ -1,6 +1,8 @@
 #include "engine/sound/cSoundManager.h"
 
 #include "engine/core/SysUtils.h"
+#include "engine/core/cEngine.h"
+#include "engine/core/cLogic.h"
 #include "engine/core/cLogManager.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/sound/musicPlayer.h"
@@ -653,4 +655,37 @@ TEST_F(SoundManager, AReleaseWhileTheOutputOpensWaitsForItAndSavesTheVolumes)
     EXPECT_EQ(musicBuffer, nullptr);
     EXPECT_FLOAT_EQ(readSetting(world.settings(), "Sound"), 0.75f);
     EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.5f);
+}
+
+// The window losing the focus pauses the sound and the music, except while a screen loads: the loading screen's
+// music goes on.
+TEST_F(SoundManager, ADeactivationWhileLoadingLeavesTheSoundPlaying)
+{
+    for (Bool loading : {false, true})
+    {
+        SCOPED_TRACE(loading ? "loading" : "not loading");
+        writeSoundSettings(world, R"(<Sound Sound="1" Music="1"/>)");
+        world.withSettings().withFrames().start();
+        auto fake = std::make_unique<cFakeDevice>(audit);
+        device = fake.get();
+        auto* sound = new cSoundManager(std::move(fake));
+        sound->playMusic("Music/one.wav");
+        cSound* played = sound->newSound(sample("Sounds/loop.wav"), true, true);
+        ASSERT_NE(played, nullptr);
+        world.logic().loading = loading;
+
+        Platform::sMessage deactivate;
+        deactivate.type = Platform::eMessage::Activate;
+        deactivate.value = 0;
+        windowProcedure(deactivate);
+        const auto expected = loading ? cFakeSource::PLAYING : cFakeSource::PAUSED;
+        EXPECT_EQ(music().state, expected);
+        EXPECT_EQ(slot(0).state, expected);
+        EXPECT_TRUE(world.logic().isPaused());
+
+        world.logic().loading = false;
+        sound->stop(played);
+        releaseSound(played);
+        finish();
+    }
 }
