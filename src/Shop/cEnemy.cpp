@@ -10,6 +10,7 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
+#include "engine/xml/cHeldDocument.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
 #include "src/Effects/animationSupport.h"
@@ -57,11 +58,10 @@ void cEnemy::loadXML(const String& xml)
         cFileManager* files = cFileManager::getInstance();
         const String name = (!xml.empty() && files != nullptr && files->isExist(xml)) ? xml : "Shop/Enemy.xml";
         cResourceManager* cache = cResourceManager::getInstance();
-        iXML* document = cache != nullptr ? cache->getXML(name) : nullptr;
-        if (document == nullptr)
+        cHeldDocument document(cache != nullptr ? cache->getXML(name) : nullptr);
+        if (document.get() == nullptr)
             throw String("Group") + toString(static_cast<Int>(group)) + " not found!";
-        loadXML(document);
-        document->release();
+        loadXML(document.get());
     });
 }
 

@@ -12,6 +12,7 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
+#include "engine/xml/cHeldDocument.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
@@ -89,11 +90,10 @@ cScroll::cScroll(cView* parent) : iScroll(parent)
         HintText = new cTextLine(this);
         BuyButtonIcon = new cPicture(BuyButton);
         cResourceManager* cache = cResourceManager::getInstance();
-        iXML* document = cache != nullptr ? cache->getXML("Shop/Scroll.xml") : nullptr;
-        if (document == nullptr)
+        cHeldDocument document(cache != nullptr ? cache->getXML("Shop/Scroll.xml") : nullptr);
+        if (document.get() == nullptr)
             throw "Information about upgrades not found!";
-        loadXML(document);
-        document->release();
+        loadXML(document.get());
     });
 }
 

@@ -16,6 +16,7 @@
 #include "engine/resources/cResourceManager.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
+#include "engine/xml/cHeldDocument.h"
 
 #include <algorithm>
 #include <map>
@@ -110,11 +111,10 @@ cNovaEffect::cNovaEffect(cView* parent, const String& xml_file) : cControl(paren
             if (xml_file.empty())
                 return;
             auto* resources = cResourceManager::getInstance();
-            iXML* document = resources != nullptr ? resources->getXML(xml_file) : nullptr;
-            if (document == nullptr)
+            cHeldDocument document(resources != nullptr ? resources->getXML(xml_file) : nullptr);
+            if (document.get() == nullptr)
                 return;
-            loadXML(document);
-            document->release();
+            loadXML(document.get());
         });
     }
     catch (...)

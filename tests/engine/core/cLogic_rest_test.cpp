@@ -4,6 +4,9 @@
 #include "engine/Ui/cControl.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
+#include "engine/core/cScavenger.h"
+#include "engine/core/cSleepingTask.h"
+#include "engine/core/iFramePass.h"
 #include "engine/graphics/cFrameDamage.h"
 #include "engine/particles/CEffectFile.h"
 #include "engine/particles/CEmitter.h"
@@ -16,6 +19,7 @@
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/resources/cTexture.h"
 #include "engine/xml/cXML.h"
+#include "platform/null/cRecordingDevice.h"
 #include "tests/engine/Ui/uiFixture.h"
 #include "tests/engine/particles/effectFixtures.h"
 
@@ -566,4 +570,97 @@ TEST_F(PartialEffectTest, AnEffectOverMostOfTheScreenOrOfNoKnownExtentIsDrawnWho
         run(2);
         EXPECT_NE(scissorsOf([] {}), "whole");
     }
+}
+
+namespace
+{
+
+// The steps of one frame as the driver takes them: each probe writes its step, and the device's draws are written
+// where they fall between the steps.
+class cFrameSteps
+{
+public:
+    explicit cFrameSteps(Platform::cRecordingDevice& device) : m_device(device), m_draws(device.draws.size()) {}
+    void step(const String& name)
+    {
+        noteDevice();
+        steps.push_back(name);
+    }
+    void noteDevice()
+    {
+        if (m_device.draws.size() != m_draws)
+            steps.push_back("draw");
+        m_draws = m_device.draws.size();
+    }
+    std::vector<String> steps;
+
+private:
+    Platform::cRecordingDevice& m_device;
+    std::size_t m_draws;
+};
+
+cFrameSteps* frameSteps = nullptr;
+
+struct cStepPass : iFramePass
+{
+    void framePass() override { frameSteps->step("pass"); }
+};
+
+struct cStepView : cView
+{
+    cStepView() : cView(nullptr) {}
+    void process() override { frameSteps->step("process"); }
+    void absoluteProcess() override { frameSteps->step("absolute"); }
+};
+
+struct cFadingView : cView
+{
+    cFadingView() : cView(nullptr) { m_transparencyState = 1; }
+    void changeTransparency() override { frameSteps->step("fade"); }
+};
+
+struct cDiscardedView : cView
+{
+    cDiscardedView() : cView(nullptr) {}
+    ~cDiscardedView() noexcept(false) override { frameSteps->step("deleted"); }
+};
+
+} // namespace
+
+// One frame of the driver, step by step: the passes of the upper areas (the modal layer's among them) run before
+// the input and again after the views, so what the frame changed is settled before it is drawn; the views, their
+// fades, the delayed callbacks and the program's own callback run before the drawing; the views discarded during
+// the frame go after it.
+TEST_F(RestingFrameTest, AFrameTakesItsStepsInOrder)
+{
+    run(2);
+    cFrameSteps steps(*device);
+    frameSteps = &steps;
+    cStepPass pass;
+    logic->addFramePass(&pass);
+    cStepView view;
+    UI::insertProcess(&view);
+    UI::insertAbsoluteProcess(&view);
+    cFadingView fading;
+    UI::getTransparenty().insert(&fading);
+    auto* task = new cSleepingTask(
+        0, [](void*) { frameSteps->step("delayed"); }, nullptr);
+    cSleepingTask::getSet().insert(task);
+    logic->setUserCallback([] { frameSteps->step("callback"); });
+    discard(new cDiscardedView);
+    // The picture moves, so the frame draws.
+    picture->setPosition(Vector2(12, 20));
+
+    world.runFrames(1);
+    steps.noteDevice();
+    EXPECT_EQ(steps.steps, (std::vector<String>{"pass", "absolute", "process", "fade", "delayed", "callback", "pass",
+                                                "draw", "deleted"}));
+
+    logic->setUserCallback(nullptr);
+    UI::getTransparenty().erase(&fading);
+    UI::eraseProcess(&view);
+    UI::eraseAbsoluteProcess(&view);
+    logic->removeFramePass(&pass);
+    world.runFrames(1);
+    frameSteps = nullptr;
 }

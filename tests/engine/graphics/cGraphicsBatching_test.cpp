@@ -453,3 +453,63 @@ TEST_F(BatchingTest, TextureByNameAndShadersWithTheirConstants)
 }
 
 } // namespace
+
+// A sprite that continues the chunk of the one before is written by a short path of its own; it writes exactly
+// the bytes the whole path writes for the same sprite drawn first in its frame, and counts its quad in the chunk.
+TEST_F(BatchingTest, ASpriteContinuingTheChunkWritesWhatTheWholePathWrites)
+{
+    std::vector<iGraphics::sSprite> sprites;
+    sprites.push_back(quad(10, 20, 30, 40, 0x80FF0000u));
+    sprites.push_back(quad(-5.25f, 7.75f, 101.5f, 3.125f, 0xFF00FF00u));
+    sprites.back().uv = {0.5f, 0.25f, 1.0f, 0.75f};
+    sprites.back().corner[3].color = 0x400000FFu;
+    iGraphics::sSprite turned = quad(300, 200, 64, 32, 0xFFFFFFFFu);
+    turned.corner[1].x += 7.5f;
+    turned.corner[2].y -= 3.3f;
+    turned.uv = {0.1f, 0.9f, 0.3f, 0.2f};
+    sprites.push_back(turned);
+    sprites.push_back(quad(799, 599, 1, 1, 0x01020304u));
+
+    for (const char* mode : {"0", "1"})
+    {
+        SCOPED_TRACE(String("fullscreen ") + mode);
+        build(String(R"(<main><graphics width="800" height="600" fullscreen=")") + mode + R"("/></main>)");
+        cTexture* white = texture();
+        constexpr std::size_t vertexBytes = 4 * sizeof(sVertexOut);
+
+        // Each sprite alone in its frame goes the whole way.
+        std::vector<std::vector<Byte>> alone;
+        for (const auto& sprite : sprites)
+        {
+            graphics->beginRender();
+            graphics->render(sprite, white, 0, 0);
+            graphics->endRender();
+            const auto& bytes = vertexBuffer().bytes;
+            alone.emplace_back(bytes.begin(), bytes.begin() + vertexBytes);
+            EXPECT_EQ(indices(0, 6), (std::vector<UInt>{0, 2, 1, 1, 2, 3}));
+        }
+
+        // All in one frame: every sprite after the first continues the chunk.
+        const std::size_t drawsBefore = device->draws.size();
+        graphics->beginRender();
+        for (const auto& sprite : sprites)
+            graphics->render(sprite, white, 0, 0);
+        graphics->endRender();
+        const auto& bytes = vertexBuffer().bytes;
+        for (std::size_t i = 0; i < sprites.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const UInt base = static_cast<UInt>(4 * i);
+            EXPECT_EQ(std::vector<Byte>(bytes.begin() + i * vertexBytes, bytes.begin() + (i + 1) * vertexBytes),
+                      alone[i]);
+            EXPECT_EQ(indices(static_cast<UInt>(6 * i), 6),
+                      (std::vector<UInt>{base, base + 2, base + 1, base + 1, base + 2, base + 3}));
+        }
+        ASSERT_EQ(device->draws.size(), drawsBefore + 1);
+        EXPECT_EQ(device->draws.back().vertexCount, 4 * sprites.size());
+        EXPECT_EQ(device->draws.back().primitiveCount, 2 * sprites.size());
+        EXPECT_EQ(device->draws.back().startIndex, 0u);
+        white->release();
+        world.stop();
+    }
+}

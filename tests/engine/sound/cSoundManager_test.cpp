@@ -1,6 +1,8 @@
 #include "engine/sound/cSoundManager.h"
 
 #include "engine/core/SysUtils.h"
+#include "engine/core/cEngine.h"
+#include "engine/core/cLogic.h"
 #include "engine/core/cLogManager.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/sound/musicPlayer.h"
@@ -513,4 +515,177 @@ TEST_F(SoundManager, MusicIsReplacedAndLooped)
     stopMusic();
     EXPECT_EQ(music().state, cFakeSource::STOPPED);
     EXPECT_EQ(music().buffer, nullptr);
+}
+
+// The output opens beside the first frames: a frame polls it and never waits for it, so frames run while the open
+// is held.
+TEST_F(SoundManager, FramesRunWhileTheOutputOpens)
+{
+    writeSoundSettings(world, R"(<Sound Sound="1" Music="1"/>)");
+    world.withSettings().withFrames().start();
+    auto fake = std::make_unique<cGatedDevice>(audit);
+    cGatedDevice* gated = fake.get();
+    auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+
+    world.runFrames(3);
+    EXPECT_FALSE(gated->passed) << "a frame waited for the output";
+    EXPECT_TRUE(sound->isOpening());
+    EXPECT_EQ(soundDevice, nullptr);
+
+    gated->release();
+    EXPECT_TRUE(sound->isInitialized());
+    cSound* played = sound->newSound(sample("Sounds/click.wav"), false, true);
+    ASSERT_NE(played, nullptr);
+    // Once open, the frame runs the manager's update: an ended sound leaves its source.
+    gated->sources.at(1)->finish();
+    world.runFrames(1);
+    EXPECT_FALSE(sound->isBound(played));
+    releaseSound(played);
+}
+
+// A pause of everything and the music asked for while the output opens are not lost: they take effect once it is
+// open. An output that does not open leaves the game silent and forgets them.
+TEST_F(SoundManager, WhatIsAskedWhileTheOutputOpensIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        Bool opens;
+        std::vector<Bool> pauses; // the window's activation changes while the output opens
+        const char* music;        // asked for while it opens, or null
+        cFakeSource::eState musicState;
+    };
+    const Case cases[] = {
+        {"music, paused", true, {true}, "Music/one.wav", cFakeSource::PAUSED},
+        {"music, paused and resumed", true, {true, false}, "Music/one.wav", cFakeSource::PLAYING},
+        {"music alone", true, {}, "Music/two.wav", cFakeSource::PLAYING},
+        {"no music, paused", true, {true}, nullptr, cFakeSource::INITIAL},
+        {"an output that does not open", false, {true}, "Music/one.wav", cFakeSource::INITIAL},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        audit = {};
+        // The log opens afresh in this case's folder.
+        cLogManager::get().closeAll();
+        writeSoundSettings(world, R"(<Sound Sound="0.5" Music="0.25"/>)");
+        world.withSettings().start();
+        auto fake = std::make_unique<cGatedDevice>(audit);
+        fake->openResult = c.opens;
+        cGatedDevice* gated = fake.get();
+        auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+
+        sound->setSoundVolume(0.75f);
+        for (Bool pause : c.pauses)
+            sound->pauseAllWithMusic(pause);
+        if (c.music != nullptr)
+            sound->playMusic(c.music);
+        EXPECT_FALSE(gated->passed) << "a request waited for the output";
+        EXPECT_EQ(sound->getMusicPath(), c.music != nullptr ? c.music : "");
+
+        gated->release();
+        sound->waitForDevice();
+        EXPECT_EQ(sound->isInitialized(), c.opens);
+        if (c.opens)
+        {
+            EXPECT_EQ(soundDevice, gated);
+            cFakeSource& musicSource = *gated->sources.at(0);
+            EXPECT_EQ(musicSource.state, c.musicState);
+            EXPECT_EQ(musicSource.starts, c.music != nullptr ? 1 : 0);
+            if (c.music != nullptr)
+            {
+                auto& buffer = *dynamic_cast<cFakeBuffer*>(musicBuffer);
+                EXPECT_EQ(buffer.frequency, String(c.music) == "Music/one.wav" ? 44100u : 22050u);
+            }
+            // A sound started while everything is paused is not touched by the update until the resume.
+            const Bool paused = !c.pauses.empty() && c.pauses.back();
+            cSound* played = sound->newSound(sample("Sounds/click.wav"), false, true);
+            ASSERT_NE(played, nullptr);
+            gated->sources.at(1)->finish();
+            sound->update();
+            EXPECT_EQ(sound->isBound(played), paused);
+            sound->stop(played);
+            releaseSound(played);
+        }
+        else
+        {
+            // Silent: no device, no music source, the music forgotten, nothing made; the log says why.
+            EXPECT_EQ(soundDevice, nullptr);
+            EXPECT_EQ(musicSource, nullptr);
+            EXPECT_EQ(sound->getMusicPath(), "");
+            EXPECT_EQ(audit.sourcesMade, 0);
+            EXPECT_EQ(sound->newSound(sample("Sounds/click.wav"), false, true), nullptr);
+            EXPECT_NO_THROW(sound->pauseAllWithMusic(false));
+            EXPECT_NO_THROW(sound->update());
+            String log = cTestWorld::readFile(toString(cLogManager::get().getLog(u"syslog", false)->getPath()));
+            EXPECT_NE(log.find("]\tSound is off: no device in this test.\r\n"), String::npos) << log;
+        }
+        finish();
+        // Volumes are written back only by an output that opened.
+        world.withSettings().start();
+        EXPECT_FLOAT_EQ(readSetting(world.settings(), "Sound"), c.opens ? 0.75f : 0.5f);
+        EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.25f);
+        world.stop();
+    }
+}
+
+// The program may end while the output is still opening: the release waits for the open, then saves the volumes
+// set meanwhile and closes what was opened.
+TEST_F(SoundManager, AReleaseWhileTheOutputOpensWaitsForItAndSavesTheVolumes)
+{
+    writeSoundSettings(world, R"(<Sound Sound="0.5" Music="0.25"/>)");
+    world.withSettings().start();
+    auto fake = std::make_unique<cGatedDevice>(audit);
+    cGatedDevice* gated = fake.get();
+    auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+    sound->setSoundVolume(0.75f);
+    setMusicVolume(0.5f);
+    sound->playMusic("Music/one.wav");
+    EXPECT_FALSE(gated->passed);
+
+    gated->release();
+    delete sound;
+    EXPECT_EQ(audit.opens, 1);
+    EXPECT_EQ(audit.closes, 1);
+    EXPECT_GT(audit.sourcesMade, 0);
+    EXPECT_EQ(audit.sourcesDeleted, audit.sourcesMade);
+    EXPECT_EQ(audit.buffersDeleted, audit.buffersMade);
+    EXPECT_EQ(soundDevice, nullptr);
+    EXPECT_EQ(musicSource, nullptr);
+    EXPECT_EQ(musicBuffer, nullptr);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Sound"), 0.75f);
+    EXPECT_FLOAT_EQ(readSetting(world.settings(), "Music"), 0.5f);
+}
+
+// The window losing the focus pauses the sound and the music, except while a screen loads: the loading screen's
+// music goes on.
+TEST_F(SoundManager, ADeactivationWhileLoadingLeavesTheSoundPlaying)
+{
+    for (Bool loading : {false, true})
+    {
+        SCOPED_TRACE(loading ? "loading" : "not loading");
+        writeSoundSettings(world, R"(<Sound Sound="1" Music="1"/>)");
+        world.withSettings().withFrames().start();
+        auto fake = std::make_unique<cFakeDevice>(audit);
+        device = fake.get();
+        auto* sound = new cSoundManager(std::move(fake));
+        sound->playMusic("Music/one.wav");
+        cSound* played = sound->newSound(sample("Sounds/loop.wav"), true, true);
+        ASSERT_NE(played, nullptr);
+        world.logic().loading = loading;
+
+        Platform::sMessage deactivate;
+        deactivate.type = Platform::eMessage::Activate;
+        deactivate.value = 0;
+        windowProcedure(deactivate);
+        const auto expected = loading ? cFakeSource::PLAYING : cFakeSource::PAUSED;
+        EXPECT_EQ(music().state, expected);
+        EXPECT_EQ(slot(0).state, expected);
+        EXPECT_TRUE(world.logic().isPaused());
+
+        world.logic().loading = false;
+        sound->stop(played);
+        releaseSound(played);
+        finish();
+    }
 }

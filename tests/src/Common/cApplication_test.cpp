@@ -465,15 +465,17 @@ TEST_F(ApplicationTest, AfterTheIntroductionComicsTheFirstLevelStartsAndAfterThe
         const char* name;
         Bool withPlayer;
         UInt stateBefore;
+        // The comics that ended: 0 the introduction, 1 the ending.
+        Int shown;
         // The module expected: 0 the level, 1 the menu; the player's comics state after.
         Int module;
         UInt stateAfter;
     };
-    // Without a comics object on screen the shown number reads as none, so the state moves only by the branch.
     const sCase cases[] = {
-        {"a new player after the introduction plays the first level", true, 0, 0, 0},
-        {"after the ending the menu comes", true, 1, 1, 1},
-        {"no player: the first level all the same", false, 0, 0, 0},
+        {"a new player after the introduction plays the first level", true, 0, 0, 0, 1},
+        {"after the ending the menu comes and the story is over", true, 1, 1, 1, 2},
+        {"the ending seen again leaves the story over", true, 2, 1, 1, 2},
+        {"no player: the first level all the same", false, 0, 0, 0, 0},
     };
     begin();
     auto* app = new cApplication();
@@ -487,7 +489,7 @@ TEST_F(ApplicationTest, AfterTheIntroductionComicsTheFirstLevelStartsAndAfterThe
         cPlayer* player = c.withPlayer ? new cPlayer(u"Tester") : nullptr;
         if (player != nullptr)
             player->setComicsState(c.stateBefore);
-        cApplication::onComicsFinished(-1);
+        cApplication::onComicsFinished(c.shown);
         cModule* expected = c.module == 0 ? static_cast<cModule*>(game) : static_cast<cModule*>(menu);
         for (Int i = 0; i < 20 && app->getCurrentModule() != expected; ++i)
             frames(1);

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -534,10 +535,40 @@ TEST_F(ShopScreenTest, TheFinishedCalendarRollsByTheDistanceOverItsCircumference
     };
     for (const sCase& c : cases)
         EXPECT_NEAR(cShop::cUnbrokenCalendar::rollAngle(c.from, c.to, c.radius), c.angle, 0.01f);
+    // The calendar rolls in from the right like a wheel: on each frame it has still to turn by the distance left
+    // over its circumference, so it comes to rest upright, at the angle it was laid out with. The shipped layout,
+    // then the same laid out at an angle.
     cShop* shop = openShop();
-    const cRollingMoveTask* roll = shop->getUnbrokenCalendar()->getRollTask();
-    EXPECT_NEAR(roll->getFromAngle(),
-                cShop::cUnbrokenCalendar::rollAngle(roll->getMoveFrom(), roll->getMoveTo(), roll->getRadius()), 0.01f);
+    auto* calendar = shop->getUnbrokenCalendar();
+    for (const char* layout : {"", R"(<Calendar position="568,300" size="168,168" angle="30"><RollAnimation )"
+                                   R"(MoveFrom="900,300" MoveTo="568,300" MoveTime="1.5" Radius="84"/></Calendar>)"})
+    {
+        SCOPED_TRACE(layout);
+        cXML document;
+        if (*layout != '\0')
+        {
+            String error;
+            ASSERT_TRUE(cXML::readFromMemory(error, &document, layout, static_cast<UInt>(std::strlen(layout))));
+            calendar->loadXML(&document);
+        }
+        const Float upright = calendar->getAngle();
+        const cRollingMoveTask* roll = calendar->getRollTask();
+        const Vector2 to = roll->getMoveTo();
+        const Float circumference = 2 * 3.14159265f * roll->getRadius();
+        ASSERT_GT(roll->getMoveFrom().x - to.x, circumference / 2) << "the roll turns the calendar visibly";
+        calendar->startRolling(nullptr, nullptr);
+        Int rolled = 0;
+        for (Int frame = 0; frame < 200 && calendar->getPosition() != to; ++frame)
+        {
+            calendar->process();
+            const Float left = calendar->getPosition().x - to.x;
+            EXPECT_NEAR(calendar->getAngle(), upright - left / circumference * 360, 0.05f) << "frame " << frame;
+            ++rolled;
+        }
+        EXPECT_EQ(calendar->getPosition(), to);
+        EXPECT_NEAR(calendar->getAngle(), upright, 0.05f);
+        EXPECT_GT(rolled, 10);
+    }
 }
 
 TEST_F(ShopScreenTest, EveryEffectTheShopAsksForIsAuthored)

@@ -6,6 +6,7 @@
 #include "engine/xml/iXML.h"
 #include "engine/text/cStringManager.h"
 #include "engine/text/conversions.h"
+#include "engine/xml/cHeldDocument.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
@@ -23,9 +24,8 @@ cMatcher::cMatcher()
         cResourceManager* cache = cResourceManager::getInstance();
         if (cache == nullptr)
             throw Engine::cTrace(String("There is no resource cache to read \"") + fileName + "\" from.");
-        iXML* document = cache->getXML(fileName);
-        loadXML(document);
-        document->release();
+        cHeldDocument document(cache->getXML(fileName));
+        loadXML(document.get());
     });
 }
 

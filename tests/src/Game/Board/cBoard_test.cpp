@@ -4,9 +4,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
 #include "engine/files/iFile.h"
+#include "engine/text/conversions.h"
 #include "src/Common/cBalance.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Game/Board/Items/cItem.h"
+#include "src/Game/Board/Effects/cFlyTextEffect.h"
 #include "src/Game/Board/Matches/cTypicalMatch.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
@@ -21,6 +23,7 @@
 #include <map>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace
@@ -613,6 +616,55 @@ TEST_F(BoardPlayTest, ComboTextsPickTheirEntryAndReplaceTheScoreLiterally)
     EXPECT_EQ(matcher->getSingleTexts()[3].key, 3u);
 }
 
+// The level's board with the shipped string table.
+class BoardTextsTest : public BoardPlayTest
+{
+protected:
+    void SetUp() override
+    {
+        world.withText();
+        BoardPlayTest::SetUp();
+    }
+};
+
+// The rising score texts of the shipped data, each with the score in place of its "XXX".
+TEST_F(BoardTextsTest, ScoreTextsShowTheScoreInPlaceOfXXX)
+{
+    auto effects = std::make_unique<cEffectsManager>();
+    cMatcher* matcher = cMatcher::getInstance();
+    struct sCase
+    {
+        Bool combo;
+        UInt number;
+        Long score;
+        const char16_t* text;
+    };
+    const sCase cases[] = {
+        {true, 0, 120, u"+120"},
+        {true, 1, 330, u"Combo! +330"},
+        {true, 4, 1500, u"Superb combo! +1500"},
+        {true, 9, 42, u"Superb combo! +42"},
+        {false, 1, 50, u"Unlocked +50"},
+        {false, 4, 7, u"Cleared +7"},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(toString(WString(c.text)));
+        std::set<cView*> before(board->getChildren().begin(), board->getChildren().end());
+        if (c.combo)
+            matcher->showComboScores(c.number, c.score, Vector2(300, 300));
+        else
+            matcher->showSingleScores(c.number, Vector2(300, 300), c.score);
+        cFlyTextEffect* shown = nullptr;
+        for (cView* child : board->getChildren())
+            if (before.count(child) == 0)
+                if (auto* text = dynamic_cast<cFlyTextEffect*>(child))
+                    shown = text;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(toString(shown->getText()), toString(WString(c.text)));
+    }
+}
+
 TEST_F(BoardPlayTest, MergesOfTwoAndThreeMatchesLeaveOnePendingMatch)
 {
     cMatcher* matcher = cMatcher::getInstance();
@@ -837,7 +889,7 @@ TEST_F(BoardPlayTest, NotAtRestWhileALineWaitsForTheMatchPass)
     EXPECT_TRUE(board->isAtRest());
 }
 
-TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
+TEST_F(BoardPlayTest, CursorFadesInFollowsFadesOutAndReturnsHidden)
 {
     std::vector<cItem*> items = row(0, 0, 2, 1);
     cCursor* cursor = board->getCursor();
@@ -845,7 +897,31 @@ TEST_F(BoardPlayTest, CursorFadesInFollowsAndReturnsHidden)
     EXPECT_EQ(cursor->getParent(), items[0]);
     EXPECT_TRUE(cursor->isOwnVisible());
     EXPECT_FLOAT_EQ(cursor->getAlpha(), 0);
+    // The shipped cursor fades in and out in 0.2 s; its steps of 0.1 s.
+    ASSERT_FLOAT_EQ(cursor->getShowTime(), 0.2f);
+    ASSERT_FLOAT_EQ(cursor->getHideTime(), 0.2f);
+    timer->step = 0.1f;
+    cursor->process();
+    EXPECT_NEAR(cursor->getAlpha(), 0.5f, 1e-4);
+    cursor->process();
+    cursor->process();
+    EXPECT_FLOAT_EQ(cursor->getAlpha(), 1);
+    EXPECT_EQ(cursor->getParent(), items[0]);
+
+    // The fade-out runs on the item; at its end the cursor goes home under the board, hidden.
     cursor->deselect();
+    EXPECT_EQ(cursor->getParent(), items[0]);
+    cursor->process();
+    EXPECT_NEAR(cursor->getAlpha(), 0.5f, 1e-4);
+    EXPECT_TRUE(cursor->isOwnVisible());
+    EXPECT_EQ(cursor->getParent(), items[0]);
+    cursor->process();
+    EXPECT_FLOAT_EQ(cursor->getAlpha(), 0);
+    EXPECT_EQ(cursor->getParent(), board);
+    EXPECT_FALSE(cursor->isOwnVisible());
+
+    // A clear goes home at once.
+    cursor->selectItem(items[0]);
     cursor->clear();
     EXPECT_EQ(cursor->getParent(), board);
     EXPECT_FALSE(cursor->isOwnVisible());
