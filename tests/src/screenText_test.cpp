@@ -622,9 +622,13 @@ TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
     // The houses' build buttons name their houses: not a bare number that would read as a price.
     expectNumbersSaid("shop");
 
-    // A house the stars cannot pay: the panel says how many are missing.
+    // A house the stars cannot pay: the panel asks, its price by a star as on the other price buttons; then it
+    // says how many stars are missing.
     shop->setSelectedHouse(0, true);
     shop->getHousePanel()->showPanel(0);
+    world.runFrames(2);
+    expectCaptionsInPlace("house panel", 6);
+    expectNumbersSaid("house panel");
     EXPECT_FALSE(shop->getHousePanel()->buySelected());
     ASSERT_TRUE(shop->getHousePanel()->getNeedStarsText()->isVisible());
     expectCaptionsInPlace("house panel short of stars", 8);
