@@ -66,7 +66,7 @@ Bool drawnAt(cView* view, const Vector2& point, Float& highest)
         return false;
     Bool found = false;
     if (auto* control = dynamic_cast<cControl*>(view); control != nullptr && control->getCurrentTexture() != nullptr &&
-                                                        control->getAlpha() > 0 && control->pointInRect(point))
+                                                       control->getAlpha() > 0 && control->pointInRect(point))
     {
         const Float deep = UI::drawDepth(control);
         if (std::isfinite(deep))
