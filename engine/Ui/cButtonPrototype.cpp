@@ -346,9 +346,17 @@ void cButtonPrototype::Process()
         });
         // The topmost button's window takes the point: a button of another window drawn beneath it is not under the
         // cursor, so a press on a window's button never also presses what lies under it (a tip's OK over a board
-        // piece). Buttons of one window keep their own rule below.
+        // piece). So does a window that draws above that button at the point (a tip's text block, a dialog's
+        // panel): no button beneath it takes the press. Buttons of one window keep their own rule below.
         const cView* window = windowOf(candidates.front().button);
-        const Float windowDepth = UI::drawDepth(candidates.front().button);
+        Float windowDepth = UI::drawDepth(candidates.front().button);
+        Float coverDepth = 0;
+        if (const cView* cover = cModalLayer::windowAt(cursor, coverDepth);
+            cover != nullptr && cover != window && coverDepth > windowDepth)
+        {
+            window = cover;
+            windowDepth = coverDepth;
+        }
         Bool deepSeen = false;
         for (const sCandidate& candidate : candidates)
         {

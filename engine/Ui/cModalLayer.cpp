@@ -59,6 +59,34 @@ Bool lowestDepth(const cView* view, Float& lowest)
     return extremeDepth(view, false, lowest);
 }
 
+// The highest depth at which the view or one of its shown descendants draws at the point.
+Bool drawnAt(cView* view, const Vector2& point, Float& highest)
+{
+    if (!view->isOwnVisible())
+        return false;
+    Bool found = false;
+    if (auto* control = dynamic_cast<cControl*>(view); control != nullptr && control->getCurrentTexture() != nullptr &&
+                                                       control->getAlpha() > 0 && control->pointInRect(point))
+    {
+        const Float deep = UI::drawDepth(control);
+        if (std::isfinite(deep))
+        {
+            highest = deep;
+            found = true;
+        }
+    }
+    for (cView* child : view->getChildren())
+    {
+        Float other = 0;
+        if (drawnAt(child, point, other) && (!found || other > highest))
+        {
+            highest = other;
+            found = true;
+        }
+    }
+    return found;
+}
+
 // A view of a window put aside whose frame step would run if the window showed: its own flags are on, and so are
 // its ancestors' up to the window, which only has to be enabled (the layer hid it).
 void collectRunning(cView* view, Bool isWindow, std::vector<std::pair<cView*, std::uint64_t>>& running)
@@ -180,6 +208,22 @@ Bool cModalLayer::isPutAside(const cView* modal)
 {
     const auto& list = entries();
     return std::any_of(list.begin(), list.end(), [&](const sEntry& e) { return e.view == modal && e.putAside; });
+}
+
+const cView* cModalLayer::windowAt(const Vector2& point, Float& depth)
+{
+    const cView* window = nullptr;
+    for (const sEntry& entry : entries())
+    {
+        Float highest = 0;
+        if (!entry.putAside && isShowing(entry.view) && drawnAt(entry.view, point, highest) &&
+            (window == nullptr || highest > depth))
+        {
+            window = entry.view;
+            depth = highest;
+        }
+    }
+    return window;
 }
 
 Bool cModalLayer::isShowing(const cView* view)

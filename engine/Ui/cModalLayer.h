@@ -49,6 +49,10 @@ public:
     static Bool isRegistered(const cView* modal);
     // Whether the layer holds the window aside under a newer one; true already while its hide notifications run.
     static Bool isPutAside(const cView* modal);
+    // The showing window that draws highest at the point (a picture with an image, not wholly transparent, whose
+    // rectangle holds the point: a tip's text block, a dialog's panel), with that depth; null when none draws
+    // there. The button pass gives the point to that window over every view drawn beneath it.
+    static const cView* windowAt(const Vector2& point, Float& depth);
 
     // Brings the windows and the veil up to date with what is showing now.
     void process();

@@ -21,6 +21,7 @@ cHousePanel::cHousePanel(cView* parent) : cBorder(parent)
         yesButton->setOnClick(&cHousePanel::onYes);
         noButton->setOnClick(&cHousePanel::onNo);
         needStarsText = new cTextLine(this);
+        yesButtonIcon = new cPicture(yesButton);
     });
 }
 
@@ -35,6 +36,10 @@ void cHousePanel::loadXML(iXML* xml)
         iXML* node = nullptr;
         if (xml->get("YesButton", node))
             yesButton->loadXML(node);
+        if (xml->get("YesButtonIcon", node))
+            yesButtonIcon->loadXML(node);
+        else
+            yesButtonIcon->hide();
         if (xml->get("NoButton", node))
             noButton->loadXML(node);
         if (xml->get("TextType0", node))

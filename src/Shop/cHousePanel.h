@@ -24,7 +24,8 @@ public:
     ~cHousePanel() noexcept(false) override;
 
     // The border's keys, then "YesButton", "NoButton", "TextType0", "TextType1", "ElementFaces"/"FaceColor<i>" and
-    // our own "TextNeedStars" (its text's "%d" is filled with the stars missing).
+    // our own "TextNeedStars" (its text's "%d" is filled with the stars missing) and "YesButtonIcon" (the star
+    // beside the price on the yes button, as on the other price buttons).
     void loadXML(iXML* xml) override;
 
     void showPanel(UInt house);
@@ -39,6 +40,7 @@ public:
     UInt getCost() const { return cost; }
     Engine::cTextAnimButton* getYesButton() const { return yesButton; }
     Engine::cAnimButton* getNoButton() const { return noButton; }
+    cPicture* getYesButtonIcon() const { return yesButtonIcon; }
     cTextLine* getTextType0() const { return textType0; }
     cTextLine* getTextType1() const { return textType1; }
     cTextLine* getNeedStarsText() const { return needStarsText; }
@@ -47,6 +49,8 @@ public:
 private:
     Engine::cTextAnimButton* yesButton = nullptr;
     Engine::cAnimButton* noButton = nullptr;
+    // A child of the yes button, so that it shows and hides with it.
+    cPicture* yesButtonIcon = nullptr;
     UInt cost = 0;
     std::vector<cPicture*> faces;
     cTextLine* textType0 = nullptr;

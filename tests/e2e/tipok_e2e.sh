@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A tip's OK button over the board, driven frame by frame with real clicks: a player who has seen every tip but the
-# round start's and the lightning's continues a saved level (no move is made, so nothing refills the board). Each
-# tip's OK button lies over a piece, and each tip is closed by a press and a release on its OK, as a new player closes
-# the first level's two tips: the tip closes, done, no piece is selected, no move is counted and the board stays as
-# it was.
+# A tip over the board, driven frame by frame with real clicks: a player who has seen every tip but the round start's
+# and the lightning's continues a saved level (no move is made, so nothing refills the board). Each tip's text block
+# and OK button lie over pieces. The round start's tip is closed by a press and a release on its text block, the
+# lightning's by a press and a release on its OK, as a new player closes the first level's two tips: the tip closes,
+# done, no piece is selected, no move is counted and the board stays as it was.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -17,10 +17,11 @@ for tip in $(seq 0 42); do
     [ "$tip" = 1 ] || [ "$tip" = 20 ] || settings+=("tut_TutorialShowed_$tip=1")
 done
 write_player "$PROFILES" Tess "${settings[@]}"
-# Diagonal stripes of the three first colours, no line, the lightning on (6, 0), and at the bottom left two pieces
-# of one colour, so that a move is left and the board never deals itself anew.
-write_level_save 12412452/24124124/41241241/12412412/24124124/41241241/12412412/22124124 \
-    --kinds=------2-/--------/--------/--------/--------/--------/--------/-------- --moves 30
+# Diagonal stripes of the three first colours, no line, the lightning on (1, 0), and at the bottom right two pieces
+# of one colour, so that a move is left and the board never deals itself anew. The move and the lightning lie right
+# of the screen's middle, so that each tip's block comes to lie over the board.
+write_level_save 25421421/42142142/14214214/21421421/42142142/14214214/21421421/42142122 \
+    --kinds=-2------/--------/--------/--------/--------/--------/--------/-------- --moves 30
 
 # piece_under X Y: "C R" of the cell whose piece lies under the client point, from the last asked state; empty when
 # the point lies between or beside the cells.
@@ -35,21 +36,34 @@ piece_under() {
         if (ex < dx * 0.4 && ey < dy * 0.4) print c, r }'
 }
 
-# close_tip TIP: waits for the tip, past its close block, then closes it by a press and a release on its OK button
-# and checks that the board did not take the click.
+# close_tip TIP WHERE: waits for the tip, past its close block, then closes it by a press and a release on its OK
+# button (WHERE ok) or on its text block above the OK (WHERE text), each over a piece, and checks that the board did
+# not take the click.
 close_tip() {
-    local tip=$1 grid moves cell
+    local tip=$1 where=$2 grid moves cell x y
     wait_state 900 "^tip $tip\$ && ^views .*cBlockingTip( |$)" "tip $tip"
     frames 90
     state
     grid=$(state_line grid)
     moves=$(board_value moves)
     button tipok
-    cell=$(piece_under "$BX" "$BY")
-    echo "tip $tip: its OK at $BX $BY, over the piece at ${cell:-none}"
-    [ -n "$cell" ] || fail "tip $tip: its OK button lies over no piece, so this run shows nothing"
+    x=$BX
+    y=$BY
+    x=${x%.*}
+    y=${y%.*}
+    # On the text block: the middle of the piece nearest to a point 40 pixels above the block's middle, which lies on
+    # the block's words, clear of its OK button.
+    if [ "$where" = text ]; then
+        read -r x y <<<"$(state_line tipview | sed 's/.* block //')"
+        read -r x y <<<"$(awk -v x="$x" -v y="$y" -v cells="$(state_line cells)" 'BEGIN {
+            split(cells, g, " "); c = int((x - g[1]) / g[3] + 0.5); r = int((y - 40 - g[2]) / g[4] + 0.5)
+            print g[1] + c * g[3], g[2] + r * g[4] }')"
+    fi
+    cell=$(piece_under "$x" "$y")
+    echo "tip $tip: its $where at $x $y, over the piece at ${cell:-none}"
+    [ -n "$cell" ] || fail "tip $tip: its $where lies over no piece, so this run shows nothing"
     shot "tip${tip}_shown"
-    press "$BX" "$BY"
+    press "$x" "$y"
     frames 2
     release
     wait_state 600 "!cBlockingTip" "tip $tip closed"
@@ -66,8 +80,8 @@ close_tip() {
 
 cd "$E2E_DIR/cwd"
 enter_level
-close_tip 1
-close_tip 20
+close_tip 1 text
+close_tip 20 ok
 close_level
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "tipok e2e: passed"

@@ -622,9 +622,13 @@ TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
     // The houses' build buttons name their houses: not a bare number that would read as a price.
     expectNumbersSaid("shop");
 
-    // A house the stars cannot pay: the panel says how many are missing.
+    // A house the stars cannot pay: the panel asks, its price by a star as on the other price buttons; then it
+    // says how many stars are missing.
     shop->setSelectedHouse(0, true);
     shop->getHousePanel()->showPanel(0);
+    world.runFrames(2);
+    expectCaptionsInPlace("house panel", 6);
+    expectNumbersSaid("house panel");
     EXPECT_FALSE(shop->getHousePanel()->buySelected());
     ASSERT_TRUE(shop->getHousePanel()->getNeedStarsText()->isVisible());
     expectCaptionsInPlace("house panel short of stars", 8);
@@ -715,16 +719,21 @@ TEST_F(ScreenTextTest, TheAchievementBannerShowsEveryDescriptionWholeClearOfTheL
 TEST_F(ScreenTextTest, ComboTextsBesideTheBoardsEdgesStayOffTheSidePanel)
 {
     // The longest combo text, swollen to its full size, started on the board's first and last columns as the
-    // matcher starts it (on the board, at the match's cell): it never spills over the column beside the board, and
-    // stays in the window.
+    // matcher starts it (on the board, at the match's cell): it stays between the board's sides, never spilling over
+    // the column beside it nor past its right edge, and in the window.
     auto* game = new cGame(makeRoot());
     auto* board = new cBoard(game);
     game->show();
     game->enable();
+    // As the level's module does, so that the board slides in and comes into play.
+    root->absoluteEnable();
+    game->absoluteEnable();
     game->startGame(false);
     world.runFrames(40);
+    ASSERT_TRUE(board->isEnabled()) << "the board in play";
     const Rect window{0, 0, Float(world.graphics().getWidth()), Float(world.graphics().getHeight())};
     const Rect edges = getRect(board);
+    ASSERT_TRUE(inside(edges, window)) << "the board in its place at " << describe(edges);
     for (UInt column : {0u, board->getCols() - 1})
         for (UInt row : {0u, board->getRows() - 1})
         {
@@ -749,6 +758,9 @@ TEST_F(ScreenTextTest, ComboTextsBesideTheBoardsEdgesStayOffTheSidePanel)
                         EXPECT_GE(caption.bounds.left, edges.left - slack)
                             << "frame " << frame << ": " << describe(caption.bounds)
                             << " over the side panel, the board from x " << edges.left;
+                        EXPECT_LE(caption.bounds.right, edges.right + slack)
+                            << "frame " << frame << ": " << describe(caption.bounds)
+                            << " past the board's right edge at x " << edges.right;
                     }
                 world.runFrames(1);
             }

@@ -1,6 +1,6 @@
-// A tip's OK button over the board: the real tips manager with the shipped catalogue and views, over a real board
-// of pieces, played through the input layer and the button pass as a frame runs them. A press and a release on the
-// OK close the tip and never reach the piece drawn beneath it.
+// A tip over the board: the real tips manager with the shipped catalogue and views, over a real board of pieces,
+// played through the input layer and the button pass as a frame runs them. A press and a release on the tip's OK
+// or on its text block never reach the piece drawn beneath them.
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "src/Tutorial/cBlockingTip.h"
@@ -44,13 +44,15 @@ protected:
         board->enable();
     }
 
-    // The input half of a frame with the pointer at a place, then the board's and the tips' steps.
+    // The input half of a frame with the pointer at a place, then the board's, the tip view's and the tips' steps.
     void frameAt(const Vector2& at)
     {
         cursor(at.x, at.y);
         world.input().process();
         cButtonPrototype::Process();
         frames(1);
+        if (cBlockingTip* view = tips->getCurrentView(); view != nullptr && view->isEnabled())
+            view->process();
         tips->process();
     }
     void press(const Vector2& at)
@@ -75,6 +77,17 @@ protected:
         const Vector2 ground = view->getTextGround()->getPosition();
         const Vector2 target = piece->getPosition();
         view->getTextGround()->setPosition(Vector2(ground.x + target.x - ok.x, ground.y + target.y - ok.y));
+        return view;
+    }
+
+    // The same tip with its text block's middle moved over the piece given.
+    cBlockingTip* tipWithTextOver(cItem* piece)
+    {
+        EXPECT_TRUE(tips->tryShowTip(Tip_ROUND_START, at(0, 3), Vector2(-1, -1), true));
+        cBlockingTip* view = tips->getCurrentView();
+        if (view == nullptr)
+            return nullptr;
+        view->getTextGround()->setPosition(piece->getPosition());
         return view;
     }
 
@@ -134,6 +147,62 @@ TEST_F(TipsOverBoardTest, APressAndReleaseOnATipsOkCloseItAndNeverReachThePieceB
         EXPECT_TRUE(!view->isVisible() || view->getFadeState() == 2);
         EXPECT_FALSE(green->isSelected());
         EXPECT_EQ(yellow->isSelected(), c.selectedBefore);
+        settle();
+        EXPECT_EQ(game->steps, 0);
+        EXPECT_EQ(text(), TextGrid::normalize(oneMove)) << "no piece moved";
+    }
+}
+
+TEST_F(TipsOverBoardTest, APressAndReleaseOnATipsTextBlockNeverReachThePieceBeneath)
+{
+    struct sCase
+    {
+        const char* name;
+        // The yellow piece was selected by a click before the tip came, so a press on the green one would trade.
+        Bool selectedBefore;
+        // The tip's close block has run out: a press outside its OK closes it.
+        Bool closeBlockOver;
+    };
+    const sCase cases[] = {
+        {"nothing selected, the tip still blocked from closing", false, false},
+        {"a neighbour selected, the tip still blocked from closing", true, false},
+        {"nothing selected, the press closes the tip", false, true},
+        {"a neighbour selected, the press closes the tip", true, true},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tips->clear();
+        layShown();
+        cItem* yellow = at(2, 0);
+        cItem* green = at(2, 1);
+        ASSERT_NE(yellow, nullptr);
+        ASSERT_NE(green, nullptr);
+        if (c.selectedBefore)
+        {
+            frameAt(yellow->getPosition());
+            press(yellow->getPosition());
+            release(yellow->getPosition());
+            ASSERT_TRUE(yellow->isSelected());
+        }
+
+        cBlockingTip* view = tipWithTextOver(green);
+        ASSERT_NE(view, nullptr);
+        const Vector2 body = green->getPosition();
+        ASSERT_TRUE(view->getTextGround()->isVisible());
+        ASSERT_FALSE(view->getOkButton()->pointInRect(body)) << "the point lies on the OK, not on the text";
+        if (c.closeBlockOver)
+            view->setBlockCloseTimer(-1);
+        frameAt(body);
+        EXPECT_NE(green->getState(), BS_HOVER) << "the piece beneath the text is not under the pointer";
+        press(body);
+        EXPECT_NE(green->getState(), BS_PRESSED);
+        release(body);
+
+        EXPECT_EQ(tips->getCurrentTip() == Tip_NONE, c.closeBlockOver);
+        EXPECT_FALSE(green->isSelected());
+        EXPECT_EQ(yellow->isSelected(), c.selectedBefore);
+        tips->clear();
         settle();
         EXPECT_EQ(game->steps, 0);
         EXPECT_EQ(text(), TextGrid::normalize(oneMove)) << "no piece moved";

@@ -1,5 +1,6 @@
 #include "src/Game/Board/Effects/cFlyTextEffect.h"
 
+#include "engine/Ui/cBorder.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/cScavenger.h"
@@ -60,6 +61,17 @@ void cFlyTextEffect::keepOnScreen(Vector2& position)
     const cGraphics* graphics = cGraphics::getInstance();
     const Float screenWidth = graphics != nullptr ? Float(graphics->getWidth()) : 800.0f;
     const Float screenHeight = graphics != nullptr ? Float(graphics->getHeight()) : 600.0f;
+    // Across, a text over a sized view (the board) stays within that view's sides, off the column beside it.
+    Float fromX = 0, toX = screenWidth;
+    if (const auto* holder = dynamic_cast<const cControl*>(getParent()); holder != nullptr && holder->getSize().x > 0)
+    {
+        const Rect own = getRect(holder);
+        if (std::max(fromX, own.left) < std::min(toX, own.right))
+        {
+            fromX = std::max(fromX, own.left);
+            toX = std::min(toX, own.right);
+        }
+    }
     // The largest the text grows: the swell multiplies the base size by up to 1 + sizebler.
     const Float swell = 1 + std::max(0.0f, sizebler);
     const Float width = getWidth() * swell, height = getHeight() * swell;
@@ -68,10 +80,11 @@ void cFlyTextEffect::keepOnScreen(Vector2& position)
     const UInt align = getAlign();
     const Float left = align == 0 ? width / 2 : (align == 2 ? width : 0.0f);
     const Float right = width - left;
-    // A few pixels of the window stay clear around the text.
+    // A few pixels stay clear around the text.
     constexpr Float margin = 4;
-    const Float lowestX = left + margin, highestX = screenWidth - right - margin;
-    position.x = lowestX > highestX ? screenWidth / 2 - (right - left) / 2 : std::clamp(position.x, lowestX, highestX);
+    const Float lowestX = fromX + left + margin, highestX = toX - right - margin;
+    position.x =
+        lowestX > highestX ? (fromX + toX) / 2 - (right - left) / 2 : std::clamp(position.x, lowestX, highestX);
     // The line rises by range over its life; it is centred on its y.
     const Float lowestY = height / 2 + std::max(0.0f, range) + margin, highestY = screenHeight - height / 2 - margin;
     if (lowestY <= highestY)

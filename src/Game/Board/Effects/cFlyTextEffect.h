@@ -23,7 +23,8 @@ public:
     virtual void setDelay(const Float& value) { delay = value; }
     // Sets the text, stands within 20 pixels of the point on each axis, takes the current size as the base and
     // starts the clock. The start is then moved just enough that the text, at its full swell and over its whole
-    // rise, stays inside the logical screen: a score beside the board's edge never runs off the window.
+    // rise, stays inside the logical screen and, across, within the sides of a sized parent (the board): a score
+    // beside the board's edge never runs off the window nor past the board's side.
     virtual void startEffect(Vector2 position, WString text);
     // Disabled, hidden and handed to deferred deletion.
     virtual void finishEffect();

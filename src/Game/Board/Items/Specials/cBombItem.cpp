@@ -199,16 +199,20 @@ void cBombItem::bombExplosion(const cBoardPattern& pattern, cCell* cell, UInt sc
                       if (cell == nullptr)
                           return;
                       informalCount = 0;
+                      // The wave is made first and its divisor taken before the pieces are timed: each piece breaks
+                      // as this explosion's own wave reaches it, the program's first bomb as every later one.
+                      cEffectsManager* effects = cEffectsManager::getInstance();
+                      cBombEffect* wave =
+                          effects != nullptr ? effects->createEffect<cBombEffect>("BombEffect") : nullptr;
+                      if (wave != nullptr)
+                          waveDivisor = wave->getDefferTimeDeliver();
                       pattern.forEachPoint(cell->getTable(), cell->getPoint(), &cBombItem::OnBombWithEffectPattern,
                                            cell, score_multiplier);
                       if (cPlayer* player = cPlayer::getInstance();
                           player != nullptr && player->getMaxUnformalsDestroyedByOneBomb() < informalCount)
                           player->setMaxUnformalsDestroyedByOneBomb(informalCount);
-                      cEffectsManager* effects = cEffectsManager::getInstance();
-                      if (cBombEffect* wave =
-                              effects != nullptr ? effects->createEffect<cBombEffect>("BombEffect") : nullptr)
+                      if (wave != nullptr)
                       {
-                          waveDivisor = wave->getDefferTimeDeliver();
                           if (wave->getParent() == nullptr)
                               wave->setParent(cBoard::getInstance());
                           wave->setPosition(cell->getPosition());

@@ -50,9 +50,9 @@ public:
     cEffect* getRightEye() const { return m_rightEye; }
     cEffect* getWick() const { return m_wick; }
 
-    // The explosion with effects around the cell: every valid, idle piece of the pattern gets the multiplier and
-    // is destroyed after its squared distance / waveDivisor seconds; informal blockers flash and are counted for
-    // the player's record; the bomb wave (whose divisor serves the next explosion) and "BobmExplosion".
+    // The explosion with effects around the cell: the bomb wave is made and its divisor kept; every valid, idle
+    // piece of the pattern gets the multiplier and is destroyed after its squared distance / waveDivisor seconds;
+    // informal blockers flash and are counted for the player's record; then the wave starts and "BobmExplosion".
     static void bombExplosion(const cBoardPattern& pattern, cCell* cell, UInt score_multiplier);
     // One cell of it; data is the exploding cell, the word the multiplier.
     static void OnBombWithEffectPattern(cBasicCell* founded_cell, void* data, UInt score_multiplier);
@@ -61,7 +61,7 @@ public:
     // One cell of the silent explosion; the data and the word are not read.
     static void OnBombPattern(cBasicCell* founded_cell, void* data, UInt word);
 
-    // Divides a piece's squared distance into its destruction delay; the last bomb wave's value.
+    // Divides a piece's squared distance into its destruction delay; the running (or last) bomb wave's value.
     static Float waveDivisor;
     // Informal blockers hit by the running explosion with effects.
     static UInt informalCount;

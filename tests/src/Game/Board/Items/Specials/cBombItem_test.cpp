@@ -257,3 +257,48 @@ TEST_F(BombShippedTest, EachStoneTheBlastBreaksBurstsInItsOwnDust)
     settle();
     EXPECT_EQ(text(), TextGrid::normalize(". . . / . . . / . . ."));
 }
+
+namespace
+{
+
+// The bomb among the shipped pieces, with the shipped effects but for the bomb wave's divisor, a quarter of the
+// built-in one, as a program that has not yet set off a bomb holds it.
+class BombWaveTest : public cBoardItemsFixture
+{
+protected:
+    static constexpr Float divisor = 62500.0f;
+
+    void SetUp() override
+    {
+        cBoardItemsFixture::SetUp();
+        String effects = cTestWorld::readFile(world.install / "Data/Effects/Effects.xml");
+        const String from = "DefferTimeDeliver=\"250000\"";
+        ASSERT_NE(effects.find(from), String::npos);
+        effects.replace(effects.find(from), from.size(), "DefferTimeDeliver=\"62500\"");
+        world.writeData("Effects/Effects.xml", effects);
+        cBombItem::waveDivisor = 250000.0f;
+    }
+};
+
+} // namespace
+
+TEST_F(BombWaveTest, EveryExplosionTimesItsPiecesByItsOwnWave)
+{
+    // A piece one cell (64 pixels) from the bomb breaks 64 * 64 / divisor seconds after the blast, one a diagonal
+    // away after twice that: as the wave that shakes them reaches them, for the program's first bomb as for the next.
+    for (const char* which : {"the first bomb", "the next one"})
+    {
+        SCOPED_TRACE(which);
+        lay("0 1 2 3 0 / 1 4^2 3 0 1 / 2 3 0 1 2");
+        auto* bomb = at<cBombItem>(1, 1);
+        ASSERT_NE(bomb, nullptr);
+        cItem* side = at(1, 0);
+        cItem* corner = at(2, 0);
+        const Float baseDelay = side->getDestroyDelay();
+        bomb->destroy();
+        EXPECT_NEAR(side->getDestroyDelay() - baseDelay, 64.0f * 64.0f / divisor, 1e-5f);
+        EXPECT_NEAR(corner->getDestroyDelay() - baseDelay, 2 * 64.0f * 64.0f / divisor, 1e-5f);
+        settle();
+        EXPECT_EQ(text(), TextGrid::normalize(". . . 3 0 / . . . 0 1 / . . . 1 2"));
+    }
+}
