@@ -15,7 +15,8 @@ namespace traceChannel
 constexpr const char* shop = "shop";
 // Every sound cue the game asked to start, by name, whether or not a device is open.
 constexpr const char* sound = "sound";
-// Each step of the game's start and release ("made cApplication", "saved the player", "deleted cLogoModule" ...).
+// Each step of the engine's and the game's start and release ("made cFileManager", "made cApplication", "saved the
+// player", "deleted cLogoModule", "destroyed the window" ...).
 constexpr const char* life = "life";
 } // namespace traceChannel
 

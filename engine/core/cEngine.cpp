@@ -1,6 +1,7 @@
 #include "engine/core/cEngine.h"
 
 #include "engine/Ui/UI.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SysUtils.h"
 #include "engine/core/cLogic.h"
@@ -22,9 +23,21 @@
 namespace
 {
 
-template <class T> void deleteSingleton()
+// Each subsystem made, each deleted and the window, on the life channel as it happens: the orders of the start
+// and of the shut-down can be followed from outside.
+void step(const char* what)
 {
-    delete T::getInstance();
+    Engine::traceEvent(Engine::traceChannel::life, what);
+}
+
+// Deletes the singleton when it exists, and traces it.
+template <class T> void deleteSingleton(const char* what)
+{
+    if (T* instance = T::getInstance())
+    {
+        delete instance;
+        step(what);
+    }
 }
 
 } // namespace
@@ -76,26 +89,42 @@ cEngine::cEngine(sContext& context) : cEngineBase(context)
 
         WString baseFolder = makeBaseFolder(programPath, context.dataFolder);
         new cFileManager("pack", context.packFilter, baseFolder);
+        step("made cFileManager");
         new cResourceManager();
+        step("made cResourceManager");
         new cResourceGroupRecorder();
+        step("made cResourceGroupRecorder");
         new cConstants("sys/constants.xml");
+        step("made cConstants");
         new cSettings("sys/settings.xml");
+        step("made cSettings");
 
         if (context.hWnd == 0)
         {
             m_window = createWindow(m_instance, m_windowClassName);
             context.hWnd = m_window;
+            step("made the window");
         }
 
         new cGraphics(context);
+        step("made cGraphics");
         new cInput(context);
+        step("made cInput");
         new cZoomManager();
+        step("made cZoomManager");
         new cTimer();
+        step("made cTimer");
         if (!context.noSound)
+        {
             new cSoundManager();
+            step("made cSoundManager");
+        }
         new cLogic();
+        step("made cLogic");
         new cStringManager();
+        step("made cStringManager");
         new cSocialNetworks();
+        step("made cSocialNetworks");
         sysLog("Engine started: " + toString(baseFolder));
     });
 }
@@ -103,21 +132,24 @@ cEngine::cEngine(sContext& context) : cEngineBase(context)
 cEngine::~cEngine() noexcept(false)
 {
     Engine::guard("cEngine::~cEngine()", [&] {
-        deleteSingleton<cLogic>();
-        deleteSingleton<cStringManager>();
-        deleteSingleton<cSoundManager>();
-        deleteSingleton<cTimer>();
-        deleteSingleton<cInput>();
-        deleteSingleton<cZoomManager>();
-        deleteSingleton<cGraphics>();
-        deleteSingleton<cSettings>();
-        deleteSingleton<cConstants>();
-        deleteSingleton<cResourceManager>();
-        deleteSingleton<cResourceGroupRecorder>();
-        deleteSingleton<cFileManager>();
-        deleteSingleton<cSocialNetworks>();
+        deleteSingleton<cLogic>("deleted cLogic");
+        deleteSingleton<cStringManager>("deleted cStringManager");
+        deleteSingleton<cSoundManager>("deleted cSoundManager");
+        deleteSingleton<cTimer>("deleted cTimer");
+        deleteSingleton<cInput>("deleted cInput");
+        deleteSingleton<cZoomManager>("deleted cZoomManager");
+        deleteSingleton<cGraphics>("deleted cGraphics");
+        deleteSingleton<cSettings>("deleted cSettings");
+        deleteSingleton<cConstants>("deleted cConstants");
+        deleteSingleton<cResourceManager>("deleted cResourceManager");
+        deleteSingleton<cResourceGroupRecorder>("deleted cResourceGroupRecorder");
+        deleteSingleton<cFileManager>("deleted cFileManager");
+        deleteSingleton<cSocialNetworks>("deleted cSocialNetworks");
         if (m_window != 0)
+        {
             Platform::windows().destroyWindow(m_window);
+            step("destroyed the window");
+        }
         m_window = 0;
     });
 }

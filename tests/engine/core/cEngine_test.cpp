@@ -1,12 +1,15 @@
 #include "engine/core/cEngine.h"
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cLogic.h"
+#include "engine/core/cSocialNetworks.h"
 #include "engine/core/cTimer.h"
 #include "engine/files/cFileManager.h"
 #include "engine/graphics/cGraphics.h"
 #include "engine/input/cInput.h"
 #include "engine/input/cZoomManager.h"
+#include "engine/resources/cResourceGroupRecorder.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/sound/cSoundManager.h"
 #include "engine/stores/cConstants.h"
@@ -119,6 +122,129 @@ TEST_F(EngineTest, BuildsEverySingletonAndTearsThemDown)
     EXPECT_EQ(cResourceManager::getInstance(), nullptr);
     EXPECT_EQ(cEngineBase::getInstance(), nullptr);
     EXPECT_EQ(world.windows().destroyed, std::vector<Platform::WindowId>{id});
+}
+
+namespace
+{
+
+// The engine's subsystems alive now, by their initials in the order the start makes them: F file index, R resource
+// cache, Q resource-group recorder, C constants, S settings, W a window, G renderer, I input, Z zoom listeners,
+// T frame clock, A sound layer, L frame driver, X string table, N social networks.
+String engineAlive(const Platform::cNullWindowSystem& windows)
+{
+    String text;
+    const std::pair<char, bool> parts[] = {{'F', cFileManager::getInstance() != nullptr},
+                                           {'R', cResourceManager::getInstance() != nullptr},
+                                           {'Q', cResourceGroupRecorder::getInstance() != nullptr},
+                                           {'C', cConstants::getInstance() != nullptr},
+                                           {'S', cSettings::getInstance() != nullptr},
+                                           {'W', !windows.windows.empty()},
+                                           {'G', cGraphics::getInstance() != nullptr},
+                                           {'I', cInput::getInstance() != nullptr},
+                                           {'Z', cZoomManager::getInstance() != nullptr},
+                                           {'T', cTimer::getInstance() != nullptr},
+                                           {'A', cSoundManager::getInstance() != nullptr},
+                                           {'L', cLogic::getInstance() != nullptr},
+                                           {'X', cStringManager::getInstance() != nullptr},
+                                           {'N', cSocialNetworks::getInstance() != nullptr}};
+    for (const auto& [initial, exists] : parts)
+        if (exists)
+            text += initial;
+    return text;
+}
+
+// Each step the engine traces on the life channel, with what is alive right after it.
+class cEngineSteps : public Engine::iEventRecorder
+{
+public:
+    explicit cEngineSteps(const Platform::cNullWindowSystem& windows)
+        : m_windows(windows), m_previous(Engine::setEventRecorder(this))
+    {
+    }
+    ~cEngineSteps() override { Engine::setEventRecorder(m_previous); }
+    void record(const char* channel, const String& line) override
+    {
+        if (String(channel) == Engine::traceChannel::life)
+            steps.push_back(line + " | " + engineAlive(m_windows));
+        if (m_previous != nullptr)
+            m_previous->record(channel, line);
+    }
+    std::vector<String> steps;
+
+private:
+    const Platform::cNullWindowSystem& m_windows;
+    Engine::iEventRecorder* m_previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(EngineTest, TheSubsystemsAreMadeAndDeletedInTheirOrder)
+{
+    struct sCase
+    {
+        const char* name;
+        Bool noSound;
+        Bool ownWindow;
+        std::vector<String> start;
+        std::vector<String> release;
+    };
+    const sCase cases[] = {
+        {"every subsystem",
+         false,
+         false,
+         {"made cFileManager | F", "made cResourceManager | FR", "made cResourceGroupRecorder | FRQ",
+          "made cConstants | FRQC", "made cSettings | FRQCS", "made the window | FRQCSW", "made cGraphics | FRQCSWG",
+          "made cInput | FRQCSWGI", "made cZoomManager | FRQCSWGIZ", "made cTimer | FRQCSWGIZT",
+          "made cSoundManager | FRQCSWGIZTA", "made cLogic | FRQCSWGIZTAL", "made cStringManager | FRQCSWGIZTALX",
+          "made cSocialNetworks | FRQCSWGIZTALXN"},
+         {"deleted cLogic | FRQCSWGIZTAXN", "deleted cStringManager | FRQCSWGIZTAN",
+          "deleted cSoundManager | FRQCSWGIZTN", "deleted cTimer | FRQCSWGIZN", "deleted cInput | FRQCSWGZN",
+          "deleted cZoomManager | FRQCSWGN", "deleted cGraphics | FRQCSWN", "deleted cSettings | FRQCWN",
+          "deleted cConstants | FRQWN", "deleted cResourceManager | FQWN", "deleted cResourceGroupRecorder | FWN",
+          "deleted cFileManager | WN", "deleted cSocialNetworks | W", "destroyed the window | "}},
+        // Without sound the layer is neither made nor deleted; the rest keeps its places.
+        {"no sound",
+         true,
+         false,
+         {"made cFileManager | F", "made cResourceManager | FR", "made cResourceGroupRecorder | FRQ",
+          "made cConstants | FRQC", "made cSettings | FRQCS", "made the window | FRQCSW", "made cGraphics | FRQCSWG",
+          "made cInput | FRQCSWGI", "made cZoomManager | FRQCSWGIZ", "made cTimer | FRQCSWGIZT",
+          "made cLogic | FRQCSWGIZTL", "made cStringManager | FRQCSWGIZTLX", "made cSocialNetworks | FRQCSWGIZTLXN"},
+         {"deleted cLogic | FRQCSWGIZTXN", "deleted cStringManager | FRQCSWGIZTN", "deleted cTimer | FRQCSWGIZN",
+          "deleted cInput | FRQCSWGZN", "deleted cZoomManager | FRQCSWGN", "deleted cGraphics | FRQCSWN",
+          "deleted cSettings | FRQCWN", "deleted cConstants | FRQWN", "deleted cResourceManager | FQWN",
+          "deleted cResourceGroupRecorder | FWN", "deleted cFileManager | WN", "deleted cSocialNetworks | W",
+          "destroyed the window | "}},
+        // A window brought in the start record is not made, but the shut-down destroys it all the same.
+        {"a window of the record's",
+         false,
+         true,
+         {"made cFileManager | FW", "made cResourceManager | FRW", "made cResourceGroupRecorder | FRQW",
+          "made cConstants | FRQCW", "made cSettings | FRQCSW", "made cGraphics | FRQCSWG", "made cInput | FRQCSWGI",
+          "made cZoomManager | FRQCSWGIZ", "made cTimer | FRQCSWGIZT", "made cSoundManager | FRQCSWGIZTA",
+          "made cLogic | FRQCSWGIZTAL", "made cStringManager | FRQCSWGIZTALX", "made cSocialNetworks | FRQCSWGIZTALXN"},
+         {"deleted cLogic | FRQCSWGIZTAXN", "deleted cStringManager | FRQCSWGIZTAN",
+          "deleted cSoundManager | FRQCSWGIZTN", "deleted cTimer | FRQCSWGIZN", "deleted cInput | FRQCSWGZN",
+          "deleted cZoomManager | FRQCSWGN", "deleted cGraphics | FRQCSWN", "deleted cSettings | FRQCWN",
+          "deleted cConstants | FRQWN", "deleted cResourceManager | FQWN", "deleted cResourceGroupRecorder | FWN",
+          "deleted cFileManager | WN", "deleted cSocialNetworks | W", "destroyed the window | "}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sContext caseContext;
+        caseContext.noSound = c.noSound;
+        // The cases run one after another in one process, which keeps the claim of the first.
+        caseContext.singleInstance = false;
+        if (c.ownWindow)
+            caseContext.hWnd = world.windows().createWindow(u"brought", u"brought");
+        cEngineSteps record(world.windows());
+        auto caseEngine = std::make_unique<cEngine>(caseContext);
+        EXPECT_EQ(record.steps, c.start);
+        record.steps.clear();
+        caseEngine.reset();
+        EXPECT_EQ(record.steps, c.release);
+    }
 }
 
 TEST_F(EngineTest, NoSoundLeavesTheSoundLayerOut)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -57,6 +58,59 @@ TEST(Log, NumbersPastFiveDigitsAndRewrite)
     }
     cLog::lineCounter() = saved;
     EXPECT_NE(cTestWorld::readFile(world.appData / "wide.log").find(" - 123456]\tx"), String::npos);
+}
+
+// A log file left by an earlier run: the rewrite mode starts it afresh, the other mode writes after what it holds.
+// Only the first opening of a name decides; asking the manager again for that log leaves its file alone.
+TEST(Log, AnExistingFileIsRewrittenOrAppendedTo)
+{
+    struct sCase
+    {
+        Bool rewrite;
+        Bool keepsOld;
+    };
+    const sCase cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rewrite);
+        cTestWorld world;
+        const fs::path path = world.appData / "earlier.log";
+        const String old = "01/02/2003 - 04:05:06 old header\r\n[04:05:06 - 00007]\tfrom the earlier run\r\n";
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << old;
+        }
+        {
+            cLog log(u"earlier", c.rewrite);
+            log.write("from this run");
+        }
+        const String text = cTestWorld::readFile(path);
+        const std::regex fresh(R"(\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d -{56}\r\n)"
+                               R"(\[\d\d:\d\d:\d\d - \d{5}\]\tfrom this run\r\n)");
+        if (c.keepsOld)
+        {
+            ASSERT_EQ(text.substr(0, old.size()), old) << text;
+            EXPECT_TRUE(std::regex_match(text.substr(old.size()), fresh)) << text;
+        }
+        else
+        {
+            EXPECT_EQ(text.find("earlier run"), String::npos) << text;
+            EXPECT_TRUE(std::regex_match(text, fresh)) << text;
+        }
+
+        // Through the manager: the mode of the first request holds, a later one with the other mode changes
+        // nothing on disk.
+        cLogManager::get().closeAll();
+        cLog* first = cLogManager::get().getLog(u"earlier", false);
+        first->write("kept");
+        EXPECT_EQ(cLogManager::get().getLog(u"earlier", true), first);
+        first->write("after");
+        const String managed = cTestWorld::readFile(path);
+        EXPECT_EQ(managed.substr(0, text.size()), text);
+        EXPECT_NE(managed.find("\tkept\r\n"), String::npos) << managed;
+        EXPECT_NE(managed.find("\tafter\r\n"), String::npos) << managed;
+        cLogManager::get().closeAll();
+    }
 }
 
 // Logs go to the user folder once the file index has named it, to the application-data folder before; never to

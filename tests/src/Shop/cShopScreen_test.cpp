@@ -262,11 +262,19 @@ TEST_F(ShopScreenTest, TheLastCalendarSheetEndsTheStoryWithTheEndingComics)
     player().setLastPyramidStage(11);
     new cComicsModule();
     cShop* shop = openShop();
+    auto* finished = shop->getUnbrokenCalendar();
+    EXPECT_FALSE(finished->isOwnVisible());
+    // The finished calendar is shown standing where the shipped layout puts it, upright: its roll is not started.
+    ASSERT_TRUE(runUntil([finished] { return finished->isOwnVisible(); }));
+    EXPECT_FALSE(finished->isAnimated());
+    EXPECT_EQ(finished->getPosition(), Vector2(568, 300));
+    EXPECT_EQ(finished->getAngle(), 0.0f);
     ASSERT_TRUE(runUntil([this] { return count("Comics") == 1; }));
     EXPECT_EQ(events(), (std::vector<String>{"BuildStage", "Tip_SHOP_FIRST_ENTER", "PiramDownFinal", "EnemyLeaves",
                                              "completeAct", "Comics"}));
     EXPECT_TRUE(player().getStoryComplete());
-    EXPECT_TRUE(shop->getUnbrokenCalendar()->isOwnVisible());
+    EXPECT_TRUE(finished->isOwnVisible());
+    EXPECT_EQ(finished->getPosition(), Vector2(568, 300));
     EXPECT_FALSE(shop->getEnemyShadow()->isOwnVisible()) << "the enemy's shadow leaves with it";
     ASSERT_NE(cComics::getInstance(), nullptr);
     EXPECT_EQ(cComics::getInstance()->getNumber(), 1);
