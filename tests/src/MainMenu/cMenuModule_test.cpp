@@ -556,7 +556,8 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         const char16_t* key; // the string shown; the notice's own when null
     };
     const sCase cases[] = {
-        {cMenuModule::corruptedNoticeFile, nullptr}, {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},
+        {cMenuModule::corruptedNoticeFile, nullptr}, {"UI/LevelSaveCorrupted.xml", nullptr},
+        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},
         {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},    {"UI/SaveFailed.xml", u"SAVE_FAILED"},
         {"UI/SaveFailed.xml", u"START_DISK_FULL"},   {"UI/SaveFailed.xml", u"START_READ_ONLY"},
     };
