@@ -174,7 +174,8 @@ TEST_F(LevelSave, ABrokenSaveWhenContinuingStartsANewLevelThatWaitsForTheNotices
     ASSERT_EQ(shown.size(), 1u);
     cYesNo* notice = shown.front();
     ASSERT_NE(notice->getText(), nullptr);
-    EXPECT_EQ(notice->getText()->getText(), u"The level in play could not be read.\nA copy was kept; a new level starts.");
+    EXPECT_EQ(notice->getText()->getText(),
+              u"The level in play could not be read.\nA copy was kept; a new level starts.");
     EXPECT_FALSE(game->isPlayEnabled());
     EXPECT_EQ(game->getKeyView(), notice);
     EXPECT_FALSE(game->getStartCounter()->isEnabled());

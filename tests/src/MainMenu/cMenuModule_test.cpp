@@ -557,9 +557,9 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
     };
     const sCase cases[] = {
         {cMenuModule::corruptedNoticeFile, nullptr}, {"UI/LevelSaveCorrupted.xml", nullptr},
-        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},    {"UI/SaveFailed.xml", u"SAVE_FAILED"},
-        {"UI/SaveFailed.xml", u"START_DISK_FULL"},   {"UI/SaveFailed.xml", u"START_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},    {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"SAVE_FAILED"},       {"UI/SaveFailed.xml", u"START_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"START_READ_ONLY"},
     };
     for (const sCase& row : cases)
     {
