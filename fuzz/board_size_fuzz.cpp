@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes, read as an XML document, to the board's size reader: the root and every child of it as a
 // board layout's node. A size that is accepted builds the grid of that size, which must hold exactly cols x rows
-// cells and never more than a board may have; a refused one must say so with the file's name.
+// cells, at least one and never more than a board may have, with a finite delta of no zero part; a refused one
+// must say so with the file's name.
 #include "engine/core/cString.h"
 #include "engine/xml/cXML.h"
 #include "src/Common/cBalance.h"
 #include "src/Game/Board/cCellTable.h"
 #include "src/Game/Board/readBoardSize.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +20,10 @@ void tryNode(const iXML& node)
 {
     UInt cols = 0;
     UInt rows = 0;
+    Vector2 delta;
     try
     {
-        readBoardSize(node, "Game/Board/Board.xml", cols, rows);
+        readBoardSize(node, "Game/Board/Board.xml", cols, rows, delta);
     }
     catch (const Engine::cTrace& error)
     {
@@ -29,7 +32,9 @@ void tryNode(const iXML& node)
         return;
     }
     const std::uint64_t cells = std::uint64_t(cols) * rows;
-    if (cells > cBalance::maxBoardCells)
+    if (cells == 0 || cells > cBalance::maxBoardCells)
+        std::abort();
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || delta.x == 0 || delta.y == 0)
         std::abort();
     cCellTable table;
     table.generateTable(cols, rows);

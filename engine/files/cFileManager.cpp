@@ -10,7 +10,9 @@
 #include "engine/xml/cXML.h"
 #include "platform/Platform.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -426,9 +428,10 @@ Bool cFileManager::moveAside(const String& name)
         if (found == m_files.end() || found->second.container != commonContainer)
             return false;
         String source = wstringToUtf8(m_app_dir + found->second.realName);
+        // The first free name: earlier copies kept aside are never replaced, however many there are.
         String target = source + ".broken";
-        for (Int number = 1; Platform::files().exists(target) && number < 1000; ++number)
-            target = source + ".broken" + toString(number);
+        for (std::uint64_t number = 1; Platform::files().exists(target); ++number)
+            target = source + ".broken" + std::to_string(number);
         Bool moved = !Platform::files().exists(target) && Platform::files().rename(source, target);
         if (moved)
             sysLog("The unreadable file \"" + source + "\" was moved aside to \"" + target + "\".");

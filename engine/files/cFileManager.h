@@ -68,8 +68,9 @@ public:
     // The name now means its file in the user folder, which was written there by other means (a rename).
     void setUserFile(const String& name);
 
-    // Moves a user-folder copy that cannot be read aside (its name + ".broken", or a numbered variant when
-    // that exists already) and lets the name mean the file it hid, if any. The copy is never deleted. True
+    // Moves a user-folder copy that cannot be read aside (its name + ".broken", or the first free numbered
+    // variant when that exists already) and lets the name mean the file it hid, if any. The copy is never
+    // deleted: one that cannot be moved stays where it is, passed over until the index is read again. True
     // when the copy was moved.
     Bool moveAside(const String& name);
 

@@ -566,6 +566,10 @@ void cProfile::save()
 {
     Engine::guard("cProfile::save", [&] {
         m_saveFault = Platform::eFileFault::None;
+        // After a deletion or a forgotten player the tables hold what was read (or made) for a player who is no
+        // longer current: written now, they would land in the file of the player who took his place.
+        if (m_deleted)
+            return;
         m_changed = true;
         saveHeaders();
         saveAllProps();

@@ -61,7 +61,9 @@ public:
     ~cProfile() noexcept(false) override;
 
     // Writes the header (always) and the current player's property file. Raises when a file cannot be written
-    // (getSaveFault then tells why); the old file stays whole.
+    // (getSaveFault then tells why); the old file stays whole. After deleteProfile or forgetProfile it writes
+    // nothing: the tables were never read from the file of the player now current, who is loaded by a store of
+    // his own.
     void save();
     // Why the latest write of the store failed; None once a write succeeded again.
     Platform::eFileFault getSaveFault() const { return m_saveFault; }

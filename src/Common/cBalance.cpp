@@ -2,6 +2,7 @@
 
 #include "engine/core/Guard.h"
 #include "engine/resources/cResourceManager.h"
+#include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 
@@ -216,9 +217,15 @@ void cBalance::loadStages(const iXML* node, sActData& act)
         const iXML* stageNode = required(node, numbered("Stage", k));
         sStageData stage;
         attribute(stageNode, u"needStars", stage.needStars);
+        // A count below zero would wrap to a huge one: it is refused, as every count is, named as it is written.
+        const WString crystals = (*stageNode)[u"crystals"];
+        LongLong written = 0;
+        if (fromWString(crystals, written) < 0)
+            throw String("Stage" + std::to_string(k) + ": the crystal count \"" + toString(crystals) +
+                         "\" is below zero.");
         attribute(stageNode, u"crystals", stage.crystals);
         if (stage.crystals > maxBoardCells)
-            throw String("Stage" + std::to_string(k) + ": " + std::to_string(stage.crystals) +
+            throw String("Stage" + std::to_string(k) + ": " + toString(crystals) +
                          " crystals are more than a board can hold (" + std::to_string(maxBoardCells) + ").");
         attribute(stageNode, u"winScores", stage.winScores);
         Float locked = 0.25f;

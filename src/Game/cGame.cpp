@@ -1,6 +1,7 @@
 #include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/cGame.h"
 
+#include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/SysUtils.h"
@@ -422,6 +423,33 @@ void cGame::setScoreAndUpdate(Long score)
     update();
 }
 
+namespace
+{
+constexpr const char* levelRefusedNoticeFile = "UI/LevelSaveCorrupted.xml";
+
+void onLevelRefusedOk(cView* notice)
+{
+    Engine::guard("void onLevelRefusedOk(cView* notice)", [&] {
+        if (notice != nullptr)
+            notice->discardTransparently();
+        if (cGame* game = cGame::getInstance())
+            game->setupEnabling(true, notice);
+    });
+}
+
+// The player learns once that the level in play could not be read; the new level waits for the notice's OK.
+void tellLevelRefused(cGame& game)
+{
+    auto* notice = new cYesNo(nullptr, levelRefusedNoticeFile);
+    notice->setOnYes(&onLevelRefusedOk);
+    notice->setOnNo(&onLevelRefusedOk);
+    notice->hide();
+    notice->enable();
+    notice->showTransparently();
+    game.setupEnabling(false, notice);
+}
+} // namespace
+
 void cGame::startGame(Bool continueSaved)
 {
     Engine::guard("void cGame::startGame(bool _continueSaved)", [&] {
@@ -465,7 +493,12 @@ void cGame::startGame(Bool continueSaved)
         {
             if (!loadGame())
             {
+                // A save that was refused has gone from its name (set aside, or passed over where it could not
+                // be moved); one that could not be opened is still there and only logged.
+                const Bool refused = !isSaveGameExist();
                 startGame(false);
+                if (refused)
+                    tellLevelRefused(*this);
                 return;
             }
             if (board != nullptr)
@@ -741,9 +774,9 @@ Bool cGame::loadGame()
         {
             file.reset();
             sysLog("Savegame corrupted: " + error);
-            // The broken save is kept aside for inspection; a new level starts.
-            if (!files->moveAside(name))
-                files->deleteFile(name);
+            // The broken save is kept aside for inspection and a new level starts. One that cannot be moved stays
+            // where it is, never deleted.
+            files->moveAside(name);
             return false;
         }
     });

@@ -62,11 +62,12 @@ public:
     // A collected crystal reached the bar: its socket opens.
     virtual void takeCrystal();
     // Sets up the bars and the board (from the save when continuing and the save reads back, else a new stage) and
-    // starts the count-down.
+    // starts the count-down. A save that is refused is told in a notice, the new level waiting for its OK.
     virtual void startGame(Bool continueSaved);
     // Lets the board settle and finish unless it is starting; the save goes.
     virtual void finishGame();
-    // Reads the save; a broken one is logged, moved aside and answered false.
+    // Reads the save; a broken one is logged, moved aside (or, when it cannot be moved, left where it is and passed
+    // over, never deleted) and answered false.
     virtual Bool loadGame();
     // Writes the save whole (a temporary file renamed into place), only while the screen shows and the board plays.
     virtual void saveGame();

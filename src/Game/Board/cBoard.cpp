@@ -106,8 +106,7 @@ void cBoard::loadXML(iXML* xml_doc)
         fromWString(xml[u"CrystalPullMatches"], m_crystalPullMatches);
         fromWString(xml[u"CrystalPullRandFactor"], m_crystalPullRandFactor);
         fromWString(xml[u"CrystalCreateRandFactor"], m_crystalCreateRandFactor);
-        fromWString(xml[u"delta"], m_delta);
-        readBoardSize(xml, fileName, m_cols, m_rows);
+        readBoardSize(xml, fileName, m_cols, m_rows, m_delta);
         fromWString(xml[u"CalFallDelay"], m_calFallDelay);
 
         if (diagonalMode)

@@ -584,3 +584,36 @@ TEST_F(ProfileTest, AForgottenPlayerLeavesTheListAndKeepsEveryFile)
     // No new player takes the ID the kept files are named after.
     EXPECT_EQ(open(u"Cleo").getProfileID(), "00000003");
 }
+
+// A player whose property file cannot be read leaves the list; what the failed load holds (the start values, or
+// what was read before the damage) is his and never reaches the file of the player who became current.
+TEST_F(ProfileTest, AfterADamagedPlayerIsForgottenNoSaveWritesTheOtherPlayersFile)
+{
+    open(u"Anna");
+    cProfile::getProperty<P::Int>("Coins") = 900;
+    cProfile::getProperty<P::WString>("Story") = u"begun";
+    open(u"Bob");
+    for (int i = 0; i < 20; ++i)
+        cProfile::getProperty<P::Int>("Value" + std::to_string(i)) = i;
+    close();
+    String bob = readBytes(folder() / "00000002.xml");
+    ASSERT_GT(bob.size(), 300u);
+    writeBytes(folder() / "00000002.xml", bob.substr(0, 300));
+    world.restart();
+    const String anna = readBytes(folder() / "00000001.xml");
+
+    cProfile& store = open(u"Bob");
+    ASSERT_FALSE(store.m_loaded);
+    store.forgetProfile(u"Bob");
+    EXPECT_EQ(store.m_user, u"Anna");
+    store.save();
+    EXPECT_EQ(readBytes(folder() / "00000001.xml"), anna);
+    close();
+    EXPECT_EQ(readBytes(folder() / "00000001.xml"), anna);
+    EXPECT_EQ(readBytes(folder() / "00000002.xml.broken"), bob.substr(0, 300));
+
+    // Anna, read from her own file, has what she had.
+    open(u"Anna");
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 900);
+    EXPECT_EQ(cProfile::getProperty<P::WString>("Story"), u"begun");
+}

@@ -550,6 +550,23 @@ TEST(XmlLoading, ABrokenUserCopyGivesWayToTheInstalledOne)
     EXPECT_TRUE(fs::exists(world.user() / "empty.xml.broken"));
 }
 
+// However many copies were kept before, the next goes to the first free name and none is replaced.
+TEST(XmlLoading, ABrokenCopyTakesTheFirstFreeNameAfterEveryKeptOne)
+{
+    cTestWorld world;
+    const fs::path folder = world.user() / "sys";
+    writeBytes(folder / "settings.xml", "<main>");
+    writeBytes(folder / "settings.xml.broken", "kept");
+    for (int number = 1; number < 1000; ++number)
+        writeBytes(folder / ("settings.xml.broken" + std::to_string(number)), "kept");
+    world.withFiles().start();
+
+    failureOf("sys/settings.xml");
+    EXPECT_EQ(readBytes(folder / "settings.xml.broken1000"), "<main>");
+    EXPECT_EQ(readBytes(folder / "settings.xml.broken999"), "kept");
+    EXPECT_FALSE(fs::exists(folder / "settings.xml"));
+}
+
 TEST(XmlLoading, NamesAndErrors)
 {
     cTestWorld world;

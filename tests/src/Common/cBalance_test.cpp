@@ -197,8 +197,11 @@ TEST(Balance, EveryBrokenTableIsRefusedWithItsMessage)
          "Stage1: 4097 crystals are more than a board can hold (4096)."},
         {"crystals " + huge, replaceFirst(shipped, "crystals=\"1\"", "crystals=\"" + huge + "\""),
          "Stage1: " + huge + " crystals are more than a board can hold (4096)."},
+        // A count below zero is named as it is written, not as the number it would wrap to.
         {"crystals -1", replaceFirst(shipped, "crystals=\"1\"", "crystals=\"-1\""),
-         "Stage1: " + huge + " crystals are more than a board can hold (4096)."},
+         "Stage1: the crystal count \"-1\" is below zero."},
+        {"crystals -5", replaceFirst(shipped, "crystals=\"1\"", "crystals=\"-5\""),
+         "Stage1: the crystal count \"-5\" is below zero."},
         // Every lookup needs an act and a stage.
         {"no acts", replaceFirst(shipped, "<Acts count=\"4\">", "<Acts count=\"0\">"), "Acts not found!"},
         {"no Acts count", replaceFirst(shipped, "<Acts count=\"4\">", "<Acts>"), "Acts not found!"},

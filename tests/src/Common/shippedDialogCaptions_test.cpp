@@ -238,6 +238,7 @@ TEST_F(DialogCaptionsTest, EveryStateOfEveryCaptionDrawsInsideItsButton)
         {"UI/YesNoDelete.xml", [] { return new cYesNo(nullptr, "UI/YesNoDelete.xml"); }},
         {"UI/YesNoReturn.xml", [] { return new cYesNo(nullptr, "UI/YesNoReturn.xml"); }},
         {"UI/ProfileCorrupted.xml", [] { return new cYesNo(nullptr, "UI/ProfileCorrupted.xml"); }},
+        {"UI/LevelSaveCorrupted.xml", [] { return new cYesNo(nullptr, "UI/LevelSaveCorrupted.xml"); }},
         {"UI/WindowCorrupted.xml", [] { return new cYesNo(nullptr, "UI/WindowCorrupted.xml"); }},
         {"UI/SaveFailed.xml", [] { return new cYesNo(nullptr, "UI/SaveFailed.xml"); }},
         {"Shop/UnlockUpgradePanel.xml", [] { return new cUnlockUpgradePanel("Shop/UnlockUpgradePanel.xml", 0, -1); }},

@@ -1,10 +1,26 @@
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/UI.h"
+#include "engine/Ui/YesNo/cYesNo.h"
 #include "src/Game/Board/Items/cItem.h"
+#include "src/Game/cStartLevelCounter.h"
 #include "src/Game/saveBytes.h"
 #include "tests/src/Game/levelFixture.h"
 #include "tests/support/cFaultyFiles.h"
 
 namespace
 {
+
+// The yes/no notices that live and are enabled or fading.
+std::vector<cYesNo*> notices()
+{
+    std::vector<cYesNo*> found;
+    for (const UI::VIEW_SET* set : {&UI::getProcess(), &UI::getTransparenty()})
+        for (cView* view : *set)
+            if (auto* notice = dynamic_cast<cYesNo*>(view);
+                notice != nullptr && std::find(found.begin(), found.end(), notice) == found.end())
+                found.push_back(notice);
+    return found;
+}
 
 // 2 of 4 crystals opened, 2 left, progress 1500, 12 moves, the 2 x 2 board: (0,0,0,0) and an empty cell over
 // (3,1,1,0) and (5,2,0,0).
@@ -80,40 +96,56 @@ TEST_F(LevelSave, TheGoldenBytesLoadAndAreWrittenBackTheSame)
 TEST_F(LevelSave, EveryBrokenFileIsSetAsideAndANewLevelStartsWithTheProfileUntouched)
 {
     begin();
-    std::vector<std::pair<String, std::vector<Byte>>> cases;
+    // The player owns every colour: the golden file loads, so each row below is refused by its own check.
+    ownEveryColour();
+    prepareBars();
+    writeSave(golden);
+    ASSERT_TRUE(game->loadGame()) << world.syslog();
+
+    struct sCase
+    {
+        String name;
+        std::vector<Byte> bytes;
+        String reason;
+    };
+    std::vector<sCase> cases;
     for (size_t length = 0; length < golden.size(); ++length)
         cases.push_back({"prefix " + std::to_string(length),
-                         std::vector<Byte>(golden.begin(), golden.begin() + static_cast<long>(length))});
-    auto mutated = [&](const char* name, std::initializer_list<std::pair<size_t, Byte>> changes) {
+                         std::vector<Byte>(golden.begin(), golden.begin() + static_cast<long>(length)),
+                         length < 24 ? "Savegame ends early!" : "Savegame size not valid!"});
+    auto mutated = [&](const char* name, std::initializer_list<std::pair<size_t, Byte>> changes, const char* reason) {
         std::vector<Byte> bytes = golden;
         for (const auto& [at, value] : changes)
             bytes[at] = value;
-        cases.push_back({name, bytes});
+        cases.push_back({name, bytes, reason});
     };
-    mutated("rows", {{16, 3}});
-    mutated("columns", {{20, 1}});
-    mutated("colour 6", {{24, 6}});
-    mutated("level 3", {{33, 3}});
-    mutated("prize 3", {{34, 3}});
-    mutated("block 5", {{35, 5}});
-    mutated("progress not a number", {{8, 0x00}, {9, 0x00}, {10, 0xC0}, {11, 0x7F}});
-    mutated("infinite time", {{12, 0x00}, {13, 0x00}, {14, 0x80}, {15, 0x7F}});
-    mutated("5 of 4 crystals", {{0, 5}});
-    mutated("progress past the open sockets", {{0, 1}});
+    mutated("rows", {{16, 3}}, "Rows count not valid!");
+    mutated("columns", {{20, 1}}, "Columns count not valid!");
+    mutated("colour 6", {{24, 6}}, "Cell values not valid!");
+    mutated("level 3", {{33, 3}}, "Cell values not valid!");
+    mutated("prize 3", {{34, 3}}, "Cell values not valid!");
+    mutated("block 5", {{35, 5}}, "Cell values not valid!");
+    mutated("progress not a number", {{8, 0x00}, {9, 0x00}, {10, 0xC0}, {11, 0x7F}}, "Progress of level not valid!");
+    mutated("infinite time", {{12, 0x00}, {13, 0x00}, {14, 0x80}, {15, 0x7F}}, "Time of level not valid!");
+    mutated("5 of 4 crystals", {{0, 5}}, "Opened crystals count not valid!");
+    mutated("progress past the open sockets", {{0, 1}}, "Progress of level not valid!");
     std::vector<Byte> trailing = golden;
     trailing.push_back(0);
-    cases.push_back({"a trailing byte", trailing});
+    cases.push_back({"a trailing byte", trailing, "Savegame size not valid!"});
 
     cPlayer* player = cPlayer::getInstance();
     player->setStars(77);
     player->setScores(1234);
-    for (const auto& [name, bytes] : cases)
+    for (const auto& [name, bytes, reason] : cases)
     {
         SCOPED_TRACE(name);
         prepareBars();
         std::filesystem::remove(savePath().string() + ".broken");
         writeSave(bytes);
+        const size_t logged = world.syslog().size();
         EXPECT_FALSE(game->loadGame());
+        const String log = world.syslog().substr(logged);
+        EXPECT_NE(log.find("Savegame corrupted: " + reason), String::npos) << log;
         EXPECT_FALSE(std::filesystem::exists(savePath()));
         EXPECT_TRUE(brokenCopyExists());
         EXPECT_FALSE(cGame::isSaveGameExist());
@@ -124,11 +156,11 @@ TEST_F(LevelSave, EveryBrokenFileIsSetAsideAndANewLevelStartsWithTheProfileUntou
         EXPECT_EQ(player->getStars(), 77u);
         EXPECT_EQ(player->getScores(), 1234u);
     }
-    EXPECT_NE(world.syslog().find("Savegame corrupted: "), String::npos);
 }
 
-TEST_F(LevelSave, ABrokenSaveWhenContinuingStartsANewLevel)
+TEST_F(LevelSave, ABrokenSaveWhenContinuingStartsANewLevelThatWaitsForTheNoticesOk)
 {
+    withStrings = true;
     begin();
     writeSave({1, 2, 3});
     game->startGame(true);
@@ -136,6 +168,32 @@ TEST_F(LevelSave, ABrokenSaveWhenContinuingStartsANewLevel)
     EXPECT_TRUE(brokenCopyExists());
     EXPECT_EQ(game->getProgressBar()->getProgress(), 0.0f);
     EXPECT_EQ(game->getTimeBar()->value, cBalance::getInstance()->getStartTime());
+
+    // The player is told once, in the notices' words; the new level waits beneath.
+    std::vector<cYesNo*> shown = notices();
+    ASSERT_EQ(shown.size(), 1u);
+    cYesNo* notice = shown.front();
+    ASSERT_NE(notice->getText(), nullptr);
+    EXPECT_EQ(notice->getText()->getText(),
+              u"The level in play could not be read.\nA copy was kept; a new level starts.");
+    EXPECT_FALSE(game->isPlayEnabled());
+    EXPECT_EQ(game->getKeyView(), notice);
+    EXPECT_FALSE(game->getStartCounter()->isEnabled());
+    world.runFrames(40);
+    EXPECT_FALSE(game->isPlayEnabled());
+
+    cYesNo::onYes(notice->getYesButton());
+    EXPECT_TRUE(game->isPlayEnabled());
+    EXPECT_EQ(game->getKeyView(), nullptr);
+    EXPECT_TRUE(game->getStartCounter()->isEnabled());
+
+    world.runFrames(40);
+    EXPECT_TRUE(notices().empty());
+    // The copy kept aside is not read again: the next start says nothing.
+    game->startGame(true);
+    world.runFrames(2);
+    EXPECT_TRUE(notices().empty());
+    EXPECT_TRUE(game->isPlayEnabled());
 }
 
 TEST_F(LevelSave, ALevelInPlayIsWrittenWholeAndReadBackOnTheNextStart)
@@ -197,6 +255,27 @@ TEST_F(LevelSave, NoPlayerMeansNoSaveAndAFinishingLevelWritesNone)
 class LevelSaveFaults : public LevelSave
 {
 };
+
+TEST_F(LevelSaveFaults, ABrokenSaveThatCannotBeSetAsideStaysWhereItIs)
+{
+    withStrings = true;
+    begin(true);
+    const std::vector<Byte> broken = {1, 2, 3};
+    writeSave(broken);
+    world.reindexFiles();
+    world.faults().failRename = true;
+    game->startGame(true);
+    world.faults().failRename = false;
+    // Passed over, never deleted: the bytes stay under their name and a new level starts.
+    EXPECT_EQ(readSave(), broken);
+    EXPECT_FALSE(brokenCopyExists());
+    EXPECT_FALSE(cGame::isSaveGameExist());
+    EXPECT_EQ(game->getProgressBar()->getProgress(), 0.0f);
+    ASSERT_EQ(notices().size(), 1u);
+    cYesNo::onYes(notices().front()->getYesButton());
+    world.runFrames(40);
+    EXPECT_TRUE(notices().empty());
+}
 
 TEST_F(LevelSaveFaults, AWriteThatFailsKeepsTheOldSave)
 {

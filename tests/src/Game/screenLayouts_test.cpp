@@ -254,11 +254,12 @@ TEST_F(ScreenLayoutsTest, EveryButtonClicks)
         }
     };
     for (const char* file :
-         {"MainMenu/MainMenu.xml", "MainMenu/MoreGames.xml", "MainMenu/Credits.xml",    "MainMenu/Achivements.xml",
-          "MainMenu/Options.xml",  "Comics/Comics.xml",      "Game/Game.xml",           "Game/GameMenu.xml",
-          "Game/Options.xml",      "Game/BuyStepsPanel.xml", "Game/BuyTimeDialog.xml",  "UI/NewUser.xml",
-          "UI/SelectUser.xml",     "UI/YesNo.xml",           "UI/YesNoExit.xml",        "UI/YesNoReturn.xml",
-          "UI/YesNoContinue.xml",  "UI/YesNoDelete.xml",     "UI/ProfileCorrupted.xml", "UI/WindowCorrupted.xml"})
+         {"MainMenu/MainMenu.xml",    "MainMenu/MoreGames.xml", "MainMenu/Credits.xml",    "MainMenu/Achivements.xml",
+          "MainMenu/Options.xml",     "Comics/Comics.xml",      "Game/Game.xml",           "Game/GameMenu.xml",
+          "Game/Options.xml",         "Game/BuyStepsPanel.xml", "Game/BuyTimeDialog.xml",  "UI/NewUser.xml",
+          "UI/SelectUser.xml",        "UI/YesNo.xml",           "UI/YesNoExit.xml",        "UI/YesNoReturn.xml",
+          "UI/YesNoContinue.xml",     "UI/YesNoDelete.xml",     "UI/ProfileCorrupted.xml", "UI/WindowCorrupted.xml",
+          "UI/LevelSaveCorrupted.xml"})
         forEachNode(load(file), [&](iXML* node, const String& name) { clicks(node, name, file); });
     EXPECT_GE(buttons, 40);
     // The shop's plain buttons click too; its idols, medals, place and buy buttons answer with their own cues.

@@ -253,6 +253,47 @@ TEST_F(MenuModuleTest, PlayerCheckADamagedProfileIsKeptAsideReportedAndThePlayer
     EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Ann");
 }
 
+// The player made current after a damaged one is read from his own file: the saves at a focus loss, the quit
+// question's Yes and the release write what he had, byte for byte.
+TEST_F(MenuModuleTest, PlayerCheckADamagedPlayerNeverCostsAnotherPlayerHisFile)
+{
+    begin();
+    new cPlayer(u"Anna");
+    cPlayer::getInstance()->setStars(900);
+    cPlayer::getInstance()->setCurrentAct(2);
+    cPlayer::save();
+    const String annaId = cProfile::getInstance()->getProfileID();
+    delete cPlayer::getInstance();
+    new cPlayer(u"Bob");
+    cPlayer::save();
+    lastId = cProfile::getInstance()->getProfileID();
+    delete cPlayer::getInstance();
+    const std::filesystem::path bob = userFile(lastId + ".xml");
+    const std::filesystem::path anna = userFile(annaId + ".xml");
+    ASSERT_FALSE(bob.empty());
+    ASSERT_FALSE(anna.empty());
+    const String bobBytes = readBytes(bob);
+    ASSERT_GT(bobBytes.size(), 300u);
+    writeBytes(bob, bobBytes.substr(0, 300));
+    world.reindexFiles();
+    const String annaBytes = readBytes(anna);
+    startMenu();
+
+    ASSERT_EQ(questions().size(), 1u);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Anna");
+    // Anna is read from her own file: what the player plays on with is hers.
+    ASSERT_NE(cPlayer::getInstance(), nullptr);
+    EXPECT_EQ(cPlayer::getInstance()->getStars(), 900u);
+    EXPECT_EQ(cPlayer::getInstance()->getCurrentAct(), 2u);
+    cApplication::onAppPaused();
+    EXPECT_EQ(readBytes(anna), annaBytes);
+    cPlayer::save();
+    EXPECT_EQ(readBytes(anna), annaBytes);
+    delete cPlayer::getInstance();
+    EXPECT_EQ(readBytes(anna), annaBytes);
+    EXPECT_EQ(readBytes(bob.string() + ".broken"), bobBytes.substr(0, 300));
+}
+
 TEST_F(MenuModuleTest, PlayRoutesBySaveAndStory)
 {
     struct sCase
@@ -515,9 +556,10 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         const char16_t* key; // the string shown; the notice's own when null
     };
     const sCase cases[] = {
-        {cMenuModule::corruptedNoticeFile, nullptr}, {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},    {"UI/SaveFailed.xml", u"SAVE_FAILED"},
-        {"UI/SaveFailed.xml", u"START_DISK_FULL"},   {"UI/SaveFailed.xml", u"START_READ_ONLY"},
+        {cMenuModule::corruptedNoticeFile, nullptr}, {"UI/LevelSaveCorrupted.xml", nullptr},
+        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},    {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"SAVE_FAILED"},       {"UI/SaveFailed.xml", u"START_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"START_READ_ONLY"},
     };
     for (const sCase& row : cases)
     {

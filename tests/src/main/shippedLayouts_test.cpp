@@ -130,7 +130,7 @@ TEST_F(ShippedLayoutsTest, EveryScreenLoadsItsLayoutWithoutAnUnknownKeyOrAMissin
          [&] {
              ASSERT_TRUE(enter(cMenuModule::getInstance()));
              for (const char* file : {"UI/YesNoContinue.xml", "UI/YesNoDelete.xml", "UI/WindowCorrupted.xml",
-                                      "UI/ProfileCorrupted.xml", "UI/SaveFailed.xml"})
+                                      "UI/ProfileCorrupted.xml", "UI/SaveFailed.xml", "UI/LevelSaveCorrupted.xml"})
                  delete new cYesNo(nullptr, file);
          }},
         {"the player list, opened by the menu's players button",

@@ -194,9 +194,9 @@ TEST_F(BoardTest, LoadingPreparesTheEffectsOfItsColoursAndThoseTheyShare)
     cScavenger::freeAll();
 }
 
-TEST_F(BoardTest, MissingCellPrototypeThrowsAndNoAttributesGiveAnEmptyGrid)
+TEST_F(BoardTest, AMissingCellPrototypeThrows)
 {
-    world.writeData("Game/Board/Board.xml", "<Board/>");
+    world.writeData("Game/Board/Board.xml", "<Board cols=\"2\" rows=\"2\" delta=\"128,128\"/>");
     start(false);
     parent = std::make_unique<cView>(nullptr);
     try
@@ -211,32 +211,46 @@ TEST_F(BoardTest, MissingCellPrototypeThrowsAndNoAttributesGiveAnEmptyGrid)
     board = nullptr;
 }
 
-TEST_F(BoardTest, SizesBelowZeroOrBeyondABoardAreRefusedNamingTheFile)
+TEST_F(BoardTest, SizesAndSpacingsNoOneCouldPlayAreRefusedNamingTheFile)
 {
     struct sCase
     {
         const char* cols;
         const char* rows;
-        String failure; // the first line, or "no failure"
+        const char* delta; // null leaves the attribute out
+        String failure;    // the first line, or "no failure"
     };
     const sCase cases[] = {
-        {"8", "8", "no failure"},
-        {"64", "64", "no failure"},
-        {"-1", "-1", "Game/Board/Board.xml: the board's cols \"-1\" is below zero."},
-        {"8", " -3", "Game/Board/Board.xml: the board's rows \" -3\" is below zero."},
+        {"8", "8", "128,128", "no failure"},
+        {"64", "64", "128,128", "no failure"},
+        // Small boards stay allowed; a spacing below zero only mirrors the grid.
+        {"2", "2", "128,128", "no failure"},
+        {"2", "2", "-128,64", "no failure"},
+        {"-1", "-1", "128,128", "Game/Board/Board.xml: the board's cols \"-1\" is below zero."},
+        {"8", " -3", "128,128", "Game/Board/Board.xml: the board's rows \" -3\" is below zero."},
         // 2^16 x 2^16 cells wrap to none in 32 bits.
-        {"65536", "65536", "Game/Board/Board.xml: a board of 65536 x 65536 cells is too large (at most 4096 cells)."},
-        {"4294967295", "4294967295",
+        {"65536", "65536", "128,128",
+         "Game/Board/Board.xml: a board of 65536 x 65536 cells is too large (at most 4096 cells)."},
+        {"4294967295", "4294967295", "128,128",
          "Game/Board/Board.xml: a board of 4294967295 x 4294967295 cells is too large (at most 4096 cells)."},
-        {"4097", "1", "Game/Board/Board.xml: a board of 4097 x 1 cells is too large (at most 4096 cells)."},
+        {"4097", "1", "128,128", "Game/Board/Board.xml: a board of 4097 x 1 cells is too large (at most 4096 cells)."},
+        {"0", "8", "128,128", "Game/Board/Board.xml: a board of 0 x 8 cells has no cell to play."},
+        {"8", "0", "128,128", "Game/Board/Board.xml: a board of 8 x 0 cells has no cell to play."},
+        {"0", "0", "128,128", "Game/Board/Board.xml: a board of 0 x 0 cells has no cell to play."},
+        {"8", "8", "nan,inf", "Game/Board/Board.xml: the board's delta \"nan,inf\" does not set its cells apart."},
+        {"8", "8", "128,inf", "Game/Board/Board.xml: the board's delta \"128,inf\" does not set its cells apart."},
+        {"8", "8", "0,128", "Game/Board/Board.xml: the board's delta \"0,128\" does not set its cells apart."},
+        {"8", "8", "128,0", "Game/Board/Board.xml: the board's delta \"128,0\" does not set its cells apart."},
+        {"8", "8", nullptr, "Game/Board/Board.xml: the board's delta \"\" does not set its cells apart."},
     };
     start(false);
     parent = std::make_unique<cView>(nullptr);
     for (const sCase& row : cases)
     {
-        SCOPED_TRACE(String(row.cols) + " x " + row.rows);
+        SCOPED_TRACE(String(row.cols) + " x " + row.rows + ", delta " + (row.delta != nullptr ? row.delta : "none"));
+        const String delta = row.delta != nullptr ? String(" delta=\"") + row.delta + "\"" : String();
         world.writeData("Game/Board/Board.xml", String("<Board position=\"400,300\" cols=\"") + row.cols +
-                                                    "\" rows=\"" + row.rows + "\" delta=\"128,128\">" + cellProto +
+                                                    "\" rows=\"" + row.rows + "\"" + delta + ">" + cellProto +
                                                     "</Board>");
         world.reindexFiles();
         if (iResource* cached = world.cache().getLoadedResource("Game/Board/Board.xml"))
@@ -256,15 +270,6 @@ TEST_F(BoardTest, SizesBelowZeroOrBeyondABoardAreRefusedNamingTheFile)
         cScavenger::freeAll();
         boardItems.clear();
     }
-}
-
-TEST_F(BoardTest, NoAttributesGiveAnEmptyGrid)
-{
-    make("<Board>" + cellProto + "</Board>");
-    EXPECT_EQ(board->getCellCount(), 0u);
-    board->fillRandom(true);
-    board->fill();
-    EXPECT_EQ(board->poolTotalSize(), 0u);
 }
 
 TEST_F(BoardTest, SaveWritesTheTwentyFourByteVectorAndLoadFillsThePools)
