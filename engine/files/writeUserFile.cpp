@@ -50,7 +50,17 @@ sUserFileWrite writeUserFile(const String& fileName, std::initializer_list<std::
         const String target = wstringToUtf8(path);
         const String folder = wstringToUtf8(path.substr(0, slash));
         Platform::iFileSystem& disk = Platform::files();
-        cFileManager::createDirectoriesW(path);
+        // The folders below the user folder are made one by one; the first that cannot be made ends the save with
+        // the system's reason (a read-only parent, a full disk, a file in the way), since the file's own open would
+        // only find its folder missing.
+        const WString& userFolder = files->getAppDir();
+        const size_t below = path.compare(0, userFolder.size(), userFolder) == 0 ? userFolder.size() : 0;
+        for (size_t end = path.find(u'/', below); end != WString::npos && end <= slash; end = path.find(u'/', end + 1))
+        {
+            if (end == 0 || disk.makeFolder(wstringToUtf8(path.substr(0, end))))
+                continue;
+            return failed("the folder \"" + wstringToUtf8(path.substr(below, end - below)) + "\" could not be made", 0);
+        }
 
         const Int file = disk.open(temporary, Platform::eFileAccess::Write, true);
         if (file < 0)

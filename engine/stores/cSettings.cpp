@@ -31,7 +31,15 @@ cSettings::cSettings(const String& fileName) : cPropertyTable(fileName, settings
 cSettings::~cSettings() noexcept(false)
 {
     Engine::guard("cSettings::~cSettings()", [&] {
-        save();
+        // The last save happens as the program ends: whatever stops it is logged, never raised.
+        try
+        {
+            save();
+        }
+        catch (const Engine::cTrace& error)
+        {
+            sysLog("The settings were not saved: " + error.substr(0, error.find('\n')));
+        }
         clear();
     });
 }
@@ -97,12 +105,20 @@ void cSettings::save()
         text += u"</main>";
         sUserFileWrite outcome = saveWStringAsXml(text, getFileName());
         if (outcome.ok())
+        {
+            m_failureLogged = false;
             return;
-        // A full disk or a read-only folder keeps the old copy whole; the game goes on and the next save tries
-        // again. Other failures pass out.
+        }
+        // A refused save keeps the old copy whole; the game goes on and the next save tries again. The log tells
+        // the first failure of a run of them.
+        if (m_failureLogged)
+            return;
+        m_failureLogged = true;
         const String failure = saveFailureText(getFileName(), outcome);
-        if (outcome.fault != Platform::eFileFault::Full && outcome.fault != Platform::eFileFault::ReadOnly)
-            throw Engine::cTrace(failure);
-        sysLog(failure.substr(0, failure.find('\n')));
+        const size_t lineEnd = failure.find('\n');
+        String reason = lineEnd == String::npos ? String() : failure.substr(lineEnd + 1);
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+            reason.pop_back();
+        sysLog(failure.substr(0, lineEnd) + (reason.empty() ? String() : " " + reason));
     });
 }

@@ -10,7 +10,7 @@ class cSettings : public Engine::cSingleton<cSettings>, public cPropertyTable
 public:
     // Loads the file through the resource cache (a saved copy in the user folder comes first).
     explicit cSettings(const String& fileName);
-    // Saves, then empties the table; a failed save passes out (save tells which do).
+    // Saves, then empties the table; a save that fails is logged, never raised.
     ~cSettings() noexcept(false) override;
 
     // Store the value's text at table[section][name]; nothing reaches the disk until save. Bool "1" or "0",
@@ -35,7 +35,12 @@ public:
     }
 
     // Writes the whole table, placeholders included, as one line of XML into the user folder under the file
-    // name; the old file stays whole until the new one replaces it. A full disk or a read-only folder is written
-    // to the log, so the game goes on and the next save tries again; other failures raise.
+    // name; the old file stays whole until the new one replaces it. A save the disk refuses (full, read-only, a
+    // folder that cannot be made, any other failure) is written to the log, once until a save succeeds again, and
+    // the game goes on; the next save tries again. Raises only for a table too long to be written.
     virtual void save();
+
+private:
+    // A failed save was logged and no save succeeded since.
+    Bool m_failureLogged = false;
 };

@@ -10,7 +10,9 @@
 #include "platform/sdl/SingleInstance.h"
 #include "platform/sdl/cSdlEvents.h"
 #include "platform/sdl/sdlKeyCodes.h"
+#include "platform/wrapLines.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -611,8 +613,16 @@ void cSdlWindowSystem::showMessageBox(const String& caption, const String& text)
     const char* toStderr = std::getenv("KAVORIM_REPORT_TO_STDERR");
     if ((toStderr == nullptr || *toStderr == '\0' || *toStderr == '0') && !stopRequested() && ensureVideo())
     {
+        // The box does not break lines itself: the text is broken for the screen, at an assumed width of a
+        // character that is wider than the box's font draws, and a margin for the box's frame.
+        constexpr int characterWidth = 10;
+        constexpr int margin = 120;
+        SDL_Rect screen{0, 0, 1024, 768};
+        if (SDL_GetDisplayBounds(0, &screen) != 0 || screen.w < 2 * margin)
+            screen.w = 1024;
+        const size_t columns = static_cast<size_t>(std::max(40, (screen.w - margin) / characterWidth));
         // The report is single-byte text; SDL takes UTF-8.
-        String body = wstringToUtf8(toWString(text));
+        String body = wstringToUtf8(toWString(wrapLines(text, columns)));
         String title = wstringToUtf8(toWString(caption));
         // A stop signal while the box is up ends the program, and the box, at once.
         std::snprintf(g_childrenFile, sizeof(g_childrenFile), "/proc/%d/task/%d/children", static_cast<int>(getpid()),

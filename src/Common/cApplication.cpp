@@ -332,12 +332,35 @@ void cApplication::onExitOk(cView* _panel)
     Engine::guard("void cApplication::onExitOk(cView* _panel)", [&] {
         if (_panel != nullptr)
             _panel->discardTransparently();
-        if (cPlayer::getInstance() != nullptr)
-            cPlayer::save();
-        openPlayLink();
-        if (auto* logic = cLogic::getInstance())
-            logic->exit();
+        // A save the disk refuses is said before the window closes, while the player can still read it.
+        cPlayer* player = cPlayer::getInstance();
+        const Platform::eFileFault fault = player != nullptr ? cPlayer::save(false) : Platform::eFileFault::None;
+        if (fault != Platform::eFileFault::None && player == cPlayer::getInstance())
+        {
+            player->tellExitFault(fault, &cApplication::onExitNoticeOk);
+            return;
+        }
+        leave();
     });
+}
+
+void cApplication::onExitNoticeOk(cView* _panel)
+{
+    Engine::guard("void cApplication::onExitNoticeOk(cView* _panel)", [&] {
+        if (_panel != nullptr)
+            _panel->discardTransparently();
+        // One more try (the player may have made room meanwhile); the game closes whatever it gives.
+        if (cPlayer::getInstance() != nullptr)
+            cPlayer::save(false);
+        leave();
+    });
+}
+
+void cApplication::leave()
+{
+    openPlayLink();
+    if (auto* logic = cLogic::getInstance())
+        logic->exit();
 }
 
 void cApplication::onExitCancel(cView* _panel)

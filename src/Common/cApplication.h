@@ -53,8 +53,11 @@ public:
     static void onComicsFinished(Int shown);
     // The close request and the main menu's Exit: asks the exit question, one at a time.
     static Bool onAppFinish();
-    // Yes: saves the player, opens the link of "play.url" and ends the program.
+    // Yes: saves the player, opens the link of "play.url" and ends the program. A save the disk refuses is told
+    // first in a notice that waits for its OK (onExitNoticeOk).
     static void onExitOk(cView* _panel);
+    // The OK of the notice of a save refused at exit: saves once more, then opens the link and ends the program.
+    static void onExitNoticeOk(cView* _panel);
     // No: removes the question and gives the view it disabled its enabling back.
     static void onExitCancel(cView* _panel);
     // The window lost focus: the settings and the player are saved; during a shown level that takes input and whose
@@ -76,6 +79,9 @@ public:
     Bool savedEnabled = false;
 
 private:
+    // Opens the link of "play.url" and ends the program.
+    static void leave();
+
     cModule* m_currentModule = nullptr;
     cFadeEffect* m_fadeEffect = nullptr;
     cFadeEffect::sParams m_fadeToOpaque;

@@ -3,6 +3,7 @@
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SysUtils.h"
 #include "engine/stores/cConstants.h"
@@ -158,9 +159,9 @@ void cPlayer::reset()
         setTutorialShowed(tip, false);
 }
 
-void cPlayer::save()
+Platform::eFileFault cPlayer::save(Bool tell)
 {
-    Engine::guard("void cPlayer::save()", [&] {
+    return Engine::guard("void cPlayer::save()", [&]() -> Platform::eFileFault {
         // The player's values first, then the level in play beside them.
         cProfile* profile = cProfile::getInstance();
         cPlayer* player = getInstance();
@@ -175,9 +176,9 @@ void cPlayer::save()
                 if (profile->getSaveFault() == Platform::eFileFault::None)
                     throw;
                 sysLog("The progress was not saved: " + error.substr(0, error.find('\n')));
-                if (player != nullptr)
+                if (player != nullptr && tell)
                     player->reportSaveFault(profile->getSaveFault(), false);
-                return;
+                return profile->getSaveFault();
             }
             if (player != nullptr)
             {
@@ -187,6 +188,7 @@ void cPlayer::save()
         }
         if (iLevelScreen* level = iLevelScreen::get())
             level->saveGame();
+        return Platform::eFileFault::None;
     });
 }
 
@@ -195,14 +197,31 @@ void cPlayer::reportSaveFault(Platform::eFileFault fault, Bool atStart)
     if (m_faultTold)
         return;
     m_faultTold = true;
-    cStringManager* strings = cStringManager::getInstance();
     const Bool full = fault == Platform::eFileFault::Full;
     const Bool readOnly = fault == Platform::eFileFault::ReadOnly;
-    const char16_t* key = atStart && full       ? u"START_DISK_FULL"
-                          : atStart && readOnly ? u"START_READ_ONLY"
-                          : full                ? u"SAVE_DISK_FULL"
-                          : readOnly            ? u"SAVE_READ_ONLY"
-                                                : u"SAVE_FAILED";
+    showSaveNotice(atStart && full       ? u"START_DISK_FULL"
+                   : atStart && readOnly ? u"START_READ_ONLY"
+                   : full                ? u"SAVE_DISK_FULL"
+                   : readOnly            ? u"SAVE_READ_ONLY"
+                                         : u"SAVE_FAILED");
+}
+
+void cPlayer::tellExitFault(Platform::eFileFault fault, void (*onOk)(cView*))
+{
+    Engine::guard("void cPlayer::tellExitFault()", [&] {
+        const char16_t* key = fault == Platform::eFileFault::Full       ? u"EXIT_DISK_FULL"
+                              : fault == Platform::eFileFault::ReadOnly ? u"EXIT_READ_ONLY"
+                                                                        : u"EXIT_SAVE_FAILED";
+        cYesNo* notice = showSaveNotice(key);
+        notice->setOnYes(onOk);
+        // The player asked to leave: nothing the program opens meanwhile comes over the last word.
+        Engine::cModalLayer::setAbove(notice, true);
+    });
+}
+
+cYesNo* cPlayer::showSaveNotice(const char16_t* key)
+{
+    cStringManager* strings = cStringManager::getInstance();
     WString text = strings != nullptr ? WString(strings->getString(key)) : WString(key);
     replaceAll(text, u"%time%", clockText(m_savedAt));
     // The text box breaks lines at "/n", which a folder may hold ("/home/nina"): a word joiner, which the fonts
@@ -220,4 +239,5 @@ void cPlayer::reportSaveFault(Platform::eFileFault fault, Bool atStart)
     notice->hide();
     notice->enable();
     notice->showTransparently();
+    return notice;
 }

@@ -10,6 +10,12 @@
 
 #include <ctime>
 
+class cView;
+namespace Engine
+{
+class cYesNo;
+}
+
 class cPlayer : public Engine::cSingleton<cPlayer>
 {
 public:
@@ -32,8 +38,14 @@ public:
     static void profileInitFunc();
     // Saves the level in play and the current profile when a profile object exists. A save that the disk refuses
     // (full, read-only) leaves the old files whole and is told to the player in a notice, once until a save
-    // succeeds again; the game goes on and the next save tries again.
-    static void save();
+    // succeeds again; the game goes on and the next save tries again. Returns the kind of a refused profile save,
+    // None when it was written (or there is no profile). Without tell the refusal is only returned and logged (the
+    // exit says it its own way).
+    static Platform::eFileFault save(Bool tell = true);
+    // The game is about to close after a save the disk refused: a notice says that the progress since the last
+    // save is lost unless the retry succeeds, and waits for its OK, which calls onOk with the notice. Shown
+    // whether or not the failure was told during play.
+    void tellExitFault(Platform::eFileFault fault, void (*onOk)(cView*));
     // The game-progress values back to their start values; writes nothing to disk.
     void reset();
 
@@ -58,6 +70,8 @@ private:
     // Tells the player that the profile could not be written: at the start (the folder refuses every save) or
     // after a save. Once per stretch of failed saves.
     void reportSaveFault(Platform::eFileFault fault, Bool atStart);
+    // A notice with the text of the key, its time and folder filled in, fading in.
+    Engine::cYesNo* showSaveNotice(const char16_t* key);
 
     // When the player's progress last reached the disk (or the player was made).
     std::time_t m_savedAt = 0;

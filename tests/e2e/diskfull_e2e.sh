@@ -2,8 +2,9 @@
 # A full disk under the game, without root: the preloaded full_disk_shim fails every write below the user folder
 # while a mark file exists. A player with stars opens the shop; the disk fills; a cottage is bought. The game says
 # the disk is full (its notice up, the log naming the failed save), keeps running, and leaves every file of the user
-# folder but its logs byte for byte as it was. The disk frees, the notice's OK closes it, and the exit through the
-# menu saves again: the player's file then holds the cottage and the stars it cost. The exit code is 0.
+# folder but its logs byte for byte as it was. The exit through the menu, the disk still full, brings a notice that
+# the progress could not be saved, which waits; the disk frees, its OK saves again: the player's file then holds the
+# cottage and the stars it cost. The exit code is 0.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -85,14 +86,21 @@ echo "state: every file of the user folder but its logs as it was"
 state
 [ "$(state_line shop | awk '{print $8}')" != "$houses_before" ] || fail "the cottage was not bought in the game"
 
-# Room again: OK closes the notice, the menu button leads to the menu, Exit and Yes end the game, which saves.
-rm -f "$KAVORIM_FULL_DISK_MARK"
+# OK closes the notice, the menu button leads to the menu, Exit and Yes: the disk is still full, and a notice says
+# so before the window closes. Room again: its OK saves once more and ends the game.
 click_button yes
 wait_state 600 "! cYesNo:The_disk_is_full" "the notice closed"
 click_button menu
 wait_state 1200 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu again"
 click_button exit
 wait_state 600 " cYesNo:EXIT_QUESTION( |$)" "the exit question"
+click_button yes
+wait_state 600 " cYesNo:The_disk_is_full:_your_progress_since_[0-9][0-9]:[0-9][0-9]_could_not_be_saved\._OK_tries" \
+    "the notice before the window closes"
+shot exit
+frames 60
+kill -0 "$DRIVER_PID" 2>/dev/null || fail "the game closed without waiting for the notice's OK"
+rm -f "$KAVORIM_FULL_DISK_MARK"
 click_to_quit yes
 cottage=$(profile_value gp_HouseBuilded_0)
 stars=$(profile_value pi_Stars)

@@ -1,11 +1,12 @@
 #pragma once
 // A platform file system over the real files, with faults on demand for tests of what a failure leaves on disk:
 // a full disk, a read-only folder, failing renames, writes cut short after a budget of bytes, and a hook after
-// every step that changes the disk. Each injected failure reports its kind through lastFault as the real system
-// would; the steps that change the disk are kept in order in steps.
+// every step that changes the disk. Each injected failure reports its kind through lastFault and its reason
+// through errno as the real system would; the steps that change the disk are kept in order in steps.
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -15,11 +16,15 @@ class cFaultyFiles : public Platform::iFileSystem
 public:
     using eFileFault = Platform::eFileFault;
 
-    // A full disk: writes and flushes write nothing more and fail as a full disk does; new files are still made
-    // empty, and renames and deletions still work (they need no room).
+    // A full disk: writes and flushes write nothing more and fail as a full disk does, and no folder is made
+    // (ENOSPC); new files are still made empty, and renames and deletions still work (they need no room).
     Bool diskFull = false;
-    // A read-only folder: nothing opens for writing, nothing is renamed, deleted or made.
+    // A read-only folder: no folder is made (EACCES); a file of an existing folder does not open for writing
+    // (EACCES), one of a missing folder finds the folder missing (ENOENT); nothing is renamed or deleted.
     Bool readOnly = false;
+    // Folders that cannot be made while existing ones take files: a missing folder is refused with this kind
+    // (ReadOnly as EACCES, Full as ENOSPC, Other as EEXIST, a file in the way); None makes folders as usual.
+    eFileFault folderFault = eFileFault::None;
     Bool failRename = false;
     // Bytes that writes may still put down; a write past them is cut short as on a disk that just filled up.
     size_t writeBudget = std::numeric_limits<size_t>::max();
@@ -33,7 +38,7 @@ public:
 
     Int open(const String& path, Platform::eFileAccess access, Bool create) override
     {
-        if (readOnly && (create || access != Platform::eFileAccess::Read))
+        if (readOnly && (create || access != Platform::eFileAccess::Read) && folderExists(path))
             return refuse("open+", -1, eFileFault::ReadOnly);
         Int file = m_real->open(path, access, create);
         if (create)
@@ -104,8 +109,10 @@ public:
     Bool makeFolder(const String& path) override
     {
         Bool isFolder = false;
-        if (readOnly && !(m_real->exists(path, &isFolder) && isFolder))
-            return refuse("makeFolder", false, eFileFault::ReadOnly);
+        const Bool there = m_real->exists(path, &isFolder) && isFolder;
+        const eFileFault fault = readOnly ? eFileFault::ReadOnly : diskFull ? eFileFault::Full : folderFault;
+        if (!there && fault != eFileFault::None)
+            return refuse("makeFolder", false, fault);
         return m_real->makeFolder(path);
     }
     Bool listFolder(const String& path, std::vector<Platform::sFolderEntry>& entries) override
@@ -120,7 +127,15 @@ private:
     {
         steps.push_back(String(step) + "!");
         m_fault = fault;
+        errno = fault == eFileFault::Full ? ENOSPC : fault == eFileFault::ReadOnly ? EACCES : EEXIST;
         return result;
+    }
+    // Whether the folder of a path exists (a path without a folder is in the current one).
+    Bool folderExists(const String& path)
+    {
+        const size_t slash = path.rfind('/');
+        Bool isFolder = false;
+        return slash == String::npos || slash == 0 || (m_real->exists(path.substr(0, slash), &isFolder) && isFolder);
     }
     void record(const char* step, Bool done)
     {

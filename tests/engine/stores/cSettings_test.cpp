@@ -123,17 +123,56 @@ TEST(Settings, ADamagedSavedCopyGivesWayToTheInstalledSettingsAndIsKept)
     EXPECT_NE(world.syslog().find("settings.xml.broken"), String::npos);
 }
 
-TEST(Settings, AFailedSaveKeepsTheOldCopyAndPassesTheError)
+// Whatever the disk does, a save keeps the old copy, says why in the log once and never ends the game, nor does
+// the last save as the settings go.
+TEST(Settings, EveryRefusedSaveKeepsTheOldCopyIsLoggedOnceAndTheGameGoesOn)
 {
-    sSettingsWorld s("<main><Sound Music='1'/></main>");
-    s.settings().save();
-    const String before = readBytes(s.saved());
-    s.settings().setPropertyT("Sound", "Music", 0.5f);
-    s.world.faults().failRename = true;
-    EXPECT_EQ(failureOf([&] { s.settings().save(); }),
-              "File \"sys/settings.xml\" was not saved: the new copy could not replace the old.");
-    EXPECT_EQ(readBytes(s.saved()), before);
-    s.world.faults().failRename = false;
+    struct sCase
+    {
+        const char* name;
+        // Whether a copy was saved before the fault: without one the folder "sys" is still to be made.
+        Bool savedBefore;
+        std::function<void(cFaultyFiles&, Bool)> fault;
+        String logged;
+    };
+    const sCase cases[] = {
+        {"failed rename", true, [](cFaultyFiles& f, Bool on) { f.failRename = on; },
+         "File \"sys/settings.xml\" was not saved: the new copy could not replace the old."},
+        {"read-only user folder without sys", false, [](cFaultyFiles& f, Bool on) { f.readOnly = on; },
+         "File \"sys/settings.xml\" was not saved: the folder \"sys\" could not be made."},
+        {"only making folders refused", false,
+         [](cFaultyFiles& f, Bool on) {
+             f.folderFault = on ? Platform::eFileFault::ReadOnly : Platform::eFileFault::None;
+         },
+         "File \"sys/settings.xml\" was not saved: the folder \"sys\" could not be made."},
+        {"full disk without sys", false, [](cFaultyFiles& f, Bool on) { f.diskFull = on; },
+         "File \"sys/settings.xml\" was not saved: the folder \"sys\" could not be made."},
+    };
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        sSettingsWorld s("<main><Sound Music='1'/></main>");
+        if (row.savedBefore)
+            s.settings().save();
+        const FOLDER_SNAPSHOT before = snapshot(s.world.user());
+        s.settings().setPropertyT("Sound", "Music", 0.5f);
+        row.fault(s.world.faults(), true);
+        EXPECT_EQ(failureOf([&] { s.settings().save(); }), "no failure");
+        EXPECT_EQ(failureOf([&] { s.settings().save(); }), "no failure");
+        EXPECT_EQ(snapshot(s.world.user()), before);
+        // The last save, as the program ends, fails the same way without a word beyond the log.
+        EXPECT_EQ(failureOf([&] { s.world.stop(); }), "no failure");
+        EXPECT_EQ(snapshot(s.world.user()), before);
+        const String log = s.world.syslog();
+        const size_t first = log.find(row.logged);
+        EXPECT_NE(first, String::npos) << log;
+        EXPECT_EQ(log.find(row.logged, first + 1), String::npos) << log;
+        row.fault(s.world.faults(), false);
+        // The next run saves again.
+        s.world.start();
+        s.settings().save();
+        EXPECT_TRUE(std::filesystem::exists(s.saved()));
+    }
 }
 
 // The engine keeps the full-screen choice across runs: the settings are saved when the engine shuts down.

@@ -142,18 +142,31 @@ TEST(TextWriting, AFailedSaveSaysWhyAndLeavesTheOldFile)
     {
         const char* name;
         std::function<void(cFaultyFiles&)> fault;
+        // The file saved: "doc.xml" beside the old copy, or one in a folder not made yet.
+        String file;
         Platform::eFileFault kind;
         String failure;
     };
     const sCase cases[] = {
-        {"full disk", [](cFaultyFiles& f) { f.diskFull = true; }, Platform::eFileFault::Full,
+        {"full disk", [](cFaultyFiles& f) { f.diskFull = true; }, "doc.xml", Platform::eFileFault::Full,
          "File \"doc.xml\" was not saved: 0 of 14 bytes were written."},
-        {"disk full during the write", [](cFaultyFiles& f) { f.writeBudget = 5; }, Platform::eFileFault::Full,
-         "File \"doc.xml\" was not saved: 5 of 14 bytes were written."},
-        {"read-only folder", [](cFaultyFiles& f) { f.readOnly = true; }, Platform::eFileFault::ReadOnly,
+        {"disk full during the write", [](cFaultyFiles& f) { f.writeBudget = 5; }, "doc.xml",
+         Platform::eFileFault::Full, "File \"doc.xml\" was not saved: 5 of 14 bytes were written."},
+        {"read-only folder", [](cFaultyFiles& f) { f.readOnly = true; }, "doc.xml", Platform::eFileFault::ReadOnly,
          "File \"doc.xml\" was not saved: the file could not be made."},
-        {"failed rename", [](cFaultyFiles& f) { f.failRename = true; }, Platform::eFileFault::Other,
+        {"failed rename", [](cFaultyFiles& f) { f.failRename = true; }, "doc.xml", Platform::eFileFault::Other,
          "File \"doc.xml\" was not saved: the new copy could not replace the old."},
+        // The system refuses making the folder; the file's open would only find the folder missing.
+        {"read-only folder, a new folder in it", [](cFaultyFiles& f) { f.readOnly = true; }, "sub/deeper/doc.xml",
+         Platform::eFileFault::ReadOnly,
+         "File \"sub/deeper/doc.xml\" was not saved: the folder \"sub\" could not be made."},
+        {"only making folders refused", [](cFaultyFiles& f) { f.folderFault = Platform::eFileFault::ReadOnly; },
+         "sub/doc.xml", Platform::eFileFault::ReadOnly,
+         "File \"sub/doc.xml\" was not saved: the folder \"sub\" could not be made."},
+        {"full disk, a new folder", [](cFaultyFiles& f) { f.diskFull = true; }, "sub/doc.xml",
+         Platform::eFileFault::Full, "File \"sub/doc.xml\" was not saved: the folder \"sub\" could not be made."},
+        {"a file in the way of the folder", [](cFaultyFiles&) {}, "doc.xml/doc.xml", Platform::eFileFault::Other,
+         "File \"doc.xml/doc.xml\" was not saved: the folder \"doc.xml\" could not be made."},
     };
     for (const sCase& row : cases)
     {
@@ -162,10 +175,10 @@ TEST(TextWriting, AFailedSaveSaysWhyAndLeavesTheOldFile)
         world.withFaultyFiles().withConstants().start();
         writeWStringAsXml(u"<old/>", "doc.xml");
         row.fault(world.faults());
-        const sUserFileWrite outcome = saveWStringAsXml(u"<new/>", "doc.xml");
+        const sUserFileWrite outcome = saveWStringAsXml(u"<new/>", row.file);
         EXPECT_EQ(outcome.fault, row.kind);
         row.fault(world.faults());
-        EXPECT_EQ(failureOf([] { writeWStringAsXml(u"<new/>", "doc.xml"); }), row.failure);
+        EXPECT_EQ(failureOf([&] { writeWStringAsXml(u"<new/>", row.file); }), row.failure);
         EXPECT_EQ(snapshot(world.user()), (FOLDER_SNAPSHOT{{"doc.xml", utf16File(u"<old/>")}}));
     }
 }

@@ -1,8 +1,11 @@
 #include "src/Common/cApplication.h"
 
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "engine/text/conversions.h"
 #include "src/Shop/cUnlockUpgradePanel.h"
+#include "tests/engine/stores/storeFiles.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
@@ -501,3 +504,138 @@ TEST_F(ApplicationTest, AfterTheIntroductionComicsTheFirstLevelStartsAndAfterThe
         }
     }
 }
+
+namespace
+{
+
+// The application over a user folder whose files can be made to fail, with a player of a run before (saved while the
+// folder took files) made current as the menu does at the start.
+class ApplicationSavesTest : public ApplicationTest
+{
+protected:
+    void beginWithPlayer()
+    {
+        world.withFaultyFiles().withText();
+        begin();
+        new cPlayer(u"Ann");
+        cPlayer::save();
+        id = cProfile::getInstance()->getProfileID();
+        delete cPlayer::getInstance();
+    }
+    void TearDown() override
+    {
+        // The world's own stores save at its end, as the program does.
+        world.faults().readOnly = false;
+        world.faults().diskFull = false;
+        ApplicationTest::TearDown();
+    }
+    std::filesystem::path values() const { return world.user() / "profiles" / (id + ".xml"); }
+    static WString textOf(cView* notice) { return static_cast<cYesNo*>(notice)->getText()->getText(); }
+    // Yes on the exit question: the question fades away and what the answer opened stays.
+    void answerTheExitQuestion()
+    {
+        logic().requestExit();
+        ASSERT_EQ(questions().size(), 1u);
+        auto* question = static_cast<cYesNo*>(questions().front());
+        frames(10);
+        cYesNo::onYes(question->getYesButton());
+        frames(10);
+    }
+
+    String id;
+};
+
+} // namespace
+
+// A user folder the player may not write, holding the players' files but no "sys": the start says so, a focus loss
+// saves nothing and raises nothing, the game plays on, and the exit tells what is lost before the window closes.
+TEST_F(ApplicationSavesTest, AReadOnlyUserFolderNeverEndsTheGame)
+{
+    beginWithPlayer();
+    ASSERT_FALSE(std::filesystem::exists(world.user() / "sys"));
+    const FOLDER_SNAPSHOT before = snapshot(world.user());
+    world.faults().readOnly = true;
+    new cApplication();
+    new cPlayer(WString());
+    ASSERT_EQ(questions().size(), 1u);
+    const WString start = u"The folder " + cProfile::getProfilesPath() + u" is read-only.";
+    EXPECT_EQ(textOf(questions().front()).substr(0, start.size()), start);
+    cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
+    frames(10);
+
+    // The window loses focus: the settings and the player are refused; no fault leaves, no second notice shows.
+    cPlayer::getInstance()->setStars(40);
+    EXPECT_EQ(failureOf([&] { logic().setPaused(true); }), "no failure");
+    logic().setPaused(false);
+    EXPECT_EQ(failureOf([&] { frames(10); }), "no failure");
+    EXPECT_TRUE(questions().empty());
+
+    // Yes on the exit question: the notice waits for its OK before the game ends.
+    answerTheExitQuestion();
+    ASSERT_EQ(questions().size(), 1u);
+    const WString exit = u"The folder " + cProfile::getProfilesPath() + u" is read-only: your progress since ";
+    EXPECT_EQ(textOf(questions().front()).substr(0, exit.size()), exit);
+    EXPECT_FALSE(world.windows().quitPosted);
+    EXPECT_EQ(failureOf([&] { cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton()); }),
+              "no failure");
+    EXPECT_TRUE(world.windows().quitPosted);
+
+    // The release and the engine's own last save of the settings raise nothing either, and change no file.
+    EXPECT_EQ(failureOf([] { delete cPlayer::getInstance(); }), "no failure");
+    EXPECT_EQ(failureOf([&] { world.settings().save(); }), "no failure");
+    EXPECT_EQ(snapshot(world.user()), before);
+    const String refused = "File \"sys/settings.xml\" was not saved: the folder \"sys\" could not be made.";
+    const String log = world.syslog();
+    EXPECT_NE(log.find(refused), String::npos) << log;
+    EXPECT_EQ(log.find(refused, log.find(refused) + 1), String::npos) << log;
+}
+
+// A full disk at exit: the notice says since when the progress is not saved and waits; its OK tries once more, then
+// the game closes, with the stars saved when the disk has room again and every file as it was when it has not.
+class ApplicationFullDiskAtExitTest : public ApplicationSavesTest, public ::testing::WithParamInterface<Bool>
+{
+};
+
+TEST_P(ApplicationFullDiskAtExitTest, IsToldBeforeTheWindowClosesAndOkTriesOnceMore)
+{
+    const Bool roomAgain = GetParam();
+    beginWithPlayer();
+    new cApplication();
+    new cPlayer(WString());
+    const FOLDER_SNAPSHOT before = snapshot(world.user());
+    world.faults().diskFull = true;
+    cPlayer::getInstance()->setStars(77);
+    if (!roomAgain)
+    {
+        // Told once during play: the exit tells it again all the same.
+        cPlayer::save();
+        ASSERT_EQ(questions().size(), 1u);
+        cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
+        frames(10);
+        ASSERT_TRUE(questions().empty());
+    }
+    answerTheExitQuestion();
+    ASSERT_EQ(questions().size(), 1u);
+    const WString text = textOf(questions().front());
+    const WString lead = u"The disk is full: your progress since ";
+    ASSERT_EQ(text.substr(0, lead.size()), lead);
+    EXPECT_EQ(text.substr(lead.size() + 5, 25), u" could not be saved.\nOK t") << toString(text);
+    frames(10);
+    EXPECT_FALSE(world.windows().quitPosted);
+    EXPECT_EQ(snapshot(world.user()), before);
+
+    world.faults().diskFull = !roomAgain;
+    cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
+    EXPECT_TRUE(world.windows().quitPosted);
+    frames(10);
+    EXPECT_TRUE(questions().empty()) << (questions().empty() ? String() : toString(textOf(questions().front())));
+    if (roomAgain)
+        EXPECT_NE(readUtf16File(values()).find(u"Name=\"pi_Stars\" Val=\"77\""), WString::npos);
+    else
+        EXPECT_EQ(snapshot(world.user()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomOrNot, ApplicationFullDiskAtExitTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<Bool>& info) {
+                             return info.param ? "RoomAgainBeforeOk" : "StillFull";
+                         });

@@ -559,7 +559,8 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         {cMenuModule::corruptedNoticeFile, nullptr}, {"UI/LevelSaveCorrupted.xml", nullptr},
         {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},    {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
         {"UI/SaveFailed.xml", u"SAVE_FAILED"},       {"UI/SaveFailed.xml", u"START_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"START_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"START_READ_ONLY"},   {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},    {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
     };
     for (const sCase& row : cases)
     {
