@@ -191,6 +191,8 @@ void cCurrencyText::updateText()
         else
             text = toWString(std::to_string(shown));
         setText(text);
+        if (m_onShown != nullptr)
+            m_onShown(m_onShownData);
     });
 }
 

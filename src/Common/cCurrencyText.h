@@ -25,6 +25,9 @@ struct sRoundData
 class cCurrencyText : public cAnimatedControl<cTextLine>
 {
 public:
+    // Called with its data each time the shown amount changes, right after the text is written.
+    using fShownCallback = void (*)(void* data);
+
     // The pulse: a sine over the text's glyph scale, the text opaque red while it runs and opaque white after it.
     class cMultiplierAnimation : public cSinusTask
     {
@@ -72,6 +75,13 @@ public:
     // Seconds a count from start to target takes.
     virtual void setChangeTime(const Float& seconds) { m_changeValueTime = seconds; }
     virtual const Float& getChangeTime() { return m_changeValueTime; }
+    // One callback at a time; null stops the calls. Another view that shows the same amount follows it here
+    // within the frame the number moves, whatever the order the views are stepped in.
+    void setOnShown(fShownCallback callback, void* data)
+    {
+        m_onShown = callback;
+        m_onShownData = data;
+    }
     // Starts a copy of the pulse unless a task already runs on the text.
     virtual void playNotEnoughAnimation();
 
@@ -108,4 +118,6 @@ private:
     cPicture* m_icon = nullptr;
     cPicture* m_back = nullptr;
     cMultiplierAnimation* m_notEnoughAnimation = nullptr;
+    fShownCallback m_onShown = nullptr;
+    void* m_onShownData = nullptr;
 };

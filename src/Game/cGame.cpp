@@ -146,6 +146,7 @@ cGame::cGame(cView* parent) : cBack(parent)
         m_goalText = new cTextLine(this);
         m_levelScoreText = new cCurrencyText(this);
         m_movesText = new cTextLine(this);
+        m_finishPanel->getScoresText()->setOnShown(&cGame::OnFinishScoreShown, this);
         m_scoresEffect = cEffectsManager::placeEffect<Engine::cNovaEffect>("ScoresTextEffect", this, Vector2());
         m_crystalsEffect = cEffectsManager::placeEffect<Engine::cNovaEffect>("CrystalTextEffect", this, Vector2());
         m_buyStepsButton = new cAnimButton(this);
@@ -395,6 +396,13 @@ void cGame::followFinishPanel()
         m_goalReachedShown = true;
         m_goalText->setText(goalReachedCaption);
     }
+}
+
+void cGame::OnFinishScoreShown(void* data)
+{
+    auto* game = static_cast<cGame*>(data);
+    if (game->m_finishPanel->isVisible())
+        game->followFinishPanel();
 }
 
 void cGame::update()

@@ -127,8 +127,10 @@ private:
     void updateMovesCaption();
     // While the finish panel counts the level's result, the column counts with it: the level's score is what the
     // panel has counted (never less than the score played) and the game's total is the total before the level plus
-    // that, so both end where the panel ends.
+    // that, so both end where the panel ends. It runs each time the panel's score text writes a new number, so
+    // that the column and the panel show the same number on every frame.
     void followFinishPanel();
+    static void OnFinishScoreShown(void* data);
 
     cStartLevelCounter* m_startCounter = nullptr;
     cFinishLevelPanel* m_finishPanel = nullptr;

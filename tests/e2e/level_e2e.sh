@@ -8,7 +8,9 @@
 # question, on the same board with the same score and moves. The third run, with the save gone, plays the first
 # stage on to the win: the finish panel counts the result and lights its suns (the presented frame shows the first
 # sun's bright fill, the gold ring of its rays and the dark panel past their points where the driver says the sun
-# stands), and the player's file afterwards holds the raised score, stars and completed levels.
+# stands); frame by frame, the level's column reads the panel's score as it counts and ends on it, the panel's
+# stars settle on the stars the player was given, and the player's file afterwards holds the raised score, stars
+# and completed levels.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -70,8 +72,33 @@ close_level
 rm -f "$save"
 player 0 0
 enter_level
+state
+read -r _ _ stars_before _ < <(state_line player)
+read -r _ _ _ total_before < <(state_line column)
 play_to_finish 40
-frames 20
+# The panel's texts count on after it is done. Frame by frame until they have stood still for ten frames, the
+# column reads the panel's score as soon as that has passed the level's own (the column never reads less than
+# the score played).
+played=$(board_value score)
+still=0 last=""
+for _ in $(seq 1 600); do
+    state
+    read -r _ _ panel_score _ panel_stars < <(state_line finish)
+    read -r _ column_level _ column_total < <(state_line column)
+    if [ "$panel_score" -ge "$played" ]; then
+        [ "$column_level" = "$panel_score" ] && [ "$column_total" = $((total_before + panel_score)) ] ||
+            fail "at frame $(state_line frame) the panel reads $panel_score, the column $column_level and $column_total"
+    fi
+    [ "$(state_line finish)" = "$last" ] && still=$((still + 1)) || still=0
+    last=$(state_line finish)
+    [ "$still" -lt 10 ] || break
+    frames 1
+done
+[ "$still" -ge 10 ] || fail "the finish panel's texts never settled: $(state_line finish)"
+read -r _ _ stars_after _ < <(state_line player)
+echo "finished: the panel $(state_line finish), the column $(state_line column), stars $stars_before -> $stars_after"
+[ $((stars_after - stars_before)) = "$panel_stars" ] ||
+    fail "the panel shows $panel_stars stars, the player was given $((stars_after - stars_before))"
 state
 read -r _ sx sy size < <(state_line sun)
 [ -n "${size:-}" ] || fail "no sun lit"

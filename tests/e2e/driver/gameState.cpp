@@ -14,12 +14,14 @@
 #include "engine/particles/NovaEffect/cNovaEffect.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cProfile.h"
+#include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
 #include "engine/xml/iXML.h"
 #include "src/Comics/cComics.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cCompositeButton.h"
+#include "src/Common/cCurrencyText.h"
 #include "src/Common/cDialog.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cHeartsButton.h"
@@ -102,6 +104,13 @@ std::string number(Float value)
 std::string point(const Vector2& at)
 {
     return number(at.x) + " " + number(at.y);
+}
+
+// The text a line shows, as the player reads it; "-" for an empty one, so the line keeps its words' places.
+std::string shownText(const cTextLine& text)
+{
+    const String shown = toString(text.getText());
+    return shown.empty() ? "-" : shown;
 }
 
 // The class of the object as the source names it, without the engine's namespace.
@@ -464,6 +473,9 @@ void writeBoard(std::vector<std::string>& lines)
             line += " aim " + number(progress->getAim());
     }
     lines.push_back(line);
+    if (game != nullptr && game->isVisible() && game->getLevelScoreText() != nullptr && game->getScoreText() != nullptr)
+        lines.push_back("column level " + shownText(*game->getLevelScoreText()) + " total " +
+                        shownText(*game->getScoreText()));
     const auto* first = dynamic_cast<const cCell*>(board->getCell(0, 0));
     const auto* right = dynamic_cast<const cCell*>(board->getCell(1, 0));
     const auto* below = dynamic_cast<const cCell*>(board->getCell(0, 1));
@@ -524,7 +536,8 @@ void writeBoard(std::vector<std::string>& lines)
     if (game != nullptr)
         if (const cFinishLevelPanel* panel = game->getFinishPanel(); panel != nullptr && panel->isVisible())
         {
-            lines.push_back(std::string("finish ") + (panel->isDone() ? "done" : "counting"));
+            lines.push_back(std::string("finish ") + (panel->isDone() ? "done" : "counting") + " score " +
+                            shownText(*panel->getScoresText()) + " stars " + shownText(*panel->getStarsText()));
             for (UInt n = 0; n < 3; ++n)
                 if (const cPicture* sun = panel->getSun(n); sun != nullptr && sun->isVisible())
                     lines.push_back("sun " + std::to_string(n) + " " + point(sun->getPosition()) + " " +

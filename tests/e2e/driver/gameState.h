@@ -29,6 +29,8 @@
 //   enemy A look F            the shop's enemy: its current animation and that animation's look (frame)
 //   unlock shown|pending|hidden   the unlock panel while it exists (pending: asked to show, not yet up)
 //   board STATE rest|busy score S moves M aim A
+//   column level L total T    the level screen's column while it shows: the texts of the level's score and of the
+//                             game's total, as they read
 //   cells X Y DX DY           the centre of the board's first cell and the pitch to the next column and row
 //   grid ROW/ROW/...          the board's cells, one character each: the colour digit, '.' for no item
 //   kinds ROW/ROW/...         the same cells: '-' a plain piece, '1' or '2' a special of that level, 'A' to 'D' a
@@ -42,7 +44,8 @@
 //                             "burst X Y" or "flytext X Y" for each, and "beam X Y X Y X Y" (three points along
 //                             its drawn part) for each growing beam, "bolt X Y ANGLE" for each shown bolt
 //   texts seen N              the board's score texts shown since the start, counted after every frame
-//   finish done|counting      the level's finish panel while it shows
+//   finish done|counting score S stars N   the level's finish panel while it shows, with the texts of its score
+//                             and its stars as they read
 //   sun N X Y SIZE            each lit sun of the finish panel: its centre and its picture's size
 //   comics N scene S target T time SECONDS [fast] [caption shown|waiting ALPHA] [switching] [finishing [closed]]
 //                             the comics on show: its number, scene, the scene it goes to, the time into the scene,

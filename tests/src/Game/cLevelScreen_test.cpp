@@ -13,6 +13,7 @@
 #include "tests/src/Common/BalanceWorld.h"
 #include "tests/src/Game/levelFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -575,6 +576,64 @@ TEST_F(FinishPanel, TheColumnCountsTheFinishWithThePanelWhileTheBarEmptiesWithou
     EXPECT_EQ(game->getGoalText()->getText(), u"LEVEL_GOAL_REACHED");
     // The rings have run down into the suns: no word names a medal under them.
     EXPECT_FALSE(game->getMovesText()->isVisible());
+}
+
+TEST_F(FinishPanel, TheColumnReadsThePanelsScoreOnEveryFrameAndThePanelEndsOnTheStarsGiven)
+{
+    // Once the panel's score has risen past the level's own, the column and the panel read the same number on
+    // every drawn frame, through the count, the suns and the texts' own counting after the panel is done, whether
+    // the player waits or skips; once the texts settle the panel's stars are the stars the player was given.
+    struct sCase
+    {
+        const char* what;
+        Int skipAtFrame;
+    };
+    const sCase cases[] = {{"counted through", -1}, {"skipped during the count", 3}, {"skipped while draining", 12}};
+    begin();
+    cPlayer* player = cPlayer::getInstance();
+    game->show();
+    game->enable();
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        player->setScores(5000);
+        player->setStars(100);
+        game->startGame(false);
+        frames(40);
+        // 29 of 60 moves left on a goal of 1000: a bonus of 483 that no frame's step divides evenly.
+        game->getTimeBar()->setTime(29);
+        game->addScore(1000);
+        cGame::OnFinishBoard(game);
+        cFinishLevelPanel* panel = game->getFinishPanel();
+        ASSERT_TRUE(panel->isVisible());
+        cCurrencyText* scores = panel->getScoresText();
+        cCurrencyText* stars = panel->getStarsText();
+        Int settled = 0;
+        for (Int i = 0; i < 400 && settled < 4; ++i)
+        {
+            if (i == c.skipAtFrame)
+                panel->closedByEscape();
+            frames(1);
+            SCOPED_TRACE("frame " + std::to_string(i));
+            // The panel's text rises from nothing through the level's own 1000, which the column keeps meanwhile.
+            const ULong shown = std::max<ULong>(1000, scores->getCurrent());
+            EXPECT_EQ(game->getLevelScoreText()->getCurrent(), shown);
+            EXPECT_EQ(game->getScoreText()->getCurrent(), 5000 + shown);
+            if (scores->getCurrent() >= 1000)
+            {
+                EXPECT_EQ(game->getLevelScoreText()->getText(), scores->getText());
+            }
+            const Bool still = panel->isDone() && scores->getCurrent() == scores->getValue() &&
+                               stars->getCurrent() == stars->getValue();
+            settled = still ? settled + 1 : 0;
+        }
+        ASSERT_EQ(settled, 4);
+        EXPECT_EQ(scores->getCurrent(), 1000u + 483u + 100u + 200u);
+        EXPECT_EQ(game->getLevelScoreText()->getText(), u"1783");
+        EXPECT_EQ(game->getScoreText()->getText(), u"6783");
+        EXPECT_EQ(100 + stars->getCurrent(), player->getStars());
+        EXPECT_EQ(stars->getText(), toWString(static_cast<Int>(player->getStars() - 100)));
+    }
 }
 
 TEST_F(FinishPanel, TheLevelAsksForItsCuesFromTheStartToTheLastSun)
