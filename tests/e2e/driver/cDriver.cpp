@@ -195,8 +195,8 @@ public:
     // Moves what the backend has buffered into the queues, counting the key and button records.
     void collect()
     {
-        for (auto device : {Platform::eInputDevice::Keyboard, Platform::eInputDevice::Mouse,
-                            Platform::eInputDevice::Joystick})
+        for (auto device :
+             {Platform::eInputDevice::Keyboard, Platform::eInputDevice::Mouse, Platform::eInputDevice::Joystick})
             drain(device);
     }
 
