@@ -199,6 +199,7 @@ story)
     done
     wait_state 3000 "^module game Running && ^board playing rest" "the first level"
     point 3 3
+    show_board "at the start"
     tips level_tip 4
     key Escape
     wait_state 600 "^views .*cGameMenu( |$)" "the pause menu"
