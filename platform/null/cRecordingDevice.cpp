@@ -196,8 +196,9 @@ eResult cRecordingIndexBuffer::unlock()
     return eResult::ok;
 }
 
-cRecordingDevice::cRecordingDevice(const sPresentParams& params_)
-    : m_store(params_.enableAutoDepthStencil), params(params_), state(m_store.current()), shaders(m_store.programs())
+cRecordingDevice::cRecordingDevice(const sPresentParams& params_, Bool recordCalls_)
+    : m_store(params_.enableAutoDepthStencil), params(params_), state(m_store.current()), recordCalls(recordCalls_),
+      shaders(m_store.programs())
 {
 }
 
@@ -638,7 +639,7 @@ eResult cRecordingRenderSystem::createDevice(WindowId window, const sPresentPara
     device = nullptr;
     if (!succeeded(createResult))
         return createResult;
-    auto* made = new cRecordingDevice(params);
+    auto* made = new cRecordingDevice(params, recordCalls);
     made->addRef();
     devices.push_back(made);
     device = made;

@@ -119,7 +119,8 @@ class cRecordingDevice : public iRenderDevice
     cRenderStateStore m_store;
 
 public:
-    explicit cRecordingDevice(const sPresentParams& params);
+    // With recordCalls false the device starts keeping no list of calls or draws (see recordCalls).
+    explicit cRecordingDevice(const sPresentParams& params, Bool recordCalls = true);
 
     UInt addRef() override { return ++m_refs; }
     UInt release() override;
@@ -172,7 +173,7 @@ public:
     std::vector<String> calls;
     std::vector<sRecordedDraw> draws;
     // Off, the device keeps no list at all (neither call lines nor draws), so a long run of frames measures the
-    // drawing and not the growth of its record.
+    // drawing and not the growth of its record, and a run that reads neither keeps no record of thousands of frames.
     Bool recordCalls = true;
     // Copies each draw's vertices into its record (a later draw may overwrite the buffer they came from).
     Bool keepVertices = false;
@@ -258,6 +259,9 @@ public:
     Int insetRight = 0;
     Int insetBottom = 0;
     eResult createResult = eResult::ok;
+    // Whether the devices it makes from now on record their calls and draws (cRecordingDevice::recordCalls); off for
+    // a run that reads neither, which then keeps no record of the frames every device of the run drew.
+    Bool recordCalls = true;
 
     // What tests read. The system keeps a reference to every device it made.
     std::vector<cRecordingDevice*> devices;

@@ -46,7 +46,7 @@ rest_checked() {
 }
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 # The pointer off the board: a piece under it would open its help cloud over the cells being read.
 point 0 0
 rest_checked "the first rest"
@@ -91,6 +91,7 @@ frames 30
 ring() { colour_near "$1" FFF7D1 48; }
 screen_colour "$x1" $((y1 - 31)) ring "the cursor's ring above the selected piece"
 click "$x2" "$y2"
+seed_refill
 point 0 0
 # The first frame with bursts, a half-grown beam and score texts: each differs from the resting frame around it.
 wait_state 600 "^effects [0-9]+ bursts [1-9][0-9]* beams [1-9][0-9]* texts [1-9]" "bursts, a beam and score texts"
@@ -109,6 +110,7 @@ echo "effects shown over the match:$shown"
 
 # The second rest: no effect left, a higher score, a changed grid, every cell showing its colour.
 wait_state 6000 "^board playing rest && !^effects " "the second rest with no effect left"
+show_board "after the move"
 rest_checked "the second rest"
 state
 grid2=$(state_line grid)

@@ -56,7 +56,7 @@ frame_edge() {
 }
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 point 0 0
 frames 30
 wait_state 0 "^board playing rest" "the board at rest"
@@ -88,6 +88,7 @@ screen_colour "$x2" "$y2" "is_colour $partner" "the neighbour's cell"
 press "$x1" "$y1"
 for n in 1 2 3 4 5 6 7 8; do point $((x1 + (x2 - x1) * n / 8)) $((y1 + (y2 - y1) * n / 8)); done
 release
+seed_refill
 # From the frame the pieces took each other's cells on, the frames show each colour on the other cell.
 swapped="^grid $(for ((r = 0; r < ${#rows[@]}; r++)); do
     row=""
@@ -116,6 +117,7 @@ point 0 0
 wait_state 6000 "^board playing rest && !^board .* moves $moves " "the rest after the drag"
 frames 30
 wait_state 0 "^board playing rest" "the rest after the drag, half a second on"
+show_board "after the drag"
 state
 [ "$(board_value score)" -gt "$score" ] || fail "the drag did not raise the score"
 [ "$(board_value moves)" -eq $((moves - 1)) ] || fail "the drag used $((moves - $(board_value moves))) moves"
@@ -132,7 +134,7 @@ close_level
 rm -f "$PROFILES"/*.save
 write_level_save 12412412/24124124/41241241/14412412/24124124/41241241/12412412/24124124 \
     --kinds=--------/--------/--------/-2------/--------/--------/--------/-------- --moves 30
-enter_level
+enter_level --no-sound
 point 0 0
 frames 30
 wait_state 0 "^board playing rest" "the bomb's board at rest"
@@ -151,6 +153,7 @@ expect "(un)?saved .*"
 read -r bx by <<<"$(cell_point 1 3)"
 click "$bx" "$by"
 click "$bx" "$by"
+seed_refill
 point 0 0
 wait_state 300 "^board .* moves $((moves - 1)) " "the bomb fired"
 wait_state 600 "^grid [^/]*/[^/]*/\.\.\.[^/]*/\.\.\.[^/]*/\.\.\.[^/]*/" "the bomb's pattern cleared"
@@ -168,6 +171,7 @@ echo "the explosion: $changed of the 9 pattern cells changed, $kept of the 8 far
 [ "$changed" -eq 9 ] || fail "only $changed of the 9 cells of the bomb's pattern changed"
 [ "$kept" -eq 8 ] || fail "only $kept cells of the far column kept their look"
 wait_state 6000 "^board (playing|finishing) rest" "the rest after the bomb"
+show_board "after the bomb"
 frames 30
 state
 [ "$(board_value score)" -gt "$score" ] || fail "the bomb did not raise the score"

@@ -19,7 +19,7 @@ write_level_save 12412412/24124124/41241241/12412412/24124124/41241241/12412412/
     --kinds=--------/--------/--------/---1----/--------/--------/--------/-------- --moves 30
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 point 0 0
 frames 30
 wait_state 0 "^board playing rest" "the continued board at rest"
@@ -33,10 +33,12 @@ echo "row 3 before: ${before[3]}, drag-line at $x,$y"
 press "$x" "$y"
 for dx in 8 16 24 32 40 48 56 64; do point $((x + dx)) "$y"; done
 release
+seed_refill
 point 0 0
 wait_state 6000 "^board playing rest && !^board .* moves $moves " "the board at rest after the drag"
 frames 30
 wait_state 0 "^board playing rest" "the board still at rest"
+show_board "after the drag"
 state
 IFS=/ read -r -a after <<<"$(state_line grid)"
 echo "row 3 after: ${after[3]}"

@@ -36,6 +36,7 @@ for upgrade in 0 1 2; do
         strength[$upgrade,$colour]=$pixels
     done < <(grep "^glint " "$OUT")
     echo "upgrade $upgrade: $(grep "^glint " "$OUT" | tr '\n' ' ')"
+    echo "upgrade $upgrade: board at rest $(sed -n 's/^grid /grid /p' "$OUT")"
 done
 
 colours=$(grep "^glint " "$E2E_DIR/probe0.out" | awk '{print $2}')

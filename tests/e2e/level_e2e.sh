@@ -32,12 +32,13 @@ cd "$E2E_DIR/cwd"
 
 # The first run: one move, a pause and its resume, then the window is closed mid-level.
 player 3 11
-enter_level
+enter_level --no-sound
 state
 s0=$(board_value score)
 m0=$(board_value moves)
 play_move || fail "no move on the first board"
 wait_state 6000 "^board playing rest" "the board at rest after the move"
+show_board "after the move"
 state
 s1=$(board_value score)
 m1=$(board_value moves)
@@ -60,7 +61,7 @@ save=$(find "$XDG_DATA_HOME" -name "*.save" | head -n 1)
 echo "saved: $save ($(stat -c %s "$save") bytes)"
 
 # The second run continues the same board with the same score and moves.
-enter_level
+enter_level --no-sound
 state
 [ "$(state_line grid)" = "$last" ] || fail "the continued board differs: $(state_line grid) instead of $last"
 [ "$(board_value score)" -eq "$score" ] || fail "the continued score is $(board_value score), not $score"
@@ -71,7 +72,7 @@ close_level
 # The third run: a new level of the first stage, played on to the win.
 rm -f "$save"
 player 0 0
-enter_level
+enter_level --no-sound
 state
 read -r _ _ stars_before _ < <(state_line player)
 read -r _ _ _ total_before < <(state_line column)

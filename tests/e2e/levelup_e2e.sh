@@ -44,7 +44,7 @@ mark() {
 }
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 point 0 0
 frames 30
 wait_state 0 "^board playing rest" "the continued board at rest"
@@ -61,11 +61,13 @@ echo "drag $x1,$y1 onto $x2,$y2; the plain piece's mark: $plain dark red pixels"
 press "$x1" "$y1"
 for n in 1 2 3 4 5 6 7 8; do point $((x1 + (x2 - x1) * n / 8)) $((y1 + (y2 - y1) * n / 8)); done
 release
+seed_refill
 point 0 0
 wait_state 600 "^kinds ([^/]*/){7}----1" "the special in the gap's cell"
 wait_state 6000 "^board playing rest && !^board .* moves $moves " "the board at rest after the drag"
 frames 30
 wait_state 0 "^board playing rest" "the board still at rest"
+show_board "after the drag"
 state
 [ "$(state_line kinds | cut -d/ -f8)" = "----1---" ] || fail "no special in the gap's cell: $(state_line kinds)"
 [ "$(state_line grid | cut -d/ -f8 | cut -c5)" = 4 ] || fail "the special is not blue: $(state_line grid)"

@@ -33,7 +33,7 @@ luminance() {
 }
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 point 0 0
 frames 30
 wait_state 0 "^board playing rest" "the continued board at rest"
@@ -67,8 +67,10 @@ expect "(un)?saved .*"
 echo "during the drag: lit cells $bright, dark cells $dark"
 ((bright * 10 > dark * 13)) || fail "the lit cells ($bright) are not brighter than the dark ones ($dark)"
 release
+seed_refill
 point 0 0
 wait_state 6000 "^board playing rest && !^board .* moves $moves " "the board at rest after the snake's match"
+show_board "after the snake's match"
 state
 [ "$(board_value moves)" -eq $((moves - 1)) ] || fail "the drag used $((moves - $(board_value moves))) moves"
 [ "$(board_value score)" -gt "$score" ] || fail "the snake's match scored nothing"

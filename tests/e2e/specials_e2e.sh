@@ -32,7 +32,7 @@ band() {
 }
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 point 0 0
 frames 30
 wait_state 0 "^board playing rest" "the continued board at rest"
@@ -45,6 +45,7 @@ read -r x1 y1 <<<"$(cell_point 5 4)"
 read -r x2 y2 <<<"$(cell_point 5 3)"
 click "$x1" "$y1"
 click "$x2" "$y2"
+seed_refill
 point 0 0
 wait_state 300 "^bolt " "the lightning's bolt"
 frames 15
@@ -59,6 +60,7 @@ awk -v a="$during" -v b="$before" 'BEGIN { exit !(a >= b + 40) }' || fail "the b
 awk -v v="$violet" 'BEGIN { exit !(v > 0) }' || fail "the bolt's row is not violet"
 awk -v a="$other" -v b="$other_before" 'BEGIN { exit !(a <= b + 20 && a >= b - 20) }' || fail "another row changed"
 wait_state 6000 "^board playing rest && !^effects " "the board at rest after the bolt"
+show_board "after the bolt"
 state
 [ "$(board_value score)" -gt "$score" ] || fail "the bolt scored nothing (score $score, then $(board_value score))"
 close_level

@@ -44,15 +44,17 @@ stones_shown() {
 }
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 frames 30
 stones_shown "loaded"
 state
 [ "$(state_line kinds | cut -d/ -f1)" = "D-------" ] || fail "no stone on (0,0) before the move"
 click $(cell_point 2 1)
 click $(cell_point 2 2)
+seed_refill
 point 30 30
 wait_state 6000 "^board playing rest" "the board at rest after the move"
+show_board "after the move"
 frames 30
 state
 [ "$(state_line kinds | cut -d/ -f2 | cut -c1)" = D ] || fail "the stone did not fall into (0,1): $(state_line kinds)"

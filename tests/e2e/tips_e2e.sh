@@ -63,7 +63,7 @@ analyse() {
 }
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 wait_state 600 "^tip 20\$ && ^views .*cBlockingTip( |$)" "the lightning's tip"
 # Past the tip's one-second close block, with the arrows swinging.
 frames 90

@@ -441,17 +441,66 @@ input_events() {
     state_line input | awk '{print $1}'
 }
 
-# point X Y: the pointer onto the client point, waiting until the program's cursor is there, and two more frames
-# so that what lies under it knows it before a press comes. The move is made from the window's place on the screen
-# at that moment; a window manager still placing the window (just restored or raised) can move it afterwards and
-# leave the pointer elsewhere on the client, so a move the program does not see arrive is made again.
+# input_counts: from the state asked now, what the program has taken in so far (IN_EVENTS key and button events,
+# IN_CHARS characters, IN_WHEEL wheel turns) and what has reached it (ARRIVED_EVENTS, ARRIVED_CHARS, ARRIVED_WHEEL),
+# taken in or still waiting for the next frame.
+input_counts() {
+    state
+    read -r IN_EVENTS _ IN_CHARS _ IN_WHEEL <<<"$(state_line input)"
+    read -r ARRIVED_EVENTS _ ARRIVED_CHARS _ ARRIVED_WHEEL <<<"$(state_line arrived)"
+}
+
+# await_state MS CONDITION [LABEL]: waits, running no frame, until the condition holds (see cDriver.h: the input
+# that has arrived, the pointer, the window's activation); fails naming the label (or the condition) when it does
+# not within MS milliseconds, a limit for input that never comes. Input sent to the program is waited for this way
+# before any frame runs, so that it lands in the frame the run names whatever the machine's load: the frames a run
+# makes, and all the game draws from its random sequence in them, are the same in every run.
+await_state() {
+    send await "$1" "$2"
+    expect "(frame|timeout) [0-9]+"
+    [[ "$ANSWER" == frame* ]] || fail "${3:-$2}: not so after $1 ms"
+}
+
+# take_input COUNT_NAME COUNT: the input sent since input_counts has arrived (COUNT more of the arrived counter
+# ARRIVED_EVENTS, ARRIVED_CHARS or ARRIVED_WHEEL), waited for without running a frame, and then taken in by the
+# frames that follow.
+take_input() {
+    case $1 in
+    events)
+        await_state 300000 "^arrived $((ARRIVED_EVENTS + $2)) " "$2 input events arrived"
+        wait_state 600 "^input $((IN_EVENTS + $2)) " >/dev/null
+        ;;
+    chars)
+        await_state 300000 "^arrived [0-9]+ chars $((ARRIVED_CHARS + $2)) " "$2 characters arrived"
+        wait_state 600 "^input [0-9]+ chars $((IN_CHARS + $2)) " >/dev/null
+        ;;
+    wheel)
+        await_state 300000 "^arrived .* wheel $((ARRIVED_WHEEL + $2))\$" "$2 wheel turns arrived"
+        wait_state 600 "^input .* wheel $((IN_WHEEL + $2))\$" >/dev/null
+        ;;
+    esac
+}
+
+# activate_window: the game's window activated through the window manager, waited for until the program has had
+# the activation, running no frame meanwhile.
+activate_window() {
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    await_state 300000 "^window active" "the window active"
+}
+
+# point X Y: the pointer onto the client point, waited for (running no frame) until the program has it there, then
+# the frame that puts its cursor there and two more, so that what lies under it knows it before a press comes. The
+# move is made from the window's place on the screen at that moment; a window manager still placing the window
+# (just restored or raised) can move it afterwards and leave the pointer elsewhere on the client, so a move the
+# program does not see arrive is made again.
 point() {
     local try
     for try in 1 2 3 4 5; do
         xdotool mousemove --window "$window" "$1" "$2"
-        send until 120 "^cursor $1 $2\$"
+        send await 20000 "^pointer $1 $2\$"
         expect "(frame|timeout) [0-9]+"
         if [[ "$ANSWER" == frame* ]]; then
+            wait_state 120 "^cursor $1 $2\$" "the cursor at $1 $2" >/dev/null
             frames 2
             return 0
         fi
@@ -460,59 +509,51 @@ point() {
 }
 
 # click X Y: a left click at the client point: the pointer there first, then the press and release, waited for
-# until the program has taken both in.
+# until both have arrived and then until the program has taken both in.
 click() {
     point "$1" "$2"
-    local before
-    before=$(input_events)
+    input_counts
     xdotool click 1
-    wait_state 600 "^input $((before + 2)) " >/dev/null
+    take_input events 2
 }
 
 # press X Y and release: the left button held at the client point, and let go, each waited for until taken in.
 press() {
     point "$1" "$2"
-    local before
-    before=$(input_events)
+    input_counts
     xdotool mousedown 1
-    wait_state 600 "^input $((before + 1)) " >/dev/null
+    take_input events 1
 }
 release() {
-    local before
-    before=$(input_events)
+    input_counts
     xdotool mouseup 1
-    wait_state 600 "^input $((before + 1)) " >/dev/null
+    take_input events 1
 }
 
 # mouse_click BUTTON: a press and release of the mouse button (1 left, 2 middle, 3 right) where the pointer is, or a
 # wheel notch (4 away from the user, 5 towards), waited for until the program has taken it in.
 mouse_click() {
-    local events wheel
-    state
-    read -r events _ _ _ wheel <<<"$(state_line input)"
+    input_counts
     xdotool click "$1"
     if [ "$1" -ge 4 ]; then
-        wait_state 600 "^input .* wheel $((wheel + 1))\$" >/dev/null
+        take_input wheel 1
     else
-        wait_state 600 "^input $((events + 2)) " >/dev/null
+        take_input events 2
     fi
 }
 
 # key NAME ...: key strokes to the game's window, each a press and a release, waited for until taken in.
 key() {
-    local before
-    before=$(input_events)
+    input_counts
     xdotool key --window "$window" "$@"
-    wait_state 600 "^input $((before + 2 * $#)) " >/dev/null
+    take_input events $((2 * $#))
 }
 
 # type_text TEXT: the text typed into the game's window, waited for until every character has come.
 type_text() {
-    local chars
-    state
-    chars=$(state_line input | awk '{print $3}')
+    input_counts
     xdotool type --window "$window" --delay 20 "$1"
-    wait_state 600 "^input [0-9]+ chars $((chars + ${#1})) " >/dev/null
+    take_input chars ${#1}
 }
 
 # wait_event PATTERN [MAX]: runs frames (at most MAX, default 600) until a probe has recorded an event whose text
@@ -552,7 +593,9 @@ click_to_quit() {
     wait_state 1200 "^button $1 " >/dev/null
     button "$1"
     point "$BX" "$BY"
+    input_counts
     xdotool click 1
+    await_state 300000 "^arrived $((ARRIVED_EVENTS + 2)) " "the click arrived"
     send frames 6000
     expect "quit [0-9]+"
     stop_driver

@@ -185,9 +185,14 @@ cTestWorld& cTestWorld::withText()
     return withConstants();
 }
 
-cTestWorld& cTestWorld::withEngine()
+cTestWorld& cTestWorld::withEngine(std::unique_ptr<Platform::cRecordingRenderSystem> renderSystem)
 {
     m_wantEngine = true;
+    if (renderSystem)
+    {
+        m_renderSystem = renderSystem.get();
+        Platform::installRenderSystem(std::move(renderSystem));
+    }
     return *this;
 }
 

@@ -94,7 +94,9 @@ public:
     cTestWorld& withFaultyFiles();
     cTestWorld& withFrames(Float step = 1.0f / 60);
     cTestWorld& withText();
-    cTestWorld& withEngine();
+    // The engine makes its device on the given render system when there is one (installed at once and kept for
+    // restarts, as withRenderer's), on the platform's recording system otherwise.
+    cTestWorld& withEngine(std::unique_ptr<Platform::cRecordingRenderSystem> renderSystem = nullptr);
 
     // Builds every chosen part not yet built; parts chosen after a start are built by the next.
     void start();

@@ -71,13 +71,14 @@ looks_at() {
     release
     frames 12
 }
-# start: the driver started on the run's data and the window focused, the pointer off every control.
+# start [ARGUMENT ...]: the driver started (with the arguments) on the run's data and the window focused, the pointer
+# off every control.
 start() {
     cd "$E2E_DIR/cwd"
-    start_driver
+    start_driver "$@"
     window=$(wait_window "Colour Cascade") || fail "no window"
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    xdotool mousemove --window "$window" 3 3
+    activate_window
+    point 3 3
 }
 # tips NAME COUNT: up to COUNT tips as they come (each within 400 frames), pictured as NAME1, NAME2 … and closed with
 # their OK button; the first one's button is pictured under the pointer and held down too.
@@ -181,7 +182,8 @@ story)
     stage_app "$DRIVER"
     no_logos
     write_player "$PROFILES" Tess pi_Stars=40
-    start
+    # No sound: the level's refills then come out the same in every run (see enter_level).
+    start --no-sound
     menu
     click_button play
     wait_state 1200 "^module comics Running && ^comics 0 scene 0" "the introduction"
@@ -196,7 +198,8 @@ story)
         click_button next
     done
     wait_state 3000 "^module game Running && ^board playing rest" "the first level"
-    xdotool mousemove --window "$window" 3 3
+    point 3 3
+    show_board "at the start"
     tips level_tip 4
     key Escape
     wait_state 600 "^views .*cGameMenu( |$)" "the pause menu"
@@ -285,7 +288,7 @@ shop)
     wait_state 600 "!^scroll && ^button idol1 " "the scroll closed"
     click_button hearts
     wait_state 6000 "^module game Running && ^board playing rest" "the level"
-    xdotool mousemove --window "$window" 3 3
+    point 3 3
     frames 90
     looks_at level_buy 160 420
     looks_at level_menu 160 556
@@ -321,7 +324,7 @@ notice)
     ;;
 finish)
     level_player 60 50 1
-    enter_level
+    enter_level --no-sound
     play_to_finish 10
     frames 240
     shot finish_out_of_moves >/dev/null

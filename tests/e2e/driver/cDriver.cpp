@@ -1,6 +1,7 @@
 #include "tests/e2e/driver/cDriver.h"
 
 #include "engine/core/Guard.h"
+#include "engine/core/Random.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogic.h"
 #include "engine/graphics/cGraphics.h"
@@ -10,6 +11,8 @@
 #include "tests/support/sFrame.h"
 
 #include <chrono>
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <regex>
 #include <thread>
 
@@ -167,6 +171,158 @@ struct sInputCounts
 sInputCounts g_input;
 std::vector<std::string> g_events;
 
+// What reached the program and waits for the next frame: the key and button records the input devices buffered
+// (moved out of the backend's buffer between frames, so they are counted the moment they arrive), the typed
+// characters and wheel turns among the window's messages, and whether the last activation message made the window
+// active. A run waits for these without running frames ("await"), so its input lands in the frame it names.
+struct sArrivals
+{
+    Long events = 0;
+    Long characters = 0;
+    Long wheel = 0;
+    Bool active = false;
+};
+sArrivals g_arrived;
+
+// The backend's input devices with their buffered records moved, between frames, into queues of the driver's own,
+// which the input layer then reads as it would the backend's: the same records in the same order, with the same
+// limit and the same overflow; a device that can no longer be read drops what it held, as the backend does.
+class cArrivalInput : public Platform::iInputDevices
+{
+public:
+    explicit cArrivalInput(std::unique_ptr<Platform::iInputDevices> backend) : m_backend(std::move(backend)) {}
+
+    // Moves what the backend has buffered into the queues, counting the key and button records.
+    void collect()
+    {
+        for (auto device :
+             {Platform::eInputDevice::Keyboard, Platform::eInputDevice::Mouse, Platform::eInputDevice::Joystick})
+            drain(device);
+    }
+
+    Bool open(Platform::WindowId window, UInt bufferSize) override
+    {
+        m_bufferSize = bufferSize;
+        clearAll();
+        return m_backend->open(window, bufferSize);
+    }
+    void close() override
+    {
+        clearAll();
+        m_backend->close();
+    }
+    Platform::eDeviceResult acquire(Platform::eInputDevice device) override { return m_backend->acquire(device); }
+    Platform::eDeviceResult unacquire(Platform::eInputDevice device) override
+    {
+        queue(device) = {};
+        return m_backend->unacquire(device);
+    }
+    Platform::eDeviceResult setExclusive(Platform::eInputDevice device, Bool exclusive) override
+    {
+        return m_backend->setExclusive(device, exclusive);
+    }
+    Platform::eDeviceResult readBuffered(Platform::eInputDevice device, std::span<Platform::sDeviceRecord> records,
+                                         UInt& count) override
+    {
+        count = 0;
+        const Platform::eDeviceResult result = drain(device);
+        if (!Platform::succeeded(result))
+            return result;
+        sQueue& kept = queue(device);
+        const size_t taken = std::min(records.size(), kept.records.size());
+        std::copy_n(kept.records.begin(), taken, records.begin());
+        kept.records.erase(kept.records.begin(), kept.records.begin() + static_cast<std::ptrdiff_t>(taken));
+        count = static_cast<UInt>(taken);
+        if (kept.overflowed)
+        {
+            kept.overflowed = false;
+            return Platform::eDeviceResult::BufferOverflow;
+        }
+        return Platform::eDeviceResult::Ok;
+    }
+    Platform::eDeviceResult readKeyboardState(std::span<Byte, 256> keys) override
+    {
+        return m_backend->readKeyboardState(keys);
+    }
+    Platform::eDeviceResult readMouseState(Platform::sMouseState& state) override
+    {
+        return m_backend->readMouseState(state);
+    }
+    Platform::eDeviceResult readJoystickState(Platform::sJoystickState& state) override
+    {
+        return m_backend->readJoystickState(state);
+    }
+    Bool mouseButtonsSwapped() override { return m_backend->mouseButtonsSwapped(); }
+    Platform::CursorId getSystemCursor() override { return m_backend->getSystemCursor(); }
+    void setSystemCursor(Platform::CursorId cursor) override { m_backend->setSystemCursor(cursor); }
+
+private:
+    struct sQueue
+    {
+        std::deque<Platform::sDeviceRecord> records;
+        Bool overflowed = false;
+    };
+
+    sQueue& queue(Platform::eInputDevice device) { return m_queues[static_cast<size_t>(device)]; }
+    void clearAll()
+    {
+        for (sQueue& each : m_queues)
+            each = {};
+    }
+
+    // Whether a record is an event the input layer hands on: a key, a mouse button or a joystick button.
+    static Bool isEvent(Platform::eInputDevice device, UInt offset)
+    {
+        switch (device)
+        {
+        case Platform::eInputDevice::Keyboard:
+            return offset <= 255;
+        case Platform::eInputDevice::Mouse:
+            return offset >= 12 && offset < 20;
+        case Platform::eInputDevice::Joystick:
+            return offset >= 48 && offset < 80;
+        }
+        return false;
+    }
+
+    // Moves the device's buffered records into its queue: the backend's result, and nothing kept when the device
+    // cannot be read.
+    Platform::eDeviceResult drain(Platform::eInputDevice device)
+    {
+        sQueue& kept = queue(device);
+        std::array<Platform::sDeviceRecord, 64> records;
+        for (;;)
+        {
+            UInt count = 0;
+            const Platform::eDeviceResult result = m_backend->readBuffered(device, records, count);
+            if (!Platform::succeeded(result))
+            {
+                kept = {};
+                return result;
+            }
+            kept.overflowed = kept.overflowed || result == Platform::eDeviceResult::BufferOverflow;
+            for (UInt i = 0; i < count; ++i)
+            {
+                if (kept.records.size() >= m_bufferSize)
+                {
+                    kept.overflowed = true;
+                    continue;
+                }
+                kept.records.push_back(records[i]);
+                if (isEvent(device, records[i].offset))
+                    ++g_arrived.events;
+            }
+            if (count < records.size())
+                return result;
+        }
+    }
+
+    std::unique_ptr<Platform::iInputDevices> m_backend;
+    std::array<sQueue, 3> m_queues;
+    UInt m_bufferSize = 0;
+};
+cArrivalInput* g_arrivalInput = nullptr;
+
 void countEvent(cView*)
 {
     ++g_input.events;
@@ -278,6 +434,43 @@ public:
         }
     }
 
+    // A message the loop takes, before the window procedure has it: typed characters, wheel turns and activation.
+    void message(const Platform::sMessage& message)
+    {
+        switch (message.type)
+        {
+        case Platform::eMessage::Char:
+            ++g_arrived.characters;
+            break;
+        case Platform::eMessage::MouseWheel:
+            ++g_arrived.wheel;
+            break;
+        case Platform::eMessage::Activate:
+            if (message.value <= 2)
+                g_arrived.active = message.value != 0;
+            break;
+        case Platform::eMessage::ActivateApp:
+            g_arrived.active = message.value == 1;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // After the window's messages are taken: the buffered input counted, and an await that now holds (or ran out
+    // of time) answered.
+    void checkAwait()
+    {
+        if (g_arrivalInput != nullptr)
+            g_arrivalInput->collect();
+        if (m_run != eRun::await)
+            return;
+        if (holds(m_condition, stateLines()))
+            finish("frame");
+        else if (tSteady::now() >= m_awaitEnd)
+            finish("timeout");
+    }
+
     // The program quits: what the run waits for ends here.
     void quit()
     {
@@ -299,6 +492,21 @@ public:
         }
         lines.push_back("input " + std::to_string(g_input.events) + " chars " + std::to_string(g_input.characters) +
                         " wheel " + std::to_string(g_input.wheel));
+        lines.push_back("arrived " + std::to_string(g_arrived.events) + " chars " +
+                        std::to_string(g_arrived.characters) + " wheel " + std::to_string(g_arrived.wheel));
+        lines.push_back(std::string("window ") + (g_arrived.active ? "active" : "inactive"));
+        if (auto* graphics = cGraphics::getInstance())
+        {
+            // Where the next frame will put the logical cursor, found as the frame driver finds it.
+            Rect area;
+            graphics->getScreenPosition(area);
+            Int x = 0;
+            Int y = 0;
+            Platform::windows().getCursorScreenPos(x, y);
+            Vector2 pointer(static_cast<Float>(x) - area.left, static_cast<Float>(y) - area.top);
+            graphics->screenToLogical(pointer, pointer);
+            lines.push_back("pointer " + std::to_string(Int(pointer.x)) + " " + std::to_string(Int(pointer.y)));
+        }
         if (m_setup.state != nullptr)
             m_setup.state(lines);
         for (size_t i = 0; i < g_events.size(); ++i)
@@ -315,6 +523,7 @@ private:
         none,
         frames,
         until,
+        await,
     };
 
     static tSteady::duration pacedFrame()
@@ -351,6 +560,8 @@ private:
         }
         if (word == "until")
             return until(arguments);
+        if (word == "await")
+            return awaitCondition(arguments);
         if (word == "state")
         {
             for (const std::string& each : stateLines())
@@ -381,6 +592,14 @@ private:
             return changed(arguments);
         if (word == "diff")
             return diff(arguments);
+        if (word == "seed")
+        {
+            LongLong seed = -1;
+            if (!(arguments >> seed) || seed < 0 || seed > LongLong(0xFFFFFFFFu))
+                return answer("error seed needs a number");
+            Engine::srand(static_cast<UInt>(seed));
+            return answer("seed " + std::to_string(seed));
+        }
         if (word == "step")
         {
             Float seconds = -1;
@@ -405,6 +624,36 @@ private:
         std::string text;
         if (!(arguments >> most) || most < 0 || !std::getline(arguments >> std::ws, text) || text.empty())
             return answer("error until needs a frame count and a condition");
+        if (!parseCondition(text))
+            return;
+        m_paced = false;
+        if (holds(m_condition, stateLines()))
+            return answer("frame " + std::to_string(m_frame));
+        if (most == 0)
+            return answer("timeout " + std::to_string(m_frame));
+        m_run = eRun::until;
+        m_left = most;
+    }
+
+    // Waits, running no frame, until the condition holds: "frame F" then, or "timeout F" after the milliseconds
+    // (a limit for input that never comes, never a measure of speed).
+    void awaitCondition(std::istringstream& arguments)
+    {
+        Long most = 0;
+        std::string text;
+        if (!(arguments >> most) || most < 0 || !std::getline(arguments >> std::ws, text) || text.empty())
+            return answer("error await needs milliseconds and a condition");
+        if (!parseCondition(text))
+            return;
+        m_run = eRun::await;
+        m_left = 0;
+        m_awaitEnd = tSteady::now() + std::chrono::milliseconds(most);
+        checkAwait();
+    }
+
+    // The condition into m_condition; false, answered, when a pattern is bad.
+    Bool parseCondition(const std::string& text)
+    {
         m_condition.clear();
         try
         {
@@ -427,15 +676,10 @@ private:
         }
         catch (const std::regex_error& error)
         {
-            return answer(std::string("error bad pattern: ") + error.what());
+            answer(std::string("error bad pattern: ") + error.what());
+            return false;
         }
-        m_paced = false;
-        if (holds(m_condition, stateLines()))
-            return answer("frame " + std::to_string(m_frame));
-        if (most == 0)
-            return answer("timeout " + std::to_string(m_frame));
-        m_run = eRun::until;
-        m_left = most;
+        return true;
     }
 
     void pixels(std::istringstream& arguments)
@@ -570,6 +814,7 @@ private:
     eRun m_run = eRun::none;
     Long m_left = 0;
     Long m_frame = 0;
+    tSteady::time_point m_awaitEnd;
     Bool m_paced = false;
     tSteady::time_point m_nextPaced;
     std::vector<sPattern> m_condition;
@@ -598,8 +843,10 @@ public:
                         m_loop.quit();
                         return onRelease();
                     }
+                    m_loop.message(message);
                     windowProcedure(message);
                 }
+                m_loop.checkAwait();
                 if (m_loop.wantsFrame())
                     m_loop.runFrame(*this);
                 else
@@ -626,6 +873,9 @@ int cDriver::run(const sSetup& setup)
         context.singleInstance = false;
         context.noSound = setup.noSound;
         context.dataFolder = setup.dataFolder.c_str();
+        auto input = std::make_unique<cArrivalInput>(Platform::createInputDevices());
+        g_arrivalInput = input.get();
+        Platform::installInputDevices(std::move(input));
         std::unique_ptr<cDrivenEngine> engine;
         try
         {

@@ -7,6 +7,10 @@
 //   play N          the same, no faster than 60 frames a wall-clock second (for what the sound device plays out)
 //   until MAX COND  runs frames until the condition holds, checked before each frame, at most MAX of them:
 //                   "frame F", or "timeout F" (the condition still false after MAX frames)
+//   await MS COND   runs no frame while it waits for the condition to hold (checked each time the window's
+//                   messages have been taken): "frame F", or "timeout F" after MS milliseconds of the machine's
+//                   clock, a limit for input that never comes; a run waits for its input to arrive this way, so the
+//                   input lands in the frame the run names and not in whichever frame the X server delivers it
 //   state           the state lines, then "end"
 //   frame FILE      the last presented frame as a PNG file: "saved FILE", or "unsaved FILE"
 //   pixel X Y ...   the last presented frame's colours at the points: "pixel RRGGBB ..." ("-" outside the frame)
@@ -21,12 +25,17 @@
 //   diff NAME X0 Y0 X1 Y1 LEVEL   how many pixels of that rectangle differ from the kept frame by more than the
 //                   level in one channel at least: "diff N"
 //   step SECONDS    the program time of each following frame, 0 holding the clock: "step SECONDS"
+//   seed N          the engine's random sequence started again from the seed, as the level does when it starts,
+//                   so that what the board draws next (its refills) is the run's choice: "seed N"
 // and what the caller's own command handler answers; "error <text>" for anything else. COND is one or more
 // patterns joined by " && ": a pattern (ECMAScript) holds when a state line contains a match of it, a pattern led
 // by "!" when none does. The state lines start with the driver's own: "frame F", "logic running|paused|minimized"
 // (the frame driver's state), "cursor X Y" (its logical cursor) and "input E chars C wheel W" (the key and mouse-button
-// events, typed characters and wheel turns the input layer has delivered, so a run knows its input arrived), then the
-// caller's, then "event N TEXT" for each event recorded with event(). A program that quits answers a pending frames,
+// events, typed characters and wheel turns the input layer has delivered, so a run knows its input arrived),
+// "arrived E chars C wheel W" (the same counted as they reach the program, before a frame takes them in: the key and
+// button records buffered, the character and wheel messages), "window active|inactive" (as the last activation
+// message left it), "pointer X Y" (where the next frame will put the logical cursor), then the caller's, then
+// "event N TEXT" for each event recorded with event(). A program that quits answers a pending frames,
 // play or until with "quit F"; the end of standard input makes the program quit without the question a close of the
 // window may ask.
 #include "engine/core/Types.h"

@@ -8,7 +8,8 @@
 // frame again, and shows the glints once more before time runs on. A pixel of a plain piece's cell that differs
 // clearly between the two frames is a pixel of its glint. It prints "glint COLOUR PIXELS" per colour on the board:
 // the glint's pixels over all samples per piece of that colour, and "pieces N" for the pieces measured, then
-// "result passed" ("result failed" and "FAIL ..." lines when a step could not be done). The script compares the
+// "result passed" ("result failed" and "FAIL ..." lines when a step could not be done); "grid ROW/..." gives the
+// board at its first rest. The script compares the
 // three upgrades. GLINT_PROBE_FRAME names a PNG file for the first sample's frame with the glints, for a person to
 // look at.
 #include "engine/core/Random.h"
@@ -112,6 +113,25 @@ Bool atRest(cBoard* board)
     return true;
 }
 
+// The board's colours, "grid ROW/ROW/...", a digit per piece and '.' for an empty cell: the seeded level lays out
+// the same board in every run.
+void printGrid(cBoard* board)
+{
+    std::string grid;
+    for (UInt r = 0; r < board->getRows(); ++r)
+    {
+        if (r > 0)
+            grid += '/';
+        for (UInt c = 0; c < board->getCols(); ++c)
+        {
+            const cBasicCell* cell = board->getCell(c, r);
+            const cBasicItem* item = cell != nullptr ? cell->getItem() : nullptr;
+            grid += item == nullptr ? '.' : static_cast<char>('0' + item->getColor());
+        }
+    }
+    std::printf("grid %s\n", grid.c_str());
+}
+
 void showGlints(cBoard* board, Bool shown)
 {
     for (cBasicCell* cell : board->getCells())
@@ -179,6 +199,7 @@ void everyFrame()
             g_frames = 0;
         else if (g_frames == framesAtRest)
         {
+            printGrid(board);
             std::printf("rest\n");
             std::fflush(stdout);
             g_clock->next = 0;

@@ -1,8 +1,8 @@
 # Steps of the game shared by the driven runs, sourced after xsession.sh: tips, moves on the board, the player's
 # files. Every step waits on the driver's state.
 # Helpers: no_logos, shot, frame_now, skip_logos, dismiss_tips, enter_level, close_level, board_value, cell_point,
-# colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish, write_player, write_level_save,
-# profile_value, tips_seen.
+# colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish, show_board, write_player,
+# write_level_save, profile_value, tips_seen.
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
 E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -58,13 +58,17 @@ dismiss_tips() {
     done
 }
 
-# enter_level: starts the driver and goes from the main menu (logos left out) to the level's board at rest: Play,
-# then the shop's hearts button, or, with a level save of the player's, the question to continue it and Yes; the
-# pointer then leaves the board.
+# enter_level [ARGUMENT ...]: starts the driver (with the arguments, such as --no-sound) and goes from the main menu
+# (logos left out) to the level's board at rest: Play, then the shop's hearts button, or, with a level save of the
+# player's, the question to continue it and Yes; the pointer then leaves the board. Every input is waited for before
+# a frame runs, so the level starts in the same frame of every run and its board (drawn from the random sequence the
+# level seeds from the program time) comes out the same; a run whose board must also refill the same way after its
+# moves starts the driver with --no-sound, since a sound still playing on the device's own clock decides whether
+# the next sound's variant is drawn from that sequence.
 enter_level() {
-    start_driver
+    start_driver "$@"
     window=$(wait_window "Colour Cascade") || fail "no window"
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    activate_window
     wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
     click_button play
     wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)|^shop (.* )?pending 0 " "the shop or the question to continue"
@@ -75,8 +79,24 @@ enter_level() {
         click_button hearts
     fi
     # The pointer off the board, as a player's hand: a piece under it opens its help cloud, which holds tips back.
-    xdotool mousemove --window "$window" 5 5
+    point 5 5
     wait_state 6000 "^module game Running && ^board playing rest" "the board at rest"
+    show_board "at the start"
+}
+
+# seed_refill [N]: the engine's random sequence, from which the board draws its refills, started again from the seed
+# (default 1). Sent right after a move's input has been taken in, it makes what falls in after the move the run's
+# own choice, whatever came before it.
+seed_refill() {
+    send seed "${1:-1}"
+    expect "seed ${1:-1}"
+}
+
+# show_board LABEL: the board as the state tells it now, for comparing runs: "board LABEL: grid ROW/... kinds ROW/...
+# score S moves M".
+show_board() {
+    state
+    echo "board $1: grid $(state_line grid) kinds $(state_line kinds) score $(board_value score) moves $(board_value moves)"
 }
 
 # close_level: the window closed and the exit question answered Yes; the program ends with code 0.
@@ -180,6 +200,7 @@ play_move() {
     echo "move: ($c1,$r1) with ($c2,$r2)"
     click "$x1" "$y1"
     click "$x2" "$y2"
+    seed_refill
     point 30 30
 }
 
@@ -200,7 +221,7 @@ play_to_finish() {
             continue
         fi
         wait_state 6000 "^board playing rest|^finish " "the board at rest after the move"
-        state
+        show_board "after the move ($MOVE)"
         after=$(board_value moves)
         if [ -n "$(state_line finish)" ] || [ "$after" != "$before" ]; then
             tried=()

@@ -62,3 +62,39 @@ TEST(RecordingDevice, RecordsOnlyTheDrawsThatGoAhead)
     indices->release();
     device->release();
 }
+
+// The render system's choice reaches every device it makes: off, a device that draws keeps neither call lines nor
+// draws, and still keeps the state its calls set.
+TEST(RecordingDevice, KeepsNoRecordWhenItsSystemRecordsNoCalls)
+{
+    for (const Bool record : {true, false})
+    {
+        SCOPED_TRACE(record ? "recording" : "not recording");
+        cRecordingRenderSystem system;
+        system.recordCalls = record;
+        iRenderDevice* made = nullptr;
+        ASSERT_EQ(system.createDevice(1, windowed(), made), eResult::ok);
+        auto* device = static_cast<cRecordingDevice*>(made);
+        iVertexBuffer* vertices = nullptr;
+        iIndexBuffer* indices = nullptr;
+        ASSERT_EQ(device->createVertexBuffer(96, usage::writeOnly, 0x142, ePool::managed, vertices), eResult::ok);
+        ASSERT_EQ(device->createIndexBuffer(24, usage::writeOnly, eFormat::index32, ePool::managed, indices),
+                  eResult::ok);
+        device->setStreamSource(0, vertices, 24);
+        device->setIndices(indices, 0);
+        device->setRenderState(eRenderState::lighting, 0);
+        device->beginScene();
+        EXPECT_EQ(device->drawIndexedPrimitive(ePrimitive::triangleList, 0, 4, 0, 2), eResult::ok);
+        device->endScene();
+        device->present();
+        EXPECT_EQ(device->draws.size(), record ? 1u : 0u);
+        EXPECT_EQ(device->calls.empty(), !record);
+        UInt lighting = 1;
+        device->getRenderState(eRenderState::lighting, lighting);
+        EXPECT_EQ(lighting, 0u);
+        EXPECT_EQ(device->presents, 1);
+        vertices->release();
+        indices->release();
+        made->release();
+    }
+}

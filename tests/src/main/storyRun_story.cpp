@@ -152,7 +152,11 @@ protected:
     {
         world.writeGeneratedData();
         world.context().noSound = true;
-        world.withEngine();
+        // The run reads the program's state, never what it drew: its devices keep no record of their calls and
+        // draws over the thousands of frames.
+        auto renderSystem = std::make_unique<Platform::cRecordingRenderSystem>();
+        renderSystem->recordCalls = false;
+        world.withEngine(std::move(renderSystem));
     }
 
     void TearDown() override
