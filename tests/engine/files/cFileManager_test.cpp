@@ -298,8 +298,8 @@ TEST(FileIndex, PacksAreFilteredAndTheirNamesKeptInside)
     writeBytes(w.data() / "broken.pack", "PK not really");
     w.world.stop();
     EXPECT_EQ(failureText([&] { w.start(); }), (w.data() / "broken.pack").string() +
-                                                 " is cannot be opened. It is not a zip archive, or its directory is "
-                                                 "damaged.");
+                                                   " is cannot be opened. It is not a zip archive, or its directory is "
+                                                   "damaged.");
 }
 
 TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)
@@ -339,7 +339,8 @@ TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)
     // Names given for the user folder stay inside it.
     EXPECT_EQ(failureText([&] { files.create("../escape.xml", true); }),
               "File name \"../escape.xml\" leaves the user folder.");
-    EXPECT_EQ(failureText([&] { files.deleteFile("/etc/passwd"); }), "File name \"/etc/passwd\" leaves the user folder.");
+    EXPECT_EQ(failureText([&] { files.deleteFile("/etc/passwd"); }),
+              "File name \"/etc/passwd\" leaves the user folder.");
     EXPECT_FALSE(fs::exists(w.world.appData / "escape.xml"));
 }
 
