@@ -3,8 +3,9 @@
 # (tools/build/build-game.sh, which ./run calls) into a build folder made afresh, and the program started from it
 # as ./run starts it, on the data that build made (the default "Data" beside the program), reaches the main menu
 # with nothing on stderr. A file the game loads that the game's target does not build fails here.
-# The folder lies beside the checkout's own build folder, so that the compiler cache finds the objects of earlier
-# builds; it is removed afterwards.
+# The folder lies beside the checkout's own build folder and the script configures it with ./check's options and
+# compiler-cache keys (tools/build/build-settings.sh), so that after ./check's build every object is a cache hit;
+# it is removed afterwards.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 

@@ -8,15 +8,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 
-settings=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if command -v ccache >/dev/null; then
-    settings+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    # Objects are found again from any build folder beside the sources (paths below the checkout are hashed
-    # relative to the build folder, the build folder itself is not).
-    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
-fi
+# The options and compiler-cache keys of ./check's build folder: the objects of its build serve this one.
+kavRoot=$root
+source "$root/tools/build/build-settings.sh"
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" "${settings[@]}" >/dev/null
+    cmake -S "$root" -B "$build" "${kavSettings[@]}" >/dev/null
 fi
 # The glob check that opens every build and "no work to do" are the only lines of a build with nothing to do.
 cmake --build "$build" --target kavorim |

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-String failureOf(const std::function<void()>& action)
+String failureText(const std::function<void()>& action)
 {
     try
     {
@@ -128,9 +128,9 @@ TEST(FileIndex, KeysAndWhatIsIndexed)
     // The two logo images are indexed whether they exist or not.
     EXPECT_TRUE(files.isExist("../logo/logo.png"));
     EXPECT_TRUE(files.isExist("../logo/fgd1024.png"));
-    EXPECT_EQ(failureOf([&] { w.read("../logo/logo.png"); }).rfind("Can't open file \"", 0), 0u);
+    EXPECT_EQ(failureText([&] { w.read("../logo/logo.png"); }).rfind("Can't open file \"", 0), 0u);
 
-    EXPECT_EQ(failureOf([&] { w.read("Missing.txt"); }), "File \"missing.txt\" not found.");
+    EXPECT_EQ(failureText([&] { w.read("Missing.txt"); }), "File \"missing.txt\" not found.");
     // The base folder is reported lowered; the files are still found on this case-sensitive disk.
     String base = w.data().string() + "/";
     for (char& c : base)
@@ -215,7 +215,7 @@ TEST(FileIndex, TheUserFolderIsNamedByTheInstalledConstants)
             EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << c.game;
         }
         else
-            EXPECT_EQ(failureOf([&] { w.start(); }), c.failure) << c.game;
+            EXPECT_EQ(failureText([&] { w.start(); }), c.failure) << c.game;
         EXPECT_EQ(cFileManager::getInstance(), c.failure.empty() ? &w.world.files() : nullptr);
     }
 
@@ -225,7 +225,7 @@ TEST(FileIndex, TheUserFolderIsNamedByTheInstalledConstants)
     cFileManager& files = w.start();
     EXPECT_EQ(files.getAppDir(), utf8ToWString(w.user().string() + "/"));
     EXPECT_TRUE(files.isCommonExist("sys/constants.xml"));
-    EXPECT_EQ(failureOf([&] { cFileManager second("pack", nullptr, u"/x"); }), "Object already exist.");
+    EXPECT_EQ(failureText([&] { cFileManager second("pack", nullptr, u"/x"); }), "Object already exist.");
 }
 
 // Every save goes into the user folder: one that cannot be made ends the start at once, naming the folder, the
@@ -271,7 +271,7 @@ TEST(FileIndex, AFolderTheStartCannotUseIsNamedWithItsReason)
         SCOPED_TRACE(c.name);
         sIndexWorld w;
         const String expected = c.prepare(w);
-        EXPECT_EQ(failureOf([&] { w.start(); }), expected);
+        EXPECT_EQ(failureText([&] { w.start(); }), expected);
         EXPECT_EQ(cFileManager::getInstance(), nullptr);
     }
 }
@@ -297,9 +297,9 @@ TEST(FileIndex, PacksAreFilteredAndTheirNamesKeptInside)
 
     writeBytes(w.data() / "broken.pack", "PK not really");
     w.world.stop();
-    EXPECT_EQ(failureOf([&] { w.start(); }), (w.data() / "broken.pack").string() +
-                                                 " is cannot be opened. It is not a zip archive, or its directory is "
-                                                 "damaged.");
+    EXPECT_EQ(failureText([&] { w.start(); }), (w.data() / "broken.pack").string() +
+                                                   " is cannot be opened. It is not a zip archive, or its directory is "
+                                                   "damaged.");
 }
 
 TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)
@@ -315,7 +315,7 @@ TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)
     EXPECT_EQ(readBytes(w.user() / "profiles" / "player.xml"), "saved");
     EXPECT_EQ(w.read("PROFILES/player.xml"), "saved");
     EXPECT_TRUE(files.isCommonExist("profiles/player.xml"));
-    EXPECT_EQ(failureOf([&] { files.create("none.xml", false); }).rfind("Can't open file", 0), 0u);
+    EXPECT_EQ(failureText([&] { files.create("none.xml", false); }).rfind("Can't open file", 0), 0u);
     EXPECT_FALSE(files.isExist("none.xml"));
 
     delete files.create("sys/settings.xml", true);
@@ -337,9 +337,10 @@ TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)
     EXPECT_FALSE(files.deleteFile("profiles/1.xml"));
 
     // Names given for the user folder stay inside it.
-    EXPECT_EQ(failureOf([&] { files.create("../escape.xml", true); }),
+    EXPECT_EQ(failureText([&] { files.create("../escape.xml", true); }),
               "File name \"../escape.xml\" leaves the user folder.");
-    EXPECT_EQ(failureOf([&] { files.deleteFile("/etc/passwd"); }), "File name \"/etc/passwd\" leaves the user folder.");
+    EXPECT_EQ(failureText([&] { files.deleteFile("/etc/passwd"); }),
+              "File name \"/etc/passwd\" leaves the user folder.");
     EXPECT_FALSE(fs::exists(w.world.appData / "escape.xml"));
 }
 
@@ -397,7 +398,7 @@ TEST(FileIndex, AMoveWhoseRenameFailsCopiesTheContent)
         // A chunk written short fails the move.
         writeBytes(source, big);
         faults.writeBudget = 1000;
-        EXPECT_EQ(failureOf([&] { files.moveFile(source, target); }),
+        EXPECT_EQ(failureText([&] { files.moveFile(source, target); }),
                   "File \"" + source + "\" can't be moved into \"" + target + "\".");
         faults.writeBudget = std::numeric_limits<size_t>::max();
     }

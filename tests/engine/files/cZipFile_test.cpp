@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-String failureOf(const std::function<void()>& action)
+String failureText(const std::function<void()>& action)
 {
     try
     {
@@ -64,16 +64,16 @@ TEST(ZipFile, EnumeratesMembersAsStored)
     // The full path and the reason: the file system's, or that the bytes are no zip archive.
     String missing = (world.root / "missing.pack").string();
     world.system().lastError = "No such file or directory\n";
-    EXPECT_EQ(failureOf([&] { cZipFile::findOpen(missing); }),
+    EXPECT_EQ(failureText([&] { cZipFile::findOpen(missing); }),
               missing + " is cannot be opened. No such file or directory");
     writeBytes(world.root / "junk.pack", "this is no zip at all");
-    EXPECT_EQ(failureOf([&] { cZipFile::findOpen(utf8ToWString((world.root / "junk.pack").string())); }),
+    EXPECT_EQ(failureText([&] { cZipFile::findOpen(utf8ToWString((world.root / "junk.pack").string())); }),
               (world.root / "junk.pack").string() +
                   " is cannot be opened. It is not a zip archive, or its directory is damaged.");
-    EXPECT_EQ(failureOf([&] { cZipFile::findFirstFile(nullptr, name); }),
+    EXPECT_EQ(failureText([&] { cZipFile::findFirstFile(nullptr, name); }),
               "Pack finder raise error during begin of search.");
-    EXPECT_EQ(failureOf([&] { cZipFile::findNextFile(nullptr, name); }), "Pack finder raise error during search.");
-    EXPECT_EQ(failureOf([] { cZipFile::findClose(nullptr); }), "Error has occurred while closing zip find.");
+    EXPECT_EQ(failureText([&] { cZipFile::findNextFile(nullptr, name); }), "Pack finder raise error during search.");
+    EXPECT_EQ(failureText([] { cZipFile::findClose(nullptr); }), "Error has occurred while closing zip find.");
 }
 
 TEST(ZipFile, MembersOpenAtTheirPositionAndSeekBothWays)
@@ -116,15 +116,15 @@ TEST(ZipFile, MembersOpenAtTheirPositionAndSeekBothWays)
     EXPECT_EQ(empty.read(buffer.data(), 3), 0u);
 
     String packText = pack.string();
-    EXPECT_EQ(failureOf([&] { cZipFile(packPath, "first.txt", nullptr); }),
+    EXPECT_EQ(failureText([&] { cZipFile(packPath, "first.txt", nullptr); }),
               "Cant't find file 'first.txt' in the '" + packText + "' pack.");
     // A position recorded for another member is refused.
-    EXPECT_EQ(failureOf([&] { cZipFile(packPath, "first.txt", &members["big.txt"]); }),
+    EXPECT_EQ(failureText([&] { cZipFile(packPath, "first.txt", &members["big.txt"]); }),
               "Cant't find file 'first.txt' in the '" + packText + "' pack.");
     cZipWrapper::ZIP_DIR wrong{12345, 1};
-    EXPECT_EQ(failureOf([&] { cZipFile(packPath, "big.txt", &wrong); }),
+    EXPECT_EQ(failureText([&] { cZipFile(packPath, "big.txt", &wrong); }),
               "Cant't find file 'big.txt' in the '" + packText + "' pack.");
-    EXPECT_EQ(failureOf([&] { cZipFile(utf8ToWString(packText + "x"), "big.txt", &members["big.txt"]); }),
+    EXPECT_EQ(failureText([&] { cZipFile(utf8ToWString(packText + "x"), "big.txt", &members["big.txt"]); }),
               "Cant't open pack file '" + packText + "x'");
 }
 
@@ -140,7 +140,7 @@ TEST(ZipFile, DamagedDataIsReportedWhenRead)
     cZipFile bad(packPath, "bad.txt", &members["bad.txt"]);
     char buffer[32] = {};
     EXPECT_EQ(bad.read(buffer, 5), 5u);
-    EXPECT_EQ(failureOf([&] { bad.read(buffer, sizeof(buffer)); }),
+    EXPECT_EQ(failureText([&] { bad.read(buffer, sizeof(buffer)); }),
               "File 'bad.txt' in the '" + pack.string() + "' pack fails its CRC check.");
 
     cZipFile good(packPath, "good.txt", &members["good.txt"]);

@@ -1,3 +1,4 @@
+#pragma once
 // Text over the UI fixture: the world's text part (the string table and the test font of fixed metrics, see
 // tests/support/TestWorld.h), a few strings, and a root view that owns the lines under test. A glyph's left
 // texture edge is its record number / 1000, which tells the glyph of a sprite.

@@ -19,7 +19,7 @@
 namespace
 {
 
-String failureOf(const std::function<void()>& body)
+String failureText(const std::function<void()>& body)
 {
     try
     {
@@ -452,7 +452,7 @@ TEST(ScrollLoadTest, BrokenTablesFailWithTheirMessagesAndLargeMaximaAreClamped)
         const String newClose = "</" + row.to.substr(1, row.to.find_first_of(" >") - 1) + ">";
         text.replace(text.find(closeTag), closeTag.size(), newClose);
         cShopWorld world(tShopFiles{{"Shop/Scroll.xml", text}});
-        EXPECT_NE(failureOf([] { new cScroll(nullptr); }).find(row.failure), String::npos);
+        EXPECT_NE(failureText([] { new cScroll(nullptr); }).find(row.failure), String::npos);
         EXPECT_EQ(iScroll::getInstance(), nullptr);
     }
 

@@ -16,7 +16,7 @@ const Vector2 none(-1, -1);
 const Rect noRect;
 
 // The trace's first line: the failure's own text.
-String failureOf(const std::function<void()>& action)
+String failureText(const std::function<void()>& action)
 {
     try
     {
@@ -87,7 +87,7 @@ TEST_F(TutorialsTest, TheCatalogueFillsEveryRecordAndRefusesWhatIsMissing)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.failure);
-        EXPECT_EQ(failureOf([&] { tutorials(c.catalogue); }), c.failure);
+        EXPECT_EQ(failureText([&] { tutorials(c.catalogue); }), c.failure);
         // Nothing of the failed manager stays behind, nor is it reachable by the screens built before it.
         EXPECT_EQ(cTutorials::getInstance(), nullptr);
         EXPECT_EQ(iTips::get(), nullptr);

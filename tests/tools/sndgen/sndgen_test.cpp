@@ -11,7 +11,7 @@
 namespace
 {
 
-sndgen::sRecipeBook parse(const std::string& text)
+sndgen::sRecipeBook readBook(const std::string& text)
 {
     sndgen::sRecipeBook book;
     std::string error;
@@ -114,7 +114,7 @@ TEST(SoundRecipes, ABadLineIsReportedWithItsNumber)
 
 TEST(SoundRecipes, InstrumentsChordsRepeatsAndSequences)
 {
-    const sndgen::sRecipeBook book = parse(R"(
+    const sndgen::sRecipeBook book = readBook(R"(
 instrument bell tone harm=1,0,0.5 decay=0.3 gain=0.4
 sound Chord
     bell freq=C5+E5+G5 strum=0.05 dur=0.1    # three notes, each 50 ms after the one before
@@ -152,7 +152,7 @@ music Tune bpm=120 beats=4
 
 TEST(SoundSynthesis, AOneShotStartsAndEndsInSilenceAtItsPeak)
 {
-    const sndgen::sRecipeBook book = parse(R"(
+    const sndgen::sRecipeBook book = readBook(R"(
 sound Plain peak=-6
     tone wave=square freq=300 dur=0.1 attack=0 release=0
     noise filter=bandpass cutoff=2000 cutoff_to=500 dur=0.08
@@ -177,7 +177,7 @@ sound Echoed echo=0.1 feedback=0.5
 TEST(SoundSynthesis, ALoopMeetsItselfWithoutAStep)
 {
     // Frequencies and rates that do not fit the loop a whole number of times until the tool fits them.
-    const sndgen::sRecipeBook book = parse(R"(
+    const sndgen::sRecipeBook book = readBook(R"(
 sound Hum loop=1 length=0.73
     tone wave=triangle freq=111.3 detune=13 drone=1 vibrato=4.1 vibrato_depth=30 tremolo=2.9 tremolo_depth=0.5
     noise noise=brown filter=lowpass cutoff=300 drone=1 gain=0.3

@@ -75,7 +75,7 @@ TEST(DecodeRaw, BlocksShorterThanTheirHeaderPromises)
          "Invalid RAW data: image size 8192 x 4096 is empty or too large"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(failureOf([&] { decodeRaw(c.block); }), c.error) << c.name;
+        EXPECT_EQ(decodeFailure([&] { decodeRaw(c.block); }), c.error) << c.name;
 }
 
 TEST(DecodePng, ColourTypesBecomeBgra)
@@ -195,10 +195,10 @@ TEST(DecodePng, CorruptAndOversizedFiles)
     };
     for (const Case& c : cases)
     {
-        const String error = failureOf([&] { decodePng(c.block); });
+        const String error = decodeFailure([&] { decodePng(c.block); });
         EXPECT_EQ(error.rfind("Invalid PNG data: ", 0), 0u) << c.name << ": " << error;
     }
-    EXPECT_EQ(failureOf([&] { decodePng(withSize(9000, 9000)); }),
+    EXPECT_EQ(decodeFailure([&] { decodePng(withSize(9000, 9000)); }),
               "Invalid PNG data: image size 9000 x 9000 is empty or too large");
 }
 
@@ -276,7 +276,7 @@ TEST(DecodeJpeg, CorruptTruncatedAndUnsupportedStreams)
     };
     for (const Case& c : cases)
     {
-        const String error = failureOf([&] { decodeJpeg(c.block); });
+        const String error = decodeFailure([&] { decodeJpeg(c.block); });
         EXPECT_EQ(error.rfind("Invalid JPEG data: ", 0), 0u) << c.name << ": " << error;
     }
 }

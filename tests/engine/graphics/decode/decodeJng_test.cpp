@@ -174,11 +174,11 @@ TEST(DecodeJng, DamagedAndUnsupportedFiles)
     };
     for (const Case& c : cases)
     {
-        const String error = failureOf([&] { decodeJng(c.block); });
+        const String error = decodeFailure([&] { decodeJng(c.block); });
         if (c.error != nullptr)
             EXPECT_EQ(error, c.error) << c.name;
         else
             EXPECT_EQ(error.rfind("Invalid JNG data: ", 0), 0u) << c.name << ": " << error;
     }
-    EXPECT_EQ(failureOf([&] { decodeJng(makeJng(withAlpha)); }), "");
+    EXPECT_EQ(decodeFailure([&] { decodeJng(makeJng(withAlpha)); }), "");
 }

@@ -90,7 +90,7 @@ TEST(DecodeOtherImage, UnknownCutAndForgedData)
     };
     for (const Case& c : cases)
     {
-        const String error = failureOf([&] { decodeOtherImage(c.block); });
+        const String error = decodeFailure([&] { decodeOtherImage(c.block); });
         EXPECT_EQ(error.rfind("Invalid image data: ", 0), 0u) << c.name << ": " << error;
     }
 }

@@ -171,5 +171,5 @@ TEST(DecodePvr, SizesAndDamagedBlocks)
         {"no mark", Bytes(60, 0), "Invalid PVR data: no PVR mark"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(failureOf([&] { decodePvr(c.block); }), c.error) << c.name;
+        EXPECT_EQ(decodeFailure([&] { decodePvr(c.block); }), c.error) << c.name;
 }

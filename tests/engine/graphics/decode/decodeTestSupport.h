@@ -11,7 +11,7 @@ namespace Fixtures
 {
 
 // The decoder's error text (its first line) when call throws; "" when it does not.
-inline String failureOf(const std::function<void()>& call)
+inline String decodeFailure(const std::function<void()>& call)
 {
     try
     {
