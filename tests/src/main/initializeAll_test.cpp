@@ -144,6 +144,8 @@ protected:
 
     cTestWorld world;
     sContext context;
+    // What a test's own sound device records: it outlives the engine, which deletes the sound output with it.
+    sFakeAudit soundAudit;
     std::unique_ptr<cEngine> engine;
 };
 
@@ -188,7 +190,7 @@ TEST_F(StartAndReleaseTest, TheGameStartsOnTheLogoReachesTheMenuAndReleasesEvery
 // their buffers once the output is open, a few frames later.
 TEST_F(StartAndReleaseTest, TheStartDoesNotWaitForTheSoundOutput)
 {
-    sFakeAudit audit;
+    sFakeAudit& audit = soundAudit;
     auto device = std::make_unique<cGatedDevice>(audit);
     cGatedDevice* gated = device.get();
     auto* sound = new cSoundManager(std::move(device), cSoundManager::eOpening::inBackground);
