@@ -32,15 +32,7 @@ profiles="$user/profiles"
 
 # A player of a run before: the story begun (Play leads to the shop), stars to spend, every tip seen.
 mkdir -p "$profiles"
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<Profiles NextID="2" CurrentUser="Tess" NowPlaying="0" >\n<Profile Name="Tess" ID="1" />\n</Profiles>' \
-    >"$profiles/profiles.xml"
-{
-    printf '<?xml version="1.0" encoding="UTF-8"?><Props Name="Tess">'
-    printf '<prop Name="pi_Stars" Val="900" Type="ULong" />'
-    printf '<prop Name="gp_ComicsState" Val="1" Type="UInt" />'
-    for tip in $(seq 0 42); do printf '<prop Name="tut_TutorialShowed_%d" Val="1" Type="Bool" />' "$tip"; done
-    printf '</Props>'
-} >"$profiles/00000001.xml"
+write_older_player "$profiles"
 
 export KAVORIM_FULL_DISK_DIR="$user"
 export KAVORIM_FULL_DISK_MARK="$E2E_DIR/disk-full"

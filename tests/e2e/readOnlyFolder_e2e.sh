@@ -23,15 +23,7 @@ user="$XDG_DATA_HOME/ColourCascade"
 profiles="$user/profiles"
 # A player of a run before, with stars and every tip seen; no "sys" folder yet.
 mkdir -p "$profiles"
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<Profiles NextID="2" CurrentUser="Tess" NowPlaying="0" >\n<Profile Name="Tess" ID="1" />\n</Profiles>' \
-    >"$profiles/profiles.xml"
-{
-    printf '<?xml version="1.0" encoding="UTF-8"?><Props Name="Tess">'
-    printf '<prop Name="pi_Stars" Val="900" Type="ULong" />'
-    printf '<prop Name="gp_ComicsState" Val="1" Type="UInt" />'
-    for tip in $(seq 0 42); do printf '<prop Name="tut_TutorialShowed_%d" Val="1" Type="Bool" />' "$tip"; done
-    printf '</Props>'
-} >"$profiles/00000001.xml"
+write_older_player "$profiles"
 chmod 555 "$user" "$profiles"
 chmod 444 "$profiles"/*
 $RUN_AS test -w "$user" && { echo "nobody may write the user folder here"; exit 77; }

@@ -240,6 +240,20 @@ tips_seen() {
     for tip in $(seq 0 42); do [ "$tip" = "${2:-}" ] || seen+=("tut_TutorialShowed_$tip=1"); done
 }
 
+# write_older_player FOLDER: Tess, a player of a run before, in plain UTF-8 files: the story
+# begun (Play leads to the shop), 900 stars to spend, every tip seen.
+write_older_player() {
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<Profiles NextID="2" CurrentUser="Tess" NowPlaying="0" >\n<Profile Name="Tess" ID="1" />\n</Profiles>' \
+        >"$1/profiles.xml"
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?><Props Name="Tess">'
+        printf '<prop Name="pi_Stars" Val="900" Type="ULong" />'
+        printf '<prop Name="gp_ComicsState" Val="1" Type="UInt" />'
+        for tip in $(seq 0 42); do printf '<prop Name="tut_TutorialShowed_%d" Val="1" Type="Bool" />' "$tip"; done
+        printf '</Props>'
+    } >"$1/00000001.xml"
+}
+
 # write_player FOLDER NAME [KEY=VALUE ...]: the player's files as the game saves them (support/profile.py).
 write_player() {
     python3 "$E2E_SUPPORT/profile.py" "$@" || fail "the player's files were not written"

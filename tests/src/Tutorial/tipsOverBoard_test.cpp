@@ -66,6 +66,24 @@ protected:
         frameAt(at);
     }
 
+    // A new board with no tip, its yellow piece and green neighbour; the yellow one selected by a click if asked.
+    void layTwoNeighbours(Bool selectYellow, cItem*& yellow, cItem*& green)
+    {
+        tips->clear();
+        layShown();
+        yellow = at(2, 0);
+        green = at(2, 1);
+        ASSERT_NE(yellow, nullptr);
+        ASSERT_NE(green, nullptr);
+        if (selectYellow)
+        {
+            frameAt(yellow->getPosition());
+            press(yellow->getPosition());
+            release(yellow->getPosition());
+            ASSERT_TRUE(yellow->isSelected());
+        }
+    }
+
     // A tip on the far corner's piece, its text block moved so that its OK button lies over the piece given.
     cBlockingTip* tipWithOkOver(cItem* piece)
     {
@@ -115,19 +133,9 @@ TEST_F(TipsOverBoardTest, APressAndReleaseOnATipsOkCloseItAndNeverReachThePieceB
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        tips->clear();
-        layShown();
-        cItem* yellow = at(2, 0);
-        cItem* green = at(2, 1);
-        ASSERT_NE(yellow, nullptr);
-        ASSERT_NE(green, nullptr);
-        if (c.selectedBefore)
-        {
-            frameAt(yellow->getPosition());
-            press(yellow->getPosition());
-            release(yellow->getPosition());
-            ASSERT_TRUE(yellow->isSelected());
-        }
+        cItem* yellow = nullptr;
+        cItem* green = nullptr;
+        ASSERT_NO_FATAL_FAILURE(layTwoNeighbours(c.selectedBefore, yellow, green));
 
         cBlockingTip* view = tipWithOkOver(green);
         ASSERT_NE(view, nullptr);
@@ -172,19 +180,9 @@ TEST_F(TipsOverBoardTest, APressAndReleaseOnATipsTextBlockNeverReachThePieceBene
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        tips->clear();
-        layShown();
-        cItem* yellow = at(2, 0);
-        cItem* green = at(2, 1);
-        ASSERT_NE(yellow, nullptr);
-        ASSERT_NE(green, nullptr);
-        if (c.selectedBefore)
-        {
-            frameAt(yellow->getPosition());
-            press(yellow->getPosition());
-            release(yellow->getPosition());
-            ASSERT_TRUE(yellow->isSelected());
-        }
+        cItem* yellow = nullptr;
+        cItem* green = nullptr;
+        ASSERT_NO_FATAL_FAILURE(layTwoNeighbours(c.selectedBefore, yellow, green));
 
         cBlockingTip* view = tipWithTextOver(green);
         ASSERT_NE(view, nullptr);
