@@ -18,8 +18,16 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 fresh="$root/build-fresh"
 rm -rf "$fresh"
 trap 'rm -rf "$fresh"; cleanup' EXIT
+# The compiler cache logs this build's own lookups, so the run can say how many of its compilations were hits.
+export CCACHE_STATSLOG="$E2E_DIR/ccache-stats.log"
 CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} "$root/tools/build/build-game.sh" "$fresh" \
     >"$E2E_DIR/build.out" 2>&1 || { tail -n 40 "$E2E_DIR/build.out"; fail "the build failed"; }
+if command -v ccache >/dev/null 2>&1 && [ -s "$CCACHE_STATSLOG" ]; then
+    hits=$(grep -c -x -E 'direct_cache_hit|preprocessed_cache_hit' "$CCACHE_STATSLOG" || true)
+    misses=$(grep -c -x cache_miss "$CCACHE_STATSLOG" || true)
+    echo "fresh run e2e: the clean build's compilations: $hits cache hits, $misses misses"
+fi
+unset CCACHE_STATSLOG
 
 cd "$E2E_DIR/cwd"
 "$fresh/kavorim" >"$E2E_DIR/game.out" 2>"$E2E_DIR/game.err" &
