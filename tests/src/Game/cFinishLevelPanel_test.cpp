@@ -7,7 +7,6 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cCurrencyText.h"
-#include "tests/src/Common/BalanceWorld.h"
 #include "tests/src/Game/levelFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +14,9 @@
 namespace
 {
 
-class FinishPanelUnderQuestion : public cLevelFixture
+class FinishPanelUnderQuestion : public cFinishPanelFixture
 {
 protected:
-    void SetUp() override
-    {
-        sActXml act;
-        act.stages = {R"(needStars="100" winScores="1000" crystals="0")"};
-        act.time = R"(<Entry difficulty="0" bronze="20" silver="40" gold="60" start="60"/>)";
-        act.levelStars = R"(normal="10" bronze="12" silver="15" gold="20" bronzeBonus="2" silverBonus="4" )"
-                         R"(goldBonus="6")";
-        act.levelScores = R"(normalBonus="5" bronzeBonus="100" silverBonus="200" goldBonus="300")";
-        balanceXml = ::balanceXml({act, act, act, act});
-    }
     void TearDown() override
     {
         delete cApplication::getInstance();

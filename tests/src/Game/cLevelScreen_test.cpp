@@ -304,20 +304,9 @@ TEST_F(LevelScreen, BackgroundsFollowTheTableAndPausingShowsTheVeil)
     EXPECT_THROW(game->changeBack(7), Engine::cTrace);
 }
 
-// The worked example: win score 1000, 60 moves at the start, 30 left, thresholds 60/40/20.
-class FinishPanel : public cLevelFixture
+// The worked example, 30 moves left.
+class FinishPanel : public cFinishPanelFixture
 {
-protected:
-    void SetUp() override
-    {
-        sActXml act;
-        act.stages = {R"(needStars="100" winScores="1000" crystals="0")"};
-        act.time = R"(<Entry difficulty="0" bronze="20" silver="40" gold="60" start="60"/>)";
-        act.levelStars = R"(normal="10" bronze="12" silver="15" gold="20" bronzeBonus="2" silverBonus="4" )"
-                         R"(goldBonus="6")";
-        act.levelScores = R"(normalBonus="5" bronzeBonus="100" silverBonus="200" goldBonus="300")";
-        balanceXml = ::balanceXml({act, act, act, act});
-    }
 };
 
 TEST_F(FinishPanel, TheWorkedExampleBooksMedalTwoAndCountsToFifteenHundred)

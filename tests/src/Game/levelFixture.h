@@ -17,6 +17,7 @@
 #include "src/Game/cGameMenu.h"
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cTimeBar.h"
+#include "tests/src/Common/BalanceWorld.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/buildPaths.h"
 
@@ -101,4 +102,21 @@ protected:
     cGame* game = nullptr;
     cBoard* board = nullptr;
     cGameMenu* menu = nullptr;
+};
+
+// The finish panel's worked example: win score 1000, 60 moves at the start, the medals at 60, 40 and 20 moves
+// left, the same table in all four acts.
+class cFinishPanelFixture : public cLevelFixture
+{
+protected:
+    void SetUp() override
+    {
+        sActXml act;
+        act.stages = {R"(needStars="100" winScores="1000" crystals="0")"};
+        act.time = R"(<Entry difficulty="0" bronze="20" silver="40" gold="60" start="60"/>)";
+        act.levelStars = R"(normal="10" bronze="12" silver="15" gold="20" bronzeBonus="2" silverBonus="4" )"
+                         R"(goldBonus="6")";
+        act.levelScores = R"(normalBonus="5" bronzeBonus="100" silverBonus="200" goldBonus="300")";
+        balanceXml = ::balanceXml({act, act, act, act});
+    }
 };

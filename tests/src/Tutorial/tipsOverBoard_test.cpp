@@ -4,36 +4,17 @@
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "src/Tutorial/cBlockingTip.h"
-#include "src/Tutorial/cTutorials.h"
-#include "tests/src/Game/Board/boardWorld.h"
+#include "tests/src/Tutorial/boardTipsFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-// Only one move is possible: the yellow piece at (2, 0) with the green one below it, which makes a line.
-class TipsOverBoardTest : public cBoardItemsFixture
+// Played through the input layer and the button pass, as a frame runs them.
+class TipsOverBoardTest : public cBoardTipsFixture
 {
 protected:
-    static constexpr const char* oneMove = "0 1 2 3 / 1 2 3 2 / 2 3 4 5 / 3 4 5 0";
-
-    void SetUp() override
-    {
-        cBoardItemsFixture::SetUp();
-        cTutorials::hooks = sTipHooks();
-        world.withInput();
-        lay(oneMove);
-        tips = new cTutorials();
-    }
-    void TearDown() override
-    {
-        tips->clear();
-        delete tips;
-        cTutorials::hooks = sTipHooks();
-        cBoardItemsFixture::TearDown();
-    }
-
     // A new board as the level shows it: on screen and in play.
     void layShown()
     {
@@ -108,8 +89,6 @@ protected:
         view->getTextGround()->setPosition(piece->getPosition());
         return view;
     }
-
-    cTutorials* tips = nullptr;
 };
 
 } // namespace

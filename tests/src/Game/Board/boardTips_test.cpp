@@ -2,38 +2,16 @@
 
 #include "src/Game/cTimeBar.h"
 #include "src/Tutorial/cBlockingTip.h"
-#include "src/Tutorial/cTutorials.h"
-#include "tests/src/Game/Board/boardWorld.h"
+#include "tests/src/Tutorial/boardTipsFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-// The board's tips with the real tips manager over the shipped catalogue and views, on a board of real pieces whose
-// only possible move trades the yellow piece at (2, 0) with the green one below it.
-class BoardTipsTest : public cBoardItemsFixture
+class BoardTipsTest : public cBoardTipsFixture
 {
 protected:
-    static constexpr const char* oneMove = "0 1 2 3 / 1 2 3 2 / 2 3 4 5 / 3 4 5 0";
-
-    void SetUp() override
-    {
-        cBoardItemsFixture::SetUp();
-        cTutorials::hooks = sTipHooks();
-        hintTimer = 0;
-        lay(oneMove);
-        tips = new cTutorials();
-    }
-    void TearDown() override
-    {
-        tips->clear();
-        delete tips;
-        cTutorials::hooks = sTipHooks();
-        hintTimer = 0;
-        cBoardItemsFixture::TearDown();
-    }
-
     // The tips manager's own frames: its show delay runs out.
     void wait(Float seconds)
     {
@@ -55,8 +33,6 @@ protected:
         tips->clear();
         wait(tips->ShowDelay + 0.1f);
     }
-
-    cTutorials* tips = nullptr;
 };
 
 } // namespace
