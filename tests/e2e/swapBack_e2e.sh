@@ -7,7 +7,8 @@
 # the row through the two cells. A few frames in, both are on their way, the star right of its cell and the diamond
 # left of its own; after the way there each stands in the other's cell while they wait; then both travel back, and
 # once the board rests each is in its own cell again, the grid as it was, no move used and "ElementMove" asked for
-# once.
+# once. The game runs with no sound layer, so a cue asked for again while the last one still plays is recorded too
+# (with sound, the game drops that ask by the sound device's clock, and the record would hide a second one).
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -56,7 +57,7 @@ at_frame() {
 }
 
 cd "$E2E_DIR/cwd"
-enter_level
+enter_level --no-sound
 frames 30
 state
 places "at rest"
