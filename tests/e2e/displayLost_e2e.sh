@@ -19,6 +19,9 @@ done
 kill -9 "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=""
+# A killed server leaves its socket and lock files behind; the run still holds the display number, so no other run
+# has a server there, and the files go now rather than keep the number from every later run.
+rm -f "/tmp/.X11-unix/X$DISPLAY_NUMBER" "/tmp/.X$DISPLAY_NUMBER-lock"
 code=0
 wait_exit "$GAME_PID" 300 || code=$?
 [ "$code" -ne 124 ] || fail "the program was still running 300 s after its display went"

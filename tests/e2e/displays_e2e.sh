@@ -12,7 +12,7 @@ fail() {
 
 # A second display of its own, with its window manager, torn down with the session.
 FIRST="$DISPLAY"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_DIR/display2" >"$E2E_DIR/xvfb2.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$E2E_DIR/display2" >"$E2E_DIR/xvfb2.log" 2>&1 &
 XVFB2_PID=$!
 trap 'kill $WM2_PID $XVFB2_PID 2>/dev/null || true; cleanup' EXIT
 for _ in $(seq 1 1200); do

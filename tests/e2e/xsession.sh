@@ -104,7 +104,8 @@ fi
 # however it ends), from 20 up, away from the numbers a desktop or another program's server takes first. The X
 # server's own lock files cannot be relied on for this: servers started together have been seen sharing a number.
 # A loaded machine may take its time to start the server. A server that ends without a display means no X server
-# can run here: the run is skipped.
+# can run here: the run is skipped. The server never resets: by default an X server starts a new generation when its
+# last client leaves, which the query that finds it up is, and the window manager connecting while it does can fail.
 # The screen is also written to $E2E_DIR/fb/Xvfb_screen0, where screen_pixel reads it.
 E2E_DISPLAYS=${TMPDIR:-/tmp}/kav-e2e-displays
 mkdir -p "$E2E_DISPLAYS"
@@ -127,7 +128,7 @@ take_display() {
 # running then.
 start_x() {
     take_display "$((${DISPLAY_NUMBER:-19} + 1))"
-    Xvfb ":$DISPLAY_NUMBER" -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp \
+    Xvfb ":$DISPLAY_NUMBER" -screen 0 "${E2E_SCREEN:-1280x1024}x24" -fbdir "$E2E_DIR/fb" -nolisten tcp -noreset \
         >"$E2E_DIR/xvfb.log" 2>&1 &
     XVFB_PID=$!
     display=":$DISPLAY_NUMBER"
@@ -153,7 +154,9 @@ start_x() {
         kill -0 "$WM_PID" 2>/dev/null || break
         sleep 0.1
     done
-    cat "$E2E_DIR/openbox.log"
+    # What the window manager and the server said, and whether the server still runs.
+    cat "$E2E_DIR/openbox.log" "$E2E_DIR/xvfb.log"
+    kill -0 "$XVFB_PID" 2>/dev/null && echo "(Xvfb on $display still runs)" || echo "(Xvfb on $display has ended)"
     for pid in $WM_PID $XVFB_PID; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
