@@ -618,13 +618,23 @@ private:
         answer("error unknown command: " + line);
     }
 
+    // The limit (a count, not below zero) and the condition after it, into most and the condition waited on;
+    // answers the error given, or the condition's own, and returns false when either is missing or wrong.
+    Bool readLimitAndCondition(std::istringstream& arguments, Long& most, const char* error)
+    {
+        std::string text;
+        if (!(arguments >> most) || most < 0 || !std::getline(arguments >> std::ws, text) || text.empty())
+        {
+            answer(error);
+            return false;
+        }
+        return parseCondition(text);
+    }
+
     void until(std::istringstream& arguments)
     {
         Long most = 0;
-        std::string text;
-        if (!(arguments >> most) || most < 0 || !std::getline(arguments >> std::ws, text) || text.empty())
-            return answer("error until needs a frame count and a condition");
-        if (!parseCondition(text))
+        if (!readLimitAndCondition(arguments, most, "error until needs a frame count and a condition"))
             return;
         m_paced = false;
         if (holds(m_condition, stateLines()))
@@ -640,10 +650,7 @@ private:
     void awaitCondition(std::istringstream& arguments)
     {
         Long most = 0;
-        std::string text;
-        if (!(arguments >> most) || most < 0 || !std::getline(arguments >> std::ws, text) || text.empty())
-            return answer("error await needs milliseconds and a condition");
-        if (!parseCondition(text))
+        if (!readLimitAndCondition(arguments, most, "error await needs milliseconds and a condition"))
             return;
         m_run = eRun::await;
         m_left = 0;

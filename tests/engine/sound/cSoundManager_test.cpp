@@ -46,6 +46,16 @@ protected:
         return *new cSoundManager(std::move(fake));
     }
 
+    // A manager whose output opens in the background over a gated device, once the world has started: gated is the
+    // device, which opens or fails as asked once the test lets it through.
+    cSoundManager* openingInBackground(cGatedDevice*& gated, Bool opens = true)
+    {
+        auto fake = std::make_unique<cGatedDevice>(audit);
+        fake->openResult = opens;
+        gated = fake.get();
+        return new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+    }
+
     void finish()
     {
         releaseSamples();
@@ -229,10 +239,8 @@ TEST_F(SoundManager, SamplesMadeWhileTheOutputOpensGetTheirBuffersOnceItIsOpen)
         audit = {};
         writeSoundSettings(world, R"(<Sound Sound="1" Music="1"/>)");
         world.withSettings().start();
-        auto fake = std::make_unique<cGatedDevice>(audit);
-        fake->openResult = c.opens;
-        cGatedDevice* gated = fake.get();
-        auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+        cGatedDevice* gated = nullptr;
+        auto* sound = openingInBackground(gated, c.opens);
 
         cSoundSample* click = sample("Sounds/click.wav");
         cSoundSample* missing = sample("Sounds/missing.wav");
@@ -523,9 +531,8 @@ TEST_F(SoundManager, FramesRunWhileTheOutputOpens)
 {
     writeSoundSettings(world, R"(<Sound Sound="1" Music="1"/>)");
     world.withSettings().withFrames().start();
-    auto fake = std::make_unique<cGatedDevice>(audit);
-    cGatedDevice* gated = fake.get();
-    auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+    cGatedDevice* gated = nullptr;
+    auto* sound = openingInBackground(gated);
 
     world.runFrames(3);
     EXPECT_FALSE(gated->passed) << "a frame waited for the output";
@@ -570,10 +577,8 @@ TEST_F(SoundManager, WhatIsAskedWhileTheOutputOpensIsKept)
         cLogManager::get().closeAll();
         writeSoundSettings(world, R"(<Sound Sound="0.5" Music="0.25"/>)");
         world.withSettings().start();
-        auto fake = std::make_unique<cGatedDevice>(audit);
-        fake->openResult = c.opens;
-        cGatedDevice* gated = fake.get();
-        auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+        cGatedDevice* gated = nullptr;
+        auto* sound = openingInBackground(gated, c.opens);
 
         sound->setSoundVolume(0.75f);
         for (Bool pause : c.pauses)
@@ -635,9 +640,8 @@ TEST_F(SoundManager, AReleaseWhileTheOutputOpensWaitsForItAndSavesTheVolumes)
 {
     writeSoundSettings(world, R"(<Sound Sound="0.5" Music="0.25"/>)");
     world.withSettings().start();
-    auto fake = std::make_unique<cGatedDevice>(audit);
-    cGatedDevice* gated = fake.get();
-    auto* sound = new cSoundManager(std::move(fake), cSoundManager::eOpening::inBackground);
+    cGatedDevice* gated = nullptr;
+    auto* sound = openingInBackground(gated);
     sound->setSoundVolume(0.75f);
     setMusicVolume(0.5f);
     sound->playMusic("Music/one.wav");
