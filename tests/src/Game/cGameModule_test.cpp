@@ -8,6 +8,7 @@
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyTimeDialog.h"
+#include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cGameMenu.h"
@@ -180,6 +181,42 @@ TEST_F(GameModuleTest, LeavingDiscardsTheScreensAndTheNextEntryContinuesTheSaved
     // The saved level goes on: its progress is back.
     EXPECT_EQ(game->getProgressBar()->getProgress(), 50.0f);
     EXPECT_EQ(game->getScore(), 50);
+    leave();
+}
+
+// A won level leaves no save to continue: the level that the player's save wrote while it played (as a pause
+// writes it) is gone once the level is won, the player's save at the finish panel (as the game closes) writes none,
+// and the next entry starts a new level.
+TEST_F(GameModuleTest, AWonLevelLeavesNoSaveToContinue)
+{
+    application->startModule(module);
+    runUntilRunning();
+    cGame* game = cGame::getInstance();
+    cBoard* board = cBoard::getInstance();
+    for (Int i = 0; i < 400 && !board->isPlaying(); ++i)
+        frames(1);
+    ASSERT_TRUE(board->isPlaying());
+    game->addScore(10);
+    cPlayer::save();
+    ASSERT_TRUE(cGame::isSaveGameExist());
+    // The level is won: the crystals are collected and the aim reached.
+    for (Int i = 0; i < 20 && !board->isFinishing(); ++i)
+    {
+        game->takeCrystal();
+        game->addScore(static_cast<Long>(game->getProgressBar()->getAim()));
+    }
+    ASSERT_TRUE(board->isFinishing());
+    for (Int i = 0; i < 800 && !game->getFinishPanel()->isVisible(); ++i)
+        frames(1);
+    EXPECT_TRUE(game->getFinishPanel()->isVisible());
+    cPlayer::save();
+    EXPECT_FALSE(cGame::isSaveGameExist());
+    EXPECT_FALSE(std::filesystem::exists(world.user() / cGame::getSaveFileName()));
+    leave();
+    application->startModule(module);
+    runUntilRunning();
+    EXPECT_EQ(cGame::getInstance()->getProgressBar()->getProgress(), 0.0f);
+    EXPECT_EQ(cGame::getInstance()->getScore(), 0);
     leave();
 }
 
