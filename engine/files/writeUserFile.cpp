@@ -91,9 +91,12 @@ sUserFileWrite writeUserFile(const String& fileName, std::initializer_list<std::
             return result;
         }
         disk.close(file);
+        // The failure names an old copy only where there was one.
+        const Bool replacing = disk.exists(target);
         if (!disk.rename(temporary, target))
         {
-            sUserFileWrite result = failed("the new copy could not replace the old", written);
+            sUserFileWrite result = failed(
+                replacing ? "the new copy could not replace the old" : "the new copy could not take its name", written);
             disk.unlink(temporary);
             return result;
         }

@@ -14,8 +14,8 @@ struct sUserFileWrite
 {
     // None when the name now means the new bytes.
     Platform::eFileFault fault = Platform::eFileFault::None;
-    // For a failure, what went wrong ("3 of 10 bytes were written", "the new copy could not replace the old"),
-    // then a line with the system's reason when it gave one.
+    // For a failure, what went wrong ("3 of 10 bytes were written", "the new copy could not replace the old", or
+    // "take its name" where there was no old), then a line with the system's reason when it gave one.
     String failure;
     // The bytes that reached the temporary file.
     ULong written = 0;

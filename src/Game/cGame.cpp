@@ -1,6 +1,7 @@
 #include "src/Game/Board/Items/Prizes/makePrize.h"
 #include "src/Game/cGame.h"
 
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
@@ -434,6 +435,8 @@ void cGame::setScoreAndUpdate(Long score)
 namespace
 {
 constexpr const char* levelRefusedNoticeFile = "UI/LevelSaveCorrupted.xml";
+// The notice's words when the refused save could not be moved aside (its layout says that a copy was kept).
+constexpr const char16_t* levelLeftInPlaceText = u"LEVEL_SAVE_LEFT_IN_PLACE";
 
 void onLevelRefusedOk(cView* notice)
 {
@@ -445,10 +448,13 @@ void onLevelRefusedOk(cView* notice)
     });
 }
 
-// The player learns once that the level in play could not be read; the new level waits for the notice's OK.
-void tellLevelRefused(cGame& game)
+// The player learns once that the level in play could not be read, and what became of its file; the new level waits
+// for the notice's OK.
+void tellLevelRefused(cGame& game, Bool setAside)
 {
     auto* notice = new cYesNo(nullptr, levelRefusedNoticeFile);
+    if (!setAside && notice->getText() != nullptr)
+        notice->getText()->setText(levelLeftInPlaceText, true);
     notice->setOnYes(&onLevelRefusedOk);
     notice->setOnNo(&onLevelRefusedOk);
     notice->hide();
@@ -499,14 +505,14 @@ void cGame::startGame(Bool continueSaved)
         cBoard* board = cBoard::getInstance();
         if (continuing)
         {
-            if (!loadGame())
+            const eSaveRead read = readSave();
+            if (read != eSaveRead::loaded)
             {
                 // A save that was refused has gone from its name (set aside, or passed over where it could not
                 // be moved); one that could not be opened is still there and only logged.
-                const Bool refused = !isSaveGameExist();
                 startGame(false);
-                if (refused)
-                    tellLevelRefused(*this);
+                if (read != eSaveRead::notOpened)
+                    tellLevelRefused(*this, read == eSaveRead::setAside);
                 return;
             }
             if (board != nullptr)
@@ -569,7 +575,9 @@ void cGame::process()
     updateMovesCaption();
     if (m_finishPanel->isVisible())
         followFinishPanel();
-    if (m_startCuePending)
+    // The count-down's cue sounds when the level takes play: a notice or a question over the level as it starts
+    // holds it back with the count-down.
+    if (m_startCuePending && isPlayEnabled())
     {
         m_startCuePending = false;
         if (cGameSounds* sounds = cGameSounds::getInstance())
@@ -750,13 +758,18 @@ void cGame::deleteSaveGame()
 
 Bool cGame::loadGame()
 {
-    return Engine::guard("Bool cGame::loadGame()", [&]() -> Bool {
+    return readSave() == eSaveRead::loaded;
+}
+
+cGame::eSaveRead cGame::readSave()
+{
+    return Engine::guard("Bool cGame::loadGame()", [&]() -> eSaveRead {
         if (!hasProfile())
-            return false;
+            return eSaveRead::notOpened;
         const String name = getSaveFileName();
         cFileManager* files = cFileManager::getInstance();
         if (!files->isExist(name))
-            return false;
+            return eSaveRead::notOpened;
         std::unique_ptr<iFile> file;
         try
         {
@@ -765,18 +778,18 @@ Bool cGame::loadGame()
         catch (const Engine::cTrace& error)
         {
             sysLog("The level save could not be opened: " + error);
-            return false;
+            return eSaveRead::notOpened;
         }
         if (file == nullptr)
         {
             sysLog("%s", "The level save could not be opened.");
-            return false;
+            return eSaveRead::notOpened;
         }
         try
         {
             load(file.get());
             file->close();
-            return true;
+            return eSaveRead::loaded;
         }
         catch (const Engine::cTrace& error)
         {
@@ -784,8 +797,7 @@ Bool cGame::loadGame()
             sysLog("Savegame corrupted: " + error);
             // The broken save is kept aside for inspection and a new level starts. One that cannot be moved stays
             // where it is, never deleted.
-            files->moveAside(name);
-            return false;
+            return files->moveAside(name) ? eSaveRead::setAside : eSaveRead::leftInPlace;
         }
     });
 }
@@ -852,10 +864,12 @@ void cGame::saveGame()
         SaveBytes::cMemoryFile memory;
         save(&memory);
         // The old save stays until the new one is whole on the disk.
+        const Bool replacing = isSaveGameExist();
         const std::vector<Byte>& bytes = memory.bytes();
         const sUserFileWrite outcome = writeUserFile(getSaveFileName(), bytes.data(), bytes.size());
         if (!outcome.ok())
-            sysLog("The level save could not replace the old one; the old one is kept: " +
+            sysLog(String(replacing ? "The level save could not replace the old one; the old one is kept: "
+                                    : "The level save could not be written: ") +
                    outcome.failure.substr(0, outcome.failure.find('\n')));
     });
 }

@@ -120,6 +120,16 @@ public:
     Bool isStartCuePending() const { return m_startCuePending; }
 
 private:
+    // What reading the save came to: the level read back, no file to be opened (it stays as it is), or a file
+    // refused by its checks that was set aside or, where it could not be moved, left where it is.
+    enum class eSaveRead
+    {
+        loaded,
+        notOpened,
+        setAside,
+        leftInPlace
+    };
+    eSaveRead readSave();
     void loadLevelBack(iXML* xml);
     // The level's number (the player's finished levels plus one) and the score it needs, shown for the whole level.
     void updateLevelCaption();

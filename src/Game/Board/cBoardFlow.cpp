@@ -244,6 +244,14 @@ void cBoard::onSlidedDown(void*)
     if (board == nullptr)
         return;
     clearLoadingFlag();
+    // A level's board starts when its fade in ends. A pause that comes during that fade (a notice or a question over
+    // the level as it starts) takes the board up and brings it back with a slide instead, whose arrival starts the
+    // level the fade would have started. A level already playing or finishing goes on as it is.
+    if (!board->isPlaying() && !board->isFinishing())
+    {
+        onFadedOn(nullptr);
+        return;
+    }
     board->absoluteDisable();
     board->enable();
     if (cGame* game = cGame::getInstance())

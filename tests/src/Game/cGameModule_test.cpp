@@ -1,10 +1,14 @@
 #include "src/Game/cGameModule.h"
 
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/stores/cProfile.h"
 #include "src/Common/cBalance.h"
+#include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/cBuyTimeDialog.h"
+#include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cProgressBar.h"
 #include "src/Game/cGameMenu.h"
@@ -14,6 +18,8 @@
 #include "tests/src/Common/shellFixture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -176,6 +182,143 @@ TEST_F(GameModuleTest, LeavingDiscardsTheScreensAndTheNextEntryContinuesTheSaved
     EXPECT_EQ(game->getProgressBar()->getProgress(), 50.0f);
     EXPECT_EQ(game->getScore(), 50);
     leave();
+}
+
+// A won level leaves no save to continue: the level that the player's save wrote while it played (as a pause
+// writes it) is gone once the level is won, the player's save at the finish panel (as the game closes) writes none,
+// and the next entry starts a new level.
+TEST_F(GameModuleTest, AWonLevelLeavesNoSaveToContinue)
+{
+    application->startModule(module);
+    runUntilRunning();
+    cGame* game = cGame::getInstance();
+    cBoard* board = cBoard::getInstance();
+    for (Int i = 0; i < 400 && !board->isPlaying(); ++i)
+        frames(1);
+    ASSERT_TRUE(board->isPlaying());
+    game->addScore(10);
+    cPlayer::save();
+    ASSERT_TRUE(cGame::isSaveGameExist());
+    // The level is won: the crystals are collected and the aim reached.
+    for (Int i = 0; i < 20 && !board->isFinishing(); ++i)
+    {
+        game->takeCrystal();
+        game->addScore(static_cast<Long>(game->getProgressBar()->getAim()));
+    }
+    ASSERT_TRUE(board->isFinishing());
+    for (Int i = 0; i < 800 && !game->getFinishPanel()->isVisible(); ++i)
+        frames(1);
+    EXPECT_TRUE(game->getFinishPanel()->isVisible());
+    cPlayer::save();
+    EXPECT_FALSE(cGame::isSaveGameExist());
+    EXPECT_FALSE(std::filesystem::exists(world.user() / cGame::getSaveFileName()));
+    leave();
+    application->startModule(module);
+    runUntilRunning();
+    EXPECT_EQ(cGame::getInstance()->getProgressBar()->getProgress(), 0.0f);
+    EXPECT_EQ(cGame::getInstance()->getScore(), 0);
+    leave();
+}
+
+// The level as a player meets it on entering the level module. Without a save it starts at once. With a save that
+// fails its checks the notice comes first, in the words of what became of the file, and the level waits beneath
+// it; a window closed while the board slides in asks its question first. After the OK (or the No) the level starts
+// as any new level does: the start cue, the count-down, the board playing at rest with every cell filled, and a
+// move taken and counted.
+TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
+{
+    world.withText().withFaultyFiles();
+    world.start();
+    const std::unique_ptr<cGameSounds> sounds = std::make_unique<cGameSounds>();
+    enum class eBefore
+    {
+        nothing,
+        damagedSave,
+        damagedSaveThatStays,
+        exitQuestion
+    };
+    struct sCase
+    {
+        const char* name;
+        eBefore before;
+        // The question's words, none for nothing before the level.
+        const char16_t* question;
+    };
+    const sCase cases[] = {
+        {"a new level", eBefore::nothing, nullptr},
+        {"a damaged save, set aside", eBefore::damagedSave,
+         u"The level in play could not be read.\nA copy was kept; a new level starts."},
+        {"a damaged save that cannot be moved", eBefore::damagedSaveThatStays,
+         u"The level in play could not be read.\nThe file was left where it is; a new level starts."},
+        {"the window closed while the board slides in, and No", eBefore::exitQuestion, u"Do you really want to quit?"},
+    };
+    const std::filesystem::path save = world.user() / cGame::getSaveFileName();
+    const auto enterAndPlay = [&](const sCase& c) {
+        if (c.before == eBefore::damagedSave || c.before == eBefore::damagedSaveThatStays)
+        {
+            std::filesystem::create_directories(save.parent_path());
+            std::ofstream(save, std::ios::binary) << "bad";
+            world.files().setUserFile(cGame::getSaveFileName());
+        }
+        world.faults().failRename = c.before == eBefore::damagedSaveThatStays;
+        world.trace().clear();
+        application->startModule(module);
+        runUntilRunning();
+        world.faults().failRename = false;
+        if (c.before == eBefore::exitQuestion)
+            cApplication::onAppFinish();
+        cGame* game = cGame::getInstance();
+        cBoard* board = cBoard::getInstance();
+        const auto startCues = [&] { return world.trace().count(Engine::traceChannel::sound, "StartLevel"); };
+        if (c.question != nullptr)
+        {
+            ASSERT_EQ(questions().size(), 1u);
+            auto* question = static_cast<cYesNo*>(questions().front());
+            EXPECT_EQ(question->getText()->getText(), c.question);
+            // Forty seconds later the question still stands and the level still waits: no cue, no play.
+            frames(320);
+            ASSERT_EQ(questions().size(), 1u);
+            EXPECT_FALSE(board->isPlaying());
+            EXPECT_FALSE(game->isPlayEnabled());
+            EXPECT_EQ(startCues(), 0);
+            if (c.before == eBefore::exitQuestion)
+                cApplication::onExitCancel(question);
+            else
+                cYesNo::onYes(question->getYesButton());
+        }
+        // The count-down runs out and the board comes to rest full, playing.
+        const auto started = [&] { return board->isPlaying() && board->isAtRest() && game->getTimeBar()->isEnabled(); };
+        for (Int i = 0; i < 800 && !started(); ++i)
+            frames(1);
+        ASSERT_TRUE(started()) << "board state " << board->getState() << ", at rest " << board->isAtRest()
+                               << ", count-down over " << game->getTimeBar()->isEnabled();
+        EXPECT_TRUE(questions().empty());
+        EXPECT_EQ(startCues(), 1);
+        const std::vector<cBasicCell*>& cells = board->getCells();
+        EXPECT_TRUE(
+            std::all_of(cells.begin(), cells.end(), [](cBasicCell* cell) { return cell->getItem() != nullptr; }));
+        // A swap that lines up three costs one move and scores.
+        cBasicItem::sPossibleMove move;
+        ASSERT_TRUE(board->getPossibleMove(move));
+        const Float moves = game->getTimeBar()->value;
+        dynamic_cast<cItem*>(move.first)->select();
+        dynamic_cast<cItem*>(move.second)->select();
+        frames(1);
+        for (Int i = 0; i < 800 && !board->isAtRest(); ++i)
+            frames(1);
+        EXPECT_TRUE(board->isAtRest());
+        EXPECT_EQ(game->getTimeBar()->value, moves - 1);
+        EXPECT_GT(game->getScore(), 0);
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(save);
+        enterAndPlay(c);
+        for (cView* question : questions())
+            delete question;
+        leave();
+    }
 }
 
 } // namespace

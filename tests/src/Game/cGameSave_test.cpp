@@ -277,24 +277,56 @@ TEST_F(LevelSaveFaults, ABrokenSaveThatCannotBeSetAsideStaysWhereItIs)
     EXPECT_TRUE(notices().empty());
 }
 
-TEST_F(LevelSaveFaults, AWriteThatFailsKeepsTheOldSave)
+// A save that the disk refuses, cut short or not renamed into place, keeps the old save whole where there is one;
+// the log says what became of it.
+TEST_F(LevelSaveFaults, AWriteThatFailsKeepsTheOldSaveAndTheLogSaysWhatHappened)
 {
     begin(true);
     game->startGame(false);
     play();
-    game->saveGame();
-    const std::vector<Byte> before = readSave();
-    ASSERT_FALSE(before.empty());
-    game->addScore(10);
-    world.faults().writeBudget = 10;
-    game->saveGame();
-    EXPECT_EQ(readSave(), before);
-    world.faults().writeBudget = std::numeric_limits<size_t>::max();
-    world.faults().failRename = true;
-    game->saveGame();
-    EXPECT_EQ(readSave(), before);
-    EXPECT_NE(world.syslog().find("the old one is kept"), String::npos);
-    world.faults().failRename = false;
+    const String replaced = "The level save could not replace the old one; the old one is kept: ";
+    const String unwritten = "The level save could not be written: ";
+    struct sCase
+    {
+        const char* name;
+        Bool oldSave;
+        Bool failRename;
+        const String& logged;
+    };
+    const sCase cases[] = {
+        {"cut short over an old save", true, false, replaced},
+        {"not renamed over an old save", true, true, replaced},
+        {"cut short with no old save", false, false, unwritten},
+        {"not renamed with no old save", false, true, unwritten},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cGame::deleteSaveGame();
+        std::vector<Byte> before;
+        if (c.oldSave)
+        {
+            game->saveGame();
+            before = readSave();
+            ASSERT_FALSE(before.empty());
+        }
+        game->addScore(10);
+        if (c.failRename)
+            world.faults().failRename = true;
+        else
+            world.faults().writeBudget = 10;
+        const size_t logged = world.syslog().size();
+        game->saveGame();
+        world.faults().failRename = false;
+        world.faults().writeBudget = std::numeric_limits<size_t>::max();
+        const String log = world.syslog().substr(logged);
+        EXPECT_NE(log.find(c.logged), String::npos) << log;
+        if (!c.oldSave)
+            EXPECT_EQ(log.find("old"), String::npos) << log;
+        EXPECT_EQ(std::filesystem::exists(savePath()), c.oldSave);
+        EXPECT_EQ(cGame::isSaveGameExist(), c.oldSave);
+        EXPECT_EQ(readSave(), before);
+    }
 }
 
 } // namespace

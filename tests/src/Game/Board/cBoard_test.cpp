@@ -778,6 +778,56 @@ TEST_F(BoardPlayTest, LevelFlowSlidesInPlaysFinishesOnceFullAndSlidesOut)
     EXPECT_FALSE(board->isOwnVisible());
 }
 
+// A new board's level starts when the board arrives, whichever slide brings it there: the fade in of the level's
+// start, or the slide back after a pause that cut that fade. The slide back after a pause leaves a level that plays
+// or finishes as it is. Steps: F the fade in, u and d the pause's slides up and down, f the finish, . the running
+// slides to their end.
+TEST_F(BoardPlayTest, ANewBoardsLevelStartsWhenItArrivesWhicheverSlideBringsIt)
+{
+    parent->show();
+    parent->enable();
+    struct sCase
+    {
+        const char* steps;
+        Int state;
+    };
+    const sCase cases[] = {
+        {"F.", 1}, {"Fu.d.", 1}, {"Fud.", 1}, {"Fu.", 3}, {"F.u.d.", 1}, {"F.u.df.", 2},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.steps);
+        delete board;
+        cScavenger::freeAll();
+        matchingAllowed = false;
+        board = new cBoard(parent.get());
+        board->fillRandom(true);
+        for (const char* step = c.steps; *step != 0; ++step)
+            switch (*step)
+            {
+            case 'F':
+                board->fadeBoard(true);
+                break;
+            case 'u':
+                board->slideBoard(false);
+                break;
+            case 'd':
+                board->slideBoard(true);
+                break;
+            case 'f':
+                board->finish(game);
+                break;
+            default:
+                for (Int i = 0; i < 60 && board->isAnimated(); ++i)
+                    board->absoluteProcess();
+                ASSERT_FALSE(board->isAnimated());
+            }
+        EXPECT_EQ(board->getState(), c.state);
+        EXPECT_EQ(matchingAllowed, c.state == 1);
+        EXPECT_EQ(board->isEnabled(), c.state != 3);
+    }
+}
+
 TEST_F(BoardTest, ABoardDeletedWhileItSlidesAwayGivesBackTheLoadingFlag)
 {
     make();

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# A level that starts over a damaged level save, and the save of a won level, as a player meets them. A player who
+# has seen every tip, at the first stage of the story, holds a level save of a board of two rows, which the board of
+# the game refuses. Play asks to continue it; Yes brings the notice that the level in play could not be read and a
+# copy was kept, over the new level, which waits: ten seconds of program time later the notice still stands, the
+# board does not play and the start cue has not sounded. The notice's OK (Return) starts the new level: the cue
+# sounds, the board plays and comes to rest with every cell filled, and a swap that lines up three costs one move
+# and scores. A minimise then saves the level in play; resumed from the pause menu, the level is played on to the
+# win, after which no level save is left. The window is closed (Yes), and the program started again leads Play to
+# the shop without asking to continue. The damaged file was kept aside whole.
+GAME=$1
+source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
+stage_app "$DRIVER"
+no_logos
+ART="$E2E_BUILD/levelStart_e2e"
+rm -f "$ART"_*.png
+
+settings=(gp_ComicsState=1 gp_CurrentAct=0 gp_CurrentStage=0 gp_LastPyramidStage=0)
+tips_seen settings
+write_player "$PROFILES" Tess "${settings[@]}"
+write_level_save 0123/1230 --moves 12
+save="$PROFILES/00000000.save"
+cp "$save" "$E2E_DIR/damaged.save"
+
+# cues_heard: the sound cues the game asked for since the last call.
+cues_heard() {
+    send cues
+    expect "cues.*"
+    echo "${ANSWER#cues}"
+}
+
+cd "$E2E_DIR/cwd"
+start_driver --no-sound
+window=$(wait_window "Colour Cascade") || fail "no window"
+activate_window
+wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+click_button play
+wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)" "the question to continue"
+cues_heard >/dev/null
+click_button yes
+wait_state 1200 "^module game Running && ^views .* cYesNo:LEVEL_SAVE_CORRUPTED( |$)" "the notice over the level"
+wait_state 600 "^button yes " "the notice's OK button"
+
+# The notice stands over the waiting level.
+frames 600
+state
+[[ "$(state_line views)" == *cYesNo:LEVEL_SAVE_CORRUPTED* ]] || fail "the notice went by itself: $(state_line views)"
+[ "$(board_value state)" != playing ] || fail "the board plays beneath the notice: $(state_line board)"
+[[ "$(cues_heard)" != *StartLevel* ]] || fail "the start cue sounded beneath the notice"
+echo "beneath the notice: $(state_line board)"
+shot notice
+
+# Its OK starts the new level as any new level starts.
+key Return
+wait_state 600 "!cYesNo" "the notice closed"
+point 5 5
+wait_state 6000 "^board playing rest" "the new level's board at rest"
+show_board "the new level"
+[[ "$(cues_heard)" == *StartLevel* ]] || fail "the new level started without its cue"
+grid=$(state_line grid)
+IFS=/ read -r -a rows <<<"$grid"
+[ "${#rows[@]}" -eq 8 ] && [[ "$grid" =~ ^[0-9/]+$ ]] || fail "the board is not full: $grid"
+s0=$(board_value score)
+m0=$(board_value moves)
+play_move || fail "no move on the new level's board"
+wait_state 6000 "^board playing rest|^finish " "the board at rest after the move"
+show_board "after the move"
+s1=$(board_value score)
+m1=$(board_value moves)
+[ "$s1" -gt "$s0" ] || fail "the score did not rise after the move: $s0 -> $s1"
+[ "$m1" -eq $((m0 - 1)) ] || fail "the move took $((m0 - m1)) moves"
+kept=$(find "$PROFILES" -name '00000000.save.broken*' | head -n 1)
+[ -n "$kept" ] || fail "no copy of the damaged save was kept"
+cmp -s "$E2E_DIR/damaged.save" "$kept" || fail "the copy kept is not the damaged save as it was"
+echo "kept: $(basename "$kept")"
+
+# A minimise saves the level in play; the pause menu's Resume brings it back.
+if [ -z "$(state_line finish)" ]; then
+    rm -f "$save"
+    xdotool windowminimize "$window"
+    wait_state 600 "^logic minimized" "the minimised window"
+    [ -f "$save" ] || fail "the minimise saved no level"
+    activate_window
+    wait_state 600 "^logic running && ^views .*cGameMenu( |$)" "the pause menu"
+    click_button resume
+    wait_state 600 "!cGameMenu && ^board playing rest" "the level again"
+fi
+
+# Won, the level leaves no save behind.
+play_to_finish 40
+[ ! -e "$save" ] || fail "the won level's save is still there"
+echo "won: $(state_line board); no level save left"
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
+
+# The next Play asks nothing and leads to the shop.
+start_driver --no-sound
+window=$(wait_window "Colour Cascade") || fail "no window"
+activate_window
+wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu again"
+click_button play
+wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)|^shop " "the shop or the question to continue"
+state
+[[ "$(state_line views)" != *CONTINUE_QUESTION* ]] || fail "Play offers to continue the won level"
+echo "next Play: $(state_line module)"
+close_level
+echo "levelStart e2e: passed"
