@@ -126,6 +126,16 @@ protected:
         frames(1);
     }
 
+    // The player list's row of the name; null when it lists no such name.
+    static cControl* rowOf(cScrollableSelectProfile* dialog, const WString& name)
+    {
+        for (UInt i = 0; i < dialog->getList()->size(); ++i)
+            if (auto* row = dynamic_cast<cTextAnimButton*>(dialog->getList()->getItem(i));
+                row != nullptr && row->caption->getText() == name)
+                return row;
+        return nullptr;
+    }
+
     cMenuModule* menu = nullptr;
     String lastId;
 };
@@ -378,11 +388,7 @@ TEST_P(MenuUnreadablePlayerTest, HeIsToldAndForgottenWhereverHeIsMet)
         frames(4);
         if (row.met == eDamagedPlayerMet::Picked)
         {
-            cControl* entry = nullptr;
-            for (UInt i = 0; i < dialog->getList()->size(); ++i)
-                if (auto* listed = dynamic_cast<cTextAnimButton*>(dialog->getList()->getItem(i));
-                    listed != nullptr && listed->caption->getText() == u"Bob")
-                    entry = listed;
+            cControl* entry = rowOf(dialog, u"Bob");
             ASSERT_NE(entry, nullptr);
             clickOn(entry);
         }
@@ -540,11 +546,7 @@ TEST_F(MenuModuleTest, AfterADeletionThePlayerListStillLeavesByCloseCancelOrEsca
         dialog = cScrollableSelectProfile::getInstance();
         ASSERT_NE(dialog, nullptr);
         frames(4);
-        cControl* entry = nullptr;
-        for (UInt i = 0; i < dialog->getList()->size(); ++i)
-            if (auto* row = dynamic_cast<cTextAnimButton*>(dialog->getList()->getItem(i));
-                row != nullptr && row->caption->getText() == u"Newbie")
-                entry = row;
+        cControl* entry = rowOf(dialog, u"Newbie");
         ASSERT_NE(entry, nullptr);
         clickOn(entry);
         EXPECT_EQ(cProfile::getInstance()->m_user, u"Newbie");
