@@ -1,6 +1,5 @@
 #include "src/MainMenu/cMenuModule.h"
 
-#include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/Ui/cNewProfile.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
