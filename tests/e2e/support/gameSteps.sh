@@ -287,10 +287,12 @@ anna_beside_damaged_bob() {
     quit_by_window
     [ "$(profile_value pi_Stars)" = 900 ] || fail "Anna's first run did not keep her stars"
 
+    # The whole file is written, then cut: a reader that stops early would end the writer by a broken pipe.
     printf '\xff\xfe' >"$PROFILES/00000001.xml"
     printf '<?xml version="1.0" encoding="UTF-16"?><Props Name="Bob"><prop Name="pi_Stars" Val="40" Type="ULong" />%s</Props>' \
         "$(for tip in $(seq 0 42); do printf '<prop Name="tut_TutorialShowed_%d" Val="1" Type="Bool" />' "$tip"; done)" |
-        iconv -f UTF-8 -t UTF-16LE | head -c 298 >>"$PROFILES/00000001.xml"
+        iconv -f UTF-8 -t UTF-16LE >>"$PROFILES/00000001.xml"
+    truncate -s 300 "$PROFILES/00000001.xml"
     [ "$(stat -c %s "$PROFILES/00000001.xml")" = 300 ] || fail "Bob's file was not cut to 300 bytes"
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<Profiles NextID="2" CurrentUser="%s" NowPlaying="0" >\n<Profile Name="Anna" ID="0" />\n<Profile Name="Bob" ID="1" />\n</Profiles>' \
         "$1" >"$PROFILES/profiles.xml"
