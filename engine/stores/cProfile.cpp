@@ -62,6 +62,17 @@ std::unique_ptr<iXML> readDocument(const String& path)
     return document;
 }
 
+// Whether a copy of the named file of the profiles folder was set aside as unreadable (".broken", or a numbered
+// one when that name was taken).
+Bool keptAside(const String& name)
+{
+    std::list<String> names;
+    fileIndex().getFilesNames(cFileManager::toKey(cProfile::getProfilesDir()), names);
+    const String copy = name + ".broken";
+    return std::any_of(names.begin(), names.end(),
+                       [&](const String& file) { return file.compare(0, copy.size(), copy) == 0; });
+}
+
 void forgetDocument(const String& path)
 {
     if (cResourceManager* cache = cResourceManager::getInstance())
@@ -409,6 +420,10 @@ void cProfile::load()
                     setProperty(toString(prop[u"Type"]), toString(prop[u"Name"]), prop[u"Val"]);
                 }
             }
+            // Only a copy set aside as unreadable is left (the run that set it aside stopped before the list was
+            // written without the player): he is no new player, whose start values would take his file's place.
+            else if (keptAside(getProfileID() + ".xml"))
+                throw Engine::cTrace("The property file \"" + props + "\" was set aside as unreadable.");
         }
         m_now_playing = true;
         m_changed = true;

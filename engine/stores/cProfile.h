@@ -52,8 +52,10 @@ public:
     using fInitFunc = void (*)();
 
     // Becomes the single store and loads the player of the name (not empty), creating it when unknown. A
-    // loading error is caught: m_loaded is then false and the store stays usable with what was read. A header
-    // that cannot be written (a full disk, a read-only folder) is no loading error: getSaveFault tells it.
+    // loading error is caught: m_loaded is then false and the store stays usable with what was read. A listed
+    // player without a property file is read with the start values, unless a copy of his file was set aside as
+    // unreadable: that is a loading error too. A header that cannot be written (a full disk, a read-only folder)
+    // is no loading error: getSaveFault tells it.
     explicit cProfile(const WString& user);
     // Saves the header and the current player's values unless the player was deleted; empties the tables. A save
     // that the disk refuses leaves the old files and is written to the log, so a switch of player or the end of

@@ -14,6 +14,8 @@
 #include "src/Common/iLevelScreen.h"
 #include "src/Common/iTips.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -76,6 +78,42 @@ cPlayer::cPlayer(const WString& name)
 cPlayer::~cPlayer() noexcept(false)
 {
     Engine::guard("cPlayer::~cPlayer()", [&] { delete cProfile::getInstance(); });
+}
+
+Bool cPlayer::forgetUnreadable(const WString& fallback, void (*onOk)(cView*))
+{
+    return Engine::guard("Bool cPlayer::forgetUnreadable()", [&]() -> Bool {
+        cProfile* store = cProfile::getInstance();
+        if (store == nullptr || store->m_loaded)
+            return false;
+        WString wanted = fallback;
+        while (store != nullptr && !store->m_loaded)
+        {
+            // The file that could not be read was kept aside by the loader; only the list entry goes. What is left
+            // under the player's number (the level save) stays on disk, and no new player takes it.
+            const WString refused = store->m_user;
+            store->forgetProfile(refused);
+            NAME_LIST names;
+            store->getNames(names);
+            const Bool listed = std::find(names.begin(), names.end(), wanted) != names.end();
+            const WString next = listed && wanted != refused ? wanted : store->m_user;
+            wanted.clear();
+            if (next.empty() || next == refused)
+                break;
+            // The forgotten store writes nothing as it goes; the next player is read from his own file before
+            // anything of his is saved.
+            delete getInstance();
+            new cPlayer(next);
+            store = cProfile::getInstance();
+        }
+        auto* notice = new cYesNo(nullptr, corruptedNoticeFile);
+        notice->setOnYes(onOk);
+        notice->setOnNo(onOk);
+        notice->hide();
+        notice->enable();
+        notice->showTransparently();
+        return true;
+    });
 }
 
 void cPlayer::profileInitFunc()

@@ -19,6 +19,9 @@ class cYesNo;
 class cPlayer : public Engine::cSingleton<cPlayer>
 {
 public:
+    // The notice that a player's saved progress could not be read.
+    static constexpr const char* corruptedNoticeFile = "UI/ProfileCorrupted.xml";
+
     // Index counts the start values cover.
     static constexpr UInt acts = 4;
     static constexpr UInt houses = 50;
@@ -46,6 +49,12 @@ public:
     // save is lost unless the retry succeeds, and waits for its OK, which calls onOk with the notice. Shown
     // whether or not the failure was told during play.
     void tellExitFault(Platform::eFileFault fault, void (*onOk)(cView*));
+    // Wherever a player is made current: when his property file could not be read (or only a copy of it set aside
+    // as unreadable is left), he is taken off the list with every file of his kept, never made new in his place.
+    // The player of the fallback name (when still listed), else the first listed, becomes current instead, read
+    // from his own file, and so on while those cannot be read either. Then the damaged-player notice shows, both
+    // its answers calling onOk with it. False, with nothing done, when the current player was read.
+    static Bool forgetUnreadable(const WString& fallback, void (*onOk)(cView*));
     // The game-progress values back to their start values; writes nothing to disk.
     void reset();
 

@@ -65,14 +65,51 @@ Bool isListedName(const WString& name)
     return false;
 }
 
-// The current player goes (its store saves); a non-empty name becomes the new one.
-void switchPlayer(const WString& name)
+// The dialog back as it opens, with the store's current player in its field: while a player is left, Close, Cancel
+// and Escape leave it (the opener shows who it is now). Without one, only a new name and OK lead out, and Close,
+// Cancel and Delete stay off rather than light up for nothing.
+void reopen(cScrollableSelectProfile& dialog)
 {
+    dialog.enable();
+    dialog.show();
+    if (dialog.getList()->size() == 0)
+    {
+        dialog.getDeleteButton()->disable();
+        dialog.getCancelButton()->disable();
+        dialog.getExitButton()->disable();
+    }
+    else
+        dialog.getExitButton()->enable();
+}
+
+// The damaged-player notice's answers: the list comes back without the player it told of.
+void onCorruptedOk(cView* notice)
+{
+    if (notice != nullptr)
+        notice->discardTransparently();
+    if (cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance())
+        reopen(*dialog);
+}
+
+// The current player goes (its store saves); a non-empty name becomes the new one. A player whose file cannot be
+// read is told as at the start and forgotten, the player current before him current again (else the first one
+// listed): the dialog, its list without him, waits hidden beneath the notice, and false is returned.
+Bool switchPlayer(cScrollableSelectProfile& dialog, const WString& name)
+{
+    const cProfile* store = cProfile::getInstance();
+    const WString before = store != nullptr ? store->m_user : WString();
     delete cPlayer::getInstance();
     // A store left without its player (a first run's store) makes way for the player's own.
     delete cProfile::getInstance();
-    if (!name.empty())
-        new cPlayer(name);
+    if (name.empty())
+        return true;
+    new cPlayer(name);
+    if (!cPlayer::forgetUnreadable(before, &onCorruptedOk))
+        return true;
+    dialog.updateList();
+    dialog.disable();
+    dialog.hide();
+    return false;
 }
 
 void onOkClick(cButtonPrototype* button)
@@ -317,7 +354,8 @@ void cScrollableSelectProfile::onOk(cView*)
         // A new name over the limit is refused here too, as the disabled OK button refuses it.
         if (name.empty() || (!isListedName(name) && profileCount() >= dialog->m_maxProfiles))
             return;
-        switchPlayer(name);
+        if (!switchPlayer(*dialog, name))
+            return;
         dialog->close(dialog->onOkCallback);
         if (iTips* tutorials = iTips::get())
             tutorials->updateTutorial();
@@ -333,7 +371,8 @@ void cScrollableSelectProfile::onNameSelect(cButtonPrototype* entry)
             return;
         const WString name = button->caption != nullptr ? button->caption->getText() : WString();
         dialog->m_nameEdit->setText(name);
-        switchPlayer(name);
+        if (!switchPlayer(*dialog, name))
+            return;
         dialog->m_deleteButton->enable();
         dialog->m_okButton->show();
         dialog->m_okButton->setText(dialog->m_stringOK);
@@ -376,6 +415,7 @@ void cScrollableSelectProfile::onDeleteConfirm(cView* question)
         if (dialog == nullptr)
             return;
         const WString name = dialog->m_nameEdit->getText();
+        Bool switched = true;
         if (!name.empty())
         {
             cProfile* store = cProfile::getInstance();
@@ -389,24 +429,13 @@ void cScrollableSelectProfile::onDeleteConfirm(cView* question)
             dialog->updateList();
             dialog->m_deleteButton->disable();
             dialog->m_nameEdit->setText(WString());
-            const WString current = cProfile::getCurrentUserName();
-            switchPlayer(current);
+            // The player who becomes current may be one whose file cannot be read: the list waits for his notice.
+            switched = switchPlayer(*dialog, cProfile::getCurrentUserName());
         }
         if (question != nullptr)
             question->discardTransparently();
-        // The dialog comes back as it opens, with the store's current player in the field: while a player is left,
-        // Close, Cancel and Escape leave it and keep that player (the opener shows who it is now). Without one, only
-        // a new name and OK lead out, and Close, Cancel and Delete stay off rather than light up for nothing.
-        dialog->enable();
-        dialog->show();
-        if (dialog->m_list->size() == 0)
-        {
-            dialog->m_deleteButton->disable();
-            dialog->m_cancelButton->disable();
-            dialog->m_exitButton->disable();
-        }
-        else
-            dialog->m_exitButton->enable();
+        if (switched)
+            reopen(*dialog);
     });
 }
 

@@ -2,8 +2,10 @@
 // The player-selection dialog, laid out from "UI/SelectUser.xml": the store's players as a draggable list of name
 // buttons, a name field, and OK, Delete, Cancel and Exit. A name that exists offers OK, a new one "New" (up to the
 // most players the store may hold); picking a list entry switches to that player at once. OK makes the typed name
-// the current player; Delete asks first ("Ui/YesNoDelete.xml"). It cannot be left by a cancel while the store holds
-// no player. The opener sets the two callbacks, shows and enables it; it fades out and deletes itself on closing.
+// the current player; Delete asks first ("Ui/YesNoDelete.xml"). A player whose file cannot be read, met by any of
+// these, is told in the damaged-player notice and forgotten, the player before him staying current; the dialog waits
+// hidden beneath the notice. It cannot be left by a cancel while the store holds no player. The opener sets the two
+// callbacks, shows and enables it; it fades out and deletes itself on closing.
 #include "engine/Ui/Back/cBack.h"
 #include "engine/core/cSingleton.h"
 

@@ -1,6 +1,5 @@
 #include "src/MainMenu/cMenuModule.h"
 
-#include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/Ui/cNewProfile.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
@@ -108,32 +107,9 @@ void cMenuModule::startRunning()
         {
             delete cPlayer::getInstance();
             new cPlayer(cProfile::getCurrentUserName());
-            cProfile* store = cProfile::getInstance();
-            if (store != nullptr && !store->m_loaded)
-            {
-                // The file that could not be read was kept aside by the loader; only the list entry goes. What
-                // is left under the player's number (the level save) stays on disk, and no new player takes it.
-                // The player who takes his place is read from his own file before anything of his is saved.
-                while (store != nullptr && !store->m_loaded)
-                {
-                    const WString refused = store->m_user;
-                    store->forgetProfile(refused);
-                    const WString next = store->m_user;
-                    if (next.empty() || next == refused)
-                        break;
-                    // The forgotten store writes nothing as it goes.
-                    delete cPlayer::getInstance();
-                    new cPlayer(next);
-                    store = cProfile::getInstance();
-                }
-                auto* notice = new cYesNo(nullptr, corruptedNoticeFile);
-                notice->setOnYes(&cMenuModule::onCorruptedOk);
-                notice->setOnNo(&cMenuModule::onCorruptedOk);
-                notice->hide();
-                notice->enable();
-                notice->showTransparently();
+            // A player whose file could not be read is told and forgotten; the player is then chosen again.
+            if (cPlayer::forgetUnreadable(WString(), &cMenuModule::onCorruptedOk))
                 return;
-            }
         }
         cMainMenu::onUserOk();
     });

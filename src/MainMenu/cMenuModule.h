@@ -13,8 +13,6 @@ class cModuleBackdrop;
 class cMenuModule : public cModule, public Engine::cSingleton<cMenuModule>
 {
 public:
-    static constexpr const char* corruptedNoticeFile = "UI/ProfileCorrupted.xml";
-
     // The parent is not used: a module is a root view.
     explicit cMenuModule(cView* parent);
     ~cMenuModule() noexcept(false) override;

@@ -12,28 +12,8 @@ ART="$E2E_BUILD/damagedPlayer_e2e"
 rm -f "$ART"_*.png
 
 profiles="$PROFILES"
-# Anna (ID 0): 900 stars, the story begun, every tip seen. A first run with her alone leaves her file as the game
-# itself writes it, the form every later save must keep byte for byte.
-anna=(pi_Stars=900 gp_ComicsState=1)
-tips_seen anna
-write_player "$profiles" Anna "${anna[@]}"
-cd "$E2E_DIR/cwd"
-start_driver
-window=$(wait_window "Colour Cascade") || fail "no window"
-wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu with Anna"
-quit_by_window
-[ "$(profile_value pi_Stars)" = 900 ] || fail "Anna's first run did not keep her stars"
-
-# Bob (ID 1), the current player, whose property file is cut to 300 bytes.
-printf '\xff\xfe' >"$profiles/00000001.xml"
-printf '<?xml version="1.0" encoding="UTF-16"?><Props Name="Bob"><prop Name="pi_Stars" Val="40" Type="ULong" />%s</Props>' \
-    "$(for tip in $(seq 0 42); do printf '<prop Name="tut_TutorialShowed_%d" Val="1" Type="Bool" />' "$tip"; done)" |
-    iconv -f UTF-8 -t UTF-16LE | head -c 298 >>"$profiles/00000001.xml"
-[ "$(stat -c %s "$profiles/00000001.xml")" = 300 ] || fail "Bob's file was not cut to 300 bytes"
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<Profiles NextID="2" CurrentUser="Bob" NowPlaying="0" >\n<Profile Name="Anna" ID="0" />\n<Profile Name="Bob" ID="1" />\n</Profiles>' \
-    >"$profiles/profiles.xml"
-rm -rf "$E2E_DIR/before"
-cp -a "$profiles" "$E2E_DIR/before"
+# Anna beside Bob, the current player, whose property file is cut to 300 bytes.
+anna_beside_damaged_bob Bob
 
 start_driver
 window=$(wait_window "Colour Cascade") || fail "no window"

@@ -8,6 +8,7 @@
 #include "engine/Ui/cControl.h"
 #include "engine/Ui/cNewProfile.h"
 #include "engine/Ui/cScrollBox.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/cTimer.h"
 #include "engine/files/cFileManager.h"
@@ -28,6 +29,7 @@
 #include "src/Common/cModule.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/cScrollableList.h"
+#include "src/Common/cScrollableSelectProfile.h"
 #include "src/Game/Board/Effects/cFlyTextEffect.h"
 #include "src/Game/Board/Effects/cScaleEffect.h"
 #include "src/Game/Board/Effects/cSimpleMatchEffect.h"
@@ -300,6 +302,18 @@ void writeButtons(std::vector<std::string>& lines, const std::set<const cView*, 
             addSlider(lines, "sound", options->getSoundSlider());
             addSlider(lines, "music", options->getMusicSlider());
             addButton(lines, "fullscreen", options->getFullscreenCheck());
+        }
+        else if (const auto* players = dynamic_cast<const cScrollableSelectProfile*>(view))
+        {
+            addButton(lines, "ok", players->getOkButton());
+            addButton(lines, "delete", players->getDeleteButton());
+            addButton(lines, "cancel", players->getCancelButton());
+            addButton(lines, "close", players->getExitButton());
+            cScrollableList* list = players->getList();
+            for (UInt i = 0; list != nullptr && i < list->size(); ++i)
+                if (const auto* row = dynamic_cast<const cTextAnimButton*>(list->getItem(i));
+                    row != nullptr && row->caption != nullptr)
+                    addButton(lines, ("row:" + toString(row->caption->getText())).c_str(), row);
         }
         else if (const auto* name = dynamic_cast<const cNewProfile*>(view))
             addButton(lines, "ok", name->getOkButton());

@@ -12,6 +12,8 @@
 //                             centre in window coordinates
 //   slider NAME VALUE X Y [dragging]   a slider of a shown window: its value and its knob's centre
 //   achievements list Y       the achievements screen's list: the centre of its rows' layout
+//                             the player list's buttons are "ok", "delete", "cancel" and "close", and each row of
+//                             its list that takes clicks is "button row:NAME X Y"
 //   tip N                     the tip on show
 //   tipview target X Y arrow X Y angle A block X Y   the shown tip view: its target, the point its arrow swings
 //                             round, its direction in degrees and the centre of its text block; "tiparrow X Y"

@@ -2,7 +2,7 @@
 # files. Every step waits on the driver's state.
 # Helpers: no_logos, shot, frame_now, skip_logos, dismiss_tips, enter_level, close_level, board_value, cell_point,
 # colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish, show_board, write_player,
-# write_level_save, profile_value, tips_seen.
+# write_level_save, profile_value, tips_seen, anna_beside_damaged_bob.
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
 E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -270,4 +270,32 @@ profile_value() {
     local file
     file=$(find "$PROFILES" -name '0*.xml' | head -n 1)
     iconv -f UTF-16LE -t UTF-8 "$file" | grep -o "Name=\"$1\" Val=\"[^\"]*\"" | sed 's/.*Val="//; s/"$//'
+}
+
+# anna_beside_damaged_bob CURRENT: Anna (ID 0): 900 stars, the story begun, every tip seen, her file as the game
+# itself writes it after a first run with her alone (the form every later save must keep byte for byte); and Bob
+# (ID 1), whose property file is cut to 300 bytes. The player list names both, CURRENT the current player. The
+# folder as it then is stays in $E2E_DIR/before; the current folder is $E2E_DIR/cwd.
+anna_beside_damaged_bob() {
+    local anna=(pi_Stars=900 gp_ComicsState=1)
+    tips_seen anna
+    write_player "$PROFILES" Anna "${anna[@]}"
+    cd "$E2E_DIR/cwd" || fail "no folder $E2E_DIR/cwd"
+    start_driver
+    window=$(wait_window "Colour Cascade") || fail "no window"
+    wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu with Anna"
+    quit_by_window
+    [ "$(profile_value pi_Stars)" = 900 ] || fail "Anna's first run did not keep her stars"
+
+    # The whole file is written, then cut: a reader that stops early would end the writer by a broken pipe.
+    printf '\xff\xfe' >"$PROFILES/00000001.xml"
+    printf '<?xml version="1.0" encoding="UTF-16"?><Props Name="Bob"><prop Name="pi_Stars" Val="40" Type="ULong" />%s</Props>' \
+        "$(for tip in $(seq 0 42); do printf '<prop Name="tut_TutorialShowed_%d" Val="1" Type="Bool" />' "$tip"; done)" |
+        iconv -f UTF-8 -t UTF-16LE >>"$PROFILES/00000001.xml"
+    truncate -s 300 "$PROFILES/00000001.xml"
+    [ "$(stat -c %s "$PROFILES/00000001.xml")" = 300 ] || fail "Bob's file was not cut to 300 bytes"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<Profiles NextID="2" CurrentUser="%s" NowPlaying="0" >\n<Profile Name="Anna" ID="0" />\n<Profile Name="Bob" ID="1" />\n</Profiles>' \
+        "$1" >"$PROFILES/profiles.xml"
+    rm -rf "$E2E_DIR/before"
+    cp -a "$PROFILES" "$E2E_DIR/before"
 }

@@ -617,3 +617,48 @@ TEST_F(ProfileTest, AfterADamagedPlayerIsForgottenNoSaveWritesTheOtherPlayersFil
     EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 900);
     EXPECT_EQ(cProfile::getProperty<P::WString>("Story"), u"begun");
 }
+
+// A listed player without a property file is read with the start values (a player whose file was never written);
+// one of whom only a copy set aside as unreadable is left (a run stopped before the list was written without him)
+// failed to load: his start values are no reading of his file.
+TEST_F(ProfileTest, APlayerOfWhomOnlyACopySetAsideIsLeftFailsToLoad)
+{
+    struct sCase
+    {
+        const char* name;
+        Bool ownFile;                    // his property file, Coins 40, stays
+        std::vector<const char*> others; // files written beside it
+        Bool loaded;
+        Int coins;
+    };
+    const sCase cases[] = {
+        {"no file ever written", false, {}, true, 100},
+        {"his file beside an older copy set aside", true, {"00000002.xml.broken"}, true, 40},
+        {"a copy set aside", false, {"00000002.xml.broken"}, false, 100},
+        {"a numbered copy set aside", false, {"00000002.xml.broken2"}, false, 100},
+        {"his level save set aside", false, {"00000002.save.broken"}, true, 100},
+        {"another ID's copy set aside", false, {"00000003.xml.broken", "000000020.xml.broken"}, true, 100},
+    };
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder());
+        world.restart();
+        open(u"Anna");
+        open(u"Bob");
+        cProfile::getProperty<P::Int>("Coins") = 40;
+        close();
+        if (!row.ownFile)
+            fs::remove(folder() / "00000002.xml");
+        for (const char* name : row.others)
+            writeBytes(folder() / name, "<Props><prop Name=");
+        world.restart();
+
+        cProfile& bob = open(u"Bob");
+        EXPECT_EQ(bob.m_loaded, row.loaded);
+        EXPECT_EQ(bob.getProfileID(), "00000002");
+        EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), row.coins);
+        close();
+    }
+    EXPECT_NE(world.syslog().find("\"profiles/00000002.xml\" was set aside as unreadable"), String::npos);
+}

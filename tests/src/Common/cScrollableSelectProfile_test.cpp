@@ -2,6 +2,7 @@
 // one and the most players, picking, OK, the cancel rules and deleting.
 #include "src/Common/cScrollableSelectProfile.h"
 
+#include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/stores/cProfile.h"
@@ -9,6 +10,7 @@
 #include "src/Common/cPlayer.h"
 #include "src/Common/cScrollableList.h"
 #include "src/Tutorial/cTutorials.h"
+#include "tests/engine/stores/storeFiles.h"
 #include "tests/src/Common/shellFixture.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +199,78 @@ TEST_F(SelectProfileTest, DeletingAnotherPlayerSavesTheCurrentOneFirst)
     EXPECT_EQ(cProfile::getInstance()->m_user, u"P1");
     EXPECT_EQ(cPlayer::getInstance()->getComicsState(), 2u);
     EXPECT_EQ(dialog.getNameEdit()->getText(), u"P1");
+}
+
+// A deletion makes the first player left current: when his file cannot be read, the list waits beneath the notice
+// that tells it, he is forgotten with his copy kept, and the next one listed plays; without one, the list comes back
+// empty. Nothing is written under his ID.
+TEST_F(SelectProfileTest, DeletingMakesNoNewPlayerOfADamagedOne)
+{
+    struct sCase
+    {
+        const char* name;
+        std::vector<const char16_t*> players; // the first damaged, the last current and deleted
+        const char16_t* current;
+    };
+    const sCase cases[] = {
+        {"another player left", {u"Ann", u"Bo", u"Zed"}, u"Bo"},
+        {"no player left", {u"Ann", u"Zed"}, u""},
+    };
+    begin();
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(world.user() / "profiles");
+        world.reindexFiles();
+        String damagedId;
+        for (const char16_t* name : row.players)
+        {
+            delete cPlayer::getInstance();
+            new cPlayer(name);
+            cPlayer::save();
+            if (damagedId.empty())
+                damagedId = cProfile::getInstance()->getProfileID();
+        }
+        const std::filesystem::path damaged = world.user() / "profiles" / (damagedId + ".xml");
+        const String kept = readBytes(damaged).substr(0, 300);
+        writeBytes(damaged, kept);
+        world.reindexFiles();
+
+        cScrollableSelectProfile& dialog = openDialog();
+        frames(2);
+        ASSERT_EQ(dialog.getNameEdit()->getText(), row.players.back());
+        cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
+        ASSERT_EQ(questions().size(), 1u);
+        cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
+        frames(2);
+
+        // The notice of the damaged player; the list waits hidden.
+        ASSERT_EQ(questions().size(), 1u);
+        auto* notice = static_cast<cYesNo*>(questions().front());
+        {
+            cYesNo startNotice(nullptr, cPlayer::corruptedNoticeFile);
+            EXPECT_EQ(notice->getText()->getText(), startNotice.getText()->getText());
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(cProfile::getInstance()->m_user, row.current);
+        cYesNo::onYes(notice->getYesButton());
+        frames(2);
+        EXPECT_TRUE(questions().empty());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.isEnabled());
+        EXPECT_EQ(dialog.getNameEdit()->getText(), row.current);
+        const Bool left = !WString(row.current).empty();
+        EXPECT_EQ(dialog.getList()->size(), left ? 1u : 0u);
+        EXPECT_EQ(dialog.getExitButton()->isEnabled(), left);
+        EXPECT_EQ(dialog.getDeleteButton()->isEnabled(), left);
+
+        delete cScrollableSelectProfile::getInstance();
+        cPlayer::save();
+        delete cPlayer::getInstance();
+        delete cProfile::getInstance();
+        EXPECT_FALSE(std::filesystem::exists(damaged));
+        EXPECT_EQ(readBytes(damaged.string() + ".broken"), kept);
+    }
 }
 
 TEST_F(SelectProfileTest, DeletingTheLastPlayerLeavesNoneUntilOk)

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace
 {
@@ -123,6 +124,16 @@ protected:
         for (char16_t c : text)
             world.input().insertChar(c);
         frames(1);
+    }
+
+    // The player list's row of the name; null when it lists no such name.
+    static cControl* rowOf(cScrollableSelectProfile* dialog, const WString& name)
+    {
+        for (UInt i = 0; i < dialog->getList()->size(); ++i)
+            if (auto* row = dynamic_cast<cTextAnimButton*>(dialog->getList()->getItem(i));
+                row != nullptr && row->caption->getText() == name)
+                return row;
+        return nullptr;
     }
 
     cMenuModule* menu = nullptr;
@@ -294,6 +305,151 @@ TEST_F(MenuModuleTest, PlayerCheckADamagedPlayerNeverCostsAnotherPlayerHisFile)
     EXPECT_EQ(readBytes(bob.string() + ".broken"), bobBytes.substr(0, 300));
 }
 
+// A player whose file cannot be read, met anywhere: at the start as the current player, or picked or typed in the
+// player list while another plays. His file is damaged, or only the copy set aside of it is left (the run that set
+// it aside was stopped before the list was written without him).
+enum class eDamagedPlayerMet
+{
+    Start,
+    Picked,
+    Typed,
+};
+struct sDamagedPlayerCase
+{
+    const char* name;
+    Bool setAside; // only the copy set aside is left; else the file is cut short
+    eDamagedPlayerMet met;
+    const char16_t* current; // who plays after the notice
+};
+const sDamagedPlayerCase damagedPlayerCases[] = {
+    {"DamagedCurrentAtTheStart", false, eDamagedPlayerMet::Start, u"Abe"},
+    {"SetAsideCurrentAtTheStart", true, eDamagedPlayerMet::Start, u"Abe"},
+    {"DamagedPickedInTheList", false, eDamagedPlayerMet::Picked, u"Anna"},
+    {"SetAsidePickedInTheList", true, eDamagedPlayerMet::Picked, u"Anna"},
+    {"DamagedTypedInTheListAndPlay", false, eDamagedPlayerMet::Typed, u"Anna"},
+};
+
+void PrintTo(const sDamagedPlayerCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class MenuUnreadablePlayerTest : public MenuModuleTest, public ::testing::WithParamInterface<sDamagedPlayerCase>
+{
+};
+
+// Each time the notice of the start tells it; he leaves the list with his files kept, and the player current before
+// him (at the start: the first one listed) plays on with his own values. No save writes a file under the damaged
+// player's ID, and no other player's file changes.
+TEST_P(MenuUnreadablePlayerTest, HeIsToldAndForgottenWhereverHeIsMet)
+{
+    const sDamagedPlayerCase& row = GetParam();
+    world.withText();
+    begin();
+    // Abe and Anna with progress of their own, Bob with the start values; at the start Bob plays, else Anna.
+    std::map<WString, String> ids;
+    const std::pair<const char16_t*, UInt> players[] = {{u"Abe", 300}, {u"Anna", 900}, {u"Bob", 0}};
+    for (const auto& [name, stars] : players)
+    {
+        new cPlayer(name);
+        cPlayer::getInstance()->setStars(stars);
+        cPlayer::save();
+        ids[name] = cProfile::getInstance()->getProfileID();
+        delete cPlayer::getInstance();
+    }
+    if (row.met != eDamagedPlayerMet::Start)
+    {
+        new cPlayer(u"Anna");
+        delete cPlayer::getInstance();
+    }
+    const std::filesystem::path bob = userFile(ids[u"Bob"] + ".xml");
+    ASSERT_FALSE(bob.empty());
+    std::ofstream(bob.parent_path() / (ids[u"Bob"] + ".save")) << "Bob's level";
+    String bobKept = readBytes(bob);
+    ASSERT_GT(bobKept.size(), 300u);
+    if (row.setAside)
+        std::filesystem::rename(bob, bob.string() + ".broken");
+    else
+        writeBytes(bob, bobKept = bobKept.substr(0, 300));
+    world.reindexFiles();
+    std::map<WString, String> others;
+    for (const char16_t* name : {u"Abe", u"Anna"})
+        others[name] = readBytes(userFile(ids[name] + ".xml"));
+    startMenu();
+    cMainMenu* mainMenu = cMainMenu::getInstance();
+
+    if (row.met != eDamagedPlayerMet::Start)
+    {
+        ASSERT_TRUE(questions().empty());
+        ASSERT_EQ(mainMenu->getProfileText()->getText(), u"Anna");
+        clickOn(mainMenu->getProfilesButton());
+        cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+        ASSERT_NE(dialog, nullptr);
+        frames(4);
+        if (row.met == eDamagedPlayerMet::Picked)
+        {
+            cControl* entry = rowOf(dialog, u"Bob");
+            ASSERT_NE(entry, nullptr);
+            clickOn(entry);
+        }
+        else
+        {
+            typeText(u"\b\b\b\bBob");
+            clickOn(dialog->getOkButton());
+        }
+        // The list waits beneath the notice.
+        ASSERT_EQ(cScrollableSelectProfile::getInstance(), dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(dialog->isEnabled());
+    }
+
+    // The start's notice, in its words; the menu waits.
+    ASSERT_EQ(questions().size(), 1u);
+    auto* notice = static_cast<cYesNo*>(questions().front());
+    const WString words = notice->getText()->getText();
+    EXPECT_NE(words.find(u"could not be read"), WString::npos) << toString(words);
+    {
+        cYesNo startNotice(nullptr, cPlayer::corruptedNoticeFile);
+        EXPECT_EQ(words, startNotice.getText()->getText());
+    }
+    EXPECT_FALSE(mainMenu->isEnabled());
+    EXPECT_EQ(cProfile::getInstance()->m_user, row.current);
+    frames(4);
+    clickOn(notice->getYesButton());
+    ASSERT_TRUE(runUntil([] { return questions().empty(); }));
+
+    // The list, without Bob, with the player now current in its field; Play opens the menu with him.
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(runUntil([&] { return dialog->isVisible() && dialog->isEnabled(); }));
+    NAME_LIST names;
+    cProfile::getInstance()->getNames(names);
+    EXPECT_EQ(names, (NAME_LIST{u"Abe", u"Anna"}));
+    EXPECT_EQ(dialog->getList()->size(), 2u);
+    EXPECT_EQ(dialog->getNameEdit()->getText(), row.current);
+    frames(4);
+    clickOn(dialog->getOkButton());
+    ASSERT_TRUE(runUntil([] { return cScrollableSelectProfile::getInstance() == nullptr; }));
+    EXPECT_TRUE(mainMenu->isEnabled());
+    EXPECT_EQ(mainMenu->getProfileText()->getText(), row.current);
+    // He plays with what he had, read from his own file.
+    EXPECT_EQ(cPlayer::getInstance()->getStars(), WString(row.current) == u"Abe" ? 300u : 900u);
+
+    // The saves at a focus loss, by the player and at the end write nothing under Bob's ID and keep the others'
+    // files as they were; Bob's copy and his level save stay.
+    cApplication::onAppPaused();
+    cPlayer::save();
+    delete cPlayer::getInstance();
+    EXPECT_FALSE(std::filesystem::exists(bob));
+    EXPECT_EQ(readBytes(bob.string() + ".broken"), bobKept);
+    EXPECT_EQ(readBytes(bob.parent_path() / (ids[u"Bob"] + ".save")), "Bob's level");
+    for (const auto& [name, bytes] : others)
+        EXPECT_EQ(readBytes(userFile(ids[name] + ".xml")), bytes) << toString(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Met, MenuUnreadablePlayerTest, ::testing::ValuesIn(damagedPlayerCases),
+                         [](const ::testing::TestParamInfo<sDamagedPlayerCase>& info) { return info.param.name; });
+
 TEST_F(MenuModuleTest, PlayRoutesBySaveAndStory)
 {
     struct sCase
@@ -390,11 +546,7 @@ TEST_F(MenuModuleTest, AfterADeletionThePlayerListStillLeavesByCloseCancelOrEsca
         dialog = cScrollableSelectProfile::getInstance();
         ASSERT_NE(dialog, nullptr);
         frames(4);
-        cControl* entry = nullptr;
-        for (UInt i = 0; i < dialog->getList()->size(); ++i)
-            if (auto* row = dynamic_cast<cTextAnimButton*>(dialog->getList()->getItem(i));
-                row != nullptr && row->caption->getText() == u"Newbie")
-                entry = row;
+        cControl* entry = rowOf(dialog, u"Newbie");
         ASSERT_NE(entry, nullptr);
         clickOn(entry);
         EXPECT_EQ(cProfile::getInstance()->m_user, u"Newbie");
@@ -556,11 +708,11 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         const char16_t* key; // the string shown; the notice's own when null
     };
     const sCase cases[] = {
-        {cMenuModule::corruptedNoticeFile, nullptr}, {"UI/LevelSaveCorrupted.xml", nullptr},
-        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},    {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
-        {"UI/SaveFailed.xml", u"SAVE_FAILED"},       {"UI/SaveFailed.xml", u"START_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"START_READ_ONLY"},   {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},    {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
+        {cPlayer::corruptedNoticeFile, nullptr},   {"UI/LevelSaveCorrupted.xml", nullptr},
+        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},  {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"SAVE_FAILED"},     {"UI/SaveFailed.xml", u"START_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"START_READ_ONLY"}, {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},  {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
     };
     for (const sCase& row : cases)
     {
