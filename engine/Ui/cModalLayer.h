@@ -35,9 +35,10 @@ public:
     cModalLayer(const cModalLayer&) = delete;
     cModalLayer& operator=(const cModalLayer&) = delete;
 
-    // A view that opens as a modal window: registered by its constructor, forgotten by its destructor (forgetting
-    // one that was never registered does nothing). With dims off, the window takes part in the one-at-a-time rule
-    // but leaves the screen beneath it undimmed (a panel whose show goes on around it).
+    // A view that opens as a modal window: registered by its constructor once nothing of the building can throw
+    // any more (a window whose building fails runs no destructor of its own to forget it), forgotten by its
+    // destructor (forgetting one that was never registered does nothing). With dims off, the window takes part in the
+    // one-at-a-time rule but leaves the screen beneath it undimmed (a panel whose show goes on around it).
     static void add(cView* modal, Bool dims = true);
     static void remove(cView* modal);
     static void setDims(cView* modal, Bool dims);

@@ -25,7 +25,6 @@ Bool refused(char16_t c)
 
 cNewProfile::cNewProfile() : cBack(nullptr)
 {
-    cModalLayer::add(this);
     m_okButton = new Engine::cTextAnimButton(this);
     m_nameEdit = new cTextBox(this);
     m_okButton->setOnClick([](cButtonPrototype* button) { onOk(button); });
@@ -34,6 +33,8 @@ cNewProfile::cNewProfile() : cBack(nullptr)
     document->release();
     m_nameEdit->setOnConfirmChar(OnConfirmChar);
     m_nameEdit->setOnChange(onNameChanged);
+    // Registered once built: a layout that throws leaves the layer no address of a window that never was.
+    cModalLayer::add(this);
 }
 
 cNewProfile::~cNewProfile() noexcept(false)

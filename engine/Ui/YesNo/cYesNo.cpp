@@ -17,7 +17,6 @@ namespace Engine
 cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(parent)
 {
     guard("cYesNo::cYesNo(cView * _parent)", [&] {
-        cModalLayer::add(this);
         m_yesButton = new cTextAnimButton(this);
         m_noButton = new cTextAnimButton(this);
         m_text = new cMultilineText(this);
@@ -29,6 +28,8 @@ cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(
         cYesNo::loadXML(document);
         document->release();
     });
+    // Registered once built: a layout that throws leaves the layer no address of a window that never was.
+    cModalLayer::add(this);
 }
 
 cYesNo::~cYesNo() noexcept(false)
