@@ -1,8 +1,10 @@
 // The question and player windows with the real modal layer over the shipped data: a window whose layout throws
-// while it is built leaves the layer no entry, and the next window of its kind takes the screen.
+// while it is built leaves nothing behind (no entry in the layer, no key bound to it), and the next window of its
+// kind takes the screen and answers its key once.
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cNewProfile.h"
+#include "engine/Ui/cTextBox.h"
 #include "src/Common/cScrollableSelectProfile.h"
 #include "tests/src/Common/shellFixture.h"
 
@@ -17,29 +19,62 @@ namespace
 
 class ModalWindowBuild : public cShellFixture
 {
+protected:
+    void press(eControl key)
+    {
+        world.inputDevices().key(key, true);
+        world.inputDevices().key(key, false);
+        frames(1);
+    }
+
+    static inline Int answered = 0;
 };
 
-// Builds one kind of window into the given storage and gives its view.
-using fBuildWindow = std::function<cView*(void* storage)>;
+// Builds a window into the storage given, or on the heap without one.
+template <class T, class... Arguments> cView* buildWindow(void* storage, Arguments... arguments)
+{
+    return storage != nullptr ? new (storage) T(arguments...) : new T(arguments...);
+}
 
 } // namespace
 
-TEST_F(ModalWindowBuild, AWindowWhoseLayoutThrowsLeavesTheLayerNoEntryAndTheNextWindowWorks)
+TEST_F(ModalWindowBuild, AWindowWhoseLayoutThrowsLeavesNothingBehindAndTheNextWindowWorks)
 {
     struct sCase
     {
         const char* name;
         const char* layout;
         std::size_t size;
-        fBuildWindow build;
+        std::function<cView*(void* storage)> build;
+        // Answers the open window once by its key; the answers are counted.
+        std::function<void(cView* window)> answer;
     };
     const sCase cases[] = {
         {"the question", "UI/YesNo.xml", sizeof(cYesNo),
-         [](void* storage) -> cView* { return new (storage) cYesNo(nullptr, nullptr); }},
+         [](void* storage) { return buildWindow<cYesNo>(storage, nullptr, nullptr); },
+         [this](cView* window) {
+             dynamic_cast<cYesNo*>(window)->setOnNo([](cView* question) {
+                 ++answered;
+                 discard(question);
+             });
+             press(Control::key::escape);
+         }},
         {"the new-player dialog", "UI/NewUser.xml", sizeof(cNewProfile),
-         [](void* storage) -> cView* { return new (storage) cNewProfile(); }},
+         [](void* storage) { return buildWindow<cNewProfile>(storage); },
+         [this](cView* window) {
+             auto* dialog = dynamic_cast<cNewProfile*>(window);
+             dialog->setUserOk([]() -> Int { return ++answered; });
+             dialog->getNameEdit()->setText(u"Ann");
+             press(Control::key::enter);
+         }},
         {"the player selection", "UI/SelectUser.xml", sizeof(cScrollableSelectProfile),
-         [](void* storage) -> cView* { return new (storage) cScrollableSelectProfile(); }},
+         [](void* storage) { return buildWindow<cScrollableSelectProfile>(storage); },
+         [this](cView* window) {
+             auto* dialog = dynamic_cast<cScrollableSelectProfile*>(window);
+             dialog->onOkCallback = [](cScrollableSelectProfile*) { ++answered; };
+             dialog->getNameEdit()->setText(u"Ann");
+             press(Control::key::enter);
+         }},
     };
     // A file that does not parse, and a shown and enabled window whose part names a font that is not there.
     const struct
@@ -73,19 +108,22 @@ TEST_F(ModalWindowBuild, AWindowWhoseLayoutThrowsLeavesTheLayerNoEntryAndTheNext
             EXPECT_FALSE(cModalLayer::isRegistered(at));
             // The layer must not keep this storage past the test.
             cModalLayer::remove(const_cast<cView*>(at));
-            storage.reset();
             rewrite(c.layout, shipped);
 
-            // The next window of its kind takes the screen.
-            auto next = std::make_unique<std::byte[]>(c.size);
-            cView* window = c.build(next.get());
+            // The next window of its kind, at another address while the failed one's storage is held, takes the
+            // screen and answers its key once.
+            cView* window = c.build(nullptr);
             window->hide();
             window->enable();
             window->showTransparently();
             frames(4);
             EXPECT_EQ(layer.getTop(), window);
-            window->~cView();
-            frames(1);
+            answered = 0;
+            c.answer(window);
+            EXPECT_EQ(answered, 1);
+            frames(4);
             EXPECT_EQ(layer.getTop(), nullptr);
+            delete cPlayer::getInstance();
+            delete cProfile::getInstance();
         }
 }
