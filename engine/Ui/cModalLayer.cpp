@@ -226,10 +226,15 @@ const cView* cModalLayer::windowAt(const Vector2& point, Float& depth)
     return window;
 }
 
+Bool cModalLayer::isFadingOut(const cView* view)
+{
+    return view->getFadeState() == 2 || view->getFadeState() == 3;
+}
+
 Bool cModalLayer::isShowing(const cView* view)
 {
     // A window fading out has already let go of its input.
-    return view->isVisible() && view->getFadeState() != 2 && view->getFadeState() != 3;
+    return view->isVisible() && !isFadingOut(view);
 }
 
 cView* cModalLayer::getTop() const
@@ -271,15 +276,10 @@ Bool cModalLayer::settle()
             if (top == nullptr || ranksOver(entry, *top))
                 top = &entry;
         }
-        else if (entry.putAside && (entry.view->getFadeState() == 2 || entry.view->getFadeState() == 3))
-        {
-            // Closed by its own program while aside: it does not come back.
-            entry.putAside = false;
-            entry.order = 0;
-        }
         else if (!entry.putAside)
             entry.order = 0;
     }
+    letGoOfClosed();
 
     // An older window still showing that must not stay beneath the top one goes aside. Hiding it runs its
     // notifications, which may open, close or delete windows: the step ends there and the next one looks again.
@@ -329,16 +329,22 @@ void cModalLayer::stepWindowsAside()
                     continue;
                 view->process();
             }
-            // A window that closed itself in its step fades out: it is no longer held aside.
-            if (cView::isAlive(window, serial) && (window->getFadeState() == 2 || window->getFadeState() == 3))
-                for (sEntry& entry : entries())
-                    if (entry.view == window && entry.putAside)
-                    {
-                        entry.putAside = false;
-                        entry.order = 0;
-                    }
+            // A window that closed itself in its step is no longer held aside.
+            letGoOfClosed();
         }
     });
+}
+
+void cModalLayer::letGoOfClosed()
+{
+    // Closed while aside, the window is hidden already: its fade ends in its first step and leaves it as the layer
+    // hid it, so it is let go of while it still fades.
+    for (sEntry& entry : entries())
+        if (entry.putAside && isFadingOut(entry.view))
+        {
+            entry.putAside = false;
+            entry.order = 0;
+        }
 }
 
 void cModalLayer::process()

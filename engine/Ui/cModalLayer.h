@@ -6,6 +6,8 @@
 // everything else. An older window still open for input beneath it is put aside: hidden and deaf until the one
 // over it has gone, then shown again, so two windows never take the same keys and clicks nor show stacked. A window
 // put aside keeps its own time (its frame steps run, so a count goes on and its effects play); only its input waits.
+// A window its own program closes with a fade while it is aside (from any step of the frame, or between frames) is
+// let go of and does not come back.
 // An older window its program has already put out of play (disabled) stays on screen beneath the veil, unless it
 // would be drawn over the window in front. The program makes one layer, which adds itself to the frame driver as a
 // frame pass for as long as it lives; the layer owns the veil and never deletes a window.
@@ -33,9 +35,10 @@ public:
     cModalLayer(const cModalLayer&) = delete;
     cModalLayer& operator=(const cModalLayer&) = delete;
 
-    // A view that opens as a modal window: registered by its constructor, forgotten by its destructor (forgetting
-    // one that was never registered does nothing). With dims off, the window takes part in the one-at-a-time rule
-    // but leaves the screen beneath it undimmed (a panel whose show goes on around it).
+    // A view that opens as a modal window: registered by its constructor once nothing of the building can throw
+    // any more (a window whose building fails runs no destructor of its own to forget it), forgotten by its
+    // destructor (forgetting one that was never registered does nothing). With dims off, the window takes part in the
+    // one-at-a-time rule but leaves the screen beneath it undimmed (a panel whose show goes on around it).
     static void add(cView* modal, Bool dims = true);
     static void remove(cView* modal);
     static void setDims(cView* modal, Bool dims);
@@ -57,6 +60,8 @@ public:
     // Brings the windows and the veil up to date with what is showing now.
     void process();
     void framePass() override { process(); }
+    // A window put aside that began to fade out in one of the frame's steps is let go of before its fade ends.
+    void beforeFades() override { letGoOfClosed(); }
     // The layer the program made; null when none lives.
     static cModalLayer* getInstance();
 
@@ -93,6 +98,9 @@ private:
     void placeVeil(const sEntry* top);
     // One frame step of every window put aside, and of its shown and enabled views.
     static void stepWindowsAside();
+    // Windows put aside that their own program closed (they fade out) are no longer held.
+    static void letGoOfClosed();
+    static Bool isFadingOut(const cView* view);
 
     cPicture* m_veil = nullptr;
     cAsideClock* m_asideClock = nullptr;

@@ -25,15 +25,27 @@ Bool refused(char16_t c)
 
 cNewProfile::cNewProfile() : cBack(nullptr)
 {
-    cModalLayer::add(this);
     m_okButton = new Engine::cTextAnimButton(this);
     m_nameEdit = new cTextBox(this);
     m_okButton->setOnClick([](cButtonPrototype* button) { onOk(button); });
     iXML* document = cResourceManager::getInstance()->getXML("UI/NewUser.xml");
-    loadXML(document);
+    try
+    {
+        loadXML(document);
+    }
+    catch (...)
+    {
+        document->release();
+        // A layout that throws after it showed and enabled the dialog: Enter is let go of here, since no destructor
+        // of this class runs for a dialog whose building failed.
+        cNewProfile::disabled();
+        throw;
+    }
     document->release();
     m_nameEdit->setOnConfirmChar(OnConfirmChar);
     m_nameEdit->setOnChange(onNameChanged);
+    // Registered once built: a layout that throws leaves the layer no address of a window that never was.
+    cModalLayer::add(this);
 }
 
 cNewProfile::~cNewProfile() noexcept(false)

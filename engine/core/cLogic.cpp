@@ -136,13 +136,13 @@ void cLogic::removeFramePass(iFramePass* pass)
     m_framePasses.erase(std::remove(m_framePasses.begin(), m_framePasses.end(), pass), m_framePasses.end());
 }
 
-void cLogic::runFramePasses()
+void cLogic::runFramePasses(void (iFramePass::*step)())
 {
     // A pass may add or remove passes: the walk runs over a copy, and a pass removed before its turn is skipped.
     const std::vector<iFramePass*> passes = m_framePasses;
     for (iFramePass* pass : passes)
         if (std::find(m_framePasses.begin(), m_framePasses.end(), pass) != m_framePasses.end())
-            pass->framePass();
+            (pass->*step)();
 }
 
 void cLogic::setPaused(Bool paused)
@@ -269,18 +269,19 @@ void cLogic::process()
         if (!m_paused || loading)
         {
             // What changed between frames (a window message opening a dialog) settles before input reaches it.
-            runFramePasses();
+            runFramePasses(&iFramePass::framePass);
             if (auto* input = cInput::getInstance())
                 input->process();
             ++m_processedFrames;
             cButtonPrototype::Process();
             walkAbsolute();
             walkProcess();
+            runFramePasses(&iFramePass::beforeFades);
             stepFades();
             runDelayedCallbacks();
             if (m_userCallback != nullptr)
                 m_userCallback();
-            runFramePasses();
+            runFramePasses(&iFramePass::framePass);
         }
 
         if (timer != nullptr)

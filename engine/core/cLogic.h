@@ -33,8 +33,8 @@ public:
 
     static void draw(cControl* control);
     void updateSysCursor();
-    // Passes run before each processed frame's input and after its views, in the order they were added; adding
-    // one twice or removing one not added does nothing.
+    // Passes run before each processed frame's input and after its views (and look between the views' steps and
+    // the fades), in the order they were added; adding one twice or removing one not added does nothing.
     void addFramePass(iFramePass* pass);
     void removeFramePass(iFramePass* pass);
 
@@ -56,7 +56,7 @@ private:
     void walkProcess();
     void stepFades();
     void runDelayedCallbacks();
-    void runFramePasses();
+    void runFramePasses(void (iFramePass::*step)());
     // After a load, gives the memory it freed back to the system at the first frame that rests.
     void returnLoadingMemory();
 

@@ -7,4 +7,7 @@ class iFramePass
 public:
     virtual ~iFramePass() noexcept(false) = default;
     virtual void framePass() = 0;
+    // Runs once a processed frame between the views' steps and the fade steps: a fade-out one of the frame's steps
+    // began has not ended yet (on a view already hidden it ends in its first step, leaving no trace).
+    virtual void beforeFades() {}
 };

@@ -126,7 +126,6 @@ void onExitClick(cButtonPrototype* button)
 cScrollableSelectProfile::cScrollableSelectProfile() : cBack(nullptr)
 {
     Engine::guard("cScrollableSelectProfile::cScrollableSelectProfile()", [&] {
-        cModalLayer::add(this);
         m_okButton = new cTextAnimButton(this);
         m_exitButton = new cTextAnimButton(this);
         m_deleteButton = new cTextAnimButton(this);
@@ -146,6 +145,8 @@ cScrollableSelectProfile::cScrollableSelectProfile() : cBack(nullptr)
         m_nameEdit->setOnChange(&cScrollableSelectProfile::onNameChange);
         loadXML();
     });
+    // Registered once built: a layout that throws leaves the layer no address of a window that never was.
+    cModalLayer::add(this);
 }
 
 cScrollableSelectProfile::~cScrollableSelectProfile() noexcept(false)

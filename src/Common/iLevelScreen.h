@@ -27,8 +27,8 @@ public:
     virtual void saveGame() {}
     // Where the exit question sits relative to its own place while the level shows.
     virtual Vector2 getExitPanelOffset() { return Vector2(); }
-    // Close the level's own purchase windows when they are open and enabled: the buy-time dialog, the buy-steps
-    // panel.
+    // Close the level's own purchase windows when they are open and enabled: the buy-time dialog (also while a
+    // newer window holds it aside), the buy-steps panel.
     virtual void closeBuyTime() {}
     virtual void closeBuySteps() {}
 

@@ -3,6 +3,7 @@
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/SysUtils.h"
@@ -107,8 +108,9 @@ public:
     }
     void closeBuyTime() override
     {
+        // Open means shown, or held aside hidden under a newer window (the quit question) to come back after it.
         cBuyTimeDialog* dialog = cBuyTimeDialog::getInstance();
-        if (dialog != nullptr && dialog->isVisible() && dialog->isEnabled())
+        if (dialog != nullptr && dialog->isEnabled() && (dialog->isVisible() || cModalLayer::isPutAside(dialog)))
             dialog->close();
     }
     void closeBuySteps() override

@@ -17,7 +17,6 @@ namespace Engine
 cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(parent)
 {
     guard("cYesNo::cYesNo(cView * _parent)", [&] {
-        cModalLayer::add(this);
         m_yesButton = new cTextAnimButton(this);
         m_noButton = new cTextAnimButton(this);
         m_text = new cMultilineText(this);
@@ -25,10 +24,24 @@ cYesNo::cYesNo(cView* parent, const char* xml_file) : cBorder(nullptr), m_owner(
         m_noButton->setOnClick([](cButtonPrototype* button) { onNo(button); });
 
         iXML* document = cResourceManager::getInstance()->getXML(xml_file != nullptr ? xml_file : "UI/YesNo.xml");
-        // Not the virtual call: a derived panel's own layout keys are its own business.
-        cYesNo::loadXML(document);
+        try
+        {
+            // Not the virtual call: a derived panel's own layout keys are its own business.
+            cYesNo::loadXML(document);
+        }
+        catch (...)
+        {
+            document->release();
+            // A layout that throws after it showed and enabled the window: the keys go and the owner comes back
+            // here, since no destructor of this class runs for a window whose building failed.
+            if (isEnabled())
+                cYesNo::disabled();
+            throw;
+        }
         document->release();
     });
+    // Registered once built: a layout that throws leaves the layer no address of a window that never was.
+    cModalLayer::add(this);
 }
 
 cYesNo::~cYesNo() noexcept(false)

@@ -143,7 +143,7 @@ void addCells(sGroup& group, cTextLine& line)
     }
 }
 
-// The layout's own figures against what the Parts of the screen were set up to show.
+// The layout's own figures against what the screen's texts were set up to show.
 void checkLayout(const std::vector<sGroup>& groups)
 {
     const sBox title = bounds(groups[0].cells);

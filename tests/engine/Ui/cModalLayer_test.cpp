@@ -2,7 +2,7 @@
 // just beneath the window that takes the screen and over the screen, fading in with it; a second window puts the
 // first aside (hidden, deaf to keys, its time running on) until it goes, and a window opened between frames takes
 // that frame's keys alone; a question put aside keeps its owner out of play; a window its program put out of play
-// stays beneath the veil.
+// stays beneath the veil; a window its program closes while aside stays closed.
 #include "engine/Ui/cModalLayer.h"
 
 #include "engine/Ui/UI.h"
@@ -40,6 +40,27 @@ public:
     }
     void process() override { ++steps; }
     Int steps = 0;
+};
+
+// A view whose next frame step closes a window with a fade, as a window's program closes it.
+class cCloser : public cView
+{
+public:
+    cCloser(cView* parent, cView* window) : cView(parent), m_window(window)
+    {
+        show();
+        enable();
+    }
+    void process() override
+    {
+        if (armed)
+            m_window->hideTransparently();
+        armed = false;
+    }
+    Bool armed = false;
+
+private:
+    cView* m_window;
 };
 
 class ModalLayerTest : public ::testing::Test
@@ -318,6 +339,68 @@ TEST_F(ModalLayerTest, AWindowItsProgramPutOutOfPlayStaysBeneathTheVeilUnlessItW
         EXPECT_EQ(answers, std::vector<String>{"B:no"});
         EXPECT_TRUE(older->isVisible());
         EXPECT_EQ(layer().getTop(), older);
+        delete older;
+        world.runFrames(1);
+    }
+}
+
+TEST_F(ModalLayerTest, AWindowItsProgramClosesWhileAsideStaysClosedWhenTheNewerGoes)
+{
+    enum class eCloser
+    {
+        BetweenFrames,
+        ItsOwnStep,
+        AnotherViewsStep
+    };
+    struct sCase
+    {
+        const char* name;
+        eCloser closer;
+    };
+    const sCase cases[] = {
+        {"between frames", eCloser::BetweenFrames},
+        {"in a frame step of its own view", eCloser::ItsOwnStep},
+        // Stepped after the views the layer steps for the windows aside, before the frame's fades.
+        {"in another view's frame step", eCloser::AnotherViewsStep},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        cYesNo* older = open<'A'>();
+        auto* own = new cCloser(older, older);
+        world.runFrames(4);
+        open<'B'>();
+        world.runFrames(2);
+        ASSERT_TRUE(cModalLayer::isPutAside(older));
+
+        auto* other = new cCloser(screen.get(), older);
+        switch (c.closer)
+        {
+        case eCloser::BetweenFrames:
+            older->hideTransparently();
+            break;
+        case eCloser::ItsOwnStep:
+            own->armed = true;
+            break;
+        case eCloser::AnotherViewsStep:
+            other->armed = true;
+            break;
+        }
+        world.runFrames(2);
+        EXPECT_FALSE(cModalLayer::isPutAside(older));
+
+        // The newer one answered, nothing comes back: the screen shows undimmed and takes the keys.
+        escape();
+        world.runFrames(2);
+        EXPECT_EQ(answers, std::vector<String>{"B:no"});
+        EXPECT_FALSE(older->isVisible());
+        EXPECT_EQ(layer().getTop(), nullptr);
+        EXPECT_FALSE(layer().getVeil()->isVisible());
+        escape();
+        world.runFrames(1);
+        EXPECT_EQ(answers, std::vector<String>{"B:no"});
+        delete other;
         delete older;
         world.runFrames(1);
     }

@@ -1,5 +1,8 @@
 #include "src/Game/cBuyTimeDialog.h"
 
+#include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cModalLayer.h"
+#include "src/Common/cApplication.h"
 #include "src/Common/cCompositeButton.h"
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cScrollableList.h"
@@ -14,6 +17,12 @@ namespace
 class BuyTimeDialog : public cLevelFixture
 {
 protected:
+    void TearDown() override
+    {
+        delete cApplication::getInstance();
+        cLevelFixture::TearDown();
+    }
+
     // The level plays and the dialog is open over it with the given stars.
     void open(ULong stars)
     {
@@ -128,6 +137,32 @@ TEST_F(BuyTimeDialog, ThePauseHandlerClosesAnOpenDialog)
     EXPECT_EQ(closes, 1);
     frames(10);
     iLevelScreen::get()->closeBuyTime();
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(BuyTimeDialog, AFocusLossClosesItAlsoWhileTheQuitQuestionHoldsItAside)
+{
+    open(50);
+    auto* application = new cApplication();
+    world.logic().requestExit();
+    frames(1);
+    auto* question = dynamic_cast<cYesNo*>(cModalLayer::getInstance()->getTop());
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(cModalLayer::isPutAside(dialog));
+
+    // The window loses the focus: the dialog closes beneath the question, which stays.
+    world.logic().setPaused(true);
+    world.logic().setPaused(false);
+    EXPECT_EQ(closes, 1);
+    frames(4);
+    EXPECT_EQ(cModalLayer::getInstance()->getTop(), question);
+
+    // No: the level is back without the dialog.
+    cYesNo::onNo(question->getNoButton());
+    frames(4);
+    EXPECT_FALSE(application->exitQuestion);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(cModalLayer::getInstance()->getTop(), nullptr);
     EXPECT_EQ(closes, 1);
 }
 
