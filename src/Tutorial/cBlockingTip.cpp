@@ -407,6 +407,9 @@ void cBlockingTip::close()
         cDialog::close();
         if (!isAlive(this, serial))
             return;
+        // A close asked for in the same frame (Escape or a press that also paused the level) is spent: left
+        // pending, it would close the tip the next time it shows.
+        m_closePending = false;
         // Only the view the manager tracks reports: a view of the other kind left up by a forced request would
         // otherwise make the newer tip done.
         cTutorials* tutorials = cTutorials::getInstance();

@@ -1,8 +1,10 @@
 // A tip over the board: the real tips manager with the shipped catalogue and views, over a real board of pieces,
 // played through the input layer and the button pass as a frame runs them. A press and a release on the tip's OK
-// or on its text block never reach the piece drawn beneath them.
+// or on its text block never reach the piece drawn beneath them. On the shipped board a tip's box stays inside the
+// window wherever its piece stands, and a lock opened under its tip ends the tip as done.
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "src/Game/Board/Items/cLockedItem.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "tests/src/Tutorial/boardTipsFixture.h"
 
@@ -208,6 +210,7 @@ protected:
                 grid += c < 7 ? " " : (r < 7 ? " / " : "");
             }
         lay(grid);
+        player = std::make_unique<cPlayer>(u"Tester");
         tips = new cTutorials();
     }
     void TearDown() override
@@ -277,4 +280,17 @@ TEST_F(TipsOnTheShippedBoardTest, EveryTipBoxStaysInsideTheWindowWhereverItsPiec
                 expectInside("the general tip");
             }
         }
+}
+
+TEST_F(TipsOnTheShippedBoardTest, ALockOpenedUnderItsTipEndsTheTipAsDone)
+{
+    // The player brought the key: what the tip asked for is done, though he never closed it.
+    cItem* lock = at(3, 4);
+    ASSERT_TRUE(tips->tryShowTip(Tip_CAGE_ELEMENT, lock, at(2, 4)->getPosition(), false));
+    auto* locked = dynamic_cast<cLockedItem*>(lock);
+    ASSERT_NE(locked, nullptr);
+    locked->unlock();
+    EXPECT_EQ(tips->getCurrentView(), nullptr);
+    EXPECT_TRUE(tips->isCompleted(Tip_CAGE_ELEMENT));
+    EXPECT_TRUE(cPlayer::getInstance()->getTutorialShowed(Tip_CAGE_ELEMENT));
 }
