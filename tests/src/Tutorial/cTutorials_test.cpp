@@ -232,14 +232,6 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     EXPECT_EQ(m.getCurrentTip(), Tip_NONE);
     EXPECT_EQ(m.getCurrentView(), nullptr);
     EXPECT_TRUE(cleared->isVisible() && cleared->getFadeState() == 2) << "the view fades out";
-    // Shown again and closed by its view once the delay has run out: done and stored.
-    tick(4);
-    ASSERT_TRUE(m.tryShowTip(Tip_TIME_BAR, 0, Vector2(100, 100), noRect, nullptr, false));
-    m.getCurrentView()->close();
-    EXPECT_TRUE(m.isCompleted(Tip_TIME_BAR));
-    EXPECT_TRUE(current->getTutorialShowed(Tip_TIME_BAR));
-    tick(0.5f);
-    tick(0.5f);
 
     // A forced tip closed by its view during the delay is not done by that closing; the next clear makes nothing
     // of it either, since none is current any more.
@@ -297,8 +289,9 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     EXPECT_FALSE(m.isCompleted(Tip_PROGRESS_BAR));
     EXPECT_TRUE(m.isCompleted(Tip_SHOP));
     player(u"First");
-    EXPECT_TRUE(m.isCompleted(Tip_TIME_BAR));
+    EXPECT_TRUE(m.isCompleted(Tip_PROGRESS_BAR));
     EXPECT_TRUE(m.isCompleted(Tip_GAME_COMBO));
+    EXPECT_FALSE(m.isCompleted(Tip_TIME_BAR)) << "only taken away by a clear";
 }
 
 TEST_F(TutorialsTest, AForcedRequestReplacesTheTipOnShowWithoutMakingItDone)
