@@ -19,7 +19,7 @@ public:
     virtual Bool isCompleted(eTip tip) const = 0;
     // Makes the tip done and stores it in the player.
     virtual void complete(eTip tip) = 0;
-    // Closes the view on show (its tip becomes done unless the tip says otherwise) and restarts the show delay.
+    // Closes the view on show and restarts the show delay; a tip taken away so is not done, and comes again.
     virtual void clear() = 0;
     // Takes the done flags from the current player.
     virtual void updateTutorial() = 0;

@@ -11,6 +11,7 @@
 #include "src/Game/Board/Items/cBasicItem.h"
 #include "src/Tutorial/cTutorials.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -32,6 +33,15 @@ Bool isNone(const Vector2& v)
 Bool isEmpty(const Rect& r)
 {
     return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
+
+// The centre of a block of that extent moved the least so that the block lies within 0 to screen; a block larger
+// than the screen is centred on it.
+Float keepInside(Float centre, Float extent, Float screen)
+{
+    if (extent >= screen)
+        return screen / 2;
+    return std::clamp(centre, extent / 2, screen - extent / 2);
 }
 
 Float frameTime()
@@ -303,6 +313,10 @@ void cBlockingTip::updateTextPosition()
             place.x = t.x - (TextBlockDistScale.x * size.x / 2 + ArrowTargetDistance + TipBlockDistance) * std::cos(a);
             place.y = t.y + (TextBlockDistScale.y * size.y / 2 + ArrowTargetDistance + TipBlockDistance) * std::sin(a);
         }
+        // The block stays whole inside the window wherever its target lies: the places above look only at the
+        // screen's centre, and a target at the board's edge would push the block, text and OK button, partly off.
+        place.x = keepInside(place.x, size.x, 2 * cx);
+        place.y = keepInside(place.y, size.y, 2 * cy);
         const Vector2& now = m_textGround->getPosition();
         if (length(now.x - place.x, now.y - place.y) > 2)
             m_textGround->setPosition(place);
@@ -393,6 +407,9 @@ void cBlockingTip::close()
         cDialog::close();
         if (!isAlive(this, serial))
             return;
+        // A close asked for in the same frame (Escape or a press that also paused the level) is spent: left
+        // pending, it would close the tip the next time it shows.
+        m_closePending = false;
         // Only the view the manager tracks reports: a view of the other kind left up by a forced request would
         // otherwise make the newer tip done.
         cTutorials* tutorials = cTutorials::getInstance();

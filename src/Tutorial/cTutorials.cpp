@@ -1,5 +1,6 @@
 #include "src/Tutorial/cTutorials.h"
 
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cPicture.h"
 #include "engine/core/Guard.h"
 #include "engine/core/cScavenger.h"
@@ -396,11 +397,16 @@ void cTutorials::clear()
     Engine::guard("void cTutorials::clear()", [&] {
         if (m_currentView != nullptr)
         {
-            if (isTip(currentTip))
-                markDone(currentTip);
-            if (m_currentView->isVisible())
-                m_currentView->close();
+            // A tip still on show is taken away by the screen that clears it (the level paused, a panel over it),
+            // not closed by the player: it is not done and comes again when next asked for. Its view closes
+            // without reporting. A view that closed by itself while its tip was current went with its item, which
+            // the player's own move matched: that tip is done.
+            const eTip shown = currentTip;
             currentTip = Tip_NONE;
+            if (cModalLayer::isShowing(m_currentView))
+                m_currentView->close();
+            else if (isTip(shown))
+                markDone(shown);
             m_showDelayCountdown = ShowDelay;
             m_currentView = nullptr;
         }

@@ -115,8 +115,8 @@ public:
     Bool isPossible(eTip tip) const override;
     // Makes the tip done and stores it in the player; the current tip and view are untouched.
     void complete(eTip tip) override;
-    // Closes the current view (its tip becomes done unless NoAutocomplete), restarts the show delay and drops
-    // the pending arrows.
+    // Closes the current view, restarts the show delay and drops the pending arrows. A tip still on show is not
+    // made done (the player did not close it); one whose view already closed by itself is (unless NoAutocomplete).
     void clear() override;
     // Closes and hides the current view at once when it shows this tip; the show delay does not restart.
     void hideTip(eTip tip, Bool force);

@@ -3,7 +3,8 @@
 # and the lightning's continues a saved level (no move is made, so nothing refills the board). Each tip's text block
 # and OK button lie over pieces. The round start's tip is closed by a press and a release on its text block, the
 # lightning's by a press and a release on its OK, as a new player closes the first level's two tips: the tip closes,
-# done, no piece is selected, no move is counted and the board stays as it was.
+# done, no piece is selected, no move is counted and the board stays as it was. Before that, Escape with the round
+# start's tip up pauses the level: the tip goes without being seen, and after Resume it comes back, still not seen.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -44,6 +45,7 @@ close_tip() {
     wait_state 900 "^tip $tip\$ && ^views .*cBlockingTip( |$)" "tip $tip"
     frames 90
     state
+    seen_not "$tip" "shown and read"
     grid=$(state_line grid)
     moves=$(board_value moves)
     button tipok
@@ -78,10 +80,31 @@ close_tip() {
     xdotool mousemove --window "$window" 5 5
 }
 
+# seen_not TIP WHEN: the tip is not done in the last asked state.
+seen_not() {
+    [[ " $(state_line "tips done") " != *" $1 "* ]] || fail "tip $1: seen when $2"
+}
+
 cd "$E2E_DIR/cwd"
 enter_level
+# The round start's tip, past its close block, then Escape: the pause menu takes the level and the tip goes, not
+# seen; over a second of the paused level it stays so.
+wait_state 900 "^tip 1\$ && ^views .*cBlockingTip( |$)" "tip 1"
+frames 90
+key Escape
+wait_state 600 "^views .*cGameMenu( |$) && !cBlockingTip" "the pause menu, the tip gone"
+frames 60
+state
+[[ "$(state_line views)" == *cGameMenu* ]] || fail "the pause menu went"
+seen_not 1 "the pause took it"
+click_button resume
+wait_state 600 "!cGameMenu" "the level again"
 close_tip 1 text
 close_tip 20 ok
 close_level
+# The player keeps what he closed.
+for tip in 1 20; do
+    [ "$(profile_value "tut_TutorialShowed_$tip")" = 1 ] || fail "tip $tip: not kept as seen in the player's file"
+done
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "tipok e2e: passed"

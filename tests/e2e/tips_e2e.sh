@@ -4,7 +4,7 @@
 # board, and once the board rests the lightning offers its tip, which the tips manager shows on its view aimed at
 # the lightning. Past the tip's close block, the presented frame holds the gold arrow at the point the view swings
 # it round and the text block further along (gold rim, night-blue inside, light text), the arrow clear of the
-# block. Escape closes the tip, which is then done, and ten frames later the same places show no tip.
+# block. Its OK closes the tip, which is then done, and ten frames later the same places show no tip.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -96,7 +96,9 @@ expect "(un)?saved .*"
 send keep shown
 expect "kept shown"
 analyse shown
-key Escape
+click_button tipok
+# The pointer off the board again: a piece under it opens its help cloud.
+xdotool mousemove --window "$window" 5 5
 wait_state 600 "!cBlockingTip" "the tip closed"
 frames 10
 state

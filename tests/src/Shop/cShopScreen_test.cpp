@@ -912,7 +912,9 @@ TEST_F(ShopScreenTest, TheCalendarTipComesWhenTheLastColourIsUnlockedForTheCalen
     cShop::onUnlockElementOk(cUnlockUpgradePanel::getInstance());
     EXPECT_EQ(events(), std::vector<String>{"Tip_BUILD_CALENDAR"});
     EXPECT_EQ(tips->getCurrentTip(), Tip_BUILD_CALENDAR);
-    // Once done it is not asked for again.
+    // Read a moment (a frame of the manager's own) and closed by the player: done, and not asked for again.
+    tips->process();
+    cBlockingTip::onButtonClick(tips->getCurrentView()->getOkButton());
     tips->clear();
     frames(40);
     shop->showUnlockElementPanel(3);

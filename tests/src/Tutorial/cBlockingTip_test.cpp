@@ -1,6 +1,7 @@
 #include "src/Tutorial/cBlockingTip.h"
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "tests/src/Tutorial/tipsFixture.h"
 
@@ -276,4 +277,62 @@ TEST_F(BlockingTipTest, EscapeAndClicksElsewhereWaitForTheCountdownButTheButtonW
     EXPECT_FALSE(shown->getTextGround()->isVisible()); // the contents go at once
     // A button that is not a tip's OK button closes nothing.
     cBlockingTip::onButtonClick(nullptr);
+}
+
+TEST_F(BlockingTipTest, ATipAndAWindowOfTheModalLayerNeitherPutTheOtherAside)
+{
+    // A dialog registered with the real modal layer, and the manager's real tip view: the tip points at what lies
+    // beneath it, so it neither takes the screen from the window nor is put aside by it, whichever came first.
+    auto layer = std::make_unique<cModalLayer>();
+    cTutorials& m = tutorials();
+    auto window = std::make_unique<cDialog>(nullptr);
+    window->loadXML(node(R"(<Window Visible="1" Enable="1" Picture="ui/white.png" position="400,300" size="300,200"
+        deep="50"/>)"));
+    window->hide();
+    ASSERT_TRUE(cModalLayer::isRegistered(window.get()));
+    auto bothShow = [&](const char* order) {
+        for (Int i = 0; i < 8; ++i)
+            tick(0.1f);
+        cBlockingTip* tip = m.getCurrentView();
+        ASSERT_NE(tip, nullptr) << order;
+        EXPECT_TRUE(cModalLayer::isShowing(tip)) << order;
+        EXPECT_FALSE(cModalLayer::isPutAside(tip)) << order;
+        EXPECT_TRUE(tip->isEnabled()) << order;
+        EXPECT_TRUE(cModalLayer::isShowing(window.get())) << order;
+        EXPECT_FALSE(cModalLayer::isPutAside(window.get())) << order;
+        EXPECT_TRUE(window->isEnabled()) << order;
+        EXPECT_EQ(layer->getTop(), window.get()) << order;
+    };
+    struct sCase
+    {
+        const char* order;
+        Bool tipFirst;
+    };
+    for (const sCase& c : {sCase{"the tip over the window", false}, sCase{"the window over the tip", true}})
+    {
+        auto showTip = [&] {
+            ASSERT_TRUE(m.tryShowTip(Tip_TIME_BAR, 0, Vector2(100, 100), Rect(), nullptr, true));
+            tick(0.1f);
+        };
+        auto showWindow = [&] {
+            window->showModal(nullptr, nullptr, nullptr);
+            window->enable();
+            tick(0.1f);
+        };
+        if (c.tipFirst)
+        {
+            showTip();
+            showWindow();
+        }
+        else
+        {
+            showWindow();
+            showTip();
+        }
+        bothShow(c.order);
+        m.clear();
+        window->close();
+        for (Int i = 0; i < 8; ++i)
+            tick(0.1f);
+    }
 }

@@ -167,7 +167,7 @@ TEST_F(TutorialsTest, TheShowDelayRunsOutFrameByFrameAndIsPossibleNeverLooksAtIt
     m.clear();
     EXPECT_EQ(m.getShowDelayCountdown(), 3);
     EXPECT_TRUE(m.isPossible(Tip_PROGRESS_BAR));
-    EXPECT_FALSE(m.isPossible(Tip_TIME_BAR)); // done by the clear
+    EXPECT_TRUE(m.isPossible(Tip_TIME_BAR)); // taken away by the clear, not closed: not done
     EXPECT_FALSE(m.isPossible(Tip_NONE));
     tick(1.5f);
     EXPECT_FALSE(m.tryShowTip(Tip_PROGRESS_BAR, 0, Vector2(100, 100), noRect, nullptr, false));
@@ -222,13 +222,16 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     EXPECT_FALSE(m.isPossible(Tip_SHOP));
     cPlayer* current = cPlayer::getInstance();
 
-    // clear: the current tip is done and stored, the delay restarts.
+    // clear takes the tip on show away without its being closed: neither done nor stored, and its view closes
+    // without reporting; the delay restarts.
     ASSERT_TRUE(m.tryShowTip(Tip_TIME_BAR, 0, Vector2(100, 100), noRect, nullptr, false));
+    cBlockingTip* cleared = m.getCurrentView();
     m.clear();
-    EXPECT_TRUE(m.isCompleted(Tip_TIME_BAR));
-    EXPECT_TRUE(current->getTutorialShowed(Tip_TIME_BAR));
+    EXPECT_FALSE(m.isCompleted(Tip_TIME_BAR));
+    EXPECT_FALSE(current->getTutorialShowed(Tip_TIME_BAR));
     EXPECT_EQ(m.getCurrentTip(), Tip_NONE);
     EXPECT_EQ(m.getCurrentView(), nullptr);
+    EXPECT_TRUE(cleared->isVisible() && cleared->getFadeState() == 2) << "the view fades out";
 
     // A forced tip closed by its view during the delay is not done by that closing; the next clear makes nothing
     // of it either, since none is current any more.
@@ -286,8 +289,9 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     EXPECT_FALSE(m.isCompleted(Tip_PROGRESS_BAR));
     EXPECT_TRUE(m.isCompleted(Tip_SHOP));
     player(u"First");
-    EXPECT_TRUE(m.isCompleted(Tip_TIME_BAR));
+    EXPECT_TRUE(m.isCompleted(Tip_PROGRESS_BAR));
     EXPECT_TRUE(m.isCompleted(Tip_GAME_COMBO));
+    EXPECT_FALSE(m.isCompleted(Tip_TIME_BAR)) << "only taken away by a clear";
 }
 
 TEST_F(TutorialsTest, AForcedRequestReplacesTheTipOnShowWithoutMakingItDone)

@@ -1,8 +1,10 @@
 // A tip over the board: the real tips manager with the shipped catalogue and views, over a real board of pieces,
 // played through the input layer and the button pass as a frame runs them. A press and a release on the tip's OK
-// or on its text block never reach the piece drawn beneath them.
+// or on its text block never reach the piece drawn beneath them. On the shipped board a tip's box stays inside the
+// window wherever its piece stands, and a lock opened under its tip ends the tip as done.
 #include "engine/Ui/cButtonPrototype.h"
 #include "engine/Ui/cTextAnimButton.h"
+#include "src/Game/Board/Items/cLockedItem.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "tests/src/Tutorial/boardTipsFixture.h"
 
@@ -184,4 +186,111 @@ TEST_F(TipsOverBoardTest, APressAndReleaseOnATipsTextBlockNeverReachThePieceBene
         EXPECT_EQ(game->steps, 0);
         EXPECT_EQ(text(), TextGrid::normalize(oneMove)) << "no piece moved";
     }
+}
+
+namespace
+{
+
+// The shipped board (8 x 8 cells of 64 pixels, right of the window's middle) with the shipped tips manager and
+// views, in the 800 x 600 window of the shipped settings; locked pieces at the board's corners and edges.
+class TipsOnTheShippedBoardTest : public cSpecialItemsFixture
+{
+protected:
+    void SetUp() override
+    {
+        cTutorials::hooks = sTipHooks();
+        make(8, 8);
+        String grid;
+        for (UInt r = 0; r < 8; ++r)
+            for (UInt c = 0; c < 8; ++c)
+            {
+                grid += std::to_string((c + 2 * r) % 5);
+                if (isAnchor(c, r))
+                    grid += "L";
+                grid += c < 7 ? " " : (r < 7 ? " / " : "");
+            }
+        lay(grid);
+        player = std::make_unique<cPlayer>(u"Tester");
+        tips = new cTutorials();
+    }
+    void TearDown() override
+    {
+        tips->clear();
+        delete tips;
+        cTutorials::hooks = sTipHooks();
+        cSpecialItemsFixture::TearDown();
+    }
+
+    static Bool isAnchor(UInt c, UInt r) { return (c == 0 || c == 3 || c == 7) && (r == 0 || r == 4 || r == 7); }
+
+    cTutorials* tips = nullptr;
+};
+
+} // namespace
+
+TEST_F(TipsOnTheShippedBoardTest, EveryTipBoxStaysInsideTheWindowWhereverItsPieceStands)
+{
+    const Float width = 2 * cTutorials::screenCenterX;
+    const Float height = 2 * cTutorials::screenCenterY;
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    // The box: the text ground, which carries the text and the OK button.
+    auto expectInside = [&](const char* form) {
+        cBlockingTip* view = tips->getCurrentView();
+        ASSERT_NE(view, nullptr) << form;
+        const cPicture* box = view->getTextGround();
+        ASSERT_TRUE(box->isVisible()) << form;
+        const Vector2 at = box->getPosition();
+        const Vector2 size = box->getSize();
+        EXPECT_TRUE(at.x - size.x / 2 >= 0 && at.y - size.y / 2 >= 0 && at.x + size.x / 2 <= width &&
+                    at.y + size.y / 2 <= height)
+            << form << ": the box spans " << at.x - size.x / 2 << "," << at.y - size.y / 2 << " to "
+            << at.x + size.x / 2 << "," << at.y + size.y / 2;
+        tips->clear();
+    };
+    for (UInt r = 0; r < 8; ++r)
+        for (UInt c = 0; c < 8; ++c)
+        {
+            if (!isAnchor(c, r))
+                continue;
+            cItem* lock = at(c, r);
+            ASSERT_NE(lock, nullptr);
+            // Aimed at the piece itself, from each neighbour (a key beside the lock), and from the far side of the
+            // board.
+            std::vector<std::pair<String, Vector2>> targets = {{"the piece itself", Vector2(-1, -1)},
+                                                               {"the far corner", at(7 - c, 7 - r)->getPosition()}};
+            for (Int dr = -1; dr <= 1; ++dr)
+                for (Int dc = -1; dc <= 1; ++dc)
+                    if ((dc != 0 || dr != 0) && Int(c) + dc >= 0 && Int(c) + dc < 8 && Int(r) + dr >= 0 &&
+                        Int(r) + dr < 8)
+                        targets.emplace_back("the neighbour " + std::to_string(dc) + "," + std::to_string(dr),
+                                             at(UInt(Int(c) + dc), UInt(Int(r) + dr))->getPosition());
+            for (const auto& [name, target] : targets)
+            {
+                SCOPED_TRACE("the lock at " + std::to_string(c) + "," + std::to_string(r) + ", aimed from " + name);
+                ASSERT_TRUE(tips->tryShowTip(Tip_CAGE_ELEMENT, lock, target, true));
+                expectInside("the board's item tip");
+            }
+            // A general tip at the piece, with no rectangle, on either view.
+            for (Int kind : {0, 1})
+            {
+                SCOPED_TRACE("a general tip at " + std::to_string(c) + "," + std::to_string(r) + " on view " +
+                             std::to_string(kind));
+                ASSERT_TRUE(tips->tryShowTip(Tip_TIME_BAR, kind, lock->getPosition(), Rect{}, nullptr, true));
+                expectInside("the general tip");
+            }
+        }
+}
+
+TEST_F(TipsOnTheShippedBoardTest, ALockOpenedUnderItsTipEndsTheTipAsDone)
+{
+    // The player brought the key: what the tip asked for is done, though he never closed it.
+    cItem* lock = at(3, 4);
+    ASSERT_TRUE(tips->tryShowTip(Tip_CAGE_ELEMENT, lock, at(2, 4)->getPosition(), false));
+    auto* locked = dynamic_cast<cLockedItem*>(lock);
+    ASSERT_NE(locked, nullptr);
+    locked->unlock();
+    EXPECT_EQ(tips->getCurrentView(), nullptr);
+    EXPECT_TRUE(tips->isCompleted(Tip_CAGE_ELEMENT));
+    EXPECT_TRUE(cPlayer::getInstance()->getTutorialShowed(Tip_CAGE_ELEMENT));
 }

@@ -140,7 +140,11 @@ void cLockedItem::unlock()
         BlockerSupport::fireEffect("MatchCage", position);
         if (cTutorials* tips = cTutorials::getInstance();
             tips != nullptr && tips->getCurrentView() != nullptr && tips->currentTip == Tip_CAGE_ELEMENT)
+        {
+            // The player brought the key: the tip has done its work. Clearing alone would leave it to come again.
+            tips->complete(Tip_CAGE_ELEMENT);
             tips->clear();
+        }
         release();
     });
 }

@@ -27,9 +27,12 @@ protected:
         board->checkTips();
     }
 
-    // The tip on show has closed; its show delay has passed.
+    // The tip on show read a moment, closed by the player with its OK and let go; its show delay has passed.
     void closeAndWait()
     {
+        wait(0.5f);
+        if (cBlockingTip* view = tips->getCurrentView())
+            cBlockingTip::onButtonClick(view->getOkButton());
         tips->clear();
         wait(tips->ShowDelay + 0.1f);
     }
