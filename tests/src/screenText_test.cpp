@@ -204,6 +204,21 @@ protected:
         return view;
     }
 
+    // The shop screen under its module with its hearts button, shown and prepared as the module leaves it.
+    cShop* openShop()
+    {
+        auto* module = new cShopModule(nullptr);
+        auto* shop = new cShop(module);
+        shop->resetShop();
+        shop->attachHeartsButton();
+        module->show();
+        module->enable();
+        shop->enable();
+        module->isPrepared = true;
+        world.runFrames(2);
+        return shop;
+    }
+
     // Draws the controls once and returns the glyph quads drawn with the line's font image, in window pixels.
     std::vector<Rect> drawnQuads(const UI::CONTROL_LIST& controls, const cTexture* font)
     {
@@ -607,15 +622,7 @@ TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
     // Six digits on the counters.
     cPlayer::getInstance()->setStars(5);
     cPlayer::getInstance()->setScores(987654);
-    auto* module = new cShopModule(nullptr);
-    auto* shop = new cShop(module);
-    shop->resetShop();
-    shop->attachHeartsButton();
-    module->show();
-    module->enable();
-    shop->enable();
-    module->isPrepared = true;
-    world.runFrames(2);
+    cShop* shop = openShop();
     // The enemy's speech box, as the cursor resting on the cloud fades it in.
     shop->getEnemyTooltip()->show();
     shop->getEnemyTooltip()->setAlphaTree(1);
@@ -706,14 +713,7 @@ TEST_F(ScreenTextTest, EveryHouseBadgeKeepsItsNameClearOfItsHammer)
 {
     const Rect hammer = badgeHammer();
     ASSERT_GT(hammer.right, hammer.left) << "no hammer on the badge";
-    auto* module = new cShopModule(nullptr);
-    auto* shop = new cShop(module);
-    shop->resetShop();
-    module->show();
-    module->enable();
-    shop->enable();
-    module->isPrepared = true;
-    world.runFrames(2);
+    cShop* shop = openShop();
     // Every house's badge, whichever the shop offers now: the huts first, the towers once the huts stand.
     ASSERT_EQ(shop->getHouses().size(), 6u);
     for (cHouse* house : shop->getHouses())
