@@ -149,6 +149,10 @@ void cComics::onNextClick(Engine::cButtonPrototype*)
             comics->m_spedUp = true;
             return;
         }
+        // A page whose text is still fading in is shown whole first: the press that meets the text coming in
+        // never turns the page away before it could be read; the next press turns it.
+        if (!comics->switching && comics->showSceneWhole())
+            return;
         comics->nextScene();
     });
 }
@@ -172,6 +176,20 @@ void cComics::nextScene()
     }
     else
         finish();
+}
+
+Bool cComics::showSceneWhole()
+{
+    if (currentScene >= scenes.size())
+        return false;
+    Bool fading = false;
+    forEachItem(scenes[currentScene], [&](auto& item) {
+        if (!item.isFadingIn())
+            return;
+        fading = true;
+        item.showWhole();
+    });
+    return fading;
 }
 
 void cComics::enabled()

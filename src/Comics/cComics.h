@@ -2,8 +2,9 @@
 // The comics screen: plays the introduction (number 0) or the ending (number 1) of "Comics/Comics.xml" scene by
 // scene. Each scene is a timed arrangement of pictures (some with particle effects), text lines and wrapped texts,
 // framed by a camera that zooms about a moving centre; scenes change behind a fade, Next runs to the next wrapped
-// text (a hundred times faster) or to the next scene, Skip ends at once. At the end the screen fades to opaque
-// once and the application is told, which advances the story and starts the next screen.
+// text (a hundred times faster), shows whole what is still fading in, or goes to the next scene; Skip ends at once.
+// At the end the screen fades to opaque once and the application is told, which advances the story and starts the
+// next screen.
 // One at a time: whoever wants a comics played constructs it, the comics module builds its scenes and starts it
 // and deletes it when it goes to sleep. A root view; its items, buttons and fade are its children.
 #include "engine/Ui/Back/cBack.h"
@@ -107,6 +108,8 @@ public:
     // The closing fade has ended: the application's turn (cApplication::onComicsFinished), which advances the story
     // and starts the next screen.
     static void onFadeOutComics(void* data);
+    // A wrapped text still to come: the scene runs a hundred times faster to it. Else, while something of the scene
+    // is still fading in, it is shown whole at once; else the next scene, or the end after the last one.
     static void onNextClick(Engine::cButtonPrototype* button);
     static void onSkipClick(Engine::cButtonPrototype* button);
 
@@ -131,8 +134,22 @@ public:
     cSound* getMusic() const { return music; }
 
 protected:
+    // Calls the action with every item of the scene: texts, wrapped texts, pictures, static pictures.
+    template <class F> static void forEachItem(const sScene& scene, F&& action)
+    {
+        for (auto* item : scene.texts)
+            action(*item);
+        for (auto* item : scene.multilineTexts)
+            action(*item);
+        for (auto* item : scene.pictures)
+            action(*item);
+        for (auto* item : scene.staticPictures)
+            action(*item);
+    }
     // Advances the target scene: a switch behind the fade, or the end after the last scene.
     void nextScene();
+    // Ends every fade-in still running in the scene on screen: whether there was one.
+    Bool showSceneWhole();
     // Puts every item of the scene where the camera shows it and starts the items whose time has come.
     void layOut(const sScene& scene);
     // Stops and releases the music when there is one.

@@ -28,6 +28,10 @@ public:
     void startShowing();
     // Fades the element out at its fade-out rate, or at once (on the next step) without one.
     void startHiding();
+    // Whether the element is on screen with its fade-in still running.
+    Bool isFadingIn() const { return shown && alphaSpeed > 0 && this->isVisible(); }
+    // Ends a running fade-in at once: the element stands at full alpha.
+    void showWhole();
 
     Float timeShow = 0;
     // Counts down while shown; 0 means the element stays until the scene ends.
@@ -113,4 +117,12 @@ template <class T> void cComicsItem<T>::startHiding()
     // Without a fade-out rate the element vanishes: any step brings the alpha to 0.
     alphaSpeed = speedHiding < 0 ? speedHiding : -10000.0f;
     timeShowing = 0;
+}
+
+template <class T> void cComicsItem<T>::showWhole()
+{
+    if (!isFadingIn())
+        return;
+    alphaSpeed = 0;
+    this->setAlpha(1.0f);
 }

@@ -82,26 +82,10 @@ void cComics::process()
         {
             switching = false;
             fade->start(fadeSceneIn);
-            for (auto* item : scene.texts)
-            {
-                item->hide();
-                item->disable();
-            }
-            for (auto* item : scene.multilineTexts)
-            {
-                item->hide();
-                item->disable();
-            }
-            for (auto* item : scene.pictures)
-            {
-                item->hide();
-                item->disable();
-            }
-            for (auto* item : scene.staticPictures)
-            {
-                item->hide();
-                item->disable();
-            }
+            forEachItem(scene, [](auto& item) {
+                item.hide();
+                item.disable();
+            });
             currentScene = targetScene;
             pendingCues = scenes[currentScene].cueTimes;
             // The cues a Next was running to are gone with the scene.

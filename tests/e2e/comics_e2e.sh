@@ -3,8 +3,9 @@
 # menu starts it, and its Next and Skip buttons are clicked. The frames read back show the first scene's picture
 # (the moon), title and no caption yet 0.9 s into it; after Next the caption has come up (the scene runs a hundred
 # times faster to it, then the caption fades in); after the second Next the second scene's picture (the
-# neighbour's red cloak) with no caption yet 0.9 s into it; after Skip the screen closes to black over the buttons,
-# and the story goes on in the first level, once. Each reading lets the frame settle with the clock held still.
+# neighbour's red cloak) with no caption yet 0.9 s into it; a Next while that caption fades in shows it whole, and
+# a second later the page still stands with it; after Skip the screen closes to black over the buttons, and the
+# story goes on in the first level, once. Each reading lets the frame settle with the clock held still.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -83,6 +84,20 @@ check second cloak "$CLOAK"
 check second moon "!($MOON)"
 [ "${WHITE[second]}" -lt 20 ] || fail "the old caption stayed: ${WHITE[second]} white pixels"
 [ "${GOLD[second]}" -gt 100 ] || fail "no title in the second scene: ${GOLD[second]} gold pixels"
+
+# Next while the last page's caption is still fading in: the caption stands whole, and a second later the page is
+# still there with it; the press turned no page and did not end the comics.
+wait_state 600 "^comics 0 scene 1 .*caption shown 0\.[1-9]" "the second caption fading in"
+click_button next
+state
+[[ "$(state_line comics)" =~ caption\ shown\ 1\.00 ]] || fail "Next left the caption fading: $(state_line comics)"
+frames 60
+settle_and_sample whole
+state
+[[ "$(state_line comics)" =~ ^0\ scene\ 1\ target\ 1\ time\ .*caption\ shown\ 1\.00$ ]] ||
+    fail "Next during the caption's fade-in moved on: $(state_line comics)"
+check whole cloak "$CLOAK"
+[ "${WHITE[whole]}" -gt 300 ] || fail "the caption did not stand after Next: ${WHITE[whole]} white pixels"
 
 # Skip: the screen closes to black, the buttons too, and the story goes on in the first level, once.
 click_button skip

@@ -10,7 +10,9 @@
 #include "engine/Ui/YesNo/cYesNo.h"
 #include "engine/Ui/cBorder.h"
 #include "engine/Ui/cNewProfile.h"
+#include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
+#include "engine/graphics/decode/decodePng.h"
 #include "engine/resources/cTexture.h"
 #include "engine/text/cLetter.h"
 #include "engine/text/cTextLine.h"
@@ -200,6 +202,21 @@ protected:
         loose.push_back(view);
         serials[view] = view->getSerial();
         return view;
+    }
+
+    // The shop screen under its module with its hearts button, shown and prepared as the module leaves it.
+    cShop* openShop()
+    {
+        auto* module = new cShopModule(nullptr);
+        auto* shop = new cShop(module);
+        shop->resetShop();
+        shop->attachHeartsButton();
+        module->show();
+        module->enable();
+        shop->enable();
+        module->isPrepared = true;
+        world.runFrames(2);
+        return shop;
     }
 
     // Draws the controls once and returns the glyph quads drawn with the line's font image, in window pixels.
@@ -605,15 +622,7 @@ TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
     // Six digits on the counters.
     cPlayer::getInstance()->setStars(5);
     cPlayer::getInstance()->setScores(987654);
-    auto* module = new cShopModule(nullptr);
-    auto* shop = new cShop(module);
-    shop->resetShop();
-    shop->attachHeartsButton();
-    module->show();
-    module->enable();
-    shop->enable();
-    module->isPrepared = true;
-    world.runFrames(2);
+    cShop* shop = openShop();
     // The enemy's speech box, as the cursor resting on the cloud fades it in.
     shop->getEnemyTooltip()->show();
     shop->getEnemyTooltip()->setAlphaTree(1);
@@ -671,6 +680,76 @@ TEST_F(ScreenTextTest, ShopAndItsPanelsKeepTheirWordsInPlace)
     world.runFrames(1);
     ASSERT_TRUE(scroll->getBuildButtonText()->isVisible());
     expectCaptionsInPlace("scroll naming the missing houses", 8);
+}
+
+// The hammer painted on the houses' badges: the bounds of the white pixels of the shipped badge picture, as
+// fractions of its width and height.
+Rect badgeHammer()
+{
+    std::ifstream file(std::filesystem::path(BuildPaths::bakedData()) / "textures" / "shop" / "build_button.png",
+                       std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const sDecodedImage image =
+        decodePng(std::span<const Byte>(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()));
+    UInt left = image.width, top = image.height, right = 0, bottom = 0;
+    for (UInt y = 0; y < image.height; ++y)
+        for (UInt x = 0; x < image.width; ++x)
+        {
+            const Byte* bgra = image.pixels.data() + y * image.pitch + x * 4;
+            if (std::min({bgra[0], bgra[1], bgra[2]}) < 200 || bgra[3] < 200)
+                continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+    if (right == 0)
+        return Rect{};
+    const Float w = Float(image.width), h = Float(image.height);
+    return Rect{Float(left) / w, Float(top) / h, Float(right) / w, Float(bottom) / h};
+}
+
+TEST_F(ScreenTextTest, EveryHouseBadgeKeepsItsNameClearOfItsHammer)
+{
+    const Rect hammer = badgeHammer();
+    ASSERT_GT(hammer.right, hammer.left) << "no hammer on the badge";
+    cShop* shop = openShop();
+    // Every house's badge, whichever the shop offers now: the huts first, the towers once the huts stand.
+    ASSERT_EQ(shop->getHouses().size(), 6u);
+    for (cHouse* house : shop->getHouses())
+        house->getBuildButton()->show();
+    world.runFrames(2);
+    struct sLook
+    {
+        eButtonState state;
+        const char* name;
+    };
+    const sLook looks[] = {{BS_NORMAL, "at rest"}, {BS_HOVER, "under the pointer"}, {BS_PRESSED, "held down"}};
+    for (const sLook& look : looks)
+        for (cHouse* house : shop->getHouses())
+        {
+            cTextAnimButton* badge = house->getBuildButton();
+            badge->setState(look.state);
+            SCOPED_TRACE(toString(house->getNumberString()) + " " + look.name);
+            const std::vector<Rect> drawn = drawnQuads({badge}, badge->getCurrentTexture());
+            ASSERT_EQ(drawn.size(), 1u);
+            const Rect& b = drawn.front();
+            const Float w = b.right - b.left, h = b.bottom - b.top;
+            const Rect icon{b.left + w * hammer.left, b.top + h * hammer.top, b.left + w * hammer.right,
+                            b.top + h * hammer.bottom};
+            Int named = 0;
+            for (const sCaption& caption : captions())
+            {
+                if (!within(caption.line, badge))
+                    continue;
+                ++named;
+                EXPECT_FALSE(cross(caption.bounds, icon) || gap(caption.bounds, icon) < 2)
+                    << describe(caption.line) << " at " << describe(caption.bounds) << " meets the hammer at "
+                    << describe(icon);
+            }
+            EXPECT_EQ(named, 1);
+            badge->setState(BS_NORMAL);
+        }
 }
 
 TEST_F(ScreenTextTest, TheAchievementBannerShowsEveryDescriptionWholeClearOfTheLevelsCounters)

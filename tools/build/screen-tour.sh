@@ -3,7 +3,8 @@
 # the driven program (game_driver) runs each route on a private Xvfb display with a prepared player, waiting on the
 # program's state lines and never on the clock, and leaves the presented frames as PNG files. Buttons are pictured
 # at rest, under the pointer ("hover") and held down ("press", the pointer then leaves before the release, so the
-# press clicks nothing).
+# press clicks nothing). What it drives (the game, game_driver, the screen sampler, the end-to-end data folder) is
+# built in the build folder first, so a folder made by ./run serves as well as one made by ./check.
 #
 #   tools/build/screen-tour.sh <build folder> <output folder> [route ...]
 #
@@ -19,13 +20,22 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 E2E=$(cd "$HERE/../../tests/e2e" && pwd)
 
 if [ "${1:-}" != --route ]; then
-    [ $# -ge 2 ] || { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+    [ $# -ge 2 ] || { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
     build=$(cd "$1" && pwd)
     mkdir -p "$2"
     out=$(cd "$2" && pwd)
     shift 2
     routes=("$@")
     [ ${#routes[@]} -gt 0 ] || routes=(menus story shop notice finish questions)
+    # The routes drive the game's test program on the end-to-end data folder, which a build folder made by ./run
+    # (tools/build/build-game.sh) does not hold, as it builds the game alone: they are built here, with the game
+    # and the screen sampler, from the current sources (ninja does nothing for those up to date).
+    cmake --build "$build" --target kavorim game_driver screen_sample e2e_data >"$out/build.log" 2>&1 || {
+        tail -n 20 "$out/build.log"
+        echo "could not build the tour's programs and data in $build (see $out/build.log); a folder configured" \
+            "with -DKAV_TESTS=OFF has none"
+        exit 1
+    }
     failed=0
     for route in "${routes[@]}"; do
         echo "--- $route"

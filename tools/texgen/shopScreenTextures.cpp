@@ -200,14 +200,16 @@ cCanvas drawSpeechTail()
     return canvas;
 }
 
-// A house's build button: the plain green button with a white hammer on its left, handle and head.
+// A house's build button: the plain green button with a white hammer on its left, handle and head. The badge is
+// drawn at half this size with the house's name centred 12 pixels right of its middle, so the hammer keeps to the
+// left quarter (x 12 to 45 here) and the longest name ("Tower 6") stands clear of it.
 cCanvas drawBuildButton()
 {
     cCanvas canvas = drawPlainButton();
     canvas.paint(
         [](sPoint p) {
-            return std::min(segmentDistance(p, {30, 50}, {52, 22}) - 4.5f,
-                            segmentDistance(p, {40, 12}, {64, 30}) - 7.5f);
+            return std::min(segmentDistance(p, {15.2f, 45.8f}, {31, 25.6f}) - 3.25f,
+                            segmentDistance(p, {22.4f, 18.4f}, {39.7f, 31.4f}) - 5.4f);
         },
         [](sPoint) { return white; });
     return canvas;

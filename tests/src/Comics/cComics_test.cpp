@@ -275,6 +275,57 @@ TEST_F(ComicsTest, NextRunsToTheNextCueAHundredTimesFasterThenToTheNextScene)
     EXPECT_EQ(comics->getSceneTime(), 0);
 }
 
+TEST_F(ComicsTest, NextWhileSomethingFadesInShowsItWholeAndOnlyTheNextPressTurnsThePage)
+{
+    // The caption is the scene's only cue (1 s, in for half a second); the picture comes in after it, over a second,
+    // and goes out again from 2.5 s on.
+    load(R"(<Comics>
+      <Comics1>
+        <Scene1 TimeShowing="4">
+          <MultilineTexts><M String="" size="300,100" TimeShow="1" SpeedShowing="2"/></MultilineTexts>
+          <Pictures>
+            <P Picture="ui/white.png" size="10,10" TimeShow="2" SpeedShowing="1" TimeShowing="0.5" SpeedHiding="1"/>
+          </Pictures>
+        </Scene1>
+        <Scene2 TimeShowing="4"/>
+      </Comics1>
+    </Comics>)");
+    cComics* comics = play();
+    const cComics::sScene& scene = comics->getScenes()[0];
+    auto* caption = scene.multilineTexts[0];
+    auto* picture = scene.pictures[0];
+
+    // 1.25 s: the cue is behind, the caption half way in.
+    frames(5);
+    ASSERT_TRUE(comics->getPendingCues().empty());
+    ASSERT_EQ(caption->getAlpha(), 0.5f);
+    cComics::onNextClick(comics->getNextButton());
+    EXPECT_EQ(caption->getAlpha(), 1);
+    EXPECT_FALSE(comics->isSwitching());
+    EXPECT_EQ(comics->getTargetScene(), 0u);
+    EXPECT_EQ(speed(), 1);
+    // The page plays on with its text standing whole.
+    frames(2);
+    EXPECT_EQ(caption->getAlpha(), 1);
+    EXPECT_TRUE(shown(caption));
+    EXPECT_EQ(comics->getSceneTime(), 1.75f);
+
+    // 2.25 s: the picture on its way in is shown whole the same way.
+    frames(2);
+    ASSERT_EQ(picture->getAlpha(), 0.25f);
+    cComics::onNextClick(comics->getNextButton());
+    EXPECT_EQ(picture->getAlpha(), 1);
+    EXPECT_FALSE(comics->isSwitching());
+
+    // 2.75 s: nothing is coming in, the picture is on its way out: the next press turns the page.
+    frames(2);
+    ASSERT_EQ(picture->getAlpha(), 0.75f);
+    cComics::onNextClick(comics->getNextButton());
+    EXPECT_EQ(picture->getAlpha(), 0.75f);
+    EXPECT_TRUE(comics->isSwitching());
+    EXPECT_EQ(comics->getTargetScene(), 1u);
+}
+
 TEST_F(ComicsTest, ASceneThatEndsDarkensThenGivesWayToTheNext)
 {
     load(threeScenes);
