@@ -73,7 +73,8 @@ public:
     void setPosition(const Vector2& position) override;
     void setRenderType(const UInt& value) override;
     void setAnimFrame(UInt frame) override;
-    // Own depth = depth + 6 x colour + level; the shadow one below, the prize level, the overlay two above.
+    // Own depth = depth + 6 x colour + level; the shadow one below, the prize level, the overlay two above; the help
+    // cloud above every piece of the board.
     void setDeep(const Float& deep) override;
     void clicked() override;
     void hovered() override;
