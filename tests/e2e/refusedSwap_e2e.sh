@@ -20,39 +20,22 @@ KINDS=--------/--------/---B----/--------/--------/--------/--------/--------
 write_level_save "$GRID" --kinds="$KINDS" --moves 30
 
 # star LABEL: STAR, the middle of the star's yellow along the row through cells (2,2) and (3,2), in pixels right of
-# the centre of (2,2), from strips 2 pixels wide and 41 high across both cells and half of each beside them; -999
-# when the colour shows nowhere.
+# the centre of (2,2).
 star() {
-    local x0 y0 dx x yellow sum=0 n=0
-    read -r x0 y0 <<<"$(cell_point 2 2)"
-    read -r _ _ dx _ <<<"$(state_line cells)"
-    for ((x = x0 - dx + 8; x < x0 + 2 * dx - 8; x += 2)); do
-        send count "$x" $((y0 - 20)) $((x + 1)) $((y0 + 20)) 200 255 170 255 0 120
-        expect "count [0-9]+"
-        yellow=${ANSWER#count }
-        sum=$((sum + yellow * (x + 1 - x0))) n=$((n + yellow))
-    done
-    STAR=$((n > 0 ? sum / n : -999))
+    colour_middle 2 2 200 255 170 255 0 120
+    STAR=$MIDDLE
     echo "$1: the star at $STAR"
-}
-
-# at_frame N: runs frames until N frames have run since the frame FROM.
-at_frame() {
-    local now
-    now=$(frame_now)
-    [ $((FROM + $1 - now)) -ge 0 ] || fail "frame $1 after $FROM has passed already (now $((now - FROM)))"
-    [ $((FROM + $1 - now)) -eq 0 ] || frames $((FROM + $1 - now))
 }
 
 # refused LABEL: the nudge read from the frames counted from FROM (the star towards the diamond by at least 3 of the
 # 6 pixels it goes, 4 frames on; home again 30 frames on), then the board as it was and the cues of one refusal.
 refused() {
-    at_frame 4
+    at_frame "$FROM" 4
     star "$1, on the nudge"
     [ $((STAR - REST)) -ge 3 ] && [ $((STAR - REST)) -le 10 ] ||
         fail "$1: on the nudge the star is at $STAR, at rest at $REST"
     release
-    at_frame 30
+    at_frame "$FROM" 30
     star "$1, after the nudge"
     [ $((STAR - REST)) -ge -2 ] && [ $((STAR - REST)) -le 2 ] || fail "$1: the star did not come home: $STAR"
     state
