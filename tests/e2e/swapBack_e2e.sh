@@ -25,36 +25,18 @@ grep -qE 'InterchangeTime="0.25"' "$E2E_DATA/Balance.xml" && grep -qE 'Incorrect
     fail "the tuning table's swap times are not the ones this run counts frames for"
 
 # places LABEL: STAR and DIAMOND, the middle of the star's yellow and of the diamond's blue along the row through
-# cells (2,2) and (3,2), in pixels right of the centre of (2,2) (the next cell's centre lies one pitch further on),
-# from strips 4 pixels wide and 41 high across both cells; -999 when the colour shows nowhere.
+# cells (2,2) and (3,2), in pixels right of the centre of (2,2); PITCH the cells' pitch.
 places() {
-    local x0 y0 dx x yellow blue ysum=0 yn=0 bsum=0 bn=0
-    read -r x0 y0 <<<"$(cell_point 2 2)"
-    read -r _ _ dx _ <<<"$(state_line cells)"
-    for ((x = x0 - dx + 8; x < x0 + 2 * dx - 8; x += 4)); do
-        send count "$x" $((y0 - 20)) $((x + 3)) $((y0 + 20)) 200 255 170 255 0 120
-        expect "count [0-9]+"
-        yellow=${ANSWER#count }
-        send count "$x" $((y0 - 20)) $((x + 3)) $((y0 + 20)) 20 120 60 170 190 255
-        expect "count [0-9]+"
-        blue=${ANSWER#count }
-        ysum=$((ysum + yellow * (x + 2 - x0))) yn=$((yn + yellow))
-        bsum=$((bsum + blue * (x + 2 - x0))) bn=$((bn + blue))
-    done
-    STAR=$((yn > 0 ? ysum / yn : -999)) DIAMOND=$((bn > 0 ? bsum / bn : -999)) PITCH=$dx
+    colour_middle 2 2 200 255 170 255 0 120
+    STAR=$MIDDLE
+    colour_middle 2 2 20 120 60 170 190 255
+    DIAMOND=$MIDDLE
+    read -r _ _ PITCH _ <<<"$(state_line cells)"
     echo "$1: the star at $STAR, the diamond at $DIAMOND (pitch $PITCH)"
 }
 
 # within VALUE LOW HIGH: LOW <= VALUE <= HIGH.
 within() { [ "$1" -ge "$2" ] && [ "$1" -le "$3" ]; }
-
-# at_frame N: runs frames until N frames have run since the press.
-at_frame() {
-    local now
-    now=$(frame_now)
-    [ $((PRESSED + $1 - now)) -ge 0 ] || fail "frame $1 after the press has passed already (now $((now - PRESSED)))"
-    [ $((PRESSED + $1 - now)) -eq 0 ] || frames $((PRESSED + $1 - now))
-}
 
 cd "$E2E_DIR/cwd"
 enter_level --no-sound
@@ -73,13 +55,13 @@ state
 [ -z "$(state_line selected)" ] || fail "a piece is still selected: $(state_line selected)"
 # On the way: in the frame that took the press the trade made its first step; five more, and each piece has gone
 # about a third of the way (an eased start), overlapping the other.
-at_frame 5
+at_frame "$PRESSED" 5
 places "on the way"
 within "$STAR" 10 $((PITCH / 2)) && within "$DIAMOND" $((PITCH / 2)) $((PITCH - 10)) ||
     fail "on the way, the star is at $STAR and the diamond at $DIAMOND"
 release
 # Arrived, the faces turned back, waiting: each piece in the other's cell.
-at_frame 26
+at_frame "$PRESSED" 26
 places "waiting"
 within "$STAR" $((PITCH - 3)) $((PITCH + 3)) && within "$DIAMOND" -3 3 ||
     fail "while waiting, the star is at $STAR and the diamond at $DIAMOND"

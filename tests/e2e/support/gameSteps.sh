@@ -1,8 +1,8 @@
 # Steps of the game shared by the driven runs, sourced after xsession.sh: tips, moves on the board, the player's
 # files. Every step waits on the driver's state.
-# Helpers: no_logos, shot, frame_now, skip_logos, dismiss_tips, enter_level, close_level, board_value, cell_point,
-# colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish, show_board, write_player,
-# write_level_save, profile_value, tips_seen, anna_beside_damaged_bob.
+# Helpers: no_logos, shot, frame_now, at_frame, skip_logos, dismiss_tips, enter_level, close_level, board_value,
+# cell_point, colour_middle, colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish,
+# show_board, write_player, write_level_save, profile_value, tips_seen, anna_beside_damaged_bob.
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
 E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -24,6 +24,15 @@ shot() {
 frame_now() {
     state
     state_line frame
+}
+
+# at_frame FROM N: runs frames until N frames have run since the frame FROM (a frame_now taken before); fails when
+# they have run already.
+at_frame() {
+    local now
+    now=$(frame_now)
+    [ $(($1 + $2 - now)) -ge 0 ] || fail "frame $2 after frame $1 has passed already (now $((now - $1)))"
+    [ $(($1 + $2 - now)) -eq 0 ] || frames $(($1 + $2 - now))
 }
 
 # skip_logos: the logos clicked away as they come (the first stays its time whatever comes), until the main menu.
@@ -123,6 +132,23 @@ cell_point() {
     local x0 y0 dx dy
     read -r x0 y0 dx dy <<<"$(state_line cells)"
     echo "$((x0 + $1 * dx)) $((y0 + $2 * dy))"
+}
+
+# colour_middle C R RED GREEN BLUE: MIDDLE, the middle of the colour's pixels along the row through cell (C,R) and the
+# next cell right, in pixels right of the centre of (C,R) (the next cell's centre lies one pitch further on), in the
+# presented frame and from the state asked last: strips 2 pixels wide and 41 high from half a cell left of (C,R) to
+# half a cell right of the next; each channel a range "LOW HIGH". -999 when the colour shows nowhere.
+colour_middle() {
+    local x0 y0 dx x count sum=0 n=0
+    read -r x0 y0 <<<"$(cell_point "$1" "$2")"
+    read -r _ _ dx _ <<<"$(state_line cells)"
+    for ((x = x0 - dx + 8; x < x0 + 2 * dx - 8; x += 2)); do
+        send count "$x" $((y0 - 20)) $((x + 1)) $((y0 + 20)) "${@:3}"
+        expect "count [0-9]+"
+        count=${ANSWER#count }
+        sum=$((sum + count * (x + 1 - x0))) n=$((n + count))
+    done
+    MIDDLE=$((n > 0 ? sum / n : -999))
 }
 
 # The colours the pieces' lit faces show at their cells' centres, by colour number.

@@ -117,6 +117,7 @@ void cCagedItem::clicked()
 {
     cItem::clicked();
     BlockerSupport::playCue("ItemCantMove");
+    refuseSelectedNeighbour();
 }
 
 void cCagedItem::checkTutorialShow()

@@ -27,7 +27,7 @@ public:
     void setPosition(const Vector2& position) override;
     // The item's depth; the front liana FrontDeepOffset from it, the back one BackDeepOffset.
     void setDeep(const Float& deep) override;
-    // The press plays "ItemCantMove"; nothing is selected.
+    // The press plays "ItemCantMove"; nothing is selected, and a selected neighbour's swap onto it is refused.
     void clicked() override;
     void checkTutorialShow() override;
     // One liana cut: score; the piece stays as kind 2 while lives are left ("LianaDamage"), else a free piece

@@ -12,10 +12,6 @@
 namespace
 {
 constexpr Float quarterTurn = 0.78539816f;
-// A drag that ends on an empty cell or a busy neighbour moves nothing: the piece nudges this share of the way towards
-// that cell and back, in this many seconds, so the player sees that the drag was taken.
-constexpr Float refusedNudge = 0.1f;
-constexpr Float refusedNudgeTime = 0.15f;
 } // namespace
 
 Float clampedAcos(Float c)
@@ -94,15 +90,12 @@ void cDraggingItem::process()
             cCell* target = m_targetCell;
             auto* other = dynamic_cast<cItem*>(target->getItem());
             m_targetCell = nullptr;
-            // An empty cell or a busy neighbour ends the drag where it is, back among the neighbours' depths.
-            const Bool nothingThere = other == nullptr || !other->isIdle();
-            if (nothingThere || !interchange(*other))
-                setDeep(45);
-            if (nothingThere)
+            // An empty cell, a busy neighbour or one the swap is refused with (a piece that never moves) ends the drag
+            // where it is, back among the neighbours' depths, with the refused move's nudge.
+            if (other == nullptr || !other->isIdle() || !interchange(*other))
             {
-                const Vector2 towards(target->getPosition().x - getPosition().x,
-                                      target->getPosition().y - getPosition().y);
-                shake(Vector2(towards.x * refusedNudge, towards.y * refusedNudge), refusedNudgeTime, 0);
+                setDeep(45);
+                nudgeTowards(*target);
             }
             return;
         }

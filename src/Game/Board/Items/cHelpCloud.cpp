@@ -4,7 +4,12 @@
 #include "engine/core/cLogic.h"
 #include "src/Effects/animationSupport.h"
 
-cHelpCloud::cHelpCloud(cView* parent) : cButtonPrototype(parent) {}
+cHelpCloud::cHelpCloud(cView* parent) : cButtonPrototype(parent)
+{
+    // Drawn over the pieces, it takes the pointer and the press from the piece beneath it (the pieces take part in
+    // the same depth arbitration).
+    setIsDeepProcessing(true);
+}
 
 cHelpCloud::cHelpCloud(const cHelpCloud& from)
     : cButtonPrototype(from), onActivate(from.onActivate), onActivateData(from.onActivateData),

@@ -1,8 +1,8 @@
 #pragma once
-// The bubble a board item opens over itself when the pointer rests on it: a countdown of "ShowDelay" seconds
-// from the pointer's entry, run in the absolute set so it counts whatever the item's state; then the bubble shows
-// and plays its opening forward. Leaving closes it (the animation backwards, hidden at its start) unless the
-// pointer is on the bubble; a click on the fully open bubble calls the item back. A child of its item.
+// The bubble a board item opens over itself when the pointer rests on it: a countdown of "ShowDelay" seconds from the
+// pointer's entry (counted in the absolute set, whatever the item's state), then it shows and plays open. Leaving
+// closes it unless the pointer is on it; a click on it, fully open, calls the item back. Drawn above the board's
+// pieces, it takes the pointer and the press from the piece beneath. A child of its item.
 #include "engine/Ui/cButtonPrototype.h"
 
 class cHelpCloud : public cButtonPrototype

@@ -16,6 +16,7 @@ void cInformalItem::clicked()
 {
     cItem::clicked();
     BlockerSupport::playCue("BreakInformal");
+    refuseSelectedNeighbour();
 }
 
 void cInformalItem::afterMoved()

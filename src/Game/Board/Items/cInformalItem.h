@@ -12,7 +12,7 @@ public:
     ~cInformalItem() noexcept(false) override = default;
 
     cInformalItem* clone() const override;
-    // The press plays "BreakInformal"; nothing is selected.
+    // The press plays "BreakInformal"; nothing is selected, and a selected neighbour's swap onto it is refused.
     void clicked() override;
     // Falls on when it can, else turns to its front; no overshoot.
     void afterMoved() override;

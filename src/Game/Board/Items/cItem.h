@@ -73,7 +73,8 @@ public:
     void setPosition(const Vector2& position) override;
     void setRenderType(const UInt& value) override;
     void setAnimFrame(UInt frame) override;
-    // Own depth = depth + 6 x colour + level; the shadow one below, the prize level, the overlay two above.
+    // Own depth = depth + 6 x colour + level; the shadow one below, the prize level, the overlay two above; the help
+    // cloud above every piece of the board.
     void setDeep(const Float& deep) override;
     void clicked() override;
     void hovered() override;
@@ -179,6 +180,10 @@ public:
     virtual void shake(const Vector2& offset, const Float& time, const Float& delay);
     virtual void shakeProc(const Float& dt);
     virtual void shakeEnd();
+    // A move refused where the player asked for it (a drag onto an empty cell, a busy neighbour or a piece that never
+    // moves; a press on such a piece beside the selected one): the piece nudges a short way towards the cell and back,
+    // so the player sees the move was taken. No sound of its own.
+    void nudgeTowards(const cCell& cell);
 
     // Looks.
     virtual void makeFace();
@@ -246,6 +251,10 @@ protected:
     // handed over (the one with the combo colour carries the move when both match; any match costs a step), the
     // links back; then the other piece is told, and this one starts toward the target cell, which it takes at once.
     void tradeAndMatch(cItem& item, cCell& target);
+    // A press on this piece, which never moves, with its neighbour selected: that neighbour's swap onto it is refused
+    // as a drag onto it is: the neighbour is let go and nudges towards this piece and back. Nothing for a selection
+    // elsewhere.
+    void refuseSelectedNeighbour();
     // Starts the swap's way into the cell (none: the piece stays where it is and holds no cell): the way from here,
     // from its start, and the cell taken over at once from the one the piece leaves.
     void slideInto(cCell* cell);

@@ -18,6 +18,9 @@
 namespace
 {
 constexpr Float pi = 3.14159265f;
+// A refused move: the piece goes this share of the way towards the cell and back, in this many seconds.
+constexpr Float refusedNudge = 0.1f;
+constexpr Float refusedNudgeTime = 0.15f;
 
 Vector2 operator-(const Vector2& a, const Vector2& b)
 {
@@ -589,4 +592,20 @@ void cItem::shakeEnd()
     setPositionBase(cell != nullptr ? cell->getPosition() : m_shakeBase);
     m_shaking = false;
     afterInertionMove();
+}
+
+void cItem::nudgeTowards(const cCell& cell)
+{
+    shake((cell.getPosition() - getPosition()) * refusedNudge, refusedNudgeTime, 0);
+}
+
+void cItem::refuseSelectedNeighbour()
+{
+    cBoard* board = cBoard::getInstance();
+    auto* selected = board != nullptr ? dynamic_cast<cItem*>(board->getSelectedItem()) : nullptr;
+    cCell* own = getBoardCell();
+    if (selected == nullptr || selected == this || own == nullptr || !selected->canMove(own))
+        return;
+    selected->deselect();
+    selected->nudgeTowards(*own);
 }

@@ -88,6 +88,7 @@ void cLockedItem::clicked()
     Engine::guard("void cLockedItem::clicked()", [&] {
         cItem::clicked();
         BlockerSupport::playCue("ItemCantMove");
+        refuseSelectedNeighbour();
         if (cItem* keyItem = getNearestKeyItem())
             keyItem->leapPrize();
     });

@@ -27,7 +27,8 @@ public:
     void setRenderType(const UInt& value) override;
     // The item's depth, the cage FrontDeepOffset above it.
     void setDeep(const Float& deep) override;
-    // The press plays "ItemCantMove" and makes the nearest key leap; nothing is selected.
+    // The press plays "ItemCantMove" and makes the nearest key leap; nothing is selected, and a selected neighbour's
+    // swap onto it is refused.
     void clicked() override;
     void checkTutorialShow() override;
     void reshowTutorial() override;

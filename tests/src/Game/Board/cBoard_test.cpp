@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <cstring>
 #include <memory>
@@ -1011,7 +1012,8 @@ enum eCursorLook
 struct sSelectionCase
 {
     const char* name;
-    char start; // '-' nothing selected, else the item selected through its own select first
+    char start; // '-' nothing selected, else the item selected through its own select first; upper case: the item
+                // made the selection by the board alone, its own flag left off
     eSelectionStep step;
     char item;     // the step's item: 'a' (2,2), 'b' its neighbour (3,2), 'f' far from it (5,5), 'x' a neighbour (2,3)
                    // that is busy
@@ -1045,6 +1047,8 @@ TEST_F(BoardPlayTest, SelectionStepsFollowTheSelectionStates)
          ""},
         {"nothing selected, deselect the selection: nothing", '-', Step_Deselect, '-', '-', '-', Cursor_Hidden, false,
          false, false, ""},
+        {"a made the selection by the board with its own flag off, deselect the selection: it ends all the same", 'A',
+         Step_Deselect, '-', '-', 'a', Cursor_FadingOut, false, true, false, ""},
         {"a selected, make a far item the selection", 'a', Step_SelectFirst, 'f', 'f', 'f', Cursor_FadingIn, true, true,
          false, ""},
         {"a selected, make a the selection again: nothing new", 'a', Step_SelectFirst, 'a', 'a', 'a', Cursor_FadingIn,
@@ -1079,7 +1083,9 @@ TEST_F(BoardPlayTest, SelectionStepsFollowTheSelectionStates)
         cursor->process();
         ASSERT_EQ(cursor->getParent(), board);
         ASSERT_FALSE(cursor->isRealphaing());
-        if (c.start != '-')
+        if (std::isupper(static_cast<unsigned char>(c.start)) != 0)
+            board->selectFirst(*named[char(std::tolower(static_cast<unsigned char>(c.start)))]);
+        else if (c.start != '-')
             named[c.start]->select();
         // The level flow's step takes the touch of the start; the start's fade-in runs halfway.
         cBoard::taskPlayingProc(board);

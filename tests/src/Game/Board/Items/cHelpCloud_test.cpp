@@ -1,10 +1,18 @@
 #include "src/Game/Board/Items/cHelpCloud.h"
 
+#include "engine/Ui/UI.h"
+#include "engine/Ui/cButtonPrototype.h"
+#include "engine/resources/cTexture.h"
+#include "platform/null/cRecordingDevice.h"
+#include "src/Game/Board/Items/cCagedItem.h"
+#include "tests/src/Tutorial/boardTipsFixture.h"
 #include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -107,4 +115,166 @@ TEST_F(HelpCloudTest, AHoveredCloudStaysOpenUntilThePointerLeavesItForAPointOffT
     cursor(300, 300);
     frames(4);
     EXPECT_FALSE(cloud->isOwnVisible());
+}
+
+namespace
+{
+
+// The cloud of a piece bound by lianas over the real board, with the real tips manager, played by whole frames of
+// the frame driver (input, button pass, steps, drawing on the recording device). The bound piece lies at (1, 1);
+// its cloud opens over the cell above it, (1, 0).
+class HelpCloudOverBoardTest : public cBoardTipsFixture
+{
+protected:
+    static constexpr const char* boundGrid = "0 1 2 3 / 2 3C 0 1 / 0 1 2 3 / 2 3 0 1";
+
+    void SetUp() override
+    {
+        withRenderer = true;
+        cBoardTipsFixture::SetUp();
+    }
+
+    // The bound piece's board as the level shows it: on screen and in play, no tip up.
+    void layBound()
+    {
+        tips->clear();
+        lay(boundGrid);
+        parent->show();
+        parent->enable();
+        board->show();
+        board->enable();
+        bound = at<cCagedItem>(1, 1);
+        ASSERT_NE(bound, nullptr);
+        ASSERT_NE(bound->getHelpCloud(), nullptr);
+    }
+
+    // One whole frame with the pointer at a place (the window lies at the origin).
+    void frameAt(const Vector2& at)
+    {
+        world.moveCursor(Int(at.x), Int(at.y));
+        timer->step = 1.0f / 60;
+        logic->process();
+    }
+    void clickAt(const Vector2& at)
+    {
+        frameAt(at);
+        world.inputDevices().mouseButton(0, true);
+        frameAt(at);
+        world.inputDevices().mouseButton(0, false);
+        frameAt(at);
+    }
+
+    // The pointer rests on the bound piece until its cloud is open.
+    void openCloud()
+    {
+        for (Int i = 0; i < 120 && !bound->isHelpActive(); ++i)
+            frameAt(bound->getPosition());
+        ASSERT_TRUE(bound->isHelpActive());
+    }
+
+    // Then it goes up onto the cloud's middle as a hand does, through the strip where the piece and its cloud meet.
+    void pointAtCloud()
+    {
+        frameAt(Vector2(bound->getPosition().x, bound->getPosition().y - 30));
+        frameAt(bound->getHelpCloud()->getPosition());
+        ASSERT_TRUE(bound->isHelpActive()) << "the cloud stays open with the pointer on it";
+    }
+
+    cCagedItem* bound = nullptr;
+};
+
+} // namespace
+
+TEST_F(HelpCloudOverBoardTest, AClickOnTheOpenCloudShowsTheTipAgainAndNeverReachesThePieceBeneath)
+{
+    struct sCase
+    {
+        const char* name;
+        // The piece of row 0 in this column was selected by a click first (-1: none): the one beside the piece
+        // beneath the cloud, so a press on the one beneath would trade, or the one beneath itself, raised.
+        Int selectColumn;
+    };
+    const sCase cases[] = {
+        {"nothing selected", -1},
+        {"the piece beside the one beneath selected", 0},
+        {"the piece beneath selected and raised", 1},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(layBound());
+        cItem* beneath = at(1, 0);
+        cItem* selected = c.selectColumn >= 0 ? at(UInt(c.selectColumn), 0) : nullptr;
+        if (selected != nullptr)
+        {
+            clickAt(selected->getPosition());
+            ASSERT_EQ(board->getSelectedItem(), selected);
+        }
+        ASSERT_NO_FATAL_FAILURE(openCloud());
+        ASSERT_NO_FATAL_FAILURE(pointAtCloud());
+        ASSERT_NE(tips->getCurrentTip(), Tip_LIANS_ELEMENT);
+        clickAt(bound->getHelpCloud()->getPosition());
+
+        EXPECT_EQ(tips->getCurrentTip(), Tip_LIANS_ELEMENT) << "the bound piece's tip shown again";
+        EXPECT_EQ(board->getSelectedItem(), selected);
+        EXPECT_EQ(beneath->isSelected(), selected == beneath);
+        EXPECT_FALSE(beneath->isInterchanging());
+        settle();
+        EXPECT_EQ(game->steps, 0);
+        EXPECT_EQ(text(), TextGrid::normalize(boundGrid)) << "nothing traded";
+        board->deselect();
+    }
+}
+
+TEST_F(HelpCloudOverBoardTest, TheOpenCloudIsDrawnAfterEveryPieceAlsoAfterARaisedSelectedOne)
+{
+    struct sCase
+    {
+        const char* name;
+        Int selectColumn, selectRow; // a piece selected by a click before the cloud opens (and raised), -1 none
+    };
+    const sCase cases[] = {
+        {"nothing selected", -1, -1},
+        {"the piece beneath the cloud selected", 1, 0},
+        {"a piece of the highest colour selected", 3, 0},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(layBound());
+        if (c.selectColumn >= 0)
+        {
+            cItem* chosen = at(UInt(c.selectColumn), UInt(c.selectRow));
+            clickAt(chosen->getPosition());
+            ASSERT_EQ(board->getSelectedItem(), chosen);
+        }
+        ASSERT_NO_FATAL_FAILURE(openCloud());
+
+        std::set<const Platform::iDeviceTexture*> pieces;
+        for (iBoardItem* item : boardItems)
+            if (item->control().isVisible() && item->control().getCurrentTexture() != nullptr)
+                pieces.insert(item->control().getCurrentTexture()->getDeviceTexture());
+        const cHelpCloud* cloud = bound->getHelpCloud();
+        ASSERT_NE(cloud->getCurrentTexture(), nullptr);
+        const Platform::iDeviceTexture* cloudTexture = cloud->getCurrentTexture()->getDeviceTexture();
+        ASSERT_EQ(pieces.count(cloudTexture), 0u);
+        // The whole screen drawn once, as a frame that changed it draws it.
+        Platform::cRecordingDevice& device = world.device();
+        device.draws.clear();
+        world.graphics().beginRender();
+        UI::drawControls();
+        world.graphics().endRender();
+        Int cloudDraw = -1, lastPieceDraw = -1;
+        for (Int i = 0; i < Int(device.draws.size()); ++i)
+        {
+            if (device.draws[size_t(i)].texture == cloudTexture)
+                cloudDraw = i;
+            if (pieces.count(device.draws[size_t(i)].texture) != 0)
+                lastPieceDraw = i;
+        }
+        ASSERT_GE(cloudDraw, 0) << "the cloud is drawn";
+        ASSERT_GE(lastPieceDraw, 0) << "the pieces are drawn";
+        EXPECT_GT(cloudDraw, lastPieceDraw);
+        board->deselect();
+    }
 }

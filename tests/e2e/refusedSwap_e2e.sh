@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A swap onto a piece bound by lianas, driven frame by frame and read back from the frames: a player who has seen
+# every tip continues a saved level of the first stage (from a copy whose aim no move reaches) on a board of diagonal
+# stripes where the blue diamond on (3,2) is bound by one liana, beside the yellow star on (2,2). The star is
+# clicked, then the bound diamond is pressed; later the star is pressed again and dragged onto the diamond. Each time
+# the swap is refused where the player sees it: counted from the frame that took the press (or decided the drag),
+# the star's place is read from the presented frames (the middle of its yellow along the row through both cells): a
+# few frames on, it stands a few pixels towards the diamond, and soon after it is home again. No piece is selected,
+# the grid and its kinds are as they were, no move is used, "ItemCantMove" is asked for once and "ElementMove" never.
+GAME=$1
+source "$(dirname "$0")/xsession.sh"
+source "$(dirname "$0")/support/gameSteps.sh"
+stage_first_aim "$DRIVER" 900000
+no_logos
+settings=(gp_ComicsState=1)
+tips_seen settings
+write_player "$PROFILES" Tess "${settings[@]}"
+GRID=12412412/24124124/41241241/12412412/24124124/41241241/12412412/24124124
+KINDS=--------/--------/---B----/--------/--------/--------/--------/--------
+write_level_save "$GRID" --kinds="$KINDS" --moves 30
+
+# star LABEL: STAR, the middle of the star's yellow along the row through cells (2,2) and (3,2), in pixels right of
+# the centre of (2,2).
+star() {
+    colour_middle 2 2 200 255 170 255 0 120
+    STAR=$MIDDLE
+    echo "$1: the star at $STAR"
+}
+
+# refused LABEL: the nudge read from the frames counted from FROM (the star towards the diamond by at least 3 of the
+# 6 pixels it goes, 4 frames on; home again 30 frames on), then the board as it was and the cues of one refusal.
+refused() {
+    at_frame "$FROM" 4
+    star "$1, on the nudge"
+    [ $((STAR - REST)) -ge 3 ] && [ $((STAR - REST)) -le 10 ] ||
+        fail "$1: on the nudge the star is at $STAR, at rest at $REST"
+    release
+    at_frame "$FROM" 30
+    star "$1, after the nudge"
+    [ $((STAR - REST)) -ge -2 ] && [ $((STAR - REST)) -le 2 ] || fail "$1: the star did not come home: $STAR"
+    state
+    [ -z "$(state_line selected)" ] || fail "$1: a piece is still selected: $(state_line selected)"
+    [ "$(state_line grid)" = "$GRID" ] || fail "$1: the board changed: $(state_line grid)"
+    [ "$(state_line kinds)" = "$KINDS" ] || fail "$1: the kinds changed: $(state_line kinds)"
+    [ "$(board_value moves)" = 30 ] || fail "$1: a move was used: $(board_value moves) left"
+    send cues
+    expect "cues.*"
+    echo "$1: $ANSWER"
+    [ "$(grep -o "ItemCantMove" <<<"$ANSWER" | wc -l)" -eq 1 ] || fail "$1: not one \"ItemCantMove\""
+    grep -q "ElementMove" <<<"$ANSWER" && fail "$1: \"ElementMove\" asked for"
+    return 0
+}
+
+cd "$E2E_DIR/cwd"
+enter_level --no-sound
+frames 30
+state
+[ "$(state_line kinds)" = "$KINDS" ] || fail "the diamond on (3,2) is not bound: $(state_line kinds)"
+star "at rest"
+REST=$STAR
+[ "$REST" -ge -3 ] && [ "$REST" -le 3 ] || fail "the star is not in its cell: $REST"
+
+# The star clicked, then the bound diamond pressed.
+click $(cell_point 2 2)
+state
+[ "$(state_line selected)" = "2 2" ] || fail "the star is not selected: $(state_line selected)"
+frames 30
+send cues
+expect "cues.*"
+press $(cell_point 3 2)
+FROM=$(frame_now)
+refused "the press on the bound diamond"
+
+# The star pressed and dragged onto the bound diamond: the drag is decided in the frame the program's cursor
+# reaches the diamond (point runs two frames after it).
+point 30 30
+frames 30
+press $(cell_point 2 2)
+send cues
+expect "cues.*"
+point $(cell_point 3 2)
+FROM=$(($(frame_now) - 2))
+refused "the drag onto the bound diamond"
+close_level
+grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
+echo "PASS"
