@@ -7,6 +7,7 @@
 # the star's place is read from the presented frames (the middle of its yellow along the row through both cells): a
 # few frames on, it stands a few pixels towards the diamond, and soon after it is home again. No piece is selected,
 # the grid and its kinds are as they were, no move is used, "ItemCantMove" is asked for once and "ElementMove" never.
+# Last, the diamond's help cloud, reached in one step of the pointer and clicked, shows its tip and selects nothing.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -81,6 +82,22 @@ expect "cues.*"
 point $(cell_point 3 2)
 FROM=$(($(frame_now) - 2))
 refused "the drag onto the bound diamond"
+
+# The bound diamond's help cloud: the pointer rests on the diamond until the cloud is open, then goes straight onto
+# the cloud, as a hand's quick reach does (the window system moves it there in one step, past the strip where the
+# two meet), and clicks it. The cloud takes the click: the diamond's tip shows again, no piece is selected and the
+# board is as it was.
+read -r DX DY <<<"$(cell_point 3 2)"
+point "$DX" "$DY"
+frames 120
+point "$DX" $((DY - 60))
+frames 30
+click "$DX" $((DY - 60))
+wait_state 600 "^tip 5$" "the bound diamond's tip shown again by its cloud"
+state
+[ -z "$(state_line selected)" ] || fail "the click on the cloud selected a piece: $(state_line selected)"
+[ "$(state_line grid)" = "$GRID" ] || fail "the click on the cloud changed the board: $(state_line grid)"
+echo "the cloud's click: $(state_line tip)"
 close_level
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "PASS"

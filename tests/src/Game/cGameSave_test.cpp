@@ -322,7 +322,9 @@ TEST_F(LevelSaveFaults, AWriteThatFailsKeepsTheOldSaveAndTheLogSaysWhatHappened)
         const String log = world.syslog().substr(logged);
         EXPECT_NE(log.find(c.logged), String::npos) << log;
         if (!c.oldSave)
+        {
             EXPECT_EQ(log.find("old"), String::npos) << log;
+        }
         EXPECT_EQ(std::filesystem::exists(savePath()), c.oldSave);
         EXPECT_EQ(cGame::isSaveGameExist(), c.oldSave);
         EXPECT_EQ(readSave(), before);

@@ -120,6 +120,21 @@ void cHelpCloud::clicked()
     });
 }
 
+void cHelpCloud::hovered()
+{
+    Engine::guard("void cHelpCloud::hovered()", [&] {
+        const auto serial = getSerial();
+        cButtonPrototype::hovered();
+        if (!cView::isAlive(this, serial))
+            return;
+        // A hand reaching for the cloud crosses the strip where it meets its piece in less than a frame, and the
+        // piece may let go of the pointer, closing the cloud, before the cloud takes it: a closing that the pointer
+        // catches plays open again.
+        if (isOwnVisible() && PlayAnimation && anim_inverce)
+            anim_inverce = false;
+    });
+}
+
 void cHelpCloud::unhovered()
 {
     Engine::guard("void cHelpCloud::unhovered()", [&] {

@@ -1,8 +1,8 @@
 #pragma once
 // The bubble a board item opens over itself when the pointer rests on it: a countdown of "ShowDelay" seconds from the
 // pointer's entry (counted in the absolute set, whatever the item's state), then it shows and plays open. Leaving
-// closes it unless the pointer is on it; a click on it, fully open, calls the item back. Drawn above the board's
-// pieces, it takes the pointer and the press from the piece beneath. A child of its item.
+// closes it unless the pointer is on it (or reaches it while it closes); a click on it, fully open, calls the item
+// back. Drawn above the board's pieces, it takes the pointer and the press from the piece beneath. A child of its item.
 #include "engine/Ui/cButtonPrototype.h"
 
 class cHelpCloud : public cButtonPrototype
@@ -22,6 +22,8 @@ public:
     // A closing that has run back to the start hides the cloud.
     void onAnimationEnd() override;
     void clicked() override;
+    // The pointer that reaches a closing cloud plays it open again.
+    void hovered() override;
     void unhovered() override;
 
     virtual void setOnActivate(fActivate callback, void* data);

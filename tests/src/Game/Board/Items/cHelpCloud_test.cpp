@@ -226,6 +226,27 @@ TEST_F(HelpCloudOverBoardTest, AClickOnTheOpenCloudShowsTheTipAgainAndNeverReach
     }
 }
 
+// A hand reaching for the cloud crosses the strip where it meets its piece in less than a frame: the pointer is on
+// the piece in one frame and on the cloud in the next. The piece lets go of the pointer before the cloud takes it, and
+// the cloud stays open all the same.
+TEST_F(HelpCloudOverBoardTest, ThePointerThatJumpsFromThePieceOntoItsCloudFindsItOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(layBound());
+    ASSERT_NO_FATAL_FAILURE(openCloud());
+    frameAt(bound->getHelpCloud()->getPosition());
+    for (Int i = 0; i < 30; ++i)
+        frameAt(bound->getHelpCloud()->getPosition());
+    ASSERT_TRUE(bound->isHelpActive()) << "the cloud closed under the pointer that reached it";
+    clickAt(bound->getHelpCloud()->getPosition());
+    EXPECT_EQ(tips->getCurrentTip(), Tip_LIANS_ELEMENT) << "the bound piece's tip shown again";
+    EXPECT_EQ(board->getSelectedItem(), nullptr);
+    // Off both, it closes.
+    tips->clear();
+    for (Int i = 0; i < 30; ++i)
+        frameAt(Vector2(bound->getPosition().x, bound->getPosition().y + 200));
+    EXPECT_FALSE(bound->getHelpCloud()->isOwnVisible());
+}
+
 TEST_F(HelpCloudOverBoardTest, TheOpenCloudIsDrawnAfterEveryPieceAlsoAfterARaisedSelectedOne)
 {
     struct sCase
