@@ -1,14 +1,16 @@
 // Every stage of the shipped tuning table is playable: a greedy player plays it on the logical board (plain cells
 // and item records, the game's match rules and the collector's test set) at the act's lowest and highest
-// difficulty with five seeds. The player takes the move with the best immediate score over all legal swaps, but a
-// move that collects a crystal comes first while the progress bar waits at a closed socket. The board is refilled
-// as the level's board fills (no ready match, blockers, keys for the locks, one crystal while sockets are closed),
-// the score follows the collector's rules (item scores, long matches, combos) and is gated by the bar's sockets.
-// The board deals the colours the player owns and their pieces at the steps bought in the shop; a long match of
-// the player's move raises one of its pieces to the colour's next item where the player owns it.
-// The player wins within the start moves in four seeds of five, and within three times them in every seed.
-// A weaker hand, a random player, takes any matching swap; the two players' medians and win rates bound the
-// levels' tension (see the second test), played by a player who owns what the shop has sold by each level.
+// difficulty with five seeds. The player takes the swap whose first pass the collector pays best (lines and combo),
+// but while the progress bar waits at a closed socket it plays for the crystal as the whole-story run's hand does.
+// The board is refilled as the level's board fills (no ready match, blockers, keys for the locks, one crystal while
+// sockets are closed), and a move is paid as the board pays it: the collector's scores (item scores, long matches,
+// combos), the pieces that the explosions and bolts of long matches take, the cages that matches break and the
+// locks that keys open; the score is gated by the bar's sockets. The board deals the colours the player owns and
+// their pieces at the steps bought in the shop; a long match of the player's move raises one of its pieces to the
+// colour's next item where the player owns it.
+// The player, who bought nothing, wins within the start moves in four seeds of five, and within three times them in
+// every seed. A weaker hand, a random player, takes any matching swap; the two players' medians and win rates bound
+// the levels' tension (see the second test), played by a player who owns what the shop has sold by each level.
 #include "engine/core/Random.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCellTable.h"
@@ -44,6 +46,7 @@ struct sBar
     void add(Float score) { value = std::min(value + score, gate()); }
 };
 
+// What the matches of a pass took beyond their own score: its pay and the prizes collected.
 struct sOutcome
 {
     Long score = 0;
@@ -101,12 +104,13 @@ public:
     }
 
 private:
-    // The swap with the best immediate outcome; false when no swap makes a match.
+    // The swap with the best immediate outcome; false when no swap makes a match. While the bar waits at a closed
+    // socket the hand plays as the whole-story run's does: a swap that collects a crystal comes first, then one
+    // after which a crystal can be collected, then one that clears pieces beneath a crystal so that it falls.
     Bool bestMove(cBasicItem*& first, cBasicItem*& second)
     {
         Bool found = false;
-        Bool bestCrystal = false;
-        Long bestScore = -1;
+        std::tuple<UInt, UInt, UInt, Long> bestRank;
         const Bool wantCrystal = m_bar.waits();
         for (UInt c = 0; c < side; ++c)
             for (UInt r = 0; r < side; ++r)
@@ -125,13 +129,15 @@ private:
                     a->swap(*b);
                     if (!matches)
                         continue;
-                    const sOutcome outcome = tryMove(c, r, c + dc, r + dr);
-                    const Bool crystal = wantCrystal && outcome.crystals > 0;
-                    if (!found || (crystal && !bestCrystal) || (crystal == bestCrystal && outcome.score > bestScore))
+                    const sTry tried = tryMove(c, r, c + dc, r + dr, wantCrystal);
+                    const std::tuple<UInt, UInt, UInt, Long> rank =
+                        wantCrystal
+                            ? std::tuple{tried.crystals, tried.crystalNext ? 1u : 0u, tried.beneath, tried.score}
+                            : std::tuple{0u, 0u, 0u, tried.score};
+                    if (!found || rank > bestRank)
                     {
                         found = true;
-                        bestCrystal = crystal;
-                        bestScore = outcome.score;
+                        bestRank = rank;
                         first = a;
                         second = b;
                     }
@@ -169,46 +175,125 @@ private:
         return true;
     }
 
-    // The first pass of a swap on a copy of the board: its score and what it collects.
-    sOutcome tryMove(UInt c1, UInt r1, UInt c2, UInt r2)
+    // What a swap's first pass does on a copy of the board: its score as the collector pays it (lines and combo),
+    // the crystals it collects and, when asked, whether a crystal can be collected by the next swap and how many of
+    // its pieces lie beneath a crystal.
+    struct sTry
     {
-        cCellTable copy;
+        Long score = 0;
+        UInt crystals = 0;
+        Bool crystalNext = false;
+        UInt beneath = 0;
+    };
+
+    static void copyBoard(cCellTable& copy, const cCellTable& from)
+    {
         copy.generateTable(side, side);
         for (UInt c = 0; c < side; ++c)
             for (UInt r = 0; r < side; ++r)
-                if (const cBasicItem* item = m_table.getCell(c, r)->getItem())
+                if (const cBasicItem* item = from.getCell(c, r)->getItem())
                 {
                     auto* record = new cBasicItem(*item);
                     record->setCell(copy.getCell(c, r));
                     copy.getCell(c, r)->setItem(record);
                 }
+    }
+
+    static Bool swappable(const cCellTable& table, UInt c1, UInt r1, UInt c2, UInt r2)
+    {
+        const cBasicCell* one = table.getCell(c1, r1);
+        const cBasicCell* two = table.getCell(c2, r2);
+        const cBasicItem* a = one != nullptr ? one->getItem() : nullptr;
+        const cBasicItem* b = two != nullptr ? two->getItem() : nullptr;
+        return a != nullptr && b != nullptr && a->isInterchangeable() && b->isInterchangeable() &&
+               a->getColor() != b->getColor();
+    }
+
+    sTry tryMove(UInt c1, UInt r1, UInt c2, UInt r2, Bool forCrystal)
+    {
+        std::vector<std::pair<UInt, UInt>> crystals;
+        for (UInt c = 0; forCrystal && c < side; ++c)
+            for (UInt r = 0; r < side; ++r)
+                if (const cBasicItem* item = m_table.getCell(c, r)->getItem();
+                    item != nullptr && item->getPrize() == Prize_Crystal)
+                    crystals.emplace_back(c, r);
+        cCellTable copy;
+        copyBoard(copy, m_table);
         copy.getCell(c1, r1)->getItem()->swap(*copy.getCell(c2, r2)->getItem());
         const eItemColor comboColor = m_comboColor;
         const UInt comboCount = m_comboCount;
-        sOutcome outcome;
+        sTry tried;
         if (copy.processMatches())
-            outcome = scorePass(true);
+        {
+            tried.score = scorePass(true);
+            for (cMatch* match : m_matcher.getTestMatches())
+                for (cBasicItem* node : match->getNodes())
+                {
+                    tried.crystals += node->getPrize() == Prize_Crystal ? 1 : 0;
+                    for (const auto& [x, y] : crystals)
+                        tried.beneath += node->getCell() != nullptr && node->getCell()->getColumn() == x &&
+                                         node->getCell()->getRow() > y;
+                }
+        }
         m_matcher.testMatchAll();
         m_comboColor = comboColor;
         m_comboCount = comboCount;
-        return outcome;
+        if (forCrystal && tried.crystals == 0)
+        {
+            copy.fall();
+            tried.crystalNext = crystalWithinReach(copy);
+        }
+        return tried;
     }
 
-    // The score of the matches waiting in the collector's test set, as the collector scores them.
-    sOutcome scorePass(Bool move)
+    // Whether some swap near a crystal collects it on this grid (a swap that lines it up lies within two cells).
+    Bool crystalWithinReach(const cCellTable& table)
     {
-        sOutcome outcome;
+        for (UInt x = 0; x < side; ++x)
+            for (UInt y = 0; y < side; ++y)
+            {
+                const cBasicItem* item = table.getCell(x, y)->getItem();
+                if (item == nullptr || item->getPrize() != Prize_Crystal)
+                    continue;
+                for (UInt c = x >= 2 ? x - 2 : 0; c <= x + 2 && c < side; ++c)
+                    for (UInt r = y >= 2 ? y - 2 : 0; r <= y + 2 && r < side; ++r)
+                        for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
+                        {
+                            if (!swappable(table, c, r, c + dc, r + dr))
+                                continue;
+                            cCellTable copy;
+                            copyBoard(copy, table);
+                            copy.getCell(c, r)->getItem()->swap(*copy.getCell(c + dc, r + dr)->getItem());
+                            Bool collects = false;
+                            if (copy.processMatches())
+                                for (cMatch* match : m_matcher.getTestMatches())
+                                    for (cBasicItem* node : match->getNodes())
+                                        collects = collects || node->getPrize() == Prize_Crystal;
+                            m_matcher.testMatchAll();
+                            if (collects)
+                                return true;
+                        }
+            }
+        return false;
+    }
+
+    // A match's own score: its free pieces' item scores times the long-match factor.
+    Long lineScore(const cMatch& match) const
+    {
+        Long score = 0;
+        for (cBasicItem* node : match.getNodes())
+            if (node->getBlock() == Block_Free)
+                score += Long(m_balance.getMatchScore(UInt(node->getLevel()), node->getUpgrade()));
+        return Long(Float(score) * m_balance.getLongMatchScore(match.getSize()));
+    }
+
+    // The score of the matches waiting in the collector's test set, as the collector scores them (lines and combos).
+    Long scorePass(Bool move)
+    {
+        Long total = 0;
         for (cMatch* match : m_matcher.getTestMatches())
         {
-            Long score = 0;
-            for (cBasicItem* node : match->getNodes())
-            {
-                if (node->getBlock() == Block_Free)
-                    score += Long(m_balance.getMatchScore(UInt(node->getLevel()), node->getUpgrade()));
-                outcome.crystals += node->getPrize() == Prize_Crystal ? 1 : 0;
-                outcome.keys += node->getPrize() == Prize_Key ? 1 : 0;
-            }
-            score = Long(Float(score) * m_balance.getLongMatchScore(match->getSize()));
+            Long score = lineScore(*match);
             if (move)
             {
                 if (match->hasColor(m_comboColor))
@@ -226,28 +311,32 @@ private:
                     ++m_comboCount;
                 score += Long(m_balance.getComboMatchScore(m_comboCount));
             }
-            outcome.score += score;
+            total += score;
         }
-        return outcome;
+        return total;
     }
 
-    // The matches of a move and their cascades: scored, run, the keys open locks, the crystals open sockets, then
-    // the board falls and is refilled.
+    // The matches of a move and their cascades: scored, run (with the explosions and bolts of long matches), what
+    // they took paid as the board pays it, the keys open locks, the crystals open sockets, then the board falls and
+    // is refilled.
     void settle()
     {
         Bool move = true;
         for (Int pass = 0; pass < 100 && m_table.processMatches(); ++pass, move = false)
         {
-            const sOutcome outcome = scorePass(move);
+            const Long score = scorePass(move);
             std::vector<sLevelUp> levelUps;
             if (move)
                 levelUps = chooseLevelUps();
+            const std::vector<sPiece> before = pieces();
             m_matcher.testMatchAll();
+            sOutcome outcome = collect(before);
+            outcome.score += score;
             for (const sLevelUp& up : levelUps)
                 if (up.cell->getItem() == nullptr)
                     place(up.cell, up.color, up.level);
             for (UInt k = 0; k < outcome.keys; ++k)
-                openLock();
+                outcome.score += openLock();
             m_bar.add(Float(outcome.score));
             for (UInt k = 0; k < outcome.crystals && !m_bar.closed.empty(); ++k)
             {
@@ -257,6 +346,71 @@ private:
             m_table.fall();
             refill(false);
         }
+    }
+
+    // A piece on the board as a pass's matches are about to run.
+    struct sPiece
+    {
+        const cBasicItem* item = nullptr;
+        cBasicCell* cell = nullptr;
+        eItemColor color = Color_Any;
+        eItemLevel level = eItemLevel(0);
+        UInt upgrade = 0;
+        eItemBlock block = Block_Free;
+        eItemPrize prize = Prize_None;
+        Bool inMatch = false;
+    };
+
+    std::vector<sPiece> pieces() const
+    {
+        std::vector<sPiece> all;
+        for (cBasicCell* cell : m_table.getCells())
+            if (const cBasicItem* item = cell->getItem())
+            {
+                Bool inMatch = false;
+                for (cMatch* match : m_matcher.getTestMatches())
+                    inMatch = inMatch || match->hasNode(item);
+                all.push_back({item, cell, item->getColor(), item->getLevel(), item->getUpgrade(), item->getBlock(),
+                               item->getPrize(), inMatch});
+            }
+        return all;
+    }
+
+    // What the pass's matches took from the board, as the board pays it beyond the matches' own score: a caged
+    // piece in a match loses one cage for its unblock score and stays (freed after its last cage); a piece that an
+    // explosion or a bolt took scores as if matched, a blocker its unblock score, both times the combo's
+    // multiplier; the prizes of the pieces gone are collected.
+    sOutcome collect(const std::vector<sPiece>& before)
+    {
+        Bool comboMatch = false;
+        for (cMatch* match : m_matcher.getTestMatches())
+            comboMatch = comboMatch || match->hasColor(m_comboColor);
+        const Long multiplier = comboMatch ? Long(m_comboCount) + 1 : 1;
+        sOutcome taken;
+        for (const sPiece& piece : before)
+        {
+            if (piece.cell->getItem() == piece.item)
+                continue;
+            const Bool caged = piece.block == Block_Binded1 || piece.block == Block_Binded2;
+            if (piece.inMatch && caged)
+            {
+                taken.score += Long(m_balance.getUnblockScore(UInt(piece.block)));
+                if (piece.cell->getItem() == nullptr)
+                {
+                    cBasicItem* freed = place(piece.cell, piece.color, piece.level);
+                    freed->setBlock(piece.block == Block_Binded2 ? Block_Binded1 : Block_Free);
+                    freed->setPrize(piece.prize);
+                }
+                continue;
+            }
+            if (!piece.inMatch)
+                taken.score += multiplier * Long(piece.block == Block_Free
+                                                     ? m_balance.getMatchScore(UInt(piece.level), piece.upgrade)
+                                                     : m_balance.getUnblockScore(UInt(piece.block)));
+            taken.crystals += piece.prize == Prize_Crystal ? 1 : 0;
+            taken.keys += piece.prize == Prize_Key ? 1 : 0;
+        }
+        return taken;
     }
 
     // A piece that a long match of the move leaves behind as its colour's next item.
@@ -301,14 +455,16 @@ private:
         return record;
     }
 
-    void openLock()
+    // A key opens a lock, which pays the lock's unblock score.
+    Long openLock()
     {
         for (cBasicCell* cell : m_table.getCells())
             if (cBasicItem* item = cell->getItem(); item != nullptr && item->getBlock() == Block_Locked)
             {
                 item->setBlock(Block_Free);
-                return;
+                return Long(m_balance.getUnblockScore(Block_Locked));
             }
+        return 0;
     }
 
     // New records in the empty cells: random colours that make no ready match, blockers up to the act's share (on
@@ -385,10 +541,7 @@ private:
         }
     }
 
-    eItemColor randomColor() const
-    {
-        return eItemColor(m_colours[randomIndex(UInt(m_colours.size()))]);
-    }
+    eItemColor randomColor() const { return eItemColor(m_colours[randomIndex(UInt(m_colours.size()))]); }
 
     cBalance& m_balance;
     cMatcher& m_matcher;
@@ -496,7 +649,9 @@ sStagePlay playStage(cBalance& balance, cMatcher& matcher, const cPlayer& player
 std::pair<UInt, ULong> levelPay(const cBalance& balance, Float left)
 {
     const Float bronze = balance.getBronzeTime(), silver = balance.getSilverTime(), gold = balance.getGoldTime();
-    auto pay = [](ULong stars, ULong bonus, Float fill) { return ULong(std::trunc(Float(stars) + Float(bonus) * fill)); };
+    auto pay = [](ULong stars, ULong bonus, Float fill) {
+        return ULong(std::trunc(Float(stars) + Float(bonus) * fill));
+    };
     if (left >= silver)
         return {3, pay(balance.getLevelGoldStars(), balance.getLevelGoldBonusStars(),
                        left > gold ? 1.0f : (gold > silver ? (left - silver) / (gold - silver) : 0.0f))};
@@ -544,18 +699,38 @@ public:
             m_balance.completeAct();
     }
 
-    // What the player owns: each item as colour.level, with the step bought when there is one.
-    String owned() const
+    // What the player owns, by colour and level: 0 not owned, else 1 + the step bought.
+    using sOwned = std::vector<UInt>;
+    sOwned owned() const
     {
-        String text;
+        sOwned items;
         for (UInt c = 0; c < cPlayer::colours; ++c)
             for (UInt l = 0; l < cPlayer::itemLevels; ++l)
-                if (m_player.getItemAvailable(c, l))
-                {
-                    text += (text.empty() ? "" : " ") + std::to_string(c) + "." + std::to_string(l);
-                    if (m_player.getItemUpgrade(c, l) != 0)
-                        text += "+" + std::to_string(m_player.getItemUpgrade(c, l));
-                }
+                items.push_back(m_player.getItemAvailable(c, l) ? 1 + m_player.getItemUpgrade(c, l) : 0);
+        return items;
+    }
+    void own(const sOwned& items)
+    {
+        for (UInt c = 0; c < cPlayer::colours; ++c)
+            for (UInt l = 0; l < cPlayer::itemLevels; ++l)
+            {
+                const UInt item = items[c * cPlayer::itemLevels + l];
+                m_player.setItemAvailable(c, l, item != 0);
+                m_player.setItemUpgrade(c, l, item != 0 ? item - 1 : 0);
+            }
+    }
+    // Each item owned as colour.level, with the step bought when there is one.
+    static String text(const sOwned& items)
+    {
+        String text;
+        for (UInt i = 0; i < items.size(); ++i)
+            if (items[i] != 0)
+            {
+                text += (text.empty() ? "" : " ") + std::to_string(i / cPlayer::itemLevels) + "." +
+                        std::to_string(i % cPlayer::itemLevels);
+                if (items[i] > 1)
+                    text += "+" + std::to_string(items[i] - 1);
+            }
         return text;
     }
 
@@ -612,17 +787,27 @@ TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
     UInt lastAim = 0;
     UInt greedyThreeAll = 0, greedyPlaysAll = 0;
     cStoryPlayer story(balance, player);
+    cStoryPlayer::sOwned played = story.owned();
+    UInt playedAct = 0;
     for (UInt act = 0; act < balance.getActsCount(); ++act)
     {
         const sActData& data = balance.getActData(act);
         UInt randomWins = 0, randomPlays = 0, greedyThreeAct = 0;
         for (UInt stage = 0; stage < data.stages.size(); ++stage)
         {
-            // A stage the story player passed by (a level's stars paid two stages) is played with what it owns
-            // now; the story's own place is kept aside meanwhile.
+            // A stage the story player passed by (a level's stars paid two stages) is played with what it owned at
+            // the level of the act that paid it, or with what it owns now when that level was in the act before
+            // (this act's colour came after it); the story's own place and what it owns now are kept aside
+            // meanwhile.
             const UInt storyAct = story.act(), storyStage = story.stage();
             const Bool storyLevel = storyAct == act && storyStage == stage;
-            const String owned = story.owned();
+            const cStoryPlayer::sOwned owns = story.owned();
+            if (storyLevel || playedAct != act)
+            {
+                played = owns;
+                playedAct = act;
+            }
+            story.own(played);
             player.setCurrentAct(act);
             player.setCurrentStage(stage);
             player.setDifficulty(UInt(data.minDifficulty));
@@ -658,7 +843,8 @@ TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
             for (UInt m : sorted)
                 line += " " + movesText(m);
             line += "); random median " + movesText(randomMedian) + ", wins " + std::to_string(random.wins) + "/" +
-                    std::to_string(seeds) + "; owns " + owned + (storyLevel ? "; the story player's level" : "");
+                    std::to_string(seeds) + "; owns " + cStoryPlayer::text(played) +
+                    (storyLevel ? "; the story player's level" : "");
             std::printf("%s\n", line.c_str());
             randomWins += random.wins;
             randomPlays += seeds;
@@ -681,6 +867,7 @@ TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
             lastAim = aim;
             // The moves for three stars leave at least a fifth of the start: a quarter more than the aim's pace.
             EXPECT_LE(5 * forThree, 4 * start) << line;
+            story.own(owns);
             if (storyLevel)
                 story.finishLevel(greedyMedian != ~0u ? greedyMedian : 0, start);
             else
