@@ -79,7 +79,9 @@ echo "kept: $(basename "$kept")"
 if [ -z "$(state_line finish)" ]; then
     rm -f "$save"
     xdotool windowminimize "$window"
-    wait_state 600 "^logic minimized" "the minimised window"
+    # The window system tells the minimise and the focus it takes away apart, and a loaded machine may bring them
+    # frames apart: the pause that saves comes with the second, and takes the level out of play.
+    wait_state 600 "^logic minimized && ^level off" "the minimised window, its level paused"
     [ -f "$save" ] || fail "the minimise saved no level"
     activate_window
     wait_state 600 "^logic running && ^views .*cGameMenu( |$)" "the pause menu"
