@@ -47,6 +47,7 @@
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
 #include "src/Shop/cShopModule.h"
+#include "tests/src/Shop/openShopScreen.h"
 #include "src/Shop/cUnlockUpgradePanel.h"
 #include "src/Tutorial/cTutorials.h"
 #include "tests/support/TestWorld.h"
@@ -207,14 +208,7 @@ protected:
     // The shop screen under its module with its hearts button, shown and prepared as the module leaves it.
     cShop* openShop()
     {
-        auto* module = new cShopModule(nullptr);
-        auto* shop = new cShop(module);
-        shop->resetShop();
-        shop->attachHeartsButton();
-        module->show();
-        module->enable();
-        shop->enable();
-        module->isPrepared = true;
+        cShop* shop = openShopScreen(new cShopModule(nullptr));
         world.runFrames(2);
         return shop;
     }

@@ -23,6 +23,7 @@
 #include "src/Shop/cHousePanel.h"
 #include "src/Shop/cScroll.h"
 #include "src/Shop/cShop.h"
+#include "tests/src/Shop/openShopScreen.h"
 #include "src/Shop/cUnlockUpgradePanel.h"
 #include "src/Shop/iPyramid.h"
 #include "src/Tutorial/cBlockingTip.h"
@@ -97,17 +98,7 @@ protected:
     Int count(const String& event) const { return world.trace().count(Engine::traceChannel::shop, event); }
 
     // The screen as the module's preparation and start leave it.
-    cShop* openShop()
-    {
-        auto* shop = new cShop(module);
-        shop->resetShop();
-        shop->attachHeartsButton();
-        module->show();
-        module->enable();
-        shop->enable();
-        module->isPrepared = true;
-        return shop;
-    }
+    cShop* openShop() { return openShopScreen(module); }
 
     // The first act's screen with colours 0 and 2 open and stars enough for any of their upgrades.
     cShop* openShopWithTwoAffordableIdols()
