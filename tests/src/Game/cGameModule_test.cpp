@@ -249,7 +249,7 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
         {"a damaged save, set aside", eBefore::damagedSave,
          u"The level in play could not be read.\nA copy was kept; a new level starts."},
         {"a damaged save that cannot be moved", eBefore::damagedSaveThatStays,
-         u"The level in play could not be read.\nThe file was left where it is; a new level starts."},
+         u"The level in play could not be read.\nThe file was left where it is;\na new level starts."},
         {"the window closed while the board slides in, and No", eBefore::exitQuestion, u"Do you really want to quit?"},
     };
     const std::filesystem::path save = world.user() / cGame::getSaveFileName();
