@@ -765,7 +765,7 @@ Bool cGame::loadGame()
 
 cGame::eSaveRead cGame::readSave()
 {
-    return Engine::guard("Bool cGame::loadGame()", [&]() -> eSaveRead {
+    return Engine::guard("cGame::eSaveRead cGame::readSave()", [&]() -> eSaveRead {
         if (!hasProfile())
             return eSaveRead::notOpened;
         const String name = getSaveFileName();
