@@ -55,6 +55,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -435,6 +436,13 @@ private:
     }
 
     // ---- Clicks ----
+    // The pointer moved to a point of the window, where it stays over the next frames (the window sits at the
+    // screen's origin, the window's points are the game's).
+    void pointAt(const Vector2& point)
+    {
+        world.moveCursor(Int(std::lround(point.x)), Int(std::lround(point.y)));
+        cLogic::getInstance()->getCursorPosition() = point;
+    }
     static Bool clickable(cButtonPrototype* button)
     {
         return button != nullptr && cView::isValid(button) && button->isVisible() && button->isEnabled();
@@ -469,13 +477,22 @@ private:
         {
             const cBasicItem& basic = item->basic();
             if (basic.getLevel() > 0 && m_seenSpecials.insert(item->itemSerial()).second)
+            {
                 ++act().specials[className(typeid(*item))];
+                // Every special item on the board is one the player owns.
+                EXPECT_TRUE(player->getItemAvailable(UInt(basic.getColor()), UInt(basic.getLevel())))
+                    << className(typeid(*item)) << " of colour " << basic.getColor() << " level " << basic.getLevel();
+            }
             if (item->getLevelUp() != 0 && m_seenLevelUps.insert(item->itemSerial()).second)
             {
                 ++act().levelUps;
-                // A level-up is granted only for a colour whose next item the player owns.
-                EXPECT_TRUE(player->getItemAvailable(UInt(basic.getColor()), UInt(basic.getLevel()) + 1))
-                    << "a level-up of colour " << basic.getColor() << " level " << basic.getLevel();
+                // A match grants a level-up only for a colour whose next item the player owns. A snake's long walk
+                // marks the snake itself whatever the player owns: the board raises it only to an item it holds.
+                if (dynamic_cast<const cSnakeItem*>(item) == nullptr)
+                {
+                    EXPECT_TRUE(player->getItemAvailable(UInt(basic.getColor()), UInt(basic.getLevel()) + 1))
+                        << "a level-up of colour " << basic.getColor() << " level " << basic.getLevel();
+                }
             }
         }
     }
@@ -730,7 +747,7 @@ private:
         }
         if (m_drag.next < m_drag.points.size())
         {
-            cLogic::getInstance()->getCursorPosition() = m_drag.points[m_drag.next++];
+            pointAt(m_drag.points[m_drag.next++]);
             return true;
         }
         m_drag.snake->unclicked();
@@ -750,7 +767,7 @@ private:
         m_drag.serial = snake.getSerial();
         for (size_t i = 1; i < longest.size(); ++i)
             m_drag.points.push_back(dynamic_cast<const cItem*>(longest[i]->getItem())->getPosition());
-        cLogic::getInstance()->getCursorPosition() = snake.getPosition();
+        pointAt(snake.getPosition());
         snake.clicked();
         return true;
     }
