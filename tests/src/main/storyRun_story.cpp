@@ -18,6 +18,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Random.h"
 #include "engine/core/cLogic.h"
+#include "engine/graphics/cGraphics.h"
 #include "engine/text/cTextLine.h"
 #include "src/Comics/cComics.h"
 #include "src/Comics/cComicsModule.h"
@@ -36,6 +37,7 @@
 #include "src/Game/cGameMenu.h"
 #include "src/Game/cGameModule.h"
 #include "src/Game/cProgressBar.h"
+#include "src/Logo/cShowLogo.h"
 #include "src/MainMenu/cMainMenu.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cScroll.h"
@@ -63,6 +65,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <set>
 #include <tuple>
@@ -183,8 +186,15 @@ struct sVerdict
 class cStoryRun
 {
 public:
-    cStoryRun()
+    // With the real input, the hand presses through the primary mouse button of scripted input devices.
+    explicit cStoryRun(Bool realInput = false)
     {
+        if (realInput)
+        {
+            auto devices = std::make_unique<Platform::cNullInputDevices>();
+            m_devices = devices.get();
+            Platform::installInputDevices(std::move(devices));
+        }
         world.writeGeneratedData();
         world.context().noSound = true;
         // The run reads the program's state, never what it drew: its devices keep no record of their calls and
@@ -199,6 +209,8 @@ public:
         if (cApplication::getInstance() != nullptr)
             releaseAll(nullptr);
         world.stop();
+        if (m_devices != nullptr)
+            Platform::installInputDevices(nullptr);
     }
     cStoryRun(const cStoryRun&) = delete;
     cStoryRun& operator=(const cStoryRun&) = delete;
@@ -211,6 +223,46 @@ public:
                                       [outcome](const sLevelPlay& play) { return play.outcome == outcome; }));
         };
         return {m_start, UInt(m_plays.size()), count(eOutcome::Won), count(eOutcome::Late), count(eOutcome::Lost)};
+    }
+
+    // The impatient hand's story from the clock started this many milliseconds on: every press as soon as the screen
+    // takes it, the kinds of press in an order drawn from the seed, except that a panel which only informs (an
+    // unlock panel, OK alone) is read for the seconds given before its OK; no restarts. Fails on a screen where
+    // nothing takes a press for twenty seconds of program time before the story has ended (the longest wait the
+    // story has on its own is the end of an act: the last stage's landing, the enemy's reaction, the new idol and
+    // its panel, about eleven seconds), on a level started while the act's last stage is paid but has not landed,
+    // and on a level played after the story's end before its ending comics.
+    void playImpatiently(UInt seed, UInt start, Float readSeconds)
+    {
+        m_order.seed(seed);
+        m_readFrames = Int(std::lround(readSeconds * 8));
+        Engine::srand(7);
+        world.clock().now += start;
+        boot();
+        Bool running = true;
+        for (ULong i = 0; i < 100000 && running && !m_stuck && !::testing::Test::HasFatalFailure(); ++i)
+        {
+            try
+            {
+                frame();
+                running = impatientStep();
+            }
+            catch (...)
+            {
+                FAIL() << "the game threw: " << Engine::getCallStack() << "\n" << where();
+            }
+        }
+        if (m_stuck)
+            return;
+        ASSERT_FALSE(running) << "the story did not reach the ending and the menu: " << where();
+        const cPlayer& player = *cPlayer::getInstance();
+        EXPECT_TRUE(player.getStoryComplete());
+        EXPECT_EQ(m_comicsSeen.back(), 1) << "the ending comes last";
+        const sVerdict plays = verdict();
+        std::printf("impatient story from seed %u (the clock at +%u ms, panels read %.1f s): %u plays (%u won, %u won "
+                    "late, %u given up), %llu frames, the longest wait for a press %.1f s\n",
+                    seed, start, readSeconds, plays.plays, plays.won, plays.late, plays.lost,
+                    (unsigned long long)m_frames, m_longestQuiet / 8.0);
     }
 
     // The careful hand's story from the clock started this many milliseconds on, with its restarts, and the checks
@@ -750,7 +802,10 @@ private:
             pointAt(m_drag.points[m_drag.next++]);
             return true;
         }
-        m_drag.snake->unclicked();
+        if (m_devices != nullptr)
+            m_devices->mouseButton(0, false);
+        else
+            m_drag.snake->unclicked();
         m_drag = {};
         return true;
     }
@@ -768,7 +823,271 @@ private:
         for (size_t i = 1; i < longest.size(); ++i)
             m_drag.points.push_back(dynamic_cast<const cItem*>(longest[i]->getItem())->getPosition());
         pointAt(snake.getPosition());
-        snake.clicked();
+        if (m_devices != nullptr)
+            m_devices->mouseButton(0, true);
+        else
+            snake.clicked();
+        return true;
+    }
+
+    // ---- The impatient hand: whatever takes a press is pressed as soon as it does ----
+    // Whether a press of the primary button at the button's place would reach it now: the button pass, run with
+    // the pointer there, hovers only the button the press would go to (the topmost window's, none beneath a window
+    // that covers it, none that is locked or disabled). The look leaves the pointer where it was, so that looking
+    // opens no piece's help cloud.
+    Bool takesPress(cButtonPrototype* button)
+    {
+        if (button == nullptr || !cView::isValid(button) || !button->isVisible() || !button->isEnabled() ||
+            button->isLocked())
+            return false;
+        const Vector2 rest = cLogic::getInstance()->getCursorPosition();
+        pointAt(button->getPosition());
+        cButtonPrototype::Process();
+        const Bool taken = cView::isValid(button) && button->getState() == Engine::BS_HOVER;
+        pointAt(rest);
+        cButtonPrototype::Process();
+        return taken;
+    }
+    // The pointer onto the button, and a press and its release of the primary button there, read by the next
+    // frame's input.
+    void pressOn(cButtonPrototype& button)
+    {
+        pointAt(button.getPosition());
+        m_devices->mouseButton(0, true);
+        m_devices->mouseButton(0, false);
+    }
+
+    // What can be pressed on the screen, by kind: the panels' buttons that answer them, the screen's own button that
+    // leads on, and the board's pieces. Without a button, the press goes to the screen, anywhere.
+    struct sPress
+    {
+        cButtonPrototype* button = nullptr;
+        const char* name = "";
+    };
+    void panelPresses(std::vector<sPress>& presses)
+    {
+        if (cTutorials* tips = cTutorials::getInstance())
+            if (cBlockingTip* view = tips->getCurrentView(); view != nullptr && view->isVisible())
+                presses.push_back({view->getOkButton(), "the tip's OK"});
+        if (cNewProfile* dialog = cNewProfile::getInstance(); dialog != nullptr && dialog->isVisible())
+            presses.push_back({dialog->getOkButton(), "the name's OK"});
+        for (cView* view : UI::getProcess())
+            if (auto* question = dynamic_cast<cYesNo*>(view); question != nullptr && question->isVisible())
+            {
+                // The unlock panels inform with OK alone, read before it is pressed; a question is answered Yes.
+                if (dynamic_cast<cUnlockUpgradePanel*>(question) != nullptr)
+                {
+                    if (m_reading.first != question || m_reading.second != question->getSerial())
+                    {
+                        m_reading = {question, question->getSerial()};
+                        m_readSince = m_frames;
+                    }
+                    if (m_frames >= m_readSince + ULong(m_readFrames))
+                        presses.push_back({question->getNoButton(), "the unlock panel's OK"});
+                }
+                else
+                    presses.push_back({question->getYesButton(), "a question's Yes"});
+            }
+        if (cGame* game = cGame::getInstance();
+            game != nullptr && game->getFinishPanel() != nullptr && game->getFinishPanel()->isVisible())
+            presses.push_back({game->getFinishPanel()->getHeartsButton(), "the finish panel's Play"});
+        if (cGameMenu* menu = cGameMenu::getInstance(); m_givingUp && menu != nullptr && menu->isVisible())
+            presses.push_back({menu->getExitButton(), "the pause menu's Exit"});
+    }
+    void buttonPresses(std::vector<sPress>& presses)
+    {
+        const cModule* module = cApplication::getInstance()->getCurrentModule();
+        // The logos after the first take a press anywhere (the show hears every click).
+        if (cShowLogo* logos = cShowLogo::getInstance();
+            logos != nullptr && logos->isEnabled() && logos->getCurrentLogo() > 0)
+            presses.push_back({nullptr, "a logo"});
+        if (module == cMenuModule::getInstance())
+            if (cMainMenu* menu = cMainMenu::getInstance())
+                presses.push_back({menu->getPlayButton(), "the menu's Play"});
+        if (module == cComicsModule::getInstance())
+            if (cComics* comics = cComics::getInstance())
+                presses.push_back({comics->getSkipButton(), "the comics' Skip"});
+        if (module == cShopModule::getInstance())
+            if (cShop* shop = cShop::getInstance())
+                presses.push_back({shop->getHeartsButton(), "the shop's Play"});
+        if (cGame* game = cGame::getInstance(); m_givingUp && game != nullptr && module == cGameModule::getInstance())
+            presses.push_back({game->getMenuButton(), "the level's Menu"});
+    }
+    // The board's press: the first piece of the move the careful hand would make (its second is pressed on the next
+    // frame), or a snake whose walk is then dragged; none when the board is not at rest in play.
+    void boardPresses(std::vector<sPress>& presses)
+    {
+        cGame* game = cGame::getInstance();
+        cBoard* board = cBoard::getInstance();
+        cPlayer* player = cPlayer::getInstance();
+        if (game == nullptr || board == nullptr || player == nullptr ||
+            cApplication::getInstance()->getCurrentModule() != cGameModule::getInstance() || !board->isPlaying() ||
+            !game->isPlayEnabled() || !board->isAtRest() || m_givingUp)
+            return;
+        sLevelPlay& play = currentPlay(player->getLevelsComplete());
+        if (play.movesGiven == 0)
+        {
+            play.act = player->getCurrentAct();
+            play.stage = player->getCurrentStage();
+            play.movesGiven = UInt(cBalance::getInstance()->getStartTime());
+        }
+        if (play.movesUsed >= play.movesGiven * 3)
+        {
+            play.outcome = eOutcome::Lost;
+            m_givingUp = true;
+            return;
+        }
+        sSwap swap;
+        if (bestSwap(*board, swap))
+        {
+            m_second = &swap.second->control();
+            m_secondSerial = m_second->getSerial();
+            presses.push_back({dynamic_cast<cButtonPrototype*>(&swap.first->control()), "a piece of the board"});
+            return;
+        }
+        cBoard::sPossibleMove move;
+        if (!board->getPossibleMove(move))
+            return;
+        if (auto* snake = dynamic_cast<cSnakeItem*>(move.first))
+            presses.push_back({snake, "a snake of the board"});
+        else if (move.first != nullptr && move.second != nullptr)
+        {
+            m_second = dynamic_cast<cItem*>(move.second);
+            m_secondSerial = m_second != nullptr ? m_second->getSerial() : 0;
+            presses.push_back({dynamic_cast<cItem*>(move.first), "a piece of the board"});
+        }
+    }
+    // Whether any piece of the board would take a press: a board at rest with no move still takes one (the player
+    // may press its pieces while the board deals anew).
+    Bool boardTakesPress()
+    {
+        if (cApplication::getInstance()->getCurrentModule() != cGameModule::getInstance())
+            return false;
+        for (iBoardItem* item : std::vector<iBoardItem*>(boardItems.begin(), boardItems.end()))
+            if (auto* piece = dynamic_cast<cItem*>(item); piece != nullptr && takesPress(piece))
+                return true;
+        return false;
+    }
+
+    // One look at the screen and at most one press; false when the story has ended in the menu.
+    Bool impatientStep()
+    {
+        cApplication* application = cApplication::getInstance();
+        const cModule* module = application->getCurrentModule();
+        cPlayer* player = cPlayer::getInstance();
+        if (module == cMenuModule::getInstance() && module->getStatus() == eModuleStatus::Running &&
+            player != nullptr && player->getStoryComplete() &&
+            std::find(m_comicsSeen.begin(), m_comicsSeen.end(), 1) != m_comicsSeen.end())
+            return false;
+        if (cComics* comics = cComics::getInstance();
+            comics != nullptr && module == cComicsModule::getInstance() &&
+            (m_comicsSeen.empty() || m_comicsSeen.back() != comics->getNumber()))
+            m_comicsSeen.push_back(comics->getNumber());
+        if (module == cShopModule::getInstance())
+            m_givingUp = false;
+        // A level starts with the act's stages all landed that are paid: an act whose last stage is paid is completed
+        // as that stage lands, before the next level.
+        if (module == cGameModule::getInstance() && m_lastModule != module && player != nullptr)
+            if (const cBalance* balance = cBalance::getInstance();
+                balance != nullptr && player->getCurrentAct() < balance->getActsCount() &&
+                player->getCurrentStage() >= balance->getActData(player->getCurrentAct()).stages.size() &&
+                !player->getActComplete(player->getCurrentAct()))
+            {
+                ADD_FAILURE() << "a level starts while the act's last stage is paid and has not landed: " << where();
+                m_stuck = true;
+                return true;
+            }
+        m_lastModule = module;
+        // The story's end leads to its ending comics: no level is played after it before them.
+        if (module == cGameModule::getInstance() && player != nullptr && player->getStoryComplete() &&
+            std::find(m_comicsSeen.begin(), m_comicsSeen.end(), 1) == m_comicsSeen.end())
+        {
+            ADD_FAILURE() << "a level after the story's end, its ending never shown: " << where();
+            m_stuck = true;
+            return true;
+        }
+        // The finish panel books the level: the finished count has moved on by one.
+        if (cGame* game = cGame::getInstance(); game != nullptr && game->getFinishPanel() != nullptr &&
+                                                game->getFinishPanel()->isVisible() && player != nullptr)
+            if (const UInt booked = player->getLevelsComplete(); booked > 0)
+                if (sLevelPlay& play = currentPlay(booked - 1); play.outcome == eOutcome::Playing)
+                    play.outcome =
+                        game->getFinishPanel()->getOutOfMovesText()->isVisible() ? eOutcome::Late : eOutcome::Won;
+        if (cNewProfile* dialog = cNewProfile::getInstance();
+            dialog != nullptr && dialog->isVisible() && cNewProfile::isNameEmpty())
+            for (char16_t letter : u"Tester")
+                if (letter != 0)
+                    dialog->getNameEdit()->typeChar(letter);
+
+        // A snake's drag goes on; the second piece of a move is pressed on the frame after the first.
+        if (dragOn())
+        {
+            m_quietFrames = 0;
+            return true;
+        }
+        if (m_second != nullptr)
+        {
+            cControl* second = m_second;
+            m_second = nullptr;
+            if (auto* piece = dynamic_cast<cButtonPrototype*>(second);
+                cView::isAlive(second, m_secondSerial) && takesPress(piece))
+            {
+                pressOn(*piece);
+                m_quietFrames = 0;
+                return true;
+            }
+        }
+
+        // The kinds in an order drawn from the seed, and the first press of them that the screen takes.
+        std::vector<sPress> kinds[3];
+        panelPresses(kinds[0]);
+        buttonPresses(kinds[1]);
+        Int order[3] = {0, 1, 2};
+        std::shuffle(std::begin(order), std::end(order), m_order);
+        for (Int kind : order)
+        {
+            if (kind == 2)
+                boardPresses(kinds[2]);
+            for (const sPress& press : kinds[kind])
+                if (press.button == nullptr || takesPress(press.button))
+                {
+                    if (press.button == nullptr)
+                    {
+                        const cGraphics* graphics = cGraphics::getInstance();
+                        pointAt(Vector2(Float(graphics->getWidth()) / 2, Float(graphics->getHeight()) / 2));
+                        m_devices->mouseButton(0, true);
+                        m_devices->mouseButton(0, false);
+                    }
+                    else if (auto* snake = dynamic_cast<cSnakeItem*>(press.button))
+                    {
+                        if (!startDrag(*snake))
+                            continue;
+                    }
+                    else
+                        pressOn(*press.button);
+                    if (kind == 2)
+                        ++currentPlay(player->getLevelsComplete()).movesUsed;
+                    else
+                        m_second = nullptr;
+                    m_lastPress = press.name;
+                    m_quietFrames = 0;
+                    return true;
+                }
+        }
+        m_second = nullptr;
+        // Nothing pressed: the pointer leaves the window (resting on a piece, it would open the piece's help cloud
+        // over the next press), and the story waits on the program, which must offer a press again within a few
+        // seconds.
+        pointAt(Vector2(-100, -100));
+        if (boardTakesPress())
+            m_quietFrames = 0;
+        else if (++m_quietFrames > m_quietLimit)
+        {
+            ADD_FAILURE() << "nothing takes a press for " << m_quietFrames / 8
+                          << " s of program time (the last press: " << m_lastPress << "): " << where();
+            m_stuck = true;
+        }
+        m_longestQuiet = std::max(m_longestQuiet, m_quietFrames);
         return true;
     }
 
@@ -1157,6 +1476,17 @@ private:
             text += " | " + holdings().text();
         if (const cBoard* board = cBoard::getInstance())
             text += " | board state " + std::to_string(board->getState()) + (board->isAtRest() ? " rest" : " busy");
+        if (const cGame* game = cGame::getInstance();
+            game != nullptr && game->getFinishPanel() != nullptr && game->getFinishPanel()->isVisible())
+        {
+            const cFinishLevelPanel* panel = game->getFinishPanel();
+            const cButtonPrototype* play = panel->getHeartsButton();
+            const cView* holder =
+                cHeartsButton::getInstance() != nullptr ? cHeartsButton::getInstance()->getParent() : nullptr;
+            text += String(" | finish panel ") + (panel->isDone() ? "done" : "counting") + ", its Play" +
+                    (play != nullptr && play->isVisible() ? " shown" : " not shown") + ", the hearts button held by " +
+                    (holder != nullptr ? className(typeid(*holder)) : String("none"));
+        }
         return text;
     }
 
@@ -1207,6 +1537,21 @@ private:
     UInt m_boots = 0;
     ULong m_frames = 0;
     UInt m_start = 0;
+    // The impatient hand: its input devices, the order of its kinds of press, the second piece of its move, and the
+    // frames in which nothing took a press.
+    Platform::cNullInputDevices* m_devices = nullptr;
+    std::mt19937 m_order;
+    cControl* m_second = nullptr;
+    std::uint64_t m_secondSerial = 0;
+    const char* m_lastPress = "none";
+    Int m_quietFrames = 0;
+    Int m_longestQuiet = 0;
+    const Int m_quietLimit = 20 * 8;
+    const cModule* m_lastModule = nullptr;
+    // The panel being read, and since when; the frames a panel that only informs is read.
+    std::pair<const cView*, std::uint64_t> m_reading{nullptr, 0};
+    ULong m_readSince = 0;
+    Int m_readFrames = 0;
 };
 
 } // namespace
@@ -1279,6 +1624,38 @@ TEST(StoryRun, TheWholeStoryIsPlayedToTheEndingThroughRestartsFromEveryClockStar
     EXPECT_LE(9 * (all.late + all.lost), all.plays)
         << all.plays << " plays: " << all.won << " won, " << all.late << " won late, " << all.lost << " given up";
 }
+
+// The impatient hand from several seeds, each a test of its own: the seed draws the order of the kinds of press and
+// deals the story its boards (the clock's start); the hands read a panel that only informs for none, a few or more
+// seconds (a panel answered at once is gone before the stages beneath it land).
+struct sImpatientHand
+{
+    UInt seed;
+    UInt start;
+    Float readSeconds;
+};
+
+void PrintTo(const sImpatientHand& hand, std::ostream* out)
+{
+    *out << "seed " << hand.seed << ", the clock at +" << hand.start << " ms, panels read " << hand.readSeconds << " s";
+}
+
+class ImpatientStoryTest : public ::testing::TestWithParam<sImpatientHand>
+{
+};
+
+TEST_P(ImpatientStoryTest, EveryScreenOffersAPressUntilTheStoryEnds)
+{
+    cStoryRun run(true);
+    run.playImpatiently(GetParam().seed, GetParam().start, GetParam().readSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ImpatientStoryTest,
+                         ::testing::Values(sImpatientHand{1, 0, 0.0f}, sImpatientHand{2, 1000, 2.5f},
+                                           sImpatientHand{3, 2000, 5.0f}),
+                         [](const ::testing::TestParamInfo<sImpatientHand>& info) {
+                             return "seed" + std::to_string(info.param.seed);
+                         });
 
 int main(int argc, char** argv)
 {
