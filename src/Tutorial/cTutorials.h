@@ -48,8 +48,8 @@ struct sTipInfo
     Float Angle = 45;
 };
 
-// A tutorial arrow waiting at a target: the position, the arrow control (discarded by clear) and the angle in
-// degrees.
+// A tutorial arrow waiting at a target: the position, the arrow control (discarded by clear and takeAway) and the
+// angle in degrees.
 struct sTipArrow
 {
     Vector2 target;
@@ -146,7 +146,7 @@ public:
     std::vector<sTipArrow>& getPendingArrows() { return m_arrows; }
     Engine::cPicture* getTutorialArrow() const { return m_tutorialArrow; }
 
-    // The tip last shown; Tip_NONE once setClosedTip or clear has run. Other areas read it; only the manager
+    // The tip last shown; Tip_NONE once setClosedTip, clear or takeAway has run. Other areas read it; only the manager
     // writes it.
     eTip currentTip = Tip_NONE;
     // One per tip: a done tip is refused by isPossible. Other areas read them; only the manager writes them.
