@@ -54,7 +54,16 @@ void haltSound(cSound* sound)
         cSoundManager::getInstance()->stop(sound);
 }
 
-void clearTips()
+// The level's end takes a tip on show away: it came up after the player's last press (which would have closed
+// it), so he never had it to follow; it comes again when its occasion comes in a later level.
+void takeTipsAway()
+{
+    if (iTips* tips = iTips::get())
+        tips->takeAway();
+}
+
+// A press on the panel's buttons passes a tip on show as any press outside a tip does: the tip is done.
+void endTips()
 {
     if (iTips* tips = iTips::get())
         tips->clear();
@@ -204,7 +213,7 @@ Int cFinishLevelPanel::medalOf(const cTimeBar& bar)
 void cFinishLevelPanel::startAnimation()
 {
     Engine::guard("void cFinishLevelPanel::startAnimation()", [&] {
-        clearTips();
+        takeTipsAway();
         cTimeBar* bar = timeBar();
         cBalance* balance = cBalance::getInstance();
         m_done = false;
@@ -497,7 +506,7 @@ void cFinishLevelPanel::replay()
 
 void cFinishLevelPanel::OnButton(cButtonPrototype* self)
 {
-    clearTips();
+    endTips();
     auto* hearts = dynamic_cast<cHeartsButton*>(self);
     auto* panel = hearts != nullptr ? dynamic_cast<cFinishLevelPanel*>(hearts->getParent()) : nullptr;
     if (panel != nullptr && hearts == panel->m_hearts)

@@ -68,10 +68,12 @@ iXML* child(iXML* xml, const String& name)
     return xml != nullptr && xml->get(name, node) ? node : nullptr;
 }
 
-void clearTips()
+// The level going out of play (the pause, the quit question, a notice) or coming back takes a tip on show away:
+// the player did not follow it, and it comes again once the level plays.
+void takeTipsAway()
 {
     if (iTips* tips = iTips::get())
-        tips->clear();
+        tips->takeAway();
 }
 
 void replayEffect(Engine::cNovaEffect* effect)
@@ -667,7 +669,7 @@ void cGame::setupEnabling(bool _enabled, cView* _key)
             else
                 m_startCounter->disable();
         }
-        clearTips();
+        takeTipsAway();
         const Bool current = m_enablingLevel != 0;
         if (current == _enabled)
             return;
@@ -701,7 +703,7 @@ void cGame::showBoard(bool showing)
         onPause();
     if (cBoard* board = cBoard::getInstance())
     {
-        clearTips();
+        takeTipsAway();
         board->slideBoard(showing);
     }
 }

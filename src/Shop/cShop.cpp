@@ -287,8 +287,9 @@ void cShop::loadXML(iXML* xml)
 void cShop::lock()
 {
     cBack::lock();
+    // A window over the screen takes its tip away before the player followed it; unlock offers it again.
     if (auto* tips = iTips::get())
-        tips->clear();
+        tips->takeAway();
 }
 
 void cShop::unlock()
@@ -488,6 +489,8 @@ void cShop::completeTip(const char* tip)
 
 void cShop::clearTips()
 {
+    // The scroll asks it when it has opened, a level is chosen on it or an upgrade is bought: the player is doing
+    // what the shop's tips asked, so the tip on show is done.
     if (auto* tips = iTips::get())
         tips->clear();
 }

@@ -327,6 +327,8 @@ void cShop::onElementButtonClick(cButtonPrototype* sender)
         const UInt color = static_cast<UInt>(sender->getTag());
         // The scroll may already be open when the flight cannot happen; the buttons then stay as the scroll needs.
         shop->playMedalOpenEffect(color);
+        // The upgrade tip points at this idol: the click is what it asks for, and it is done (not offered again
+        // when the scroll closes). Any other tip on show is passed by the click as by a click elsewhere.
         if (auto* tips = iTips::get())
             tips->clear();
         shop->lockElemButtons(false);
@@ -398,8 +400,10 @@ void cShop::hid()
 {
     Engine::guard("void cShop::hid()", [&] {
         cBack::hid();
+        // A tip still on show as the screen goes came up after the player's last press, or that press would have
+        // closed it: it was not followed and comes again on the next visit.
         if (auto* tips = iTips::get())
-            tips->clear();
+            tips->takeAway();
         if (cPlayer* player = cPlayer::getInstance())
         {
             player->setLastStars(player->getStars());

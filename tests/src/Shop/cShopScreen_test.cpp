@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -90,6 +91,17 @@ protected:
         delete cPlayer::getInstance();
         delete cBalance::getInstance();
         cShellFixture::TearDown();
+    }
+
+    // Frames as the program runs them: the frame driver's walk, then the application's post-process hook, which
+    // runs the tips manager's own step (its show delay counts down; a closed tip's view is let go of).
+    void frames(Int count)
+    {
+        for (Int i = 0; i < count; ++i)
+        {
+            cShellFixture::frames(1);
+            cApplication::postProcess(nullptr);
+        }
     }
 
     cPlayer& player() { return *cPlayer::getInstance(); }
@@ -851,12 +863,137 @@ TEST_F(ShopScreenTest, TheUpgradeTipLeavesOnlyItsIdolToClickUntilItCloses)
     EXPECT_TRUE(buttonsLocked(shop));
     for (UInt c = 0; c < cShop::colorCount; ++c)
         EXPECT_EQ(shop->getElementButton(c)->isEnabled(), c == 2) << c;
-    // Closed, it frees every button and is not offered again.
+    // Ended as followed (as the click on its idol ends it), it frees every button; and it is not offered again,
+    // though the show delay runs out under frames of the shop and of the tips manager.
     tips->clear();
     EXPECT_FALSE(buttonsLocked(shop));
     EXPECT_TRUE(shop->getElementButton(0)->isEnabled());
     frames(40);
+    ASSERT_LT(tips->getShowDelayCountdown(), 0);
     EXPECT_NE(tips->getCurrentTip(), Tip_SHOP_AVAILABLE);
+    EXPECT_FALSE(buttonsLocked(shop));
+}
+
+TEST_F(ShopScreenTest, TheUpgradeTipEndsWhenItsIdolIsFollowedAndComesAgainAfterWhatTookItAway)
+{
+    // The shop run by its module, as a visit runs it: the scroll and the enemy made, the upgrade tip pointing at the
+    // last colour whose upgrade can be bought. Each step ends the tip on show, or takes it away; afterwards the
+    // player sees it done for good (the show delay run out under frames of the shop and of the tips manager, and
+    // the buttons free), or offered again with the buttons locked but its idol.
+    player().setCurrentAct(0);
+    player().setCurrentStage(0);
+    player().setLastPyramidStage(0);
+    for (UInt c = 0; c < cShop::colorCount; ++c)
+        player().setItemAvailable(c, 0, c == 0 || c == 2);
+    player().setStars(100000);
+    cApplication::getInstance()->startModule(module);
+    ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+    cTutorials* tips = cTutorials::getInstance();
+    const auto shop = [] { return cShop::getInstance(); };
+    const auto scroll = [] { return dynamic_cast<cScroll*>(iScroll::getInstance()); };
+    const auto upgradeTipShown = [tips] {
+        return tips->getCurrentTip() == Tip_SHOP_AVAILABLE && tips->getCurrentView() != nullptr &&
+               cModalLayer::isShowing(tips->getCurrentView());
+    };
+    // The idol the tip points at opened, its scroll up and taking clicks.
+    const auto openTheIdol = [this, shop, scroll] {
+        cShop::onElementButtonClick(shop()->getElementButton(2));
+        ASSERT_TRUE(runUntil([scroll] { return scroll()->isVisible() && scroll()->getBackButton()->isEnabled(); }));
+    };
+    // The scroll closed by its back button; the medal flown back to its idol.
+    const auto closeTheScroll = [this, shop, scroll] {
+        cScroll::onButton(scroll()->getBackButton());
+        ASSERT_TRUE(runUntil([shop, scroll] {
+            return !scroll()->isVisible() && shop()->getElementButton(2)->isOwnVisible() &&
+                   shop()->getElementButton(2)->isEnabled();
+        }));
+    };
+
+    struct sStep
+    {
+        const char* name;
+        std::function<void()> run;
+        // What the player sees afterwards: the tip offered again, else done and gone for good.
+        Bool comesAgain;
+    };
+    const sStep steps[] = {
+        {"its idol clicked, the scroll closed without buying: done",
+         [&] {
+             openTheIdol();
+             closeTheScroll();
+         },
+         false},
+        {"its idol clicked, an upgrade bought, the scroll closed: done",
+         [&] {
+             openTheIdol();
+             cScroll::onButton(scroll()->getBuyButton());
+             closeTheScroll();
+         },
+         false},
+        {"a window over the shop locks it, then unlocks it: offered again",
+         [&] {
+             shop()->lock();
+             runUntil([tips] { return tips->getCurrentView() == nullptr; }, 8);
+             EXPECT_EQ(tips->getCurrentView(), nullptr) << "the tip stays over the locked shop";
+             shop()->unlock();
+         },
+         true},
+        {"the quit question over the shop, answered No: offered again",
+         [&] {
+             world.logic().requestExit();
+             frames(1);
+             ASSERT_TRUE(cApplication::getInstance()->exitQuestion);
+             EXPECT_EQ(tips->getCurrentView(), nullptr) << "the tip stays over the question";
+             world.inputDevices().key(Control::key::escape, true);
+             world.inputDevices().key(Control::key::escape, false);
+             ASSERT_TRUE(runUntil([] { return !cApplication::getInstance()->exitQuestion; }, 8));
+         },
+         true},
+        {"the player leaves the shop and comes back: offered again",
+         [&] {
+             cApplication::getInstance()->startModule(module);
+             ASSERT_TRUE(runUntil([this] { return module->getStatus() != eModuleStatus::Running; }, 8));
+             ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+         },
+         true},
+    };
+    for (const sStep& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        // A player who has not followed the tip yet meets it.
+        player().setTutorialShowed(Tip_SHOP_AVAILABLE, false);
+        tips->updateTutorial();
+        ASSERT_TRUE(runUntil(upgradeTipShown));
+        ASSERT_TRUE(buttonsLocked(shop()));
+
+        step.run();
+        if (HasFatalFailure())
+            return;
+        if (step.comesAgain)
+        {
+            EXPECT_FALSE(tips->isCompleted(Tip_SHOP_AVAILABLE));
+            EXPECT_FALSE(player().getTutorialShowed(Tip_SHOP_AVAILABLE));
+            if (!runUntil(upgradeTipShown, 80))
+            {
+                ADD_FAILURE() << "the tip never came again";
+                continue;
+            }
+            EXPECT_TRUE(buttonsLocked(shop()));
+            EXPECT_TRUE(shop()->getElementButton(2)->isEnabled());
+            // The player ends it himself with its OK.
+            cBlockingTip::onButtonClick(tips->getCurrentView()->getOkButton());
+        }
+        else
+        {
+            EXPECT_TRUE(tips->isCompleted(Tip_SHOP_AVAILABLE));
+            EXPECT_TRUE(player().getTutorialShowed(Tip_SHOP_AVAILABLE));
+        }
+        frames(48);
+        EXPECT_LT(tips->getShowDelayCountdown(), 0);
+        EXPECT_NE(tips->getCurrentTip(), Tip_SHOP_AVAILABLE) << "offered again";
+        EXPECT_FALSE(buttonsLocked(shop()));
+        EXPECT_TRUE(shop()->getHeartsButton()->isEnabled());
+    }
 }
 
 TEST_F(ShopScreenTest, AGoldLightStandsOnEachIdolWhoseUpgradeCanBeBought)
