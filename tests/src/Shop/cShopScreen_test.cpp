@@ -1166,6 +1166,77 @@ TEST_F(ShopScreenTest, AClickOnTheHousePanelsPriceAnswersThePanelAloneNotThePlac
     }
 }
 
+// A player short of stars who presses the cottage's price again and again sees the stars counter pulse each time
+// and come back to its size, whether he waits for each pulse to end, clicks on during it or the price is pressed
+// every frame; the panel closed, the counter stands as it stood before the first press.
+TEST_F(ShopScreenTest, ARefusedPriceLeavesTheStarsCounterAtItsSizeHoweverOftenItIsPressed)
+{
+    world.timer().step = 1.0f / 60;
+    player().setStars(4);
+    player().setLastStars(4);
+    cShop* shop = openShop();
+    cTutorials::getInstance()->clear();
+    frames(10);
+    cCurrencyText* stars = shop->getStarsText();
+    ASSERT_NE(stars->getNotEnoughAnimation(), nullptr);
+    const Float rest = stars->getMultiplier();
+    cHousePanel* panel = shop->getHousePanel();
+    shop->setSelectedHouse(0, true);
+    panel->showPanel(0);
+    frames(2);
+    const Vector2 price = panel->getYesButton()->getPosition();
+    world.moveCursor(Int(price.x), Int(price.y));
+    frames(2);
+
+    Int pulses = 0;
+    Float largest = rest;
+    const auto frame = [&] {
+        const Bool before = stars->isAnimated();
+        frames(1);
+        largest = std::max(largest, stars->getMultiplier());
+        pulses += !before && stars->isAnimated() ? 1 : 0;
+    };
+    const auto click = [&] {
+        world.inputDevices().mouseButton(0, true);
+        frame();
+        world.inputDevices().mouseButton(0, false);
+        frame();
+    };
+    // Sixty clicks, each after the pulse before has ended.
+    for (Int i = 0; i < 60; ++i)
+    {
+        click();
+        for (Int wait = 0; wait < 120 && stars->isAnimated(); ++wait)
+            frame();
+    }
+    EXPECT_EQ(pulses, 60);
+    // Clicks on while it pulses, and the price pressed on every frame.
+    for (Int i = 0; i < 40; ++i)
+    {
+        click();
+        frame();
+    }
+    EXPECT_GT(pulses, 61);
+    const Int clicked = pulses;
+    for (Int i = 0; i < 200; ++i)
+    {
+        const Bool idle = !stars->isAnimated();
+        cHousePanel::onYes(panel->getYesButton());
+        pulses += idle && stars->isAnimated() ? 1 : 0;
+        frame();
+    }
+    EXPECT_GT(pulses, clicked + 3);
+    EXPECT_EQ(player().getStars(), 4u);
+    EXPECT_FALSE(player().getHouseBuilded(0));
+    EXPECT_LE(largest, rest * 1.25f + 1e-4f) << "a pulse grew on the one before it";
+
+    cHousePanel::onNo(panel->getNoButton());
+    frames(300);
+    EXPECT_FALSE(stars->isAnimated());
+    EXPECT_FLOAT_EQ(stars->getMultiplier(), rest);
+    EXPECT_EQ(stars->getColor(), DXColor(1, 1, 1, 1));
+}
+
 TEST_F(ShopScreenTest, EveryBuildingRisesFromTheMeadowEachStageOnAnEarlierOne)
 {
     // The buildings with every stage standing, as the shop shows them once the story is told; each stage at rest
