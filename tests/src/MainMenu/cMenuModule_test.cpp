@@ -450,6 +450,62 @@ TEST_P(MenuUnreadablePlayerTest, HeIsToldAndForgottenWhereverHeIsMet)
 INSTANTIATE_TEST_SUITE_P(Met, MenuUnreadablePlayerTest, ::testing::ValuesIn(damagedPlayerCases),
                          [](const ::testing::TestParamInfo<sDamagedPlayerCase>& info) { return info.param.name; });
 
+// Anna, Bob (damaged) and Carl, Anna current; Change player, Bob's row with a quick click (its press and release
+// in one frame, as a fast hand or a tablet gives them), the notice, answered by the way of the row: Return, Escape,
+// or a click on its OK.
+class MenuDamagedPlayerAnswerTest : public MenuModuleTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// The list comes back without Bob and the first click on Carl's row makes him current.
+TEST_P(MenuDamagedPlayerAnswerTest, TheFirstClickOnARowOfTheListThatComesBackTakes)
+{
+    const String way = GetParam();
+    beginWithPlayers({u"Anna", u"Bob", u"Carl"});
+    const std::filesystem::path bob = userFile("00000002.xml");
+    ASSERT_FALSE(bob.empty());
+    writeBytes(bob, readBytes(bob).substr(0, 300));
+    new cPlayer(u"Anna");
+    delete cPlayer::getInstance();
+    world.reindexFiles();
+    startMenu();
+    ASSERT_TRUE(questions().empty());
+
+    clickOn(cMainMenu::getInstance()->getProfilesButton());
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    frames(4);
+    cControl* bobsRow = rowOf(dialog, u"Bob");
+    ASSERT_NE(bobsRow, nullptr);
+    clickOn(bobsRow);
+    ASSERT_EQ(questions().size(), 1u);
+    auto* notice = static_cast<cYesNo*>(questions().front());
+    frames(4);
+    if (way == "Click")
+        clickOn(notice->getYesButton());
+    else
+    {
+        const eControl key = way == "Return" ? Control::key::enter : Control::key::escape;
+        world.inputDevices().key(key, true);
+        world.inputDevices().key(key, false);
+        frames(1);
+    }
+    ASSERT_TRUE(runUntil([] { return questions().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return dialog->isVisible() && dialog->isEnabled(); }));
+    frames(4);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Anna");
+    ASSERT_EQ(rowOf(dialog, u"Bob"), nullptr);
+    cControl* carlsRow = rowOf(dialog, u"Carl");
+    ASSERT_NE(carlsRow, nullptr);
+
+    clickOn(carlsRow);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Carl");
+    EXPECT_EQ(dialog->getNameEdit()->getText(), u"Carl");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsweredBy, MenuDamagedPlayerAnswerTest, ::testing::Values("Return", "Escape", "Click"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return String(info.param); });
+
 TEST_F(MenuModuleTest, PlayRoutesBySaveAndStory)
 {
     struct sCase
