@@ -52,8 +52,10 @@ public:
     // Wherever a player is made current: when his property file could not be read (or only a copy of it set aside
     // as unreadable is left), he is taken off the list with every file of his kept, never made new in his place.
     // The player of the fallback name (when still listed), else the first listed, becomes current instead, read
-    // from his own file, and so on while those cannot be read either. Then the damaged-player notice shows, both
-    // its answers calling onOk with it. False, with nothing done, when the current player was read.
+    // from his own file, and so on while those cannot be read either; a list the folder refuses to write still
+    // names the players met here, who are passed over. Then the damaged-player notice shows, saying that the file
+    // was left where it is when it could not be set aside, both its answers calling onOk with it. False, with
+    // nothing done, when the current player was read.
     static Bool forgetUnreadable(const WString& fallback, void (*onOk)(cView*));
     // The game-progress values back to their start values; writes nothing to disk.
     void reset();
