@@ -625,8 +625,10 @@ String cProfile::getProfileID() const
     });
 }
 
-String cProfile::removeFromList(const WString& name)
+String cProfile::removeFromList(const WString& player)
 {
+    // A copy: the name given may be m_user itself, which changes below.
+    const WString name = player;
     auto found = m_profiles.find(name);
     if (found == m_profiles.end())
         return String();

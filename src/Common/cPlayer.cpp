@@ -105,7 +105,7 @@ Bool cPlayer::forgetUnreadable(const WString& fallback, void (*onOk)(cView*))
             // on disk, and no new player takes it.
             refused.push_back(store->m_user);
             leftInPlace = leftInPlace || store->m_leftInPlace;
-            store->forgetProfile(store->m_user);
+            store->forgetProfile(refused.back());
             NAME_LIST names;
             store->getNames(names);
             names.remove_if(

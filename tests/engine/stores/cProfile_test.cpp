@@ -399,6 +399,15 @@ TEST_F(ProfileTest, APlayerWhoseFileCouldNotBeReadIsNeverWrittenInItsPlace)
             EXPECT_EQ(bob.getProfileID(), "00000002");
             cProfile::getProperty<P::Int>("Coins") = 5;
             failureOf([&] { bob.save(); });
+            if (readOnly && String(when) != "met once the folder takes writes")
+            {
+                // Forgotten while the folder refuses the list: the list stays as it is on the disk, with him.
+                bob.forgetProfile(bob.m_user);
+                NAME_LIST names;
+                bob.getNames(names);
+                EXPECT_EQ(names, (NAME_LIST{u"Anna", u"Bob"}));
+                EXPECT_EQ(bob.m_user, u"Bob");
+            }
             close();
             EXPECT_EQ(readBytes(kept), damaged);
             EXPECT_EQ(fs::exists(folder() / "00000002.xml"), readOnly);

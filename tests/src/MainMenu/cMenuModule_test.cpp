@@ -459,6 +459,9 @@ protected:
     void TearDown() override
     {
         world.faults().readOnly = false;
+        // A notice held aside beneath the list comes back once the list has gone, and goes with the others.
+        delete cScrollableSelectProfile::getInstance();
+        frames(2);
         MenuModuleTest::TearDown();
     }
 
@@ -553,17 +556,17 @@ TEST_P(MenuUnreadablePlayerReadOnlyTest, HisFileIsLeftWhereItIsAndNeverWrittenOv
             clickOn(cScrollableSelectProfile::getInstance()->getOkButton());
         }
     }
-    answerTheNotice("first met", u"Anna", 900);
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("first met", u"Anna", 900));
     cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
     // The folder refused the list without him: he is still listed.
     ASSERT_NE(rowOf(dialog, u"Bob"), nullptr);
     EXPECT_EQ(readBytes(bob), damaged);
 
     clickOn(rowOf(dialog, u"Bob"));
-    answerTheNotice("his row picked again", u"Anna", 900);
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("his row picked again", u"Anna", 900));
     typeText(u"\b\b\b\b\bBob");
     clickOn(dialog->getOkButton());
-    answerTheNotice("his name typed again", u"Anna", 900);
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("his name typed again", u"Anna", 900));
 
     // The folder takes writes again. Anna deleted, Bob is the first one left and is made current.
     world.faults().readOnly = false;
@@ -573,7 +576,7 @@ TEST_P(MenuUnreadablePlayerReadOnlyTest, HisFileIsLeftWhereItIsAndNeverWrittenOv
     ASSERT_TRUE(runUntil([] { return questions().size() == 1u; }));
     frames(4);
     clickOn(static_cast<cYesNo*>(questions().front())->getYesButton());
-    answerTheNotice("made current by a deletion", u"Carl", 40);
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("made current by a deletion", u"Carl", 40));
     EXPECT_EQ(rowOf(dialog, u"Bob"), nullptr);
     NAME_LIST names;
     cProfile::getInstance()->getNames(names);
