@@ -274,9 +274,10 @@ void cScrollableSelectProfile::enabled()
             input->bind(Control::key::enter, &cScrollableSelectProfile::onOk, this);
             input->bind(Control::key::escape, &cScrollableSelectProfile::onCancel, this);
         }
-        if (cProfile::getInstance() != nullptr && m_loaded)
+        if (cProfile* store = cProfile::getInstance(); store != nullptr && m_loaded)
         {
-            m_nameEdit->setText(cProfile::getCurrentUserName());
+            // The player current in this run: the list on the disk names another one when the folder refused it.
+            m_nameEdit->setText(store->m_user);
             onNameChange(m_nameEdit);
             m_cancelButton->enable();
         }

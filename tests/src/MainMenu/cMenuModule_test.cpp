@@ -453,15 +453,33 @@ INSTANTIATE_TEST_SUITE_P(Met, MenuUnreadablePlayerTest, ::testing::ValuesIn(dama
 // Anna, Bob and Carl; Bob's file is damaged and the profiles folder can be read but not written (another user's
 // folder), so his file cannot be set aside. He is first met at the start as the current player, or picked or typed
 // in the player list while Anna plays.
+const char* metName(eDamagedPlayerMet met)
+{
+    return met == eDamagedPlayerMet::Start    ? "CurrentAtTheStart"
+           : met == eDamagedPlayerMet::Picked ? "PickedInTheList"
+                                              : "TypedInTheList";
+}
+
+void PrintTo(eDamagedPlayerMet met, std::ostream* out)
+{
+    *out << metName(met);
+}
+
 class MenuUnreadablePlayerReadOnlyTest : public MenuModuleTest, public ::testing::WithParamInterface<eDamagedPlayerMet>
 {
 protected:
     void TearDown() override
     {
         world.faults().readOnly = false;
-        // A notice held aside beneath the list comes back once the list has gone, and goes with the others.
+        // Notices held aside beneath the list (or beneath each other) come back one by one once what stood in front
+        // has gone; none is left for the next test.
         delete cScrollableSelectProfile::getInstance();
-        frames(2);
+        for (Int i = 0; i < 16; ++i)
+        {
+            for (cView* view : questions())
+                delete view;
+            frames(1);
+        }
         MenuModuleTest::TearDown();
     }
 
@@ -508,6 +526,8 @@ protected:
         frames(4);
         EXPECT_TRUE(questions().empty());
         EXPECT_EQ(cModalLayer::getInstance()->getTop(), cScrollableSelectProfile::getInstance());
+        // Its field names the player now current, whom OK keeps.
+        EXPECT_EQ(cScrollableSelectProfile::getInstance()->getNameEdit()->getText(), current);
     }
 };
 
@@ -600,11 +620,7 @@ TEST_P(MenuUnreadablePlayerReadOnlyTest, HisFileIsLeftWhereItIsAndNeverWrittenOv
 INSTANTIATE_TEST_SUITE_P(Met, MenuUnreadablePlayerReadOnlyTest,
                          ::testing::Values(eDamagedPlayerMet::Start, eDamagedPlayerMet::Picked,
                                            eDamagedPlayerMet::Typed),
-                         [](const ::testing::TestParamInfo<eDamagedPlayerMet>& info) {
-                             return info.param == eDamagedPlayerMet::Start    ? "CurrentAtTheStart"
-                                    : info.param == eDamagedPlayerMet::Picked ? "PickedInTheList"
-                                                                              : "TypedInTheList";
-                         });
+                         [](const ::testing::TestParamInfo<eDamagedPlayerMet>& info) { return metName(info.param); });
 
 // Anna, Bob (damaged) and Carl, Anna current; Change player, Bob's row with a quick click (its press and release
 // in one frame, as a fast hand or a tablet gives them), the notice, answered by the way of the row: Return, Escape,
