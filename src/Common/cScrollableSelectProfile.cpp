@@ -65,14 +65,22 @@ Bool isListedName(const WString& name)
     return false;
 }
 
+// Whether a player to play on with is current: one whose file was read. A list the folder refused to write without
+// the players whose files could not be read still names them when none was left to read.
+Bool playerLeft(cScrollableSelectProfile& dialog)
+{
+    const cProfile* store = cProfile::getInstance();
+    return dialog.getList()->size() != 0 && store != nullptr && store->m_loaded && !store->m_user.empty();
+}
+
 // The dialog back as it opens, with the store's current player in its field: while a player is left, Close, Cancel
-// and Escape leave it (the opener shows who it is now). Without one, only a new name and OK lead out, and Close,
+// and Escape leave it (the opener shows who it is now). Without one, only a name and OK lead out, and Close,
 // Cancel and Delete stay off rather than light up for nothing.
 void reopen(cScrollableSelectProfile& dialog)
 {
     dialog.enable();
     dialog.show();
-    if (dialog.getList()->size() == 0)
+    if (!playerLeft(dialog))
     {
         dialog.getDeleteButton()->disable();
         dialog.getCancelButton()->disable();
@@ -458,7 +466,7 @@ void cScrollableSelectProfile::onCancel(cView*)
 {
     Engine::guard("void cScrollableSelectProfile::onCancel(cView* _self)", [&] {
         cScrollableSelectProfile* dialog = getInstance();
-        if (dialog == nullptr || dialog->m_list->size() == 0)
+        if (dialog == nullptr || !playerLeft(*dialog))
             return;
         if (!dialog->m_cancelButton->isEnabled() || !dialog->m_cancelButton->isVisible())
             return;
@@ -470,7 +478,7 @@ void cScrollableSelectProfile::onCancelForced(cButtonPrototype*)
 {
     Engine::guard("void cScrollableSelectProfile::onCancelForced(cView* _self)", [&] {
         cScrollableSelectProfile* dialog = getInstance();
-        if (dialog == nullptr || dialog->m_list->size() == 0)
+        if (dialog == nullptr || !playerLeft(*dialog))
             return;
         dialog->close(dialog->onCancelCallback);
     });

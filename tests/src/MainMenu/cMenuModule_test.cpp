@@ -465,7 +465,8 @@ void PrintTo(eDamagedPlayerMet met, std::ostream* out)
     *out << metName(met);
 }
 
-class MenuUnreadablePlayerReadOnlyTest : public MenuModuleTest, public ::testing::WithParamInterface<eDamagedPlayerMet>
+// The profiles folder can be read but not written (another user's folder).
+class MenuReadOnlyFolderTest : public MenuModuleTest
 {
 protected:
     void TearDown() override
@@ -529,6 +530,11 @@ protected:
         // Its field names the player now current, whom OK keeps.
         EXPECT_EQ(cScrollableSelectProfile::getInstance()->getNameEdit()->getText(), current);
     }
+};
+
+class MenuUnreadablePlayerReadOnlyTest : public MenuReadOnlyFolderTest,
+                                         public ::testing::WithParamInterface<eDamagedPlayerMet>
+{
 };
 
 // Each time he is met (the start, a row, a typed name, a deletion making him current) the notice says that his file
@@ -621,6 +627,60 @@ INSTANTIATE_TEST_SUITE_P(Met, MenuUnreadablePlayerReadOnlyTest,
                          ::testing::Values(eDamagedPlayerMet::Start, eDamagedPlayerMet::Picked,
                                            eDamagedPlayerMet::Typed),
                          [](const ::testing::TestParamInfo<eDamagedPlayerMet>& info) { return metName(info.param); });
+
+// Anna and Bob, both damaged, Bob current at the start, in a folder the game cannot write: the list still names both
+// and neither can be played. Cancel, Close and Escape do not leave it, whatever the field holds; a new name and OK
+// do. Neither damaged file changes.
+TEST_F(MenuReadOnlyFolderTest, WhenNoListedPlayerCanBeReadOnlyANewNameLeadsOutOfTheList)
+{
+    world.withFaultyFiles().withText();
+    beginWithPlayers({u"Anna", u"Bob"});
+    std::map<String, String> damaged;
+    for (const String id : {"00000001", "00000002"})
+    {
+        const std::filesystem::path file = userFile(id + ".xml");
+        ASSERT_FALSE(file.empty());
+        damaged[id] = readBytes(file).substr(0, 60);
+        writeBytes(file, damaged[id]);
+    }
+    world.reindexFiles();
+    world.faults().readOnly = true;
+    startMenu();
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("both unreadable", u"Anna", 0));
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    EXPECT_EQ(dialog->getList()->size(), 2u);
+
+    for (const char* way : {"Cancel", "Close", "Escape"})
+        for (const WString field : {WString(u""), WString(u"Anna")})
+        {
+            SCOPED_TRACE(String(way) + " with \"" + toString(field) + "\" in the field");
+            typeText(u"\b\b\b\b" + field);
+            if (String(way) == "Cancel")
+                clickOn(dialog->getCancelButton());
+            else if (String(way) == "Close")
+                clickOn(dialog->getExitButton());
+            else
+            {
+                world.inputDevices().key(Control::key::escape, true);
+                world.inputDevices().key(Control::key::escape, false);
+                frames(1);
+            }
+            frames(8);
+            ASSERT_EQ(cScrollableSelectProfile::getInstance(), dialog);
+            EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
+        }
+
+    typeText(u"\b\b\b\bCleo");
+    clickOn(dialog->getOkButton());
+    ASSERT_TRUE(runUntil([] { return cScrollableSelectProfile::getInstance() == nullptr; }));
+    ASSERT_TRUE(answerEveryNotice());
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Cleo");
+    cApplication::onAppPaused();
+    delete cPlayer::getInstance();
+    for (const auto& [id, bytes] : damaged)
+        EXPECT_EQ(readBytes(userFile(id + ".xml")), bytes) << id;
+}
 
 // Anna, Bob (damaged) and Carl, Anna current; Change player, Bob's row with a quick click (its press and release
 // in one frame, as a fast hand or a tablet gives them), the notice, answered by the way of the row: Return, Escape,
