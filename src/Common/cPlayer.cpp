@@ -273,11 +273,28 @@ void cPlayer::tellExitFault(Platform::eFileFault fault, void (*onOk)(cView*))
     });
 }
 
+void cPlayer::tellDeletionRefused(Platform::eFileFault fault, void (*onOk)(cView*))
+{
+    Engine::guard("void cPlayer::tellDeletionRefused()", [&] {
+        const char16_t* key = fault == Platform::eFileFault::Full       ? u"DELETE_DISK_FULL"
+                              : fault == Platform::eFileFault::ReadOnly ? u"DELETE_READ_ONLY"
+                                                                        : u"DELETE_FAILED";
+        cYesNo* notice = showSaveNotice(key, std::time(nullptr));
+        notice->setOnYes(onOk);
+        notice->setOnNo(onOk);
+    });
+}
+
 cYesNo* cPlayer::showSaveNotice(const char16_t* key)
+{
+    return showSaveNotice(key, m_savedAt);
+}
+
+cYesNo* cPlayer::showSaveNotice(const char16_t* key, std::time_t savedAt)
 {
     cStringManager* strings = cStringManager::getInstance();
     WString text = strings != nullptr ? WString(strings->getString(key)) : WString(key);
-    replaceAll(text, u"%time%", clockText(m_savedAt));
+    replaceAll(text, u"%time%", clockText(savedAt));
     // The text box breaks lines at "/n", which a folder may hold ("/home/nina"): a word joiner, which the fonts
     // do not draw, keeps the two apart.
     WString folder = cProfile::getProfilesPath();

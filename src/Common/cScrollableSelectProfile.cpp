@@ -7,6 +7,7 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
 #include "engine/input/cInput.h"
 #include "engine/input/eControl.h"
 #include "engine/resources/cResourceManager.h"
@@ -92,6 +93,15 @@ void reopen(cScrollableSelectProfile& dialog)
 
 // The damaged-player notice's answers: the list comes back without the player it told of.
 void onCorruptedOk(cView* notice)
+{
+    if (notice != nullptr)
+        notice->discardTransparently();
+    if (cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance())
+        reopen(*dialog);
+}
+
+// The notice of a deletion the folder refused: the list comes back as it was.
+void onDeletionRefusedOk(cView* notice)
 {
     if (notice != nullptr)
         notice->discardTransparently();
@@ -431,10 +441,26 @@ void cScrollableSelectProfile::onDeleteConfirm(cView* question)
             cProfile* store = cProfile::getInstance();
             if (store != nullptr)
             {
-                // Deleting another player first keeps what the current one has done.
-                if (name != store->m_user && cPlayer::getInstance() != nullptr)
-                    store->save();
-                store->deleteProfile(name);
+                try
+                {
+                    // Deleting another player first keeps what the current one has done.
+                    if (name != store->m_user && cPlayer::getInstance() != nullptr)
+                        store->save();
+                    store->deleteProfile(name);
+                }
+                catch (const Engine::cTrace& error)
+                {
+                    // A folder that refuses the list without him (read-only, full) keeps him, and everything of
+                    // his: the player is told, and the list comes back as it was when he has read it.
+                    if (store->getSaveFault() == Platform::eFileFault::None)
+                        throw;
+                    sysLog("The player \"" + toString(name) +
+                           "\" was not deleted: " + error.substr(0, error.find('\n')));
+                    if (question != nullptr)
+                        question->discardTransparently();
+                    cPlayer::tellDeletionRefused(store->getSaveFault(), &onDeletionRefusedOk);
+                    return;
+                }
             }
             dialog->updateList();
             dialog->m_deleteButton->disable();
