@@ -996,12 +996,14 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         const char16_t* key; // the string shown; the notice's own when null
     };
     const sCase cases[] = {
-        {cPlayer::corruptedNoticeFile, nullptr},   {cPlayer::corruptedNoticeFile, u"PROFILE_LEFT_IN_PLACE"},
-        {"UI/LevelSaveCorrupted.xml", nullptr},    {"UI/LevelSaveCorrupted.xml", u"LEVEL_SAVE_LEFT_IN_PLACE"},
-        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},  {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
-        {"UI/SaveFailed.xml", u"SAVE_FAILED"},     {"UI/SaveFailed.xml", u"START_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"START_READ_ONLY"}, {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},  {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
+        {cPlayer::corruptedNoticeFile, nullptr},    {cPlayer::corruptedNoticeFile, u"PROFILE_LEFT_IN_PLACE"},
+        {"UI/LevelSaveCorrupted.xml", nullptr},     {"UI/LevelSaveCorrupted.xml", u"LEVEL_SAVE_LEFT_IN_PLACE"},
+        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},   {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"SAVE_FAILED"},      {"UI/SaveFailed.xml", u"START_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"START_READ_ONLY"},  {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},   {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
+        {"UI/SaveFailed.xml", u"DELETE_DISK_FULL"}, {"UI/SaveFailed.xml", u"DELETE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"DELETE_FAILED"},
     };
     for (const sCase& row : cases)
     {
