@@ -567,9 +567,9 @@ void writePlayer(std::vector<std::string>& lines)
         return;
     // The player current in this run, as the store holds him: the list on the disk names another one when the folder
     // refused to write it.
-    lines.push_back("player " + toString(store->m_user) + " stars " +
-                    std::to_string(player->getStars()) + " act " + std::to_string(player->getCurrentAct()) + " stage " +
-                    std::to_string(player->getCurrentStage()) + " comics " + std::to_string(player->getComicsState()));
+    lines.push_back("player " + toString(store->m_user) + " stars " + std::to_string(player->getStars()) + " act " +
+                    std::to_string(player->getCurrentAct()) + " stage " + std::to_string(player->getCurrentStage()) +
+                    " comics " + std::to_string(player->getComicsState()));
 }
 
 void writeComics(std::vector<std::string>& lines)
