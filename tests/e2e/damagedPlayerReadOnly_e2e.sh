@@ -3,11 +3,11 @@
 # writes it) and Bob, the current player, whose property file is cut to 300 bytes; the program runs as another user
 # (nobody) who may read the folder but not write it, so Bob's file cannot be set aside. The start says the folder is
 # read-only, then that Bob's progress could not be read and his file was left where it is; after its OK the list
-# comes with Anna current. Bob's row picked again: the same notice, Anna current again. The folder is then made
-# writable; Bob's row once more: the same notice, and the list is written without him. OK, then Exit and Yes: the
-# game saves and ends with code 0. Bob's damaged file is on the disk byte for byte under its own name, no copy and
-# no other file under his ID; Anna's file is byte for byte as it was. Skipped (77) where the run cannot start a
-# program as another user.
+# comes with Anna current. Bob's row picked again: the same notice, Anna current again. His deletion is refused by
+# the folder and told, nothing deleted. The folder is then made writable; Bob's row once more: the same notice, and
+# the list is written without him. OK, then Exit and Yes: the game saves and ends with code 0. Bob's damaged file
+# is on the disk byte for byte under its own name, no copy and no other file under his ID; Anna's file is byte for
+# byte as it was. Skipped (77) where the run cannot start a program as another user.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -74,6 +74,21 @@ wait_state 600 "^button row:Bob " "Bob still listed"
 click_button row:Bob
 bob_notice "picked again"
 cmp -s "$E2E_DIR/before/00000001.xml" "$profiles/00000001.xml" || fail "Bob's file changed in the read-only folder"
+# His name typed, Delete and Yes: the folder refuses the list without him, so nothing is deleted, a notice says so,
+# and the list comes back as it was; the game plays on.
+key BackSpace BackSpace BackSpace BackSpace
+type_text Bob
+click_button delete
+wait_state 600 "^views .* cYesNo:[^ ]* && ^button yes " "the question before the deletion"
+click_button yes
+wait_state 600 "^views .* cYesNo:The_folder_[^ ]*_is_read-only:_the_player_was_not_deleted\.( |$) && ^button yes " \
+    "the notice that Bob was not deleted"
+frames 8
+shot refused_deletion
+click_button yes
+wait_state 600 "^views .*cScrollableSelectProfile( |$) && !cYesNo && ^button row:Anna && ^button row:Bob " \
+    "the list as it was after the refused deletion"
+wait_state 600 "^player Anna stars 900 " "Anna current after the refused deletion"
 
 # The folder can be written now: Bob picked once more is told once more, and the list is written without him.
 find "$user" -type d -exec chmod 777 {} +
