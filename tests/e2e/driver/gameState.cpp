@@ -599,11 +599,14 @@ void writeBoard(std::vector<std::string>& lines)
 void writePlayer(std::vector<std::string>& lines)
 {
     const cPlayer* player = cPlayer::getInstance();
-    if (player == nullptr || cProfile::getInstance() == nullptr)
+    const cProfile* store = cProfile::getInstance();
+    if (player == nullptr || store == nullptr)
         return;
-    lines.push_back("player " + toString(cProfile::getCurrentUserName()) + " stars " +
-                    std::to_string(player->getStars()) + " act " + std::to_string(player->getCurrentAct()) + " stage " +
-                    std::to_string(player->getCurrentStage()) + " comics " + std::to_string(player->getComicsState()));
+    // The player current in this run, as the store holds him: the list on the disk names another one when the folder
+    // refused to write it.
+    lines.push_back("player " + toString(store->m_user) + " stars " + std::to_string(player->getStars()) + " act " +
+                    std::to_string(player->getCurrentAct()) + " stage " + std::to_string(player->getCurrentStage()) +
+                    " comics " + std::to_string(player->getComicsState()));
 }
 
 void writeComics(std::vector<std::string>& lines)
