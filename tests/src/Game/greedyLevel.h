@@ -4,14 +4,22 @@
 // best (lines and combo), but while the progress bar waits at a closed socket it plays for the crystal as the
 // whole-story run's hand does; the random hand, a weaker one, takes any swap that matches.
 // The board is refilled as the level's board fills (no ready match, blockers, keys for the locks, one crystal while
-// sockets are closed), and a move is paid as the board pays it: the collector's scores (item scores, long matches,
-// combos), the pieces that the explosions and bolts of long matches take, the cages that matches break and the
-// locks that keys open; the score is gated by the bar's sockets. The board deals the colours the player owns and
-// their pieces at the steps bought in the shop; a long match of the player's move raises one of its pieces to the
-// colour's next item where the player owns it.
+// sockets are closed), and a move is paid as the board pays it (tests/src/Game/cGreedyLevelBoard_test.cpp plays
+// both side by side): the swap hands the collector the moved pieces' own matches, the one of the combo's colour
+// carrying the move; the collector scores the matches in turn (item scores, long matches, combos); a long match's
+// explosion or bolts (two across a straight line) take the pieces around it, paid with the multiplier that match
+// ran with; cages break and locks open as on the board, each key flying to the lock nearest to it; a corner
+// matches by the corner's rule. The score is gated by the bar's sockets. The board deals the colours the player
+// owns and their pieces at the steps bought in the shop; a long match of the player's move raises one of its pieces
+// to the colour's next item where the player owns it.
+// What the model does not know is when things happen on the board: a pass runs every match the last one lined up,
+// all at once, and pieces that go in the same instant on the board go in no order the model can tell.
 #include "engine/core/Random.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cPlayer.h"
+#include "src/Game/Board/Items/Specials/cBombItem.h"
+#include "src/Game/Board/Items/Specials/cLightningItem.h"
+#include "src/Game/Board/Matches/cMatchGraph.h"
 #include "src/Game/Board/Matches/cMatcher.h"
 #include "src/Game/Board/cCellTable.h"
 
@@ -19,6 +27,59 @@
 #include <functional>
 #include <tuple>
 #include <vector>
+
+// A corner (the special of colour 0 at level 1) on the model's board: a match through it gathers its arms in all four
+// directions at once, and a line that reaches it goes on straight and turns to both sides, as the board's corner
+// does.
+class cGreedyCorner : public cBasicItem
+{
+public:
+    explicit cGreedyCorner(const cBasicItem& source) : cBasicItem(source) {}
+
+    Bool checkMatch(cMatchGraph* match) override
+    {
+        if (!isMatchable() || getCell() == nullptr || isMatched())
+            return false;
+        cMatchGraph graph;
+        setMatching(true);
+        graph.addNode(this);
+        for (Int d = 0; d < 4; ++d)
+            if (cBasicItem* next = joinable(eCellDirection(d)))
+                next->continueMatch(eCellDirection(d), this, graph);
+        const Bool accepted = graph.getSize() >= getMatchLength();
+        if (accepted && match != nullptr)
+            match->addGraph(graph);
+        graph.forEach(&cMatchGraph::eachMatchingDisable);
+        setMatching(false);
+        return accepted;
+    }
+
+    UInt continueMatch(const eCellDirection& direction, cBasicItem* from, cMatchGraph& match) override
+    {
+        if (!isMatching())
+        {
+            setMatching(true);
+            match.addNode(this);
+            match.addArc(from, this, direction);
+        }
+        UInt count = 1;
+        for (Int d = 0; d < 4; ++d)
+        {
+            const auto way = eCellDirection(d);
+            cBasicItem* next = way != cBasicCell::opposite(direction) ? joinable(way) : nullptr;
+            if (next != nullptr && next != from)
+                count += next->continueMatch(way, this, match) + 1;
+        }
+        return count;
+    }
+
+private:
+    cBasicItem* joinable(eCellDirection direction) const
+    {
+        cBasicItem* next = getNeighborItem(direction);
+        return next != nullptr && next->isMatchable() && canMatchingWith(next) ? next : nullptr;
+    }
+};
 
 // The greedy hand takes the best immediate move; the random hand, a weaker one, any move that matches.
 enum class eGreedyHand
@@ -31,6 +92,14 @@ class cGreedyLevel
 {
 public:
     static constexpr UInt side = 8;
+
+    // A new record like the source, but on no cell: a corner's follows the corner's rule.
+    static cBasicItem* copyRecord(const cBasicItem& source)
+    {
+        if (source.getColor() == 0 && source.getLevel() == 1)
+            return new cGreedyCorner(source);
+        return new cBasicItem(source);
+    }
 
     // A random index below n, from the one random sequence.
     static UInt randomIndex(UInt n) { return UInt(Float(n) * (Float(Engine::rand()) * (1.0f / 32768.0f))); }
@@ -77,7 +146,7 @@ public:
             }
             ++moves;
             first->swap(*second);
-            settle();
+            settle(first, second);
         }
         return m_bar.full() ? moves : 0;
     }
@@ -114,12 +183,15 @@ public:
     // the bar's sockets held any of it back).
     Long move(UInt c1, UInt r1, UInt c2, UInt r2)
     {
-        m_table.getCell(c1, r1)->getItem()->swap(*m_table.getCell(c2, r2)->getItem());
-        return settle();
+        cBasicItem* moved = m_table.getCell(c1, r1)->getItem();
+        cBasicItem* partner = m_table.getCell(c2, r2)->getItem();
+        moved->swap(*partner);
+        return settle(moved, partner);
     }
 
     // The pieces each column is dealt, in the order they enter it (the first comes to rest lowest). While they are
-    // given, a refill deals them instead of drawing its own, and a cell whose column has none left stays empty.
+    // given, a refill deals them before it draws its own, which it draws only for the cells whose column has none
+    // left.
     struct sDealt
     {
         eItemColor color = eItemColor(0);
@@ -148,7 +220,8 @@ private:
     {
         Long score = 0;
         UInt crystals = 0;
-        UInt keys = 0;
+        // The cells of the keys collected.
+        std::vector<std::pair<const cBasicCell*, Bool>> keys;
     };
 
     // The swap with the best immediate outcome; false when no swap makes a match. While the bar waits at a closed
@@ -240,7 +313,7 @@ private:
             for (UInt r = 0; r < side; ++r)
                 if (const cBasicItem* item = from.getCell(c, r)->getItem())
                 {
-                    auto* record = new cBasicItem(*item);
+                    cBasicItem* record = copyRecord(*item);
                     record->setCell(copy.getCell(c, r));
                     copy.getCell(c, r)->setItem(record);
                 }
@@ -266,13 +339,15 @@ private:
                     crystals.emplace_back(c, r);
         cCellTable copy;
         copyBoard(copy, m_table);
-        copy.getCell(c1, r1)->getItem()->swap(*copy.getCell(c2, r2)->getItem());
+        cBasicItem* moved = copy.getCell(c1, r1)->getItem();
+        cBasicItem* partner = copy.getCell(c2, r2)->getItem();
+        moved->swap(*partner);
         const eItemColor comboColor = m_comboColor;
         const UInt comboCount = m_comboCount;
         sTry tried;
-        if (copy.processMatches())
+        if (matchMove(*moved, *partner))
         {
-            tried.score = scorePass(true);
+            tried.score = scorePass(passOrder());
             for (cMatch* match : m_matcher.getTestMatches())
                 for (cBasicItem* node : match->getNodes())
                 {
@@ -334,14 +409,76 @@ private:
         return Long(Float(score) * m_balance.getLongMatchScore(match.getSize()));
     }
 
-    // The score of the matches waiting in the collector's test set, as the collector scores them (lines and combos).
-    Long scorePass(Bool move)
+    // The matches of a swap as the moved pieces hand them to the collector: the match of the piece moved first,
+    // then its partner's; when both match, the one of the running combo's colour carries the move (the first when
+    // neither is), and the other is scored as a cascade's match. Whether either matched.
+    Bool matchMove(cBasicItem& moved, cBasicItem& partner)
     {
-        Long total = 0;
+        cBasicMatch* mine = moved.createMatch();
+        cBasicMatch* theirs = partner.createMatch();
+        const Bool okMine = moved.checkMatch(mine);
+        const Bool okTheirs = partner.checkMatch(theirs);
+        if (okMine && okTheirs)
+        {
+            mine->analyze();
+            theirs->analyze();
+            (mine->hasColor(m_comboColor) || !theirs->hasColor(m_comboColor) ? mine : theirs)->setMoveMatch(true);
+        }
+        else if (okMine)
+            mine->setMoveMatch(true);
+        else if (okTheirs)
+            theirs->setMoveMatch(true);
+        for (auto [match, ok] : {std::pair{mine, okMine}, std::pair{theirs, okTheirs}})
+        {
+            if (ok)
+                m_matcher.addTestMatch(match);
+            else
+                match->realise();
+        }
+        return okMine || okTheirs;
+    }
+
+    // The matches of a pass in the order the collector runs them, and the one that carries the move, if any.
+    struct sPassOrder
+    {
+        std::vector<cMatch*> matches;
+        const cMatch* moveMatch = nullptr;
+    };
+    sPassOrder passOrder() const
+    {
+        sPassOrder order;
         for (cMatch* match : m_matcher.getTestMatches())
         {
+            order.matches.push_back(match);
+            if (match->isMoveMatch())
+                order.moveMatch = match;
+        }
+        return order;
+    }
+
+    // A piece on the board as a pass's matches are about to run.
+    struct sPiece
+    {
+        const cBasicItem* item = nullptr;
+        cBasicCell* cell = nullptr;
+        eItemColor color = Color_Any;
+        eItemLevel level = eItemLevel(0);
+        UInt upgrade = 0;
+        eItemBlock block = Block_Free;
+        eItemPrize prize = Prize_None;
+        Bool inMatch = false;
+    };
+
+    // The score of a pass's matches, as the collector scores them (lines and combos) in their order. With a list
+    // asked for, each match's multiplier as it runs: the running combo's length when the match is of the combo's
+    // colour, else none.
+    Long scorePass(const sPassOrder& order, std::vector<Long>* multipliers = nullptr)
+    {
+        Long total = 0;
+        for (cMatch* match : order.matches)
+        {
             Long score = lineScore(*match);
-            if (move)
+            if (match == order.moveMatch)
             {
                 if (match->hasColor(m_comboColor))
                     ++m_comboCount;
@@ -359,32 +496,95 @@ private:
                 score += Long(m_balance.getComboMatchScore(m_comboCount));
             }
             total += score;
+            if (multipliers != nullptr)
+                multipliers->push_back(match->hasColor(m_comboColor) ? Long(m_comboCount) : 0);
         }
         return total;
+    }
+
+    // What a long match sets off from its main piece (the first when it has none), as the board's match does,
+    // match by match in the pass's order: a crossing match of the cross length or more a bolt along both axes, a
+    // straight one of the line length or more two bolts across its line (through the main piece and through its
+    // end: the first piece, or the last when the first is the main one), a shorter straight one of the bomb length
+    // or more the explosion around the main piece. The matches' own pieces are spared. Each piece taken is paid
+    // with the factor of the match that took it (its multiplier and one), by its entry among the pieces before.
+    void fireSpecials(const sPassOrder& order, const std::vector<Long>& multipliers, const std::vector<sPiece>& before,
+                      std::vector<Long>& factors)
+    {
+        for (size_t i = 0; i < order.matches.size(); ++i)
+        {
+            cMatch& match = *order.matches[i];
+            cBasicItem* main = match.getMainNode() != nullptr ? match.getMainNode() : match.getNodes().front();
+            cBasicCell* cell = main != nullptr ? main->getCell() : nullptr;
+            if (cell == nullptr)
+                continue;
+            const UInt size = match.getSize();
+            if (match.isCrossMatch())
+            {
+                if (size >= m_matcher.getCrossLightningMatchLength())
+                    cLightningItem::silentLightningBolt(cell);
+            }
+            else if (size >= m_matcher.getLineLightningMatchLength())
+            {
+                const auto arcs = match.getArcs(main);
+                if (arcs.empty())
+                    continue;
+                const auto across = eCellDirection((arcs.front()->direction + 1) % 4);
+                cBasicItem* end = match.getNodes().front() != main ? match.getNodes().front() : match.getNodes().back();
+                cLightningItem::lightningBolt(cell, across);
+                if (end->getCell() != nullptr)
+                    cLightningItem::lightningBolt(end->getCell(), across);
+            }
+            else if (size >= m_matcher.getBombMatchLength())
+                cBombItem::silentBombExplosion(m_matcher.getMatchBombPattern(), cell);
+            for (size_t k = 0; k < before.size(); ++k)
+                if (factors[k] == 0 && before[k].cell->getItem() != before[k].item)
+                    factors[k] = multipliers[i] + 1;
+        }
+    }
+
+    // The factor on what the specials among a pass's matched pieces take when they go (a bomb, an extinguisher, a
+    // lightning): the one of the first match that holds such a piece.
+    static Long specialsFactor(const sPassOrder& order, const std::vector<Long>& multipliers)
+    {
+        for (size_t i = 0; i < order.matches.size(); ++i)
+            for (const cBasicItem* node : order.matches[i]->getNodes())
+                if (node->getLevel() == 2)
+                    return multipliers[i] + 1;
+        return 1;
     }
 
     // The matches of a move and their cascades: scored, run (with the explosions and bolts of long matches), what
     // they took paid as the board pays it, the keys open locks, the crystals open sockets, then the board falls and
     // is refilled.
-    Long settle()
+    Long settle(cBasicItem* moved, cBasicItem* partner)
     {
         Long paid = 0;
         Bool move = true;
-        for (Int pass = 0; pass < 100 && m_table.processMatches(); ++pass, move = false)
+        for (Int pass = 0; pass < 100; ++pass, move = false)
         {
-            const Long score = scorePass(move);
+            if (!(move && moved != nullptr ? matchMove(*moved, *partner) : m_table.processMatches()))
+                break;
+            const sPassOrder order = passOrder();
+            std::vector<Long> multipliers;
+            const Long score = scorePass(order, &multipliers);
             std::vector<sLevelUp> levelUps;
             if (move)
                 levelUps = chooseLevelUps();
             const std::vector<sPiece> before = pieces();
+            std::vector<Long> factors(before.size(), 0);
+            fireSpecials(order, multipliers, before, factors);
+            const Long fallback = specialsFactor(order, multipliers);
             m_matcher.testMatchAll();
-            sOutcome outcome = collect(before);
+            for (size_t k = 0; k < before.size(); ++k)
+                if (factors[k] == 0)
+                    factors[k] = fallback;
+            sOutcome outcome = collect(before, factors);
             outcome.score += score;
             for (const sLevelUp& up : levelUps)
                 if (up.cell->getItem() == nullptr)
                     place(up.cell, up.color, up.level);
-            for (UInt k = 0; k < outcome.keys; ++k)
-                outcome.score += openLock();
+            outcome.score += openLocks(outcome.keys, before);
             m_bar.add(Float(outcome.score));
             paid += outcome.score;
             for (UInt k = 0; k < outcome.crystals && !m_bar.closed.empty(); ++k)
@@ -400,19 +600,6 @@ private:
         }
         return paid;
     }
-
-    // A piece on the board as a pass's matches are about to run.
-    struct sPiece
-    {
-        const cBasicItem* item = nullptr;
-        cBasicCell* cell = nullptr;
-        eItemColor color = Color_Any;
-        eItemLevel level = eItemLevel(0);
-        UInt upgrade = 0;
-        eItemBlock block = Block_Free;
-        eItemPrize prize = Prize_None;
-        Bool inMatch = false;
-    };
 
     std::vector<sPiece> pieces() const
     {
@@ -431,17 +618,14 @@ private:
 
     // What the pass's matches took from the board, as the board pays it beyond the matches' own score: a caged
     // piece in a match loses one cage for its unblock score and stays (freed after its last cage); a piece that an
-    // explosion or a bolt took scores as if matched, a blocker its unblock score, both times the combo's
-    // multiplier; the prizes of the pieces gone are collected.
-    sOutcome collect(const std::vector<sPiece>& before)
+    // explosion or a bolt took scores as if matched, a lock or a cage its unblock score, both times the factor it
+    // was taken with, a stone its unblock score once; the prizes of the pieces gone are collected.
+    sOutcome collect(const std::vector<sPiece>& before, const std::vector<Long>& factors)
     {
-        Bool comboMatch = false;
-        for (cMatch* match : m_matcher.getTestMatches())
-            comboMatch = comboMatch || match->hasColor(m_comboColor);
-        const Long multiplier = comboMatch ? Long(m_comboCount) + 1 : 1;
         sOutcome taken;
-        for (const sPiece& piece : before)
+        for (size_t k = 0; k < before.size(); ++k)
         {
+            const sPiece& piece = before[k];
             if (piece.cell->getItem() == piece.item)
                 continue;
             const Bool caged = piece.block == Block_Binded1 || piece.block == Block_Binded2;
@@ -457,11 +641,13 @@ private:
                 continue;
             }
             if (!piece.inMatch)
-                taken.score += multiplier * Long(piece.block == Block_Free
-                                                     ? m_balance.getMatchScore(UInt(piece.level), piece.upgrade)
-                                                     : m_balance.getUnblockScore(UInt(piece.block)));
+                taken.score +=
+                    (piece.block == Block_Blocked ? 1 : factors[k]) *
+                    Long(piece.block == Block_Free ? m_balance.getMatchScore(UInt(piece.level), piece.upgrade)
+                                                   : m_balance.getUnblockScore(UInt(piece.block)));
             taken.crystals += piece.prize == Prize_Crystal ? 1 : 0;
-            taken.keys += piece.prize == Prize_Key ? 1 : 0;
+            if (piece.prize == Prize_Key)
+                taken.keys.emplace_back(piece.cell, piece.inMatch);
         }
         return taken;
     }
@@ -499,25 +685,56 @@ private:
     // A free piece of the colour and level, at the step the player bought for it.
     cBasicItem* place(cBasicCell* cell, eItemColor color, eItemLevel level)
     {
-        auto* record = new cBasicItem();
-        record->setColor(color);
-        record->setLevel(level);
+        cBasicItem blank;
+        blank.setColor(color);
+        blank.setLevel(level);
+        cBasicItem* record = copyRecord(blank);
         record->setUpgrade(m_player.getItemUpgrade(UInt(color), UInt(level)));
         record->setCell(cell);
         cell->setItem(record);
         return record;
     }
 
-    // A key opens a lock, which pays the lock's unblock score.
-    Long openLock()
+    // Each key collected flies to the lock nearest to it that no other key of the pass went to, and opens it,
+    // which pays the lock's unblock score. The keys that an explosion or a bolt took go as the pieces around them
+    // do, so each flies to a lock that lay on the board as the pass began and is lost with it when the pass took that
+    // lock too; the keys of the matches' own pieces go after them, to the locks left.
+    using KEYS = std::vector<std::pair<const cBasicCell*, Bool>>;
+    Long openLocks(const KEYS& keys, const std::vector<sPiece>& before)
     {
-        for (cBasicCell* cell : m_table.getCells())
-            if (cBasicItem* item = cell->getItem(); item != nullptr && item->getBlock() == Block_Locked)
+        Long score = 0;
+        std::vector<const sPiece*> claimed;
+        for (const Bool matched : {false, true})
+            for (const auto& [key, inMatch] : keys)
             {
-                item->setBlock(Block_Free);
-                return Long(m_balance.getUnblockScore(Block_Locked));
+                if (inMatch != matched)
+                    continue;
+                const sPiece* nearest = nullptr;
+                Long best = 0;
+                for (const sPiece& piece : before)
+                {
+                    const Bool left = piece.cell->getItem() == piece.item && piece.item->getBlock() == Block_Locked;
+                    if (piece.block != Block_Locked || (matched && !left) ||
+                        std::find(claimed.begin(), claimed.end(), &piece) != claimed.end())
+                        continue;
+                    const Long dx = Long(piece.cell->getColumn()) - Long(key->getColumn());
+                    const Long dy = Long(piece.cell->getRow()) - Long(key->getRow());
+                    if (nearest == nullptr || dx * dx + dy * dy < best)
+                    {
+                        nearest = &piece;
+                        best = dx * dx + dy * dy;
+                    }
+                }
+                if (nearest == nullptr)
+                    continue;
+                claimed.push_back(nearest);
+                if (cBasicItem* lock = nearest->cell->getItem(); lock != nullptr && lock == nearest->item)
+                {
+                    lock->setBlock(Block_Free);
+                    score += Long(m_balance.getUnblockScore(Block_Locked));
+                }
             }
-        return 0;
+        return score;
     }
 
     // New records in the empty cells: random colours that make no ready match, blockers up to the act's share (on
@@ -526,10 +743,7 @@ private:
     void refill(Bool start)
     {
         if (m_dealt != nullptr)
-        {
             dealGiven();
-            return;
-        }
         std::vector<cBasicCell*> empties;
         Int crystals = 0, keys = 0, locks = 0, blockers = 0;
         for (cBasicCell* cell : m_table.getCells())
