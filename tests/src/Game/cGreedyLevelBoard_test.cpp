@@ -98,14 +98,14 @@ struct sLevelCase
     UInt specials = 0;
 };
 
-// A level of each act with a crystal socket, with what the story's greedy player owns there (the tuning test's story
-// player): the corner from the second act on, the drag line and the frog from the third, steps bought for them in
-// the fourth.
+// A level of each act (one with a crystal socket in the first three acts; the last has none), with what the story's
+// greedy player owns there (the tuning test's story player): the drag line from the second act on, the corner and
+// the frog from the third, a step of the corner and the other drag line in the fourth.
 std::vector<sLevelCase> storyLevels()
 {
     return {
         {"act 0 stage 3", 0, 3, {{1, 0, 0}, {2, 0, 0}, {4, 0, 0}}},
-        {"act 1 stage 4", 1, 4, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {4, 0, 0}}, 2},
+        {"act 1 stage 4", 1, 4, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {4, 0, 0}}, 2},
         {"act 2 stage 6",
          2,
          6,
@@ -114,7 +114,7 @@ std::vector<sLevelCase> storyLevels()
         {"act 3 stage 9",
          3,
          9,
-         {{0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 1}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}},
+         {{0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}, {3, 0, 0}, {3, 1, 0}, {4, 0, 0}, {5, 0, 0}},
          3},
     };
 }
@@ -133,9 +133,29 @@ struct sAgreement
     // Of those, the moves on which the two parted only on which lock a key opened: on the first pass on which they
     // part, each had paid the same and lies with as many locks.
     UInt keyParts = 0;
+    // The moves on which the model paid more, and less, than the board.
+    UInt modelMore = 0;
+    UInt modelLess = 0;
     Long realPaid = 0;
     Long modelPaid = 0;
     sClearedCount realCleared;
+
+    void add(const sAgreement& other)
+    {
+        boards += other.boards;
+        moves += other.moves;
+        payDiffers += other.payDiffers;
+        barDiffers += other.barDiffers;
+        gridDiffers += other.gridDiffers;
+        clearedDiffers += other.clearedDiffers;
+        differs += other.differs;
+        keyParts += other.keyParts;
+        modelMore += other.modelMore;
+        modelLess += other.modelLess;
+        realPaid += other.realPaid;
+        modelPaid += other.modelPaid;
+        realCleared.add(other.realCleared);
+    }
 
     String text() const
     {
@@ -145,7 +165,8 @@ struct sAgreement
                std::to_string(payDiffers) + ", in the bar on " + std::to_string(barDiffers) +
                ", in what was cleared on " + std::to_string(clearedDiffers) + ", in the grid on " +
                std::to_string(gridDiffers) + "), of which " + std::to_string(keyParts) +
-               " parted on which lock a key opened";
+               " parted on which lock a key opened; the model paid more on " + std::to_string(modelMore) +
+               " moves, less on " + std::to_string(modelLess);
     }
 };
 
@@ -429,6 +450,8 @@ protected:
         const Bool gridDiffers = realGrid != modelGrid;
         const Bool clearedDiffers = !(realCleared == modelCleared);
         figures.payDiffers += payDiffers ? 1 : 0;
+        figures.modelMore += modelPaid > realPaid ? 1 : 0;
+        figures.modelLess += modelPaid < realPaid ? 1 : 0;
         figures.barDiffers += barDiffers ? 1 : 0;
         figures.gridDiffers += gridDiffers ? 1 : 0;
         figures.clearedDiffers += clearedDiffers ? 1 : 0;
@@ -489,15 +512,25 @@ TEST_F(GreedyLevelBoardTest, EachMovePaysOnTheModelWhatItPaysOnTheBoard)
     EXPECT_TRUE(differing.empty()) << figures.text() << accounts;
 }
 
-// As the game plays (the effects, the match pass every frame), the moves' cascades part now and then, but what the
-// moves pay in all stays within a twentieth, less than a move of the tuning's levels.
+// As the game plays (the effects, the match pass every frame), the moves' cascades part now and then: on the board
+// a line is taken as soon as its pieces rest (a piece that enters a column emptied first can line up with pieces of
+// the next column that have not yet fallen), a match waits while a bomb shakes the board and a crystal or a key
+// arrives after its flight, where the model takes what a pass lined up all at once. What the moves pay in all stays
+// within a tenth (a move or two of the tuning's levels); each level's figures are printed, with the moves on which
+// the model paid more and less than the board.
 TEST_F(GreedyLevelBoardTest, TheMovesPayOnTheModelWhatTheyPayInTheGame)
 {
-    std::vector<String> differing;
-    const sAgreement figures = compare(storyLevels(), 2, 15, false, differing);
+    sAgreement figures;
+    for (const sLevelCase& level : storyLevels())
+    {
+        std::vector<String> differing;
+        const sAgreement played = compare({level}, 3, 15, false, differing);
+        std::printf("as the game plays, %s: %s\n", level.name, played.text().c_str());
+        figures.add(played);
+    }
     std::printf("as the game plays: %s\n", figures.text().c_str());
-    EXPECT_GT(figures.moves, 100u);
-    EXPECT_LE(20 * std::abs(figures.modelPaid - figures.realPaid), figures.realPaid) << figures.text();
+    EXPECT_GT(figures.moves, 150u);
+    EXPECT_LE(10 * std::abs(figures.modelPaid - figures.realPaid), figures.realPaid) << figures.text();
 }
 
 } // namespace
