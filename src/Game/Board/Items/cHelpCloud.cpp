@@ -4,11 +4,15 @@
 #include "engine/core/cLogic.h"
 #include "src/Effects/animationSupport.h"
 
+#include <algorithm>
+#include <string_view>
+
 cHelpCloud::cHelpCloud(cView* parent) : cButtonPrototype(parent)
 {
     // Drawn over the pieces, it takes the pointer and the press from the piece beneath it (the pieces take part in
     // the same depth arbitration).
     setIsDeepProcessing(true);
+    setDeep(drawDeep);
 }
 
 cHelpCloud::cHelpCloud(const cHelpCloud& from)
@@ -20,6 +24,10 @@ cHelpCloud::cHelpCloud(const cHelpCloud& from)
 void cHelpCloud::getXMLKeys(std::vector<const char16_t*>& keys) const
 {
     cButtonPrototype::getXMLKeys(keys);
+    // The depth is the cloud's own: a layout that gives one is told that nothing reads it.
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [](const char16_t* key) { return std::u16string_view(key) == u"deep"; }),
+               keys.end());
     keys.push_back(u"ShowDelay");
 }
 
@@ -30,6 +38,11 @@ void cHelpCloud::loadXML(iXML* xml)
         if (xml != nullptr)
             Animation::readKey(xml, u"ShowDelay", showDelay);
     });
+}
+
+void cHelpCloud::setDeep(const Float&)
+{
+    cButtonPrototype::setDeep(drawDeep);
 }
 
 void cHelpCloud::setOnActivate(fActivate callback, void* data)

@@ -10,13 +10,20 @@ class cHelpCloud : public cButtonPrototype
 public:
     using fActivate = void (*)(void* data);
 
+    // The cloud's own depth, whatever its item's or a layout's (so its layout node names none): above every piece of
+    // the board (a raised one is drawn at 100 + 6 x colour + level, its overlay and wrapping a few above), below the
+    // popups and the tips.
+    static constexpr Float drawDeep = 150;
+
     explicit cHelpCloud(cView* parent);
     cHelpCloud(const cHelpCloud& from);
     ~cHelpCloud() noexcept(false) override = default;
 
-    // The button's keys, then "ShowDelay".
+    // The button's keys but "deep", then "ShowDelay".
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
+    // Always drawDeep: the item's depth changes do not move it.
+    void setDeep(const Float& deep) override;
     // The countdown; its end opens the cloud.
     void absoluteProcess() override;
     // A closing that has run back to the start hides the cloud.

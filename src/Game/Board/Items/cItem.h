@@ -74,7 +74,7 @@ public:
     void setRenderType(const UInt& value) override;
     void setAnimFrame(UInt frame) override;
     // Own depth = depth + 6 x colour + level; the shadow one below, the prize level, the overlay two above; the help
-    // cloud above every piece of the board.
+    // cloud keeps its own (cHelpCloud::drawDeep, above every piece of the board).
     void setDeep(const Float& deep) override;
     void clicked() override;
     void hovered() override;

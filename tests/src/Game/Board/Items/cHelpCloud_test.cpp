@@ -117,6 +117,21 @@ TEST_F(HelpCloudTest, AHoveredCloudStaysOpenUntilThePointerLeavesItForAPointOffT
     EXPECT_FALSE(cloud->isOwnVisible());
 }
 
+TEST_F(HelpCloudTest, ItKeepsItsOwnDepthWhateverItsLayoutOrItsItemSays)
+{
+    EXPECT_FLOAT_EQ(cloud->getDeep(), cHelpCloud::drawDeep);
+    // A layout that gives it a depth is told that nothing reads it.
+    cloud->loadXML(node(R"(<HelpCloud size="120,80" position="100,40" deep="90" anim_length="0.25"/>)"));
+    EXPECT_NE(syslog().find("unknown key \"deep\""), String::npos) << syslog();
+    EXPECT_FLOAT_EQ(cloud->getDeep(), cHelpCloud::drawDeep);
+    // Its item raised or lowered, it stays.
+    for (Float deep : {100.0f, -20.0f, 45.0f})
+    {
+        item->setDeep(deep);
+        EXPECT_FLOAT_EQ(cloud->getDeep(), cHelpCloud::drawDeep) << deep;
+    }
+}
+
 namespace
 {
 
