@@ -1,7 +1,9 @@
 #include "src/Game/Board/Items/cHelpCloud.h"
 
 #include "engine/core/Guard.h"
+#include "engine/core/MathUtils.h"
 #include "engine/core/cLogic.h"
+#include "engine/graphics/cGraphics.h"
 #include "src/Effects/animationSupport.h"
 
 #include <algorithm>
@@ -17,7 +19,7 @@ cHelpCloud::cHelpCloud(cView* parent) : cButtonPrototype(parent)
 
 cHelpCloud::cHelpCloud(const cHelpCloud& from)
     : cButtonPrototype(from), onActivate(from.onActivate), onActivateData(from.onActivateData),
-      showDelay(from.showDelay), showTimer(from.showTimer)
+      showDelay(from.showDelay), showTimer(from.showTimer), m_shift(from.m_shift)
 {
 }
 
@@ -35,8 +37,10 @@ void cHelpCloud::loadXML(iXML* xml)
 {
     Engine::guard("void cHelpCloud::loadXML(iXML* xml_doc)", [&] {
         cButtonPrototype::loadXML(xml);
-        if (xml != nullptr)
-            Animation::readKey(xml, u"ShowDelay", showDelay);
+        if (xml == nullptr)
+            return;
+        m_shift = Vector2();
+        Animation::readKey(xml, u"ShowDelay", showDelay);
     });
 }
 
@@ -87,10 +91,27 @@ void cHelpCloud::leaveAbsoluteSet()
     cView::absoluteDisabled();
 }
 
+void cHelpCloud::keepInsideWindow()
+{
+    const Vector2 at = getPosition();
+    const Vector2 home(at.x - m_shift.x, at.y - m_shift.y);
+    Vector2 place = home;
+    if (const cGraphics* graphics = cGraphics::getInstance())
+    {
+        const Vector2& size = getSize();
+        place = Vector2(keepInside(home.x, size.x, Float(graphics->getWidth())),
+                        keepInside(home.y, size.y, Float(graphics->getHeight())));
+    }
+    m_shift = Vector2(place.x - home.x, place.y - home.y);
+    setPosition(place);
+}
+
 void cHelpCloud::active()
 {
     Engine::guard("void cHelpCloud::active()", [&] {
         leaveAbsoluteSet();
+        // A piece on the board's top row opens its cloud partly above the window's top.
+        keepInsideWindow();
         show();
         PlayAnimation = true;
         anim_inverce = false;

@@ -1,8 +1,9 @@
 #pragma once
 // The bubble a board item opens over itself when the pointer rests on it: a countdown of "ShowDelay" seconds from the
-// pointer's entry (counted in the absolute set, whatever the item's state), then it shows and plays open. Leaving
-// closes it unless the pointer is on it (or reaches it while it closes); a click on it, fully open, calls the item
-// back. Drawn above the board's pieces, it takes the pointer and the press from the piece beneath. A child of its item.
+// pointer's entry (counted in the absolute set, whatever the item's state), then it shows and plays open, moved the
+// least that keeps it whole inside the window. Leaving closes it unless the pointer is on it (or reaches it while it
+// closes); a click on it, fully open, calls the item back. Drawn above the board's pieces, it takes the pointer and
+// the press from the piece beneath. A child of its item.
 #include "engine/Ui/cButtonPrototype.h"
 
 class cHelpCloud : public cButtonPrototype
@@ -19,7 +20,7 @@ public:
     cHelpCloud(const cHelpCloud& from);
     ~cHelpCloud() noexcept(false) override = default;
 
-    // The button's keys but "deep", then "ShowDelay".
+    // The button's keys but "deep", then "ShowDelay"; the place read is the cloud's home beside its item.
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // Always drawDeep: the item's depth changes do not move it.
@@ -38,7 +39,7 @@ public:
     virtual Bool isActive() const;
     // Starts the countdown anew.
     virtual void wait();
-    // Drops the countdown, shows the cloud and plays it open.
+    // Drops the countdown, places the cloud inside the window, shows it and plays it open.
     virtual void active();
     // Drops the countdown and plays the cloud closed, unless the pointer is on it.
     virtual void deactive();
@@ -49,9 +50,13 @@ public:
 private:
     // Out of the absolute set, if the cloud is in it by its own flag.
     void leaveAbsoluteSet();
+    // From its home beside its item, moved the least that keeps it whole inside the window (no window: home).
+    void keepInsideWindow();
 
     fActivate onActivate = nullptr;
     void* onActivateData = nullptr;
     Float showDelay = 1.0f;
     Float showTimer = 0;
+    // How far the cloud stands from its home to keep inside the window; it moves with its item.
+    Vector2 m_shift;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -313,4 +314,98 @@ TEST_F(HelpCloudOverBoardTest, TheOpenCloudIsDrawnAfterEveryPieceAlsoAfterARaise
         EXPECT_GT(cloudDraw, lastPieceDraw);
         board->deselect();
     }
+}
+
+namespace
+{
+
+// The shipped board at its shipped size in the 800 x 600 window of the shipped settings, drawn on the recording
+// device, its frames those of the frame driver.
+class HelpCloudOnTheShippedBoardTest : public cBoardItemsFixture
+{
+protected:
+    void SetUp() override
+    {
+        withRenderer = true;
+        shippedBoard = true;
+        cBoardItemsFixture::SetUp();
+    }
+    void show()
+    {
+        parent->show();
+        parent->enable();
+        board->show();
+        board->enable();
+    }
+    void driverFrames(Int count)
+    {
+        timer->step = 1.0f / 60;
+        for (Int i = 0; i < count; ++i)
+            logic->process();
+    }
+};
+
+} // namespace
+
+// A help cloud opens whole inside the window wherever its piece stands on the shipped board: a cloud that would
+// cross the window's edge (over a piece of the top row, the cloud opens above it) is moved the least that keeps it
+// inside, every other one stands at its home above its piece, and a cloud moved once is back home when its piece
+// opens it again in the board's middle.
+TEST_F(HelpCloudOnTheShippedBoardTest, EveryCloudOpensWholeInsideTheWindowWhereverItsPieceStands)
+{
+    // The pieces that open a cloud (locks, lianas, the specials) on every cell of the board's edges, plain ones
+    // inside.
+    const char* kinds[] = {"2L", "3C", "1D", "0^1", "5^2", "2^1"};
+    String grid;
+    UInt n = 0;
+    for (UInt r = 0; r < 8; ++r)
+        for (UInt c = 0; c < 8; ++c)
+        {
+            const Bool edge = r == 0 || r == 7 || c == 0 || c == 7;
+            grid += edge ? String(kinds[n++ % std::size(kinds)]) : std::to_string((c + 2 * r) % 4);
+            grid += c < 7 ? " " : (r < 7 ? " / " : "");
+        }
+    lay(grid);
+    show();
+    const Float width = Float(world.graphics().getWidth());
+    const Float height = Float(world.graphics().getHeight());
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+    Int moved = 0;
+    for (UInt r = 0; r < 8; ++r)
+        for (UInt c = 0; c < 8; ++c)
+        {
+            if (r != 0 && r != 7 && c != 0 && c != 7)
+                continue;
+            SCOPED_TRACE("the piece at " + std::to_string(c) + "," + std::to_string(r));
+            cItem* piece = at(c, r);
+            ASSERT_NE(piece, nullptr);
+            cHelpCloud* cloud = piece->getHelpCloud();
+            ASSERT_NE(cloud, nullptr);
+            const Vector2 home(piece->getPosition().x, piece->getPosition().y - 60);
+            cloud->active();
+            const Vector2 at = cloud->getPosition();
+            const Vector2 size = cloud->getSize();
+            EXPECT_TRUE(at.x - size.x / 2 >= 0 && at.y - size.y / 2 >= 0 && at.x + size.x / 2 <= width &&
+                        at.y + size.y / 2 <= height)
+                << "the cloud spans " << at.x - size.x / 2 << "," << at.y - size.y / 2 << " to " << at.x + size.x / 2
+                << "," << at.y + size.y / 2;
+            // The least move: along the crossed edge only, to touch it.
+            const Bool crossesTop = home.y - size.y / 2 < 0;
+            EXPECT_FLOAT_EQ(at.x, home.x);
+            EXPECT_FLOAT_EQ(at.y, crossesTop ? size.y / 2 : home.y);
+            moved += crossesTop ? 1 : 0;
+            cloud->deactive();
+            driverFrames(30);
+            EXPECT_FALSE(cloud->isOwnVisible());
+            // The piece taken to the board's middle row opens it at home again.
+            const Vector2 middle = cell(c, 3)->getPosition();
+            piece->setPositionBase(middle);
+            cloud->active();
+            EXPECT_FLOAT_EQ(cloud->getPosition().x, middle.x);
+            EXPECT_FLOAT_EQ(cloud->getPosition().y, middle.y - 60);
+            cloud->deactive();
+            driverFrames(30);
+        }
+    EXPECT_EQ(moved, 8) << "every cloud of the top row crosses the window's top at home";
 }
