@@ -12,8 +12,8 @@ public:
     using fActivate = void (*)(void* data);
 
     // The cloud's own depth, whatever its item's or a layout's (so its layout node names none): above every piece of
-    // the board (a raised one is drawn at 100 + 6 x colour + level, its overlay and wrapping a few above), below the
-    // popups and the tips.
+    // the board (a raised one is drawn at 100 + 6 x colour + level, its overlay and wrapping a few above) and the
+    // selection cursor on it, below the popups and the tips.
     static constexpr Float drawDeep = 150;
 
     explicit cHelpCloud(cView* parent);

@@ -5,6 +5,7 @@
 #include "engine/resources/cTexture.h"
 #include "platform/null/cRecordingDevice.h"
 #include "src/Game/Board/Items/cCagedItem.h"
+#include "src/Game/Board/cCursor.h"
 #include "tests/src/Tutorial/boardTipsFixture.h"
 #include "tests/support/WorldFixture.h"
 
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -136,9 +138,9 @@ TEST_F(HelpCloudTest, ItKeepsItsOwnDepthWhateverItsLayoutOrItsItemSays)
 namespace
 {
 
-// The cloud of a piece bound by lianas over the real board, with the real tips manager, played by whole frames of
-// the frame driver (input, button pass, steps, drawing on the recording device). The bound piece lies at (1, 1);
-// its cloud opens over the cell above it, (1, 0).
+// The cloud of a piece bound by lianas over the real board (the shipped board document, with its selection cursor),
+// with the real tips manager, played by whole frames of the frame driver (input, button pass, steps, drawing on the
+// recording device). The bound piece lies at (1, 1); its cloud opens over the cell above it, (1, 0).
 class HelpCloudOverBoardTest : public cBoardTipsFixture
 {
 protected:
@@ -147,6 +149,7 @@ protected:
     void SetUp() override
     {
         withRenderer = true;
+        shippedBoard = true;
         cBoardTipsFixture::SetUp();
     }
 
@@ -263,29 +266,40 @@ TEST_F(HelpCloudOverBoardTest, ThePointerThatJumpsFromThePieceOntoItsCloudFindsI
     EXPECT_FALSE(bound->getHelpCloud()->isOwnVisible());
 }
 
-TEST_F(HelpCloudOverBoardTest, TheOpenCloudIsDrawnAfterEveryPieceAlsoAfterARaisedSelectedOne)
+TEST_F(HelpCloudOverBoardTest, TheOpenCloudIsDrawnAfterEveryPieceAndTheSelectionCursor)
 {
     struct sCase
     {
         const char* name;
-        Int selectColumn, selectRow; // a piece selected by a click before the cloud opens (and raised), -1 none
+        // The pieces clicked in turn before the cloud opens, as "column,row" (each raised, the selection moving to
+        // it: none is beside the one before), the last one staying selected.
+        std::vector<std::pair<UInt, UInt>> clicks;
     };
     const sCase cases[] = {
-        {"nothing selected", -1, -1},
-        {"the piece beneath the cloud selected", 1, 0},
-        {"a piece of the highest colour selected", 3, 0},
+        {"nothing selected", {}},
+        {"the piece beneath the cloud selected", {{1, 0}}},
+        {"a piece of the highest colour selected", {{3, 0}}},
+        {"the selection moved from piece to piece, then to the bound piece's neighbour",
+         {{3, 3}, {0, 3}, {3, 0}, {0, 1}}},
+        {"the selection moved from piece to piece, then to the piece beneath the cloud", {{3, 3}, {0, 3}, {1, 0}}},
     };
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(layBound());
-        if (c.selectColumn >= 0)
+        for (const auto& [column, row] : c.clicks)
         {
-            cItem* chosen = at(UInt(c.selectColumn), UInt(c.selectRow));
+            cItem* chosen = at(column, row);
             clickAt(chosen->getPosition());
             ASSERT_EQ(board->getSelectedItem(), chosen);
         }
         ASSERT_NO_FATAL_FAILURE(openCloud());
+        // The cursor stands, faded in, on the selected piece.
+        const cCursor* cursor = board->getCursor();
+        ASSERT_NE(cursor, nullptr);
+        ASSERT_EQ(cursor->isVisible() && cursor->getAlpha() == 1, !c.clicks.empty());
+        ASSERT_NE(cursor->getCurrentTexture(), nullptr);
+        const Platform::iDeviceTexture* cursorTexture = cursor->getCurrentTexture()->getDeviceTexture();
 
         std::set<const Platform::iDeviceTexture*> pieces;
         for (iBoardItem* item : boardItems)
@@ -301,17 +315,22 @@ TEST_F(HelpCloudOverBoardTest, TheOpenCloudIsDrawnAfterEveryPieceAlsoAfterARaise
         world.graphics().beginRender();
         UI::drawControls();
         world.graphics().endRender();
-        Int cloudDraw = -1, lastPieceDraw = -1;
+        // The cursor's texture is the board's atlas, which the cells share: every draw of it comes before the cloud.
+        Int cloudDraw = -1, lastPieceDraw = -1, lastCursorDraw = -1;
         for (Int i = 0; i < Int(device.draws.size()); ++i)
         {
             if (device.draws[size_t(i)].texture == cloudTexture)
                 cloudDraw = i;
             if (pieces.count(device.draws[size_t(i)].texture) != 0)
                 lastPieceDraw = i;
+            if (device.draws[size_t(i)].texture == cursorTexture)
+                lastCursorDraw = i;
         }
         ASSERT_GE(cloudDraw, 0) << "the cloud is drawn";
         ASSERT_GE(lastPieceDraw, 0) << "the pieces are drawn";
+        ASSERT_GE(lastCursorDraw, 0) << "the cells and the cursor are drawn";
         EXPECT_GT(cloudDraw, lastPieceDraw);
+        EXPECT_GT(cloudDraw, lastCursorDraw) << "the cursor at depth " << cursor->getDeep();
         board->deselect();
     }
 }
