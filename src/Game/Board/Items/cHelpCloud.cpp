@@ -49,6 +49,13 @@ void cHelpCloud::setDeep(const Float&)
     cButtonPrototype::setDeep(drawDeep);
 }
 
+Bool cHelpCloud::pointInRect(const Vector2& point)
+{
+    if (PlayAnimation && anim_inverce && getAnimPos() < anim_length)
+        return false;
+    return cButtonPrototype::pointInRect(point);
+}
+
 void cHelpCloud::setOnActivate(fActivate callback, void* data)
 {
     onActivate = callback;
@@ -162,8 +169,8 @@ void cHelpCloud::hovered()
         if (!cView::isAlive(this, serial))
             return;
         // A hand reaching for the cloud crosses the strip where it meets its piece in less than a frame, and the
-        // piece may let go of the pointer, closing the cloud, before the cloud takes it: a closing that the pointer
-        // catches plays open again.
+        // piece may let go of the pointer, closing the cloud, before the cloud takes it in the same pass: a closing
+        // that the pointer catches so, the cloud still whole, plays open again. One already folding is not hit.
         if (isOwnVisible() && PlayAnimation && anim_inverce)
             anim_inverce = false;
     });

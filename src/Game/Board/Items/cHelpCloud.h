@@ -1,9 +1,9 @@
 #pragma once
 // The bubble a board item opens over itself when the pointer rests on it: a countdown of "ShowDelay" seconds from the
 // pointer's entry (counted in the absolute set, whatever the item's state), then it shows and plays open, moved the
-// least that keeps it whole inside the window. Leaving closes it unless the pointer is on it (or reaches it while it
-// closes); a click on it, fully open, calls the item back. Drawn above the board's pieces, it takes the pointer and
-// the press from the piece beneath. A child of its item.
+// least that keeps it whole inside the window. Leaving closes it unless the pointer is on it (or reaches it as it
+// starts to close); a click on it, fully open, calls the item back. Drawn above the board's pieces, it takes the
+// pointer and the press from the piece beneath, except while it folds away. A child of its item.
 #include "engine/Ui/cButtonPrototype.h"
 
 class cHelpCloud : public cButtonPrototype
@@ -25,12 +25,16 @@ public:
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // Always drawDeep: the item's depth changes do not move it.
     void setDeep(const Float& deep) override;
+    // The button's test, false while the cloud folds away: a closing cloud no longer answers, and the pointer and
+    // the press go to what lies beneath it. One asked to close whose fold has not begun (it still stands whole) is
+    // hit, so a hand that reaches it in that pass keeps it open.
+    Bool pointInRect(const Vector2& point) override;
     // The countdown; its end opens the cloud.
     void absoluteProcess() override;
     // A closing that has run back to the start hides the cloud.
     void onAnimationEnd() override;
     void clicked() override;
-    // The pointer that reaches a closing cloud plays it open again.
+    // The pointer that reaches a cloud asked to close, before its fold begins, plays it open again.
     void hovered() override;
     void unhovered() override;
 

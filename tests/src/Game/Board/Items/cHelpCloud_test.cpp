@@ -5,6 +5,7 @@
 #include "engine/resources/cTexture.h"
 #include "platform/null/cRecordingDevice.h"
 #include "src/Game/Board/Items/cCagedItem.h"
+#include "src/Game/Board/Items/cDraggingItem.h"
 #include "src/Game/Board/cCursor.h"
 #include "tests/src/Tutorial/boardTipsFixture.h"
 #include "tests/support/WorldFixture.h"
@@ -154,10 +155,10 @@ protected:
     }
 
     // The bound piece's board as the level shows it: on screen and in play, no tip up.
-    void layBound()
+    void layBound(const char* grid = boundGrid)
     {
         tips->clear();
-        lay(boundGrid);
+        lay(grid);
         parent->show();
         parent->enable();
         board->show();
@@ -179,6 +180,13 @@ protected:
         frameAt(at);
         world.inputDevices().mouseButton(0, true);
         frameAt(at);
+        world.inputDevices().mouseButton(0, false);
+        frameAt(at);
+    }
+    // A quick click: the press and the release taken in by one frame with the pointer at the place.
+    void quickClickAt(const Vector2& at)
+    {
+        world.inputDevices().mouseButton(0, true);
         world.inputDevices().mouseButton(0, false);
         frameAt(at);
     }
@@ -332,6 +340,67 @@ TEST_F(HelpCloudOverBoardTest, TheOpenCloudIsDrawnAfterEveryPieceAndTheSelection
         EXPECT_GT(cloudDraw, lastPieceDraw);
         EXPECT_GT(cloudDraw, lastCursorDraw) << "the cursor at depth " << cursor->getDeep();
         board->deselect();
+    }
+}
+
+// A quick click (the press and the release in one frame) on the bound piece beside the selected one, in the frame
+// the pointer arrives from that neighbour or a few frames after, is refused as every press on it is: the neighbour
+// is let go and nudges, and nothing trades. The neighbour below the bound piece is a special that opens a help cloud
+// over the bound piece when the pointer rests on it; the click that selected it closes that cloud, which then folds
+// away over the bound piece as the pointer arrives there.
+TEST_F(HelpCloudOverBoardTest, AQuickClickOnTheBoundPieceBesideTheSelectedOneIsRefusedWhateverTheNeighboursCloudDoes)
+{
+    static constexpr const char* grid = "0 1 2 3 / 2 3C 0 1 / 3 0^1 2 3 / 2 3 0 1";
+    struct sCase
+    {
+        const char* name;
+        UInt column, row;  // the neighbour
+        Int restBefore;    // frames the pointer rests on the neighbour before the click that selects it
+        Int restAfter;     // frames it rests there after that click
+        Int framesOnBound; // frames on the bound piece before the quick click (0: the frame it arrives)
+    };
+    const sCase cases[] = {
+        {"a plain neighbour beside, clicked as the pointer arrives", 0, 1, 5, 0, 0},
+        {"a plain neighbour beside, clicked a frame after", 0, 1, 5, 0, 1},
+        {"the special below, its cloud still to come, clicked as the pointer arrives", 1, 2, 30, 0, 0},
+        {"the special below, its cloud opening, clicked as the pointer arrives", 1, 2, 62, 0, 0},
+        {"the special below, its cloud opening, clicked two frames after", 1, 2, 62, 0, 2},
+        {"the special below, its cloud open, clicked as the pointer arrives", 1, 2, 90, 0, 0},
+        {"the special below, its cloud open, clicked a frame after", 1, 2, 90, 0, 1},
+        {"the special below, its cloud open, clicked three frames after", 1, 2, 90, 0, 3},
+        {"the special below, its cloud open, left five frames after its click", 1, 2, 90, 5, 2},
+        {"the special below, its cloud open, left ten frames after its click", 1, 2, 90, 10, 3},
+        {"the special below, its cloud open, left once it has closed", 1, 2, 90, 30, 1},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(layBound(grid));
+        auto* neighbour = at<cDraggingItem>(c.column, c.row);
+        ASSERT_NE(neighbour, nullptr);
+        frameAt(Vector2(700, 500));
+        for (Int i = 0; i < c.restBefore; ++i)
+            frameAt(neighbour->getPosition());
+        quickClickAt(neighbour->getPosition());
+        for (Int i = 0; i < c.restAfter; ++i)
+            frameAt(neighbour->getPosition());
+        ASSERT_EQ(board->getSelectedItem(), neighbour);
+        world.trace().clear(Engine::traceChannel::sound);
+
+        for (Int i = 0; i < c.framesOnBound; ++i)
+            frameAt(bound->getPosition());
+        quickClickAt(bound->getPosition());
+
+        EXPECT_EQ(board->getSelectedItem(), nullptr) << "the neighbour kept as the selection";
+        EXPECT_FALSE(neighbour->isSelected());
+        EXPECT_TRUE(neighbour->isShaking()) << "the neighbour nudges towards the bound piece";
+        EXPECT_EQ(cueCount("ItemCantMove"), 1);
+        settle();
+        EXPECT_EQ(game->steps, 0);
+        EXPECT_EQ(text(), TextGrid::normalize(grid)) << "nothing traded";
+        tips->clear();
+        for (Int i = 0; i < 30; ++i)
+            frameAt(Vector2(700, 500));
     }
 }
 
