@@ -121,6 +121,25 @@ TEST_F(HelpCloudTest, AHoveredCloudStaysOpenUntilThePointerLeavesItForAPointOffT
     EXPECT_FALSE(cloud->isOwnVisible());
 }
 
+TEST_F(HelpCloudTest, ItTakesThePointerUnlessItFoldsAway)
+{
+    const Vector2 on(100, 40);
+    cloud->active();
+    EXPECT_TRUE(cloud->pointInRect(on)) << "opening";
+    frames(3);
+    ASSERT_TRUE(cloud->isActive());
+    EXPECT_TRUE(cloud->pointInRect(on)) << "open";
+    EXPECT_FALSE(cloud->pointInRect(Vector2(300, 300))) << "off it";
+    // Asked to close, it still stands whole until its fold begins.
+    cloud->deactive();
+    EXPECT_TRUE(cloud->pointInRect(on)) << "asked to close";
+    frames(1);
+    EXPECT_FALSE(cloud->pointInRect(on)) << "folding";
+    // Opening again, it takes the pointer again.
+    cloud->active();
+    EXPECT_TRUE(cloud->pointInRect(on)) << "opening again";
+}
+
 TEST_F(HelpCloudTest, ItKeepsItsOwnDepthWhateverItsLayoutOrItsItemSays)
 {
     EXPECT_FLOAT_EQ(cloud->getDeep(), cHelpCloud::drawDeep);
