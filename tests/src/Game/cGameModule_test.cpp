@@ -378,4 +378,76 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
     }
 }
 
+// A pause takes the board up and the slide back brings it down into the same level: the level's progress towards
+// the achievement of every colour's top piece in one level (the colours whose top piece the level made) is the same
+// after the pause, so the last colour's top piece grants it. Rows: the pause menu opened by the Menu button and
+// closed by Resume, the window losing the focus (which opens that menu) and Resume, and the window closed and the
+// quit question answered No.
+TEST_F(GameModuleTest, APauseKeepsTheLevelsProgressTowardsEveryColoursTopPiece)
+{
+    world.withText();
+    world.start();
+    enum class ePause
+    {
+        menuButton,
+        focusLost,
+        exitQuestion
+    };
+    const std::pair<const char*, ePause> cases[] = {
+        {"the Menu button, then Resume", ePause::menuButton},
+        {"the focus lost, then Resume", ePause::focusLost},
+        {"the window closed, then No", ePause::exitQuestion},
+    };
+    for (const auto& [name, pause] : cases)
+    {
+        SCOPED_TRACE(name);
+        application->startModule(module);
+        runUntilRunning();
+        cGame* game = cGame::getInstance();
+        cBoard* board = cBoard::getInstance();
+        cPlayer* player = cPlayer::getInstance();
+        player->setMakeAllTopItemsPerGame(false);
+        const auto playing = [&] { return board->isPlaying() && board->isAtRest() && board->isEnabled(); };
+        for (Int i = 0; i < 800 && !playing(); ++i)
+            frames(1);
+        ASSERT_TRUE(playing());
+        // The level made the top piece of every colour but the last.
+        for (Int colour = 0; colour < 5; ++colour)
+            board->putMaximumUpdate(colour);
+
+        if (pause == ePause::menuButton)
+            cGame::OnButton(game->getMenuButton());
+        else if (pause == ePause::focusLost)
+            cApplication::onAppPaused();
+        else
+            cApplication::onAppFinish();
+        for (Int i = 0; i < 120 && board->isOwnVisible(); ++i)
+            frames(1);
+        ASSERT_FALSE(board->isOwnVisible()) << "the board taken up";
+        if (pause == ePause::exitQuestion)
+        {
+            ASSERT_EQ(questions().size(), 1u);
+            cApplication::onExitCancel(questions().front());
+        }
+        else
+        {
+            cGameMenu* menu = cGameMenu::getInstance();
+            ASSERT_TRUE(menu->isVisible());
+            cGameMenu::onButton(menu->getResumeButton());
+        }
+        for (Int i = 0; i < 800 && !(playing() && board->isShown() && !board->isAnimated()); ++i)
+            frames(1);
+        ASSERT_TRUE(playing() && board->isShown() && !board->isAnimated()) << "the board back in play";
+
+        for (UInt colour = 0; colour < 5; ++colour)
+            EXPECT_TRUE(board->isTopReached(colour)) << "colour " << colour << " forgotten by the pause";
+        EXPECT_FALSE(player->getMakeAllTopItemsPerGame());
+        board->putMaximumUpdate(5);
+        EXPECT_TRUE(player->getMakeAllTopItemsPerGame()) << "the last colour's top piece grants the achievement";
+        for (cView* question : questions())
+            delete question;
+        leave();
+    }
+}
+
 } // namespace
