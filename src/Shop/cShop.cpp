@@ -14,11 +14,13 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
+#include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cCompositeButton.h"
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cHeartsButton.h"
+#include "src/Common/cModule.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/iTips.h"
 #include "src/Effects/cEffectsManager.h"
@@ -298,14 +300,31 @@ void cShop::unlock()
     updateTutorial();
 }
 
-void cShop::takeHeartsButton()
+Bool cShop::isInPlay() const
 {
-    heartsButton = cHeartsButton::getInstance();
-    if (heartsButton != nullptr)
-        heartsButton->setParent(controlsLayer);
+    const cApplication* application = cApplication::getInstance();
+    const cModule* current = application != nullptr ? application->getCurrentModule() : nullptr;
+    return current == nullptr || current == cModule::find(eModuleRole::Shop);
+}
+
+cHeartsButton* cShop::takeHeartsButton()
+{
+    // Taken from the screen in play, the one way on would leave it: a level's finish panel would offer no Play.
+    if (!isInPlay())
+        return nullptr;
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    if (hearts != nullptr)
+        hearts->setParent(controlsLayer);
     else
-        heartsButton = new cHeartsButton(controlsLayer);
-    heartsButton->setOnClick(&cShop::onButtonClick);
+        hearts = new cHeartsButton(controlsLayer);
+    hearts->setOnClick(&cShop::onButtonClick);
+    return hearts;
+}
+
+cHeartsButton* cShop::getHeartsButton() const
+{
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    return hearts != nullptr && hearts->getParent() == controlsLayer ? hearts : nullptr;
 }
 
 void cShop::attachHeartsButton()
@@ -374,6 +393,11 @@ void cShop::resetShop()
             currentBuilding->showStagesTo(last);
             // An edited or inconsistent profile may hold a raised count above the paid one: nothing is pending.
             pendingStages = paid > last ? paid - last : 0;
+            // The paid stages start to land in the screen's first frame and the buttons stay locked until the last
+            // has landed: none takes a press before the first starts (Play would leave the stages standing unbuilt
+            // and the act unended).
+            if (pendingStages != 0)
+                lockAllButtons();
         }
         else
         {

@@ -682,10 +682,13 @@ void writeGameState(std::vector<std::string>& lines)
         lines.push_back("enemy " + std::to_string(current) + " look " +
                         std::to_string(current < animations.size() ? animations[current].frame : 0));
     }
+    // An answered panel reads "closing" while it fades out.
     if (const cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance(); panel != nullptr)
         lines.push_back(std::string("unlock ") + (!panel->isOwnVisible()   ? "hidden"
                                                   : panel->isShowPending() ? "pending"
-                                                                           : "shown"));
+                                                  : panel->getFadeState() == 2 || panel->getFadeState() == 3
+                                                      ? "closing"
+                                                      : "shown"));
     if (!g_shopEvents.empty())
     {
         std::string events = "shop events";

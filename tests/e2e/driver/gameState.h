@@ -29,7 +29,8 @@
 //                             upgrade scroll shows (open: unrolled, its video up)
 //   shop events NAME ...      the shop's story steps reported so far
 //   enemy A look F            the shop's enemy: its current animation and that animation's look (frame)
-//   unlock shown|pending|hidden   the unlock panel while it exists (pending: asked to show, not yet up)
+//   unlock shown|pending|hidden|closing   the unlock panel while it exists (pending: asked to show, not yet up;
+//                             closing: answered, fading out)
 //   board STATE rest|busy score S moves M aim A
 //   column level L total T    the level screen's column while it shows: the texts of the level's score and of the
 //                             game's total, as they read

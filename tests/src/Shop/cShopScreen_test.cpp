@@ -17,7 +17,11 @@
 #include "src/Common/cPlayer.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cRollingMoveTask.h"
+#include "src/Game/Board/cBoard.h"
+#include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGame.h"
+#include "src/Game/cGameModule.h"
+#include "src/Game/cProgressBar.h"
 #include "src/Shop/cEnemy.h"
 #include "src/Shop/cHouse.h"
 #include "src/Shop/cHousePanel.h"
@@ -1315,4 +1319,176 @@ TEST_F(ShopScreenTest, ThePhotoOpensItsLargePictureWhichAClickOrEscapeCloses)
     ASSERT_TRUE(picture->isVisible());
     escape();
     EXPECT_FALSE(picture->isVisible());
+}
+
+namespace
+{
+
+// The shop and the level under the application, as a player goes between them: his first pyramid lacks only its
+// last block, which is paid, and 14 stars earned past it are carried into the next act, where they pay its first
+// stage. Every tip has been seen.
+class ShopAndLevelTest : public ShopScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopScreenTest::SetUp();
+        level = new cGameModule();
+        player().setCurrentAct(0);
+        player().setCurrentStage(5);
+        player().setLastPyramidStage(4);
+        player().setEarnedStars(14);
+        player().setStars(46);
+        for (UInt tip = 0; tip < tipCount; ++tip)
+            cTutorials::getInstance()->complete(static_cast<eTip>(tip));
+    }
+    void TearDown() override
+    {
+        delete cGameModule::getInstance();
+        cScavenger::freeAll();
+        ShopScreenTest::TearDown();
+    }
+
+    // The shop entered through the application and run until the act's unlock panel stands, shown, over the next
+    // act's first stage landed beneath it. playableAt: the first frame of the running shop, counted from its
+    // entry, after which its Play would take a press; -1 while it never would.
+    cUnlockUpgradePanel* enterUntilThePanelStands()
+    {
+        cApplication::getInstance()->startModule(module);
+        cShop* shop = nullptr;
+        Int frame = 0;
+        const Bool stands = runUntil(
+            [&] {
+                const cHeartsButton* hearts = cHeartsButton::getInstance();
+                if (playableAt < 0 && module->getStatus() == eModuleStatus::Running && hearts != nullptr &&
+                    hearts->isVisible() && hearts->isEnabled() && !hearts->isLocked())
+                    playableAt = frame;
+                ++frame;
+                shop = cShop::getInstance();
+                cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance();
+                return panel != nullptr && panel->isVisible() && !panel->isShowPending() &&
+                       panel->getTransparency() >= 1 && shop->getCurrentBuilding() == shop->getBuildings()[1] &&
+                       shop->getCurrentBuilding()->getCurrentStage() == 1 && shop->getPendingStages() == 0 &&
+                       events().back() == "PiramDown";
+            },
+            600);
+        EXPECT_TRUE(stands) << "events: " << ::testing::PrintToString(events());
+        return stands ? cUnlockUpgradePanel::getInstance() : nullptr;
+    }
+    // A press and release of the primary button at the point, as a player's hand gives them.
+    void click(const Vector2& at)
+    {
+        world.moveCursor(Int(at.x), Int(at.y));
+        frames(1);
+        world.inputDevices().mouseButton(0, true);
+        frames(1);
+        world.inputDevices().mouseButton(0, false);
+        frames(2);
+    }
+    cModule* current() const { return cApplication::getInstance()->getCurrentModule(); }
+
+    cGameModule* level = nullptr;
+    Int playableAt = -1;
+};
+
+} // namespace
+
+TEST_F(ShopAndLevelTest, TheActsUnlockPanelIsAnsweredBeforeAnythingOfTheShopTakesAPress)
+{
+    cUnlockUpgradePanel* panel = enterUntilThePanelStands();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(playableAt, -1) << "Play took a press before the panel was answered";
+    cShop* shop = cShop::getInstance();
+    ASSERT_EQ(cModalLayer::getInstance()->getTop(), panel);
+    struct sRow
+    {
+        const char* what;
+        const cControl* button;
+    };
+    const cHouse* house = nullptr;
+    for (const cHouse* each : shop->getHouses())
+        if (house == nullptr && each->getBuildButton() != nullptr && each->getBuildButton()->isVisible())
+            house = each;
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(shop->getElementButton(1)->isVisible());
+    const sRow rows[] = {{"Play", cHeartsButton::getInstance()},
+                         {"Menu", shop->getMenuButton()},
+                         {"an idol", shop->getElementButton(1)},
+                         {"a house", house->getBuildButton()}};
+    world.trace().clear();
+    for (const sRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.button, nullptr);
+        ASSERT_FALSE(panel->pointInRect(row.button->getPosition())) << "the button lies beside the panel";
+        click(row.button->getPosition());
+        frames(8);
+        EXPECT_EQ(events(), std::vector<String>{}) << "the press was taken beneath the panel";
+        EXPECT_EQ(current(), module);
+        EXPECT_FALSE(iScroll::getInstance()->isVisible());
+        EXPECT_FALSE(shop->getHousePanel()->isOwnVisible());
+        EXPECT_EQ(cUnlockUpgradePanel::getInstance(), panel);
+        EXPECT_TRUE(panel->isVisible());
+    }
+
+    // Its OK frees them: Play then starts the level.
+    click(panel->getNoButton()->getPosition());
+    ASSERT_TRUE(runUntil([] { return cUnlockUpgradePanel::getInstance() == nullptr; }));
+    EXPECT_FALSE(buttonsLocked(shop));
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    ASSERT_EQ(shop->getHeartsButton(), hearts);
+    click(hearts->getPosition());
+    EXPECT_EQ(count("NextLevel"), 1);
+    EXPECT_TRUE(runUntil([this] { return current() == level && level->getStatus() == eModuleStatus::Running; }));
+}
+
+TEST_F(ShopAndLevelTest, AFinishedLevelOffersItsWayOnWhateverTheShopLeftBehind)
+{
+    ASSERT_NE(enterUntilThePanelStands(), nullptr);
+    cShop* shop = cShop::getInstance();
+    // The shop goes with its panel up, as any way out of it would take it: the panel goes with it.
+    cApplication::getInstance()->startModule(level);
+    ASSERT_TRUE(runUntil([this] { return current() == level && level->getStatus() == eModuleStatus::Running; }));
+    EXPECT_EQ(cUnlockUpgradePanel::getInstance(), nullptr) << "a panel of the shop stands over the level";
+    cGame* game = cGame::getInstance();
+    cBoard* board = cBoard::getInstance();
+    ASSERT_TRUE(runUntil([board] { return board->isPlaying(); }, 400));
+    cFinishLevelPanel* finish = game->getFinishPanel();
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    ASSERT_NE(hearts, nullptr);
+    ASSERT_EQ(hearts->getParent(), finish);
+
+    // A panel of the shop shown over the level all the same, and answered there by its OK: the button stays with
+    // the level.
+    shop->showUnlockUpgradePanel(1);
+    EXPECT_EQ(hearts->getParent(), finish) << "the shop's panel took the button as it showed";
+    cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(runUntil([panel] { return panel->isVisible() && panel->getTransparency() >= 1; }));
+    click(panel->getNoButton()->getPosition());
+    ASSERT_TRUE(runUntil([] { return cUnlockUpgradePanel::getInstance() == nullptr; }));
+    EXPECT_EQ(hearts->getParent(), finish) << "the shop's answer took the button";
+    EXPECT_EQ(shop->getHeartsButton(), nullptr);
+
+    // Even carried off beneath the hidden shop, as the shop's answers once took it, the button comes back when the
+    // level is won: the finish panel's Play shows, takes the click and leads to the shop.
+    hearts->setParent(shop->getControlsLayer());
+    hearts->disable();
+    for (Int i = 0; i < 20 && !board->isFinishing(); ++i)
+    {
+        game->takeCrystal();
+        game->addScore(static_cast<Long>(game->getProgressBar()->getAim()));
+    }
+    ASSERT_TRUE(board->isFinishing());
+    ASSERT_TRUE(runUntil([finish] { return finish->isVisible() && finish->isDone(); }, 800));
+    frames(2);
+    EXPECT_EQ(hearts->getParent(), finish);
+    EXPECT_TRUE(hearts->isVisible());
+    EXPECT_TRUE(hearts->isEnabled());
+    EXPECT_FALSE(hearts->isLocked());
+    click(hearts->getPosition());
+    EXPECT_TRUE(runUntil([this] { return current() == module && module->getStatus() == eModuleStatus::Running; }));
+    // The button went with the level's screen; the shop holds a new one.
+    EXPECT_NE(shop->getHeartsButton(), nullptr);
+    EXPECT_EQ(shop->getHeartsButton(), cHeartsButton::getInstance());
 }
