@@ -1,5 +1,6 @@
 #include "engine/core/MathUtils.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -43,4 +44,11 @@ Float invSqrt(Float x)
     y = std::fabs(y);
     y = y * (3.0f - x * y * y) * 0.5f;
     return y;
+}
+
+Float keepInside(Float centre, Float extent, Float screen)
+{
+    if (extent >= screen)
+        return screen / 2;
+    return std::clamp(centre, extent / 2, screen - extent / 2);
 }

@@ -10,3 +10,6 @@ void offsetQuad(Vector3* quad, Float dx, Float dy);
 void normalize(Vector2& v);
 // A fast approximation of 1/sqrt(x) for x >= 0 (relative error below about 1e-4); 0 gives a large finite value.
 Float invSqrt(Float x);
+// The centre of a span of that extent moved the least so that the span lies within 0 to screen; a span as wide as the
+// screen or wider is centred on it.
+Float keepInside(Float centre, Float extent, Float screen);

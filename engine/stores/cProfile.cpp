@@ -73,6 +73,17 @@ Bool keptAside(const String& name)
                        [&](const String& file) { return file.compare(0, copy.size(), copy) == 0; });
 }
 
+// Whether the named file lies in the profiles folder on the disk, whatever the index says: a file that could be
+// neither read nor set aside stays under its name while the index passes it over.
+Bool onDisk(const String& name)
+{
+    std::list<String> names;
+    fileIndex().getFilesNames(cFileManager::toKey(cProfile::getProfilesDir()), names);
+    const String key = cFileManager::toKey(name);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const String& file) { return cFileManager::toKey(file) == key; });
+}
+
 void forgetDocument(const String& path)
 {
     if (cResourceManager* cache = cResourceManager::getInstance())
@@ -194,6 +205,7 @@ cProfile::cProfile(const WString& user) : m_user(user)
             m_loaded = false;
             sysLog("The profile of \"" + toString(m_user) +
                    "\" could not be read: " + error.substr(0, error.find('\n')));
+            m_leftInPlace = m_known && m_profiles.count(m_user) != 0 && onDisk(getProfileID() + ".xml");
             recoverFromLoadError();
         }
     });
@@ -420,6 +432,10 @@ void cProfile::load()
                     setProperty(toString(prop[u"Type"]), toString(prop[u"Name"]), prop[u"Val"]);
                 }
             }
+            // Still on the disk but passed over by the index: it could be neither read nor set aside (earlier in
+            // this run). He is no new player either, whose start values would one day be written over it.
+            else if (onDisk(getProfileID() + ".xml"))
+                throw Engine::cTrace("The property file \"" + props + "\" was passed over as unreadable.");
             // Only a copy set aside as unreadable is left (the run that set it aside stopped before the list was
             // written without the player): he is no new player, whose start values would take his file's place.
             else if (keptAside(getProfileID() + ".xml"))
@@ -609,8 +625,10 @@ String cProfile::getProfileID() const
     });
 }
 
-String cProfile::removeFromList(const WString& name)
+String cProfile::removeFromList(const WString& player)
 {
+    // A copy: the name given may be m_user itself, which changes below.
+    const WString name = player;
     auto found = m_profiles.find(name);
     if (found == m_profiles.end())
         return String();
@@ -672,7 +690,9 @@ void cProfile::forgetProfile(const WString& name)
 void cProfile::saveAllProps()
 {
     Engine::guard("void cProfile::saveAllProps()", [&] {
-        if (m_user.empty() || !m_known)
+        // A player whose file could not be read never has what the store holds for him written in its place:
+        // neither over the damaged file left where it is, nor as a new player where a copy was set aside.
+        if (m_user.empty() || !m_known || !m_loaded)
             return;
         writeFile(makePropsText(m_user), getProfilesDir() + getProfileID() + ".xml");
     });

@@ -3,8 +3,8 @@
 // "profiles.xml" of the profiles folder) and the current player's typed values (thirteen process-wide tables,
 // kept in one property file per player, named after the player's ID and holding the player's name). One store
 // exists at a time: constructing it loads (or creates) the named player, deleting it saves. Every file is written
-// whole or not at all; a file that cannot be read is set aside by the loader, never deleted, and a file that
-// cannot be written leaves the old one as it was.
+// whole or not at all; a file that cannot be read is set aside by the loader (left where it is when the folder
+// refuses that), never deleted nor written over, and a file that cannot be written leaves the old one as it was.
 #include "engine/core/cSingleton.h"
 #include "engine/core/Types.h"
 #include "platform/iFileSystem.h"
@@ -54,18 +54,19 @@ public:
     // Becomes the single store and loads the player of the name (not empty), creating it when unknown. A
     // loading error is caught: m_loaded is then false and the store stays usable with what was read. A listed
     // player without a property file is read with the start values, unless a copy of his file was set aside as
-    // unreadable: that is a loading error too. A header that cannot be written (a full disk, a read-only folder)
-    // is no loading error: getSaveFault tells it.
+    // unreadable, or his file is still on the disk but was passed over as unreadable (it could not be set aside):
+    // those are loading errors too, each time he is met again. A header that cannot be written (a full disk, a
+    // read-only folder) is no loading error: getSaveFault tells it.
     explicit cProfile(const WString& user);
-    // Saves the header and the current player's values unless the player was deleted; empties the tables. A save
-    // that the disk refuses leaves the old files and is written to the log, so a switch of player or the end of
-    // the program goes on; other failures pass on.
+    // Saves the header and the current player's values unless the player was deleted or could not be read;
+    // empties the tables. A save that the disk refuses leaves the old files and is written to the log, so a switch
+    // of player or the end of the program goes on; other failures pass on.
     ~cProfile() noexcept(false) override;
 
-    // Writes the header (always) and the current player's property file. Raises when a file cannot be written
-    // (getSaveFault then tells why); the old file stays whole. After deleteProfile or forgetProfile it writes
-    // nothing: the tables were never read from the file of the player now current, who is loaded by a store of
-    // his own.
+    // Writes the header (always) and the current player's property file, unless his loading failed. Raises when a
+    // file cannot be written (getSaveFault then tells why); the old file stays whole. After deleteProfile or
+    // forgetProfile it writes nothing: the tables were never read from the file of the player now current, who is
+    // loaded by a store of his own.
     void save();
     // Why the latest write of the store failed; None once a write succeeded again.
     Platform::eFileFault getSaveFault() const { return m_saveFault; }
@@ -115,8 +116,12 @@ public:
 
     // The current player's name.
     WString m_user;
-    // The loading done by the constructor finished without an error.
+    // The loading done by the constructor finished without an error. A store whose loading failed never writes
+    // the player's property file.
     Bool m_loaded = false;
+    // After a failed loading: the player's property file could not be set aside (the folder refused the move) and
+    // lies where it was, under its own name; false when a copy of it was set aside.
+    Bool m_leftInPlace = false;
 
 private:
     template <class> struct sTablesOf;

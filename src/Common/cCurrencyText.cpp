@@ -45,6 +45,9 @@ void cCurrencyText::cMultiplierAnimation::start()
 void cCurrencyText::cMultiplierAnimation::finish()
 {
     Engine::guard("void cCurrencyText::cMultiplierAnimation::finish()", [&] {
+        // The sine's last value need not be its level: a pulse that kept it would leave the number a little larger,
+        // and the next pulse would grow from there.
+        m_text->setMultiplier(m_baseMultiplier);
         m_text->setColor(DXColor(1, 1, 1, 1));
         cSinusTask::finish();
     });

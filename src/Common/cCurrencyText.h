@@ -28,7 +28,8 @@ public:
     // Called with its data each time the shown amount changes, right after the text is written.
     using fShownCallback = void (*)(void* data);
 
-    // The pulse: a sine over the text's glyph scale, the text opaque red while it runs and opaque white after it.
+    // The pulse: a sine over the text's glyph scale, the text opaque red while it runs; after it the text is opaque
+    // white at the scale it had before.
     class cMultiplierAnimation : public cSinusTask
     {
     public:
@@ -37,8 +38,8 @@ public:
 
         // The sine's start, then the base scale is taken from the text, which turns red.
         void start() override;
-        // The text turns opaque white (not the colour it had), then the finish callback; the scale keeps the last
-        // value the sine gave it.
+        // The scale goes back to the base it started from, whatever the sine's last value, so pulses never add up;
+        // the text turns opaque white (not the colour it had), then the finish callback.
         void finish() override;
         // The text's scale: the base scale times the value.
         void change(const Float& value, const Float dt) override;

@@ -15,11 +15,14 @@
 #include "src/Common/iTips.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
 
 constexpr const char* saveNoticeFile = "UI/SaveFailed.xml";
+// The damaged-player notice's words when the file could not be set aside.
+constexpr const char16_t* leftInPlaceText = u"PROFILE_LEFT_IN_PLACE";
 
 // The local time of day, "14:05".
 WString clockText(std::time_t moment)
@@ -86,19 +89,31 @@ Bool cPlayer::forgetUnreadable(const WString& fallback, void (*onOk)(cView*))
         cProfile* store = cProfile::getInstance();
         if (store == nullptr || store->m_loaded)
             return false;
+        // Made before the player who takes his place: a notice that one's making shows (a folder the game cannot
+        // write) begins to show after this one and is read first, rather than waiting beneath the player list
+        // that this one's answer opens.
+        std::unique_ptr<cYesNo> notice(new cYesNo(nullptr, corruptedNoticeFile));
+        notice->hide();
         WString wanted = fallback;
+        // The players met here whose files could not be read: a list the disk refused to write still names them.
+        NAME_LIST refused;
+        Bool leftInPlace = false;
         while (store != nullptr && !store->m_loaded)
         {
-            // The file that could not be read was kept aside by the loader; only the list entry goes. What is left
-            // under the player's number (the level save) stays on disk, and no new player takes it.
-            const WString refused = store->m_user;
-            store->forgetProfile(refused);
+            // The file that could not be read was kept aside by the loader, or left where it is when the folder
+            // refused that; only the list entry goes. What is left under the player's number (the level save) stays
+            // on disk, and no new player takes it.
+            refused.push_back(store->m_user);
+            leftInPlace = leftInPlace || store->m_leftInPlace;
+            store->forgetProfile(refused.back());
             NAME_LIST names;
             store->getNames(names);
+            names.remove_if(
+                [&](const WString& name) { return std::find(refused.begin(), refused.end(), name) != refused.end(); });
             const Bool listed = std::find(names.begin(), names.end(), wanted) != names.end();
-            const WString next = listed && wanted != refused ? wanted : store->m_user;
+            const WString next = listed ? wanted : names.empty() ? WString() : names.front();
             wanted.clear();
-            if (next.empty() || next == refused)
+            if (next.empty())
                 break;
             // The forgotten store writes nothing as it goes; the next player is read from his own file before
             // anything of his is saved.
@@ -106,12 +121,13 @@ Bool cPlayer::forgetUnreadable(const WString& fallback, void (*onOk)(cView*))
             new cPlayer(next);
             store = cProfile::getInstance();
         }
-        auto* notice = new cYesNo(nullptr, corruptedNoticeFile);
+        // The notice says what became of the file: its layout's words say that a copy was kept.
+        if (leftInPlace && notice->getText() != nullptr)
+            notice->getText()->setText(leftInPlaceText, true);
         notice->setOnYes(onOk);
         notice->setOnNo(onOk);
-        notice->hide();
         notice->enable();
-        notice->showTransparently();
+        notice.release()->showTransparently();
         return true;
     });
 }
@@ -257,11 +273,28 @@ void cPlayer::tellExitFault(Platform::eFileFault fault, void (*onOk)(cView*))
     });
 }
 
+void cPlayer::tellDeletionRefused(Platform::eFileFault fault, void (*onOk)(cView*))
+{
+    Engine::guard("void cPlayer::tellDeletionRefused()", [&] {
+        const char16_t* key = fault == Platform::eFileFault::Full       ? u"DELETE_DISK_FULL"
+                              : fault == Platform::eFileFault::ReadOnly ? u"DELETE_READ_ONLY"
+                                                                        : u"DELETE_FAILED";
+        cYesNo* notice = showSaveNotice(key, std::time(nullptr));
+        notice->setOnYes(onOk);
+        notice->setOnNo(onOk);
+    });
+}
+
 cYesNo* cPlayer::showSaveNotice(const char16_t* key)
+{
+    return showSaveNotice(key, m_savedAt);
+}
+
+cYesNo* cPlayer::showSaveNotice(const char16_t* key, std::time_t savedAt)
 {
     cStringManager* strings = cStringManager::getInstance();
     WString text = strings != nullptr ? WString(strings->getString(key)) : WString(key);
-    replaceAll(text, u"%time%", clockText(m_savedAt));
+    replaceAll(text, u"%time%", clockText(savedAt));
     // The text box breaks lines at "/n", which a folder may hold ("/home/nina"): a word joiner, which the fonts
     // do not draw, keeps the two apart.
     WString folder = cProfile::getProfilesPath();

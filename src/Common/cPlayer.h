@@ -49,11 +49,16 @@ public:
     // save is lost unless the retry succeeds, and waits for its OK, which calls onOk with the notice. Shown
     // whether or not the failure was told during play.
     void tellExitFault(Platform::eFileFault fault, void (*onOk)(cView*));
+    // A deletion of a player that the disk refused (the list could not be written without him): nothing was
+    // deleted. A notice says why, naming the folder, and both its answers call onOk with it.
+    static void tellDeletionRefused(Platform::eFileFault fault, void (*onOk)(cView*));
     // Wherever a player is made current: when his property file could not be read (or only a copy of it set aside
     // as unreadable is left), he is taken off the list with every file of his kept, never made new in his place.
     // The player of the fallback name (when still listed), else the first listed, becomes current instead, read
-    // from his own file, and so on while those cannot be read either. Then the damaged-player notice shows, both
-    // its answers calling onOk with it. False, with nothing done, when the current player was read.
+    // from his own file, and so on while those cannot be read either; a list the folder refuses to write still
+    // names the players met here, who are passed over. Then the damaged-player notice shows, saying that the file
+    // was left where it is when it could not be set aside, both its answers calling onOk with it. False, with
+    // nothing done, when the current player was read.
     static Bool forgetUnreadable(const WString& fallback, void (*onOk)(cView*));
     // The game-progress values back to their start values; writes nothing to disk.
     void reset();
@@ -79,8 +84,9 @@ private:
     // Tells the player that the profile could not be written: at the start (the folder refuses every save) or
     // after a save. Once per stretch of failed saves.
     void reportSaveFault(Platform::eFileFault fault, Bool atStart);
-    // A notice with the text of the key, its time and folder filled in, fading in.
+    // A notice with the text of the key, its time (of the last save) and folder filled in, fading in.
     Engine::cYesNo* showSaveNotice(const char16_t* key);
+    static Engine::cYesNo* showSaveNotice(const char16_t* key, std::time_t savedAt);
 
     // When the player's progress last reached the disk (or the player was made).
     std::time_t m_savedAt = 0;

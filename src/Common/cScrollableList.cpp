@@ -53,8 +53,7 @@ cScrollableList::~cScrollableList() noexcept(false)
         if (cInput* input = cInput::getInstance())
         {
             input->unbindMouse(&cScrollableList::onMouse, this);
-            if (m_dragging)
-                input->unbind(Control::primaryReleased, &cScrollableList::drop, this);
+            input->unbind(Control::primaryReleased, &cScrollableList::drop, this);
         }
     });
 }
@@ -94,7 +93,12 @@ void cScrollableList::enabled()
     Engine::guard("void cScrollableList::enabled()", [&] {
         cButtonPrototype::enabled();
         if (cInput* input = cInput::getInstance())
+        {
             input->bindMouse(&cScrollableList::onMouse, this);
+            // Bound before any press: a release read in the same frame as its press (a quick click) is delivered
+            // with the pairs bound before that frame's input, and still ends the drag the press began.
+            input->bind(Control::primaryReleased, &cScrollableList::drop, this);
+        }
     });
 }
 
@@ -102,7 +106,13 @@ void cScrollableList::disabled()
 {
     Engine::guard("void cScrollableList::disabled()", [&] {
         if (cInput* input = cInput::getInstance())
+        {
             input->unbindMouse(&cScrollableList::onMouse, this);
+            input->unbind(Control::primaryReleased, &cScrollableList::drop, this);
+        }
+        // A list taken out of play between a press and its release hears no release: its drag ends here, so the
+        // rows it comes back with never follow a pointer whose button is up.
+        drop(this);
         cButtonPrototype::disabled();
     });
 }
@@ -307,8 +317,6 @@ void cScrollableList::drag(cView* self)
         list->m_moved = false;
         list->m_lastCursor = cursorPosition();
         list->m_dragStart = list->m_layout->getPosition();
-        if (cInput* input = cInput::getInstance())
-            input->bind(Control::primaryReleased, &cScrollableList::drop, list);
     });
 }
 
@@ -316,10 +324,10 @@ void cScrollableList::drop(cView* self)
 {
     Engine::guard("void cScrollableList::drop(cView* _self)", [&] {
         auto* list = static_cast<cScrollableList*>(self);
+        if (!list->m_dragging)
+            return;
         list->m_dragging = false;
         list->m_layout->unlock();
-        if (cInput* input = cInput::getInstance())
-            input->unbind(Control::primaryReleased, &cScrollableList::drop, list);
     });
 }
 

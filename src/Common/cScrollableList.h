@@ -20,7 +20,7 @@ public:
     explicit cScrollableList(cView* parent);
     cScrollableList(const cScrollableList&) = delete;
     cScrollableList& operator=(const cScrollableList&) = delete;
-    // Unbinds the wheel and a drag's release, so a list deleted mid-drag leaves no handler behind. The rows and the
+    // Unbinds the wheel and the release, so a list deleted mid-drag leaves no handler behind. The rows and the
     // children go with the view tree.
     ~cScrollableList() noexcept(false) override;
 
@@ -30,8 +30,9 @@ public:
     // "UpArrow" and "DownArrow"; then lays the rows out.
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
-    // The button's own handling, then the wheel.
+    // The button's own handling, then the wheel and the primary button's release, which ends a drag.
     void enabled() override;
+    // Unbinds them and ends a drag.
     void disabled() override;
 
     virtual UInt size();
@@ -62,7 +63,7 @@ public:
 
     // The list's on-press callback: starts following the press.
     static void drag(cView* self);
-    // Bound to the primary button's release during a drag: ends it.
+    // Bound to the primary button's release while the list is in play: ends a drag (nothing without one).
     static void drop(cView* self);
     // The scroll bar's change callback; its parent is the list. 0 puts the top edges together, 100 the bottom ones.
     static void scroll(cScrollBox* self, Float value);

@@ -7,6 +7,7 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/Ui/cTextBox.h"
 #include "engine/core/Guard.h"
+#include "engine/core/SysUtils.h"
 #include "engine/input/cInput.h"
 #include "engine/input/eControl.h"
 #include "engine/resources/cResourceManager.h"
@@ -65,14 +66,22 @@ Bool isListedName(const WString& name)
     return false;
 }
 
+// Whether a player to play on with is current: one whose file was read. A list the folder refused to write without
+// the players whose files could not be read still names them when none was left to read.
+Bool playerLeft(cScrollableSelectProfile& dialog)
+{
+    const cProfile* store = cProfile::getInstance();
+    return dialog.getList()->size() != 0 && store != nullptr && store->m_loaded && !store->m_user.empty();
+}
+
 // The dialog back as it opens, with the store's current player in its field: while a player is left, Close, Cancel
-// and Escape leave it (the opener shows who it is now). Without one, only a new name and OK lead out, and Close,
+// and Escape leave it (the opener shows who it is now). Without one, only a name and OK lead out, and Close,
 // Cancel and Delete stay off rather than light up for nothing.
 void reopen(cScrollableSelectProfile& dialog)
 {
     dialog.enable();
     dialog.show();
-    if (dialog.getList()->size() == 0)
+    if (!playerLeft(dialog))
     {
         dialog.getDeleteButton()->disable();
         dialog.getCancelButton()->disable();
@@ -84,6 +93,15 @@ void reopen(cScrollableSelectProfile& dialog)
 
 // The damaged-player notice's answers: the list comes back without the player it told of.
 void onCorruptedOk(cView* notice)
+{
+    if (notice != nullptr)
+        notice->discardTransparently();
+    if (cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance())
+        reopen(*dialog);
+}
+
+// The notice of a deletion the folder refused: the list comes back as it was.
+void onDeletionRefusedOk(cView* notice)
 {
     if (notice != nullptr)
         notice->discardTransparently();
@@ -274,9 +292,10 @@ void cScrollableSelectProfile::enabled()
             input->bind(Control::key::enter, &cScrollableSelectProfile::onOk, this);
             input->bind(Control::key::escape, &cScrollableSelectProfile::onCancel, this);
         }
-        if (cProfile::getInstance() != nullptr && m_loaded)
+        if (cProfile* store = cProfile::getInstance(); store != nullptr && m_loaded)
         {
-            m_nameEdit->setText(cProfile::getCurrentUserName());
+            // The player current in this run: the list on the disk names another one when the folder refused it.
+            m_nameEdit->setText(store->m_user);
             onNameChange(m_nameEdit);
             m_cancelButton->enable();
         }
@@ -422,10 +441,26 @@ void cScrollableSelectProfile::onDeleteConfirm(cView* question)
             cProfile* store = cProfile::getInstance();
             if (store != nullptr)
             {
-                // Deleting another player first keeps what the current one has done.
-                if (name != store->m_user && cPlayer::getInstance() != nullptr)
-                    store->save();
-                store->deleteProfile(name);
+                try
+                {
+                    // Deleting another player first keeps what the current one has done.
+                    if (name != store->m_user && cPlayer::getInstance() != nullptr)
+                        store->save();
+                    store->deleteProfile(name);
+                }
+                catch (const Engine::cTrace& error)
+                {
+                    // A folder that refuses the list without him (read-only, full) keeps him, and everything of
+                    // his: the player is told, and the list comes back as it was when he has read it.
+                    if (store->getSaveFault() == Platform::eFileFault::None)
+                        throw;
+                    sysLog("The player \"" + toString(name) +
+                           "\" was not deleted: " + error.substr(0, error.find('\n')));
+                    if (question != nullptr)
+                        question->discardTransparently();
+                    cPlayer::tellDeletionRefused(store->getSaveFault(), &onDeletionRefusedOk);
+                    return;
+                }
             }
             dialog->updateList();
             dialog->m_deleteButton->disable();
@@ -457,7 +492,7 @@ void cScrollableSelectProfile::onCancel(cView*)
 {
     Engine::guard("void cScrollableSelectProfile::onCancel(cView* _self)", [&] {
         cScrollableSelectProfile* dialog = getInstance();
-        if (dialog == nullptr || dialog->m_list->size() == 0)
+        if (dialog == nullptr || !playerLeft(*dialog))
             return;
         if (!dialog->m_cancelButton->isEnabled() || !dialog->m_cancelButton->isVisible())
             return;
@@ -469,7 +504,7 @@ void cScrollableSelectProfile::onCancelForced(cButtonPrototype*)
 {
     Engine::guard("void cScrollableSelectProfile::onCancelForced(cView* _self)", [&] {
         cScrollableSelectProfile* dialog = getInstance();
-        if (dialog == nullptr || dialog->m_list->size() == 0)
+        if (dialog == nullptr || !playerLeft(*dialog))
             return;
         dialog->close(dialog->onCancelCallback);
     });

@@ -4,8 +4,9 @@
 // most players the store may hold); picking a list entry switches to that player at once. OK makes the typed name
 // the current player; Delete asks first ("Ui/YesNoDelete.xml"). A player whose file cannot be read, met by any of
 // these, is told in the damaged-player notice and forgotten, the player before him staying current; the dialog waits
-// hidden beneath the notice. It cannot be left by a cancel while the store holds no player. The opener sets the two
-// callbacks, shows and enables it; it fades out and deletes itself on closing.
+// hidden beneath the notice. It cannot be left by a cancel while the store holds no player whose file was read (none
+// left, or only players whose files could not be read, in a folder that refused the list without them). The opener
+// sets the two callbacks, shows and enables it; it fades out and deletes itself on closing.
 #include "engine/Ui/Back/cBack.h"
 #include "engine/core/cSingleton.h"
 
@@ -54,9 +55,9 @@ public:
     static void onDelete(Engine::cButtonPrototype* button);
     static void onDeleteConfirm(cView* question);
     static void onDeleteCancel(cView* question);
-    // Exit and Escape: only while players exist and Cancel is enabled and visible.
+    // Exit and Escape: only while a player whose file was read is current and Cancel is enabled and visible.
     static void onCancel(cView* view);
-    // Cancel: only while players exist.
+    // Cancel: only while a player whose file was read is current.
     static void onCancelForced(Engine::cButtonPrototype* button);
 
     fCallback onOkCallback = nullptr;

@@ -19,8 +19,13 @@ public:
     virtual Bool isCompleted(eTip tip) const = 0;
     // Makes the tip done and stores it in the player.
     virtual void complete(eTip tip) = 0;
-    // Closes the view on show and restarts the show delay; a tip taken away so is not done, and comes again.
+    // Ends the tip on show because the player did what it asked: the tip becomes done (unless its record says
+    // otherwise), its view closes and the show delay restarts.
     virtual void clear() = 0;
+    // Takes the tip on show away because a screen came over it before the player followed it: its view closes and
+    // the show delay restarts as with clear, but the tip is not done and comes again when next asked for. A view
+    // that already closed by itself is ended as clear ends it.
+    virtual void takeAway() = 0;
     // Takes the done flags from the current player.
     virtual void updateTutorial() = 0;
     // Shows the tip in the view of the kind (0 the board's, 1 the shop's), aimed at pos ((-1, -1) for none),

@@ -121,8 +121,9 @@ void cBuyStepsPanel::showPanel()
     show();
     update();
     bindEscape();
+    // The panel takes the level out of play beneath it: a tip on show there comes again after it.
     if (iTips* tips = iTips::get())
-        tips->clear();
+        tips->takeAway();
 }
 
 void cBuyStepsPanel::showTransparently()

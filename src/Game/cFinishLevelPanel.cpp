@@ -54,7 +54,16 @@ void haltSound(cSound* sound)
         cSoundManager::getInstance()->stop(sound);
 }
 
-void clearTips()
+// The level's end takes a tip on show away: it came up after the player's last press (which would have closed
+// it), so he never had it to follow; it comes again when its occasion comes in a later level.
+void takeTipsAway()
+{
+    if (iTips* tips = iTips::get())
+        tips->takeAway();
+}
+
+// A press on the panel's buttons passes a tip on show as any press outside a tip does: the tip is done.
+void endTips()
 {
     if (iTips* tips = iTips::get())
         tips->clear();
@@ -94,15 +103,7 @@ cFinishLevelPanel::cFinishLevelPanel(cView* parent) : cDialog(parent)
     Engine::guard("cFinishLevelPanel::cFinishLevelPanel(cView* _parent)", [&] {
         // Its count drains the level's own bars beside it, which stay undimmed.
         cModalLayer::setDims(this, false);
-        if (cHeartsButton* hearts = cHeartsButton::getInstance())
-        {
-            m_hearts = hearts;
-            m_hearts->setParent(this);
-            m_hearts->setDeep(m_hearts->getDeep());
-        }
-        else
-            m_hearts = new cHeartsButton(this);
-        m_hearts->setOnClick(&cFinishLevelPanel::OnButton);
+        holdHeartsButton();
         m_scoresText = new cCurrencyText(this);
         m_starsText = new cCurrencyText(this);
         for (cPicture*& sun : m_suns)
@@ -114,6 +115,20 @@ cFinishLevelPanel::cFinishLevelPanel(cView* parent) : cDialog(parent)
         m_outOfMoves = new cTextLine(this);
         m_outOfTime = new cTextLine(this);
     });
+}
+
+void cFinishLevelPanel::holdHeartsButton()
+{
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    if (hearts == nullptr)
+        hearts = new cHeartsButton(this);
+    else if (hearts->getParent() != this)
+    {
+        hearts->setParent(this);
+        hearts->setDeep(hearts->getDeep());
+    }
+    m_hearts = hearts;
+    m_hearts->setOnClick(&cFinishLevelPanel::OnButton);
 }
 
 cFinishLevelPanel::~cFinishLevelPanel() noexcept(false)
@@ -204,7 +219,7 @@ Int cFinishLevelPanel::medalOf(const cTimeBar& bar)
 void cFinishLevelPanel::startAnimation()
 {
     Engine::guard("void cFinishLevelPanel::startAnimation()", [&] {
-        clearTips();
+        takeTipsAway();
         cTimeBar* bar = timeBar();
         cBalance* balance = cBalance::getInstance();
         m_done = false;
@@ -247,6 +262,8 @@ void cFinishLevelPanel::startAnimation()
             m_outOfTime->hide();
         for (Int n = 2; n >= 0; --n)
             m_suns[n]->hide();
+        // The button shows from the start, locked with the panel until the count ends.
+        holdHeartsButton();
         lock();
         // The result is booked as the panel opens.
         ULong points = ULong(m_total);
@@ -450,6 +467,11 @@ void cFinishLevelPanel::finishAnimation()
     m_shownScore = Float(m_total);
     if (cGameSounds* sounds = cGameSounds::getInstance())
         sounds->stopLoopedSounds();
+    // Whatever happened while the level played, the finished level offers its way on: the panel holds the button,
+    // shown and in play, as it unlocks.
+    holdHeartsButton();
+    m_hearts->show();
+    m_hearts->enable();
     unlock();
 }
 
@@ -497,7 +519,7 @@ void cFinishLevelPanel::replay()
 
 void cFinishLevelPanel::OnButton(cButtonPrototype* self)
 {
-    clearTips();
+    endTips();
     auto* hearts = dynamic_cast<cHeartsButton*>(self);
     auto* panel = hearts != nullptr ? dynamic_cast<cFinishLevelPanel*>(hearts->getParent()) : nullptr;
     if (panel != nullptr && hearts == panel->m_hearts)

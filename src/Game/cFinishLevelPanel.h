@@ -67,6 +67,9 @@ public:
     cTextLine* getOutOfTimeText() const { return m_outOfTime; }
 
 private:
+    // The one hearts button under the panel with the panel's click handler, taken back from wherever it went since
+    // the panel was built (or made anew when none exists).
+    void holdHeartsButton();
     void restartScoresSound();
     // Lights the next sun and moves the drain on; false when the animation has finished.
     Bool endDrain();

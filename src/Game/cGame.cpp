@@ -68,10 +68,12 @@ iXML* child(iXML* xml, const String& name)
     return xml != nullptr && xml->get(name, node) ? node : nullptr;
 }
 
-void clearTips()
+// The level going out of play (the pause, the quit question, a notice) or coming back takes a tip on show away:
+// the player did not follow it, and it comes again once the level plays.
+void takeTipsAway()
 {
     if (iTips* tips = iTips::get())
-        tips->clear();
+        tips->takeAway();
 }
 
 void replayEffect(Engine::cNovaEffect* effect)
@@ -527,6 +529,12 @@ void cGame::startGame(Bool continueSaved)
         setScoreAndUpdate(static_cast<Long>(std::trunc(m_progressBar->getProgress())));
         m_startCuePending = true;
         m_startCounter->start(&cGame::OnCounterFinish, this);
+        // A level that starts while a window holds the screen (the quit question asked as the screen faded in)
+        // waits beneath it as one held right after its start: the board goes up again, the moves stand and the
+        // count-down stays dimmed on its first number.
+        if (!isPlayEnabled())
+            applyPlay(false);
+        holdStartCounter();
     });
 }
 
@@ -578,10 +586,12 @@ void cGame::process()
     if (m_finishPanel->isVisible())
         followFinishPanel();
     // The count-down's cue sounds when the level takes play: a notice or a question over the level as it starts
-    // holds it back with the count-down.
+    // holds it back with the count-down. The words of the goal and the score beside the bar, which faded beneath
+    // the window, stand again for their whole time from then on.
     if (m_startCuePending && isPlayEnabled())
     {
         m_startCuePending = false;
+        m_progressBar->showNumbers();
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->playSound("StartLevel");
     }
@@ -659,40 +669,43 @@ void cGame::onBuyStepsPanelCancel()
 void cGame::setupEnabling(bool _enabled, cView* _key)
 {
     Engine::guard("void cGame::setupEnabling(bool _enabled, cView* _key)", [&] {
-        if (m_startCounter->isVisible())
-        {
-            m_startCounter->setAlpha(_enabled ? 1.0f : 0.4f);
-            if (_enabled)
-                m_startCounter->enable();
-            else
-                m_startCounter->disable();
-        }
-        clearTips();
+        takeTipsAway();
         const Bool current = m_enablingLevel != 0;
-        if (current == _enabled)
-            return;
-        if (_enabled)
+        // Only the key that took the level out of play brings it back; while out of play, no other key is taken.
+        if (current != _enabled && m_keyView == (_enabled ? _key : nullptr))
         {
-            if (m_keyView != _key)
-                return;
-            m_keyView = nullptr;
+            m_keyView = _enabled ? nullptr : _key;
+            m_enablingLevel = _enabled ? 1.0f : 0.0f;
+            applyPlay(_enabled);
         }
-        else
-        {
-            if (m_keyView != nullptr)
-                return;
-            m_keyView = _key;
-        }
-        m_enablingLevel = _enabled ? 1.0f : 0.0f;
-        m_timeBar->setRunning(_enabled);
-        showBoard(_enabled);
-        if (_enabled)
-            m_buyStepsButton->enable();
-        else
-            m_buyStepsButton->disable();
-        if (cGameSounds* sounds = cGameSounds::getInstance())
-            sounds->stopLoopedSounds();
+        // After the switch, not before: a view that did not take the level out of play (a question asked over the
+        // notice that holds it) must not set the count-down running beneath the view that still holds it.
+        holdStartCounter();
     });
+}
+
+void cGame::applyPlay(Bool playing)
+{
+    m_timeBar->setRunning(playing);
+    showBoard(playing);
+    if (playing)
+        m_buyStepsButton->enable();
+    else
+        m_buyStepsButton->disable();
+    if (cGameSounds* sounds = cGameSounds::getInstance())
+        sounds->stopLoopedSounds();
+}
+
+void cGame::holdStartCounter()
+{
+    if (!m_startCounter->isVisible())
+        return;
+    const Bool playing = isPlayEnabled();
+    m_startCounter->setAlpha(playing ? 1.0f : 0.4f);
+    if (playing)
+        m_startCounter->enable();
+    else
+        m_startCounter->disable();
 }
 
 void cGame::showBoard(bool showing)
@@ -701,7 +714,7 @@ void cGame::showBoard(bool showing)
         onPause();
     if (cBoard* board = cBoard::getInstance())
     {
-        clearTips();
+        takeTipsAway();
         board->slideBoard(showing);
     }
 }

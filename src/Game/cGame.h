@@ -62,7 +62,8 @@ public:
     // A collected crystal reached the bar: its socket opens.
     virtual void takeCrystal();
     // Sets up the bars and the board (from the save when continuing and the save reads back, else a new stage) and
-    // starts the count-down. A save that is refused is told in a notice, the new level waiting for its OK.
+    // starts the count-down. A save that is refused is told in a notice, the new level waiting for its OK; a level
+    // started while a window holds the screen waits beneath it the same way.
     virtual void startGame(Bool continueSaved);
     // Lets the board settle and finish unless it is starting; the save goes.
     virtual void finishGame();
@@ -74,7 +75,8 @@ public:
     // The sections of the save: progress bar, time bar, board. load checks the whole file before it applies any.
     virtual void load(iFile* file);
     virtual void save(iFile* file);
-    // Only the view that disabled the screen (the key) can enable it again.
+    // Only the view that disabled the screen (the key) can enable it again. The count-down runs only while the
+    // screen is in play: dimmed and still while any view holds it, whichever view asks.
     virtual void setupEnabling(bool _enabled, cView* _key);
     // The screen's own enabling (not the view's flags, which isEnabled answers).
     virtual Bool isPlayEnabled() const { return m_enablingLevel >= 1.0f; }
@@ -130,6 +132,12 @@ private:
         leftInPlace
     };
     eSaveRead readSave();
+    // What taking the level into play or out of it changes: the moves' clock, the board's slide, the buy-steps
+    // button and the looping sounds.
+    void applyPlay(Bool playing);
+    // The count-down, while it shows, follows the screen's enabling: at full strength and running in play, dimmed
+    // and still out of it.
+    void holdStartCounter();
     void loadLevelBack(iXML* xml);
     // The level's number (the player's finished levels plus one) and the score it needs, shown for the whole level.
     void updateLevelCaption();

@@ -250,16 +250,21 @@ void cProgressBar::setProgress(const Float& value)
             m_bubbles->setPosition(level);
         m_progressText->setPosition(Vector2(m_progressText->getPosition().x, level.y));
         placeProgressCaption();
-        if (m_numbersQuiet)
-            return;
-        showNumber(m_progressText, true);
-        m_textsCounter = m_textsShowTime;
-        const Vector2 a = m_progressText->getPosition();
-        const Vector2 b = m_aimText->getPosition();
-        const Float d2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-        const Float h = m_progressText->getHeight();
-        showNumber(m_aimText, h * h < d2);
+        showNumbers();
     });
+}
+
+void cProgressBar::showNumbers()
+{
+    if (m_numbersQuiet)
+        return;
+    showNumber(m_progressText, true);
+    m_textsCounter = m_textsShowTime;
+    const Vector2 a = m_progressText->getPosition();
+    const Vector2 b = m_aimText->getPosition();
+    const Float d2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+    const Float h = m_progressText->getHeight();
+    showNumber(m_aimText, h * h < d2);
 }
 
 void cProgressBar::showNumber(cTextLine* number, Bool shown)

@@ -91,6 +91,9 @@ public:
     // The aim is reached: the effect plays, and the numbers stay hidden until the next aim is set, so the bar
     // empties into the finish panel's count without a number running down beside it.
     virtual void playFullEffect();
+    // The numbers and their words shown again for their whole time, as a change of progress shows them (the aim's
+    // only where it does not stand on the progress number); nothing once the aim is reached.
+    void showNumbers();
     // Once the player has been held at a closed socket for eight updates: a hint effect at it.
     virtual Bool showReminder();
     virtual void load(iFile* file);

@@ -14,11 +14,13 @@
 #include "engine/text/conversions.h"
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
+#include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cCompositeButton.h"
 #include "src/Common/cCurrencyText.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cHeartsButton.h"
+#include "src/Common/cModule.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/iTips.h"
 #include "src/Effects/cEffectsManager.h"
@@ -287,8 +289,9 @@ void cShop::loadXML(iXML* xml)
 void cShop::lock()
 {
     cBack::lock();
+    // A window over the screen takes its tip away before the player followed it; unlock offers it again.
     if (auto* tips = iTips::get())
-        tips->clear();
+        tips->takeAway();
 }
 
 void cShop::unlock()
@@ -297,14 +300,31 @@ void cShop::unlock()
     updateTutorial();
 }
 
-void cShop::takeHeartsButton()
+Bool cShop::isInPlay() const
 {
-    heartsButton = cHeartsButton::getInstance();
-    if (heartsButton != nullptr)
-        heartsButton->setParent(controlsLayer);
+    const cApplication* application = cApplication::getInstance();
+    const cModule* current = application != nullptr ? application->getCurrentModule() : nullptr;
+    return current == nullptr || current == cModule::find(eModuleRole::Shop);
+}
+
+cHeartsButton* cShop::takeHeartsButton()
+{
+    // Taken from the screen in play, the one way on would leave it: a level's finish panel would offer no Play.
+    if (!isInPlay())
+        return nullptr;
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    if (hearts != nullptr)
+        hearts->setParent(controlsLayer);
     else
-        heartsButton = new cHeartsButton(controlsLayer);
-    heartsButton->setOnClick(&cShop::onButtonClick);
+        hearts = new cHeartsButton(controlsLayer);
+    hearts->setOnClick(&cShop::onButtonClick);
+    return hearts;
+}
+
+cHeartsButton* cShop::getHeartsButton() const
+{
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    return hearts != nullptr && hearts->getParent() == controlsLayer ? hearts : nullptr;
 }
 
 void cShop::attachHeartsButton()
@@ -373,6 +393,11 @@ void cShop::resetShop()
             currentBuilding->showStagesTo(last);
             // An edited or inconsistent profile may hold a raised count above the paid one: nothing is pending.
             pendingStages = paid > last ? paid - last : 0;
+            // The paid stages start to land in the screen's first frame and the buttons stay locked until the last
+            // has landed: none takes a press before the first starts (Play would leave the stages standing unbuilt
+            // and the act unended).
+            if (pendingStages != 0)
+                lockAllButtons();
         }
         else
         {
@@ -494,6 +519,8 @@ void cShop::completeTip(const char* tip)
 
 void cShop::clearTips()
 {
+    // The scroll asks it when it has opened, a level is chosen on it or an upgrade is bought: the player is doing
+    // what the shop's tips asked, so the tip on show is done.
     if (auto* tips = iTips::get())
         tips->clear();
 }

@@ -84,6 +84,7 @@ public:
     void unlock() override;
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
+    // The screen goes: so does an unlock panel still open over it, which nothing beneath could answer any more.
     void hid() override;
     // Shows the screen and takes the hearts button under it.
     virtual void attachHeartsButton();
@@ -114,6 +115,8 @@ public:
     void lockElemButtons(const Bool& useLock);
     void unlockElemButtons(const Bool& useLock);
     void lockAllButtons();
+    // While an unlock panel waits for its answer the screen beneath it stays locked, whoever asks: the panel's answer
+    // frees it.
     void unlockAllButtons();
 
     // Medal flights between an idol and the upgrade scroll.
@@ -121,7 +124,7 @@ public:
     void playMedalCloseEffect(UInt color);
     static void onMedalEffectEnd(cDynamicControl<cMirrorAnimPicture>* self);
     static void onCloseMedalEffectEnd(cDynamicControl<cMirrorAnimPicture>* self);
-    // Unlock panels.
+    // Unlock panels. Either kind locks the screen beneath it until it is answered.
     void showUnlockUpgradePanel(UInt color);
     void showUnlockElementPanel(UInt act);
     static void onUnlockUpgradeOk(cView* panel);
@@ -184,7 +187,8 @@ public:
     Engine::cAnimButton* getMenuButton() const { return menuButton; }
     Engine::cAnimButton* getPhotoButton() const { return photoButton; }
     Engine::cAnimButton* getPhotoPictureButton() const { return photoPictureButton; }
-    cHeartsButton* getHeartsButton() const { return heartsButton; }
+    // The hearts button while the screen holds it; null while another screen (the level's finish panel) does.
+    cHeartsButton* getHeartsButton() const;
     cCurrencyText* getStarsText() const { return starsText; }
     cCurrencyText* getScoresText() const { return scoresText; }
     cBack* getControlsLayer() const { return controlsLayer; }
@@ -194,8 +198,12 @@ public:
     UInt getHousesCount() const { return housesCount; }
 
 private:
-    // The hearts button under the controls layer, made when none exists, with the shop's click handler.
-    void takeHeartsButton();
+    // The hearts button under the controls layer, made when none exists, with the shop's click handler; null, and
+    // the button left where it is, while the shop is not the screen in play.
+    cHeartsButton* takeHeartsButton();
+    // Whether the shop is the screen in play: no other screen phase is the application's current one. While one is
+    // (the level), the one hearts button belongs to that phase's screen.
+    Bool isInPlay() const;
     // An effect of the cache shown, enabled and played once, deleting itself when it ends; null when none is made.
     Engine::cNovaEffect* playEffect(const String& name, cView* parent, fCallback callback, void* data);
     // The medal place of the colour on the scroll; false when the scroll has no medal of it.
@@ -218,7 +226,6 @@ private:
     Engine::cAnimButton* menuButton = nullptr;
     Engine::cAnimButton* photoButton = nullptr;
     Engine::cAnimButton* photoPictureButton = nullptr;
-    cHeartsButton* heartsButton = nullptr;
     cCurrencyText* starsText = nullptr;
     cCurrencyText* scoresText = nullptr;
     Engine::cBorder* enemyTooltip = nullptr;
@@ -238,6 +245,7 @@ private:
     Float idolTime = 0;
     Float idolAnimAmplitude = 3.0f;
     UInt pendingStages = 0;
+    // The unlock panel (either kind) waiting for its answer; null once it is answered or has gone.
     cView* unlockPanel = nullptr;
     UInt housesGroupedCount = 0;
     UInt maxHousesInGroup = 5;

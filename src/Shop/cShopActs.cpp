@@ -51,6 +51,7 @@ void cShop::continueBuilding(UInt builtStages)
     }
     else
     {
+        // Every paid stage stands: the buttons come back, unless the act's unlock panel still waits over them.
         unlockAllButtons();
         Engine::traceEvent(Engine::traceChannel::shop, "PiramDown");
         if (sounds != nullptr)

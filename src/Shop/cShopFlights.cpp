@@ -199,6 +199,7 @@ void cShop::showUnlockElementPanel(UInt act)
     Engine::guard("void cShop::showUnlockElementPanel(UInt act)", [&] {
         dropUnlockPanel();
         auto* panel = new cUnlockUpgradePanel("Shop/UnlockElementPanel.xml", 0, static_cast<Int>(act));
+        unlockPanel = panel;
         panel->enterIsYes = false;
         if (panel->isEnabled())
         {
@@ -244,6 +245,7 @@ void cShop::onUnlockElementOk(cView* panel)
         cShop* shop = getInstance();
         if (shop == nullptr)
             return;
+        shop->unlockPanel = nullptr;
         shop->updateTutorial();
         shop->unlockAllButtons();
         if (cEnemy* enemy = cEnemy::getInstance())

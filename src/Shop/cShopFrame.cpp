@@ -309,10 +309,10 @@ void cShop::onButtonClick(cButtonPrototype* sender)
             if (cApplication* application = cApplication::getInstance())
                 application->startModule(cModule::find(eModuleRole::Menu));
         }
-        else if (sender == shop->heartsButton)
+        else if (cHeartsButton* hearts = shop->getHeartsButton(); hearts != nullptr && sender == hearts)
         {
             Engine::traceEvent(Engine::traceChannel::shop, "NextLevel");
-            shop->heartsButton->play(0);
+            hearts->play(0);
         }
     });
 }
@@ -327,6 +327,8 @@ void cShop::onElementButtonClick(cButtonPrototype* sender)
         const UInt color = static_cast<UInt>(sender->getTag());
         // The scroll may already be open when the flight cannot happen; the buttons then stay as the scroll needs.
         shop->playMedalOpenEffect(color);
+        // The upgrade tip points at this idol: the click is what it asks for, and it is done (not offered again
+        // when the scroll closes). Any other tip on show is passed by the click as by a click elsewhere.
         if (auto* tips = iTips::get())
             tips->clear();
         shop->lockElemButtons(false);
@@ -381,25 +383,37 @@ void cShop::lockAllButtons()
     lockBuildButtons();
     lockElemButtons(false);
     menuButton->disable();
-    takeHeartsButton();
-    heartsButton->disable();
+    if (cHeartsButton* hearts = takeHeartsButton())
+        hearts->disable();
 }
 
 void cShop::unlockAllButtons()
 {
+    // A panel is answered where it stands, before anything beneath it takes a press: a stage landing under it, or a
+    // tip closing, leaves the screen locked.
+    if (unlockPanel != nullptr)
+        return;
     unlockBuildButtons();
     unlockElemButtons(false);
     menuButton->enable();
-    takeHeartsButton();
-    heartsButton->enable();
+    if (cHeartsButton* hearts = takeHeartsButton())
+        hearts->enable();
 }
 
 void cShop::hid()
 {
     Engine::guard("void cShop::hid()", [&] {
         cBack::hid();
+        // Nothing of a screen gone answers a panel left over it: the panel goes too, and the enemy comes back as its
+        // answer would bring it back; the next visit's reset frees the buttons.
+        const Bool unanswered = unlockPanel != nullptr;
+        dropUnlockPanel();
+        if (cEnemy* enemy = cEnemy::getInstance(); unanswered && enemy != nullptr)
+            enemy->enable();
+        // A tip still on show as the screen goes came up after the player's last press, or that press would have
+        // closed it: it was not followed and comes again on the next visit.
         if (auto* tips = iTips::get())
-            tips->clear();
+            tips->takeAway();
         if (cPlayer* player = cPlayer::getInstance())
         {
             player->setLastStars(player->getStars());

@@ -34,8 +34,10 @@ void cShopModule::process()
 void cShopModule::disable()
 {
     cModule::disable();
+    // The shop goes out of play (the quit question over it, or the screen leaving): a tip on show was not followed
+    // and comes again once the shop is back in play.
     if (auto* tips = iTips::get())
-        tips->clear();
+        tips->takeAway();
 }
 
 void cShopModule::startLoading()

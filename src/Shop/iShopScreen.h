@@ -52,6 +52,7 @@ public:
     virtual Bool isTipShown() const = 0;
     virtual Bool isTipDone(const char* tip) const = 0;
     virtual void completeTip(const char* tip) = 0;
+    // Ends the tip on show as followed (the scroll asks it when the player works the scroll).
     virtual void clearTips() = 0;
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/Ui/cTextAnimButton.h"
 #include "engine/core/Guard.h"
+#include "engine/core/MathUtils.h"
 #include "engine/core/cLogic.h"
 #include "engine/core/cScavenger.h"
 #include "engine/core/cTimer.h"
@@ -33,15 +34,6 @@ Bool isNone(const Vector2& v)
 Bool isEmpty(const Rect& r)
 {
     return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
-}
-
-// The centre of a block of that extent moved the least so that the block lies within 0 to screen; a block larger
-// than the screen is centred on it.
-Float keepInside(Float centre, Float extent, Float screen)
-{
-    if (extent >= screen)
-        return screen / 2;
-    return std::clamp(centre, extent / 2, screen - extent / 2);
 }
 
 Float frameTime()

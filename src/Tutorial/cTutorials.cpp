@@ -157,7 +157,7 @@ void cTutorials::build(iXML* catalogue, iXML* boardLayout, iXML* shopLayout)
 cTutorials::~cTutorials() noexcept(false)
 {
     Engine::guard("cTutorials::~cTutorials()", [&] {
-        clear();
+        takeAway();
         for (auto& [key, view] : m_views)
             discard(view);
         m_views.clear();
@@ -230,6 +230,8 @@ void cTutorials::process()
         const Float dt = frameTime();
         m_showDelayCountdown -= dt;
         m_arrowTime += dt;
+        // A view gone by itself was closed by the player (its tip already reported) or went with the item its tip
+        // followed, which the player's move matched: either way the tip is ended as followed.
         if (m_currentView != nullptr && !m_currentView->isVisible())
             clear();
         for (sTipArrow& arrow : m_arrows)
@@ -394,28 +396,38 @@ void cTutorials::complete(eTip tip)
 
 void cTutorials::clear()
 {
-    Engine::guard("void cTutorials::clear()", [&] {
-        if (m_currentView != nullptr)
-        {
-            // A tip still on show is taken away by the screen that clears it (the level paused, a panel over it),
-            // not closed by the player: it is not done and comes again when next asked for. Its view closes
-            // without reporting. A view that closed by itself while its tip was current went with its item, which
-            // the player's own move matched: that tip is done.
-            const eTip shown = currentTip;
+    Engine::guard("void cTutorials::clear()", [&] { closeCurrent(true); });
+}
+
+void cTutorials::takeAway()
+{
+    Engine::guard("void cTutorials::takeAway()", [&] { closeCurrent(false); });
+}
+
+void cTutorials::closeCurrent(Bool followed)
+{
+    if (m_currentView != nullptr)
+    {
+        // A view fading out has closed already: closing it again would run its on-close callback twice. One that
+        // closed by itself while its tip was still current went with its item, which the player's own move
+        // matched: that tip is followed however the view is let go of.
+        const Bool showing = cModalLayer::isShowing(m_currentView);
+        if (isTip(currentTip) && (followed || !showing))
+            markDone(currentTip);
+        // A tip taken away is no longer current when its view closes, so the view's report makes nothing done.
+        if (!followed)
             currentTip = Tip_NONE;
-            if (cModalLayer::isShowing(m_currentView))
-                m_currentView->close();
-            else if (isTip(shown))
-                markDone(shown);
-            m_showDelayCountdown = ShowDelay;
-            m_currentView = nullptr;
-        }
-        for (sTipArrow& arrow : m_arrows)
-            if (arrow.arrow != nullptr)
-                discard(arrow.arrow);
-        m_arrows.clear();
-        m_arrowTime = 0;
-    });
+        if (showing)
+            m_currentView->close();
+        currentTip = Tip_NONE;
+        m_showDelayCountdown = ShowDelay;
+        m_currentView = nullptr;
+    }
+    for (sTipArrow& arrow : m_arrows)
+        if (arrow.arrow != nullptr)
+            discard(arrow.arrow);
+    m_arrows.clear();
+    m_arrowTime = 0;
 }
 
 void cTutorials::hideTip(iTip*, Bool)

@@ -48,8 +48,8 @@ struct sTipInfo
     Float Angle = 45;
 };
 
-// A tutorial arrow waiting at a target: the position, the arrow control (discarded by clear) and the angle in
-// degrees.
+// A tutorial arrow waiting at a target: the position, the arrow control (discarded by clear and takeAway) and the
+// angle in degrees.
 struct sTipArrow
 {
     Vector2 target;
@@ -83,7 +83,8 @@ public:
     cTutorials();
     // The same over given documents, which the caller keeps alive as long as the manager.
     cTutorials(iXML* catalogue, iXML* boardLayout, iXML* shopLayout);
-    // Clears, hands both views to deferred deletion and lets the layout documents go.
+    // Takes the tip on show away (the game ends before the player followed it: it comes again in the next run),
+    // hands both views to deferred deletion and lets the layout documents go.
     ~cTutorials() noexcept(false) override;
 
     // The catalogue: the arrow keys, "Arrow", and under "Tips" one node per tip named as the tip.
@@ -115,9 +116,13 @@ public:
     Bool isPossible(eTip tip) const override;
     // Makes the tip done and stores it in the player; the current tip and view are untouched.
     void complete(eTip tip) override;
-    // Closes the current view, restarts the show delay and drops the pending arrows. A tip still on show is not
-    // made done (the player did not close it); one whose view already closed by itself is (unless NoAutocomplete).
+    // Ends the current tip as followed: done (unless NoAutocomplete) and stored in the player; closes the current
+    // view, restarts the show delay and drops the pending arrows.
     void clear() override;
+    // The same close, but a tip still on show is taken away, not followed: neither done nor stored, and its view
+    // closes without reporting, so the tip comes again. One whose view already closed by itself is ended as clear
+    // ends it.
+    void takeAway() override;
     // Closes and hides the current view at once when it shows this tip; the show delay does not restart.
     void hideTip(eTip tip, Bool force);
     void hideTip(iTip* view, Bool force);
@@ -141,7 +146,7 @@ public:
     std::vector<sTipArrow>& getPendingArrows() { return m_arrows; }
     Engine::cPicture* getTutorialArrow() const { return m_tutorialArrow; }
 
-    // The tip last shown; Tip_NONE once setClosedTip or clear has run. Other areas read it; only the manager
+    // The tip last shown; Tip_NONE once setClosedTip, clear or takeAway has run. Other areas read it; only the manager
     // writes it.
     eTip currentTip = Tip_NONE;
     // One per tip: a done tip is refused by isPossible. Other areas read them; only the manager writes them.
@@ -168,6 +173,8 @@ private:
     void build(iXML* catalogue, iXML* boardLayout, iXML* shopLayout);
     // The done flag set (unless NoAutocomplete) and stored in the player.
     void markDone(eTip tip);
+    // clear (followed) or takeAway (not followed).
+    void closeCurrent(Bool followed);
     void storeDone(eTip tip);
 
     std::array<sTipInfo, tipCount> m_records{};

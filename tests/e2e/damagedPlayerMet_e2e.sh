@@ -6,7 +6,8 @@
 # Anna's file is byte for byte as it was, Bob's damaged file is kept aside whole and nothing is written under his ID.
 # Then the next start after a run stopped between setting his file aside and writing the list without him: Bob is
 # current again, with no property file but the copy kept; the same notice, the list without him, Anna's file as it
-# was.
+# was. Last, Carl beside them, Anna current and Bob damaged again: Change player, Bob's row, the notice answered with
+# Return: the list comes back without Bob, and the first click on Carl's row makes him current.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -78,6 +79,40 @@ notice_then_list aside
 quit_by_window
 anna_unchanged "after the start with Bob's copy alone"
 bob_kept "after the start with Bob's copy alone"
+
+# Anna, Bob damaged again, and Carl (40 stars, every tip seen) in a file of a run before.
+cp "$E2E_DIR/before/00000001.xml" "$profiles/00000001.xml"
+rm -f "$profiles"/00000001.xml.broken*
+{
+    printf '<?xml version="1.0" encoding="UTF-8"?><Props Name="Carl"><prop Name="pi_Stars" Val="40" Type="ULong" />'
+    for tip in $(seq 0 42); do printf '<prop Name="tut_TutorialShowed_%d" Val="1" Type="Bool" />' "$tip"; done
+    printf '</Props>'
+} >"$profiles/00000002.xml"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<Profiles NextID="3" CurrentUser="Anna" NowPlaying="0" >\n<Profile Name="Anna" ID="0" />\n<Profile Name="Bob" ID="1" />\n<Profile Name="Carl" ID="2" />\n</Profiles>' \
+    >"$profiles/profiles.xml"
+start_driver
+window=$(wait_window "Colour Cascade") || fail "no window"
+activate_window
+wait_state 600 "^module menu Running && ^views .*cMainMenu( |$) && !cYesNo" "the main menu with Anna, Bob and Carl"
+click_button players
+wait_state 600 "^views .*cScrollableSelectProfile( |$) && ^button row:Bob && ^button row:Carl " \
+    "the player list with Bob and Carl"
+click_button row:Bob
+wait_state 600 "^views .* cYesNo:PROFILE_CORRUPTED( |$) && ^button yes " "the damaged-player notice (answered by Return)"
+key Return
+wait_state 600 "^views .*cScrollableSelectProfile( |$) && !cYesNo && !^button row:Bob && ^button ok " \
+    "the player list without Bob, after Return"
+wait_state 600 "^player Anna stars 900 " "Anna current after Return"
+# Carl's row takes a click (a row the list holds locked is no button), and one click, with no second one after it,
+# makes him current.
+wait_state 600 "^button row:Carl " "Carl's row taking a click"
+click_button row:Carl
+wait_state 120 "^player Carl stars 40 " "Carl current after one click on his row"
+click_button ok
+wait_state 600 "^views .*cMainMenu( |$) && !cScrollableSelectProfile && ^button play " "the menu with Carl"
+quit_by_window
+anna_unchanged "after Carl was picked"
+bob_kept "after Carl was picked"
 
 grep -q "Error" "$E2E_DIR/game.out" && fail "an error was reported"
 echo "damagedPlayerMet e2e: passed"

@@ -3,9 +3,11 @@
 # has seen every tip, at the first stage of the story, holds a level save of a board of two rows, which the board of
 # the game refuses. Play asks to continue it; Yes brings the notice that the level in play could not be read and a
 # copy was kept, over the new level, which waits: ten seconds of program time later the notice still stands, the
-# board does not play and the start cue has not sounded. The notice's OK (Return) starts the new level: the cue
-# sounds, the board plays and comes to rest with every cell filled, and a swap that lines up three costs one move
-# and scores. A minimise then saves the level in play; resumed from the pause menu, the level is played on to the
+# board does not play, the start cue has not sounded and the count-down stands dimmed on its "3". The window closed
+# over the notice asks to quit; its No brings the notice back, over a level that still waits as long again. The
+# notice's OK (Return) starts the new level whole: the cue sounds, the count-down runs 3, 2, 1 and Go from then on,
+# read from the state and its "3" seen in the frame, with the words of the goal and the score by the bar; the board
+# plays and comes to rest with every cell filled, and a swap that lines up three costs one move and scores. A minimise then saves the level in play; resumed from the pause menu, the level is played on to the
 # win, after which no level save is left. The window is closed (Yes), and the program started again leads Play to
 # the shop without asking to continue. The damaged file was kept aside whole.
 GAME=$1
@@ -22,6 +24,14 @@ write_player "$PROFILES" Tess "${settings[@]}"
 write_level_save 0123/1230 --moves 12
 save="$PROFILES/00000000.save"
 cp "$save" "$E2E_DIR/damaged.save"
+
+# gold_three: GOLD, how many pixels of the presented frame show the count-down's gold in the square its first
+# number (3) fills, at half its size, as it starts.
+gold_three() {
+    send count 430 250 530 350 170 240 130 225 50 125
+    expect "count [0-9]+"
+    GOLD=${ANSWER#count }
+}
 
 # cues_heard: the sound cues the game asked for since the last call.
 cues_heard() {
@@ -48,13 +58,46 @@ state
 [[ "$(state_line views)" == *cYesNo:LEVEL_SAVE_CORRUPTED* ]] || fail "the notice went by itself: $(state_line views)"
 [ "$(board_value state)" != playing ] || fail "the board plays beneath the notice: $(state_line board)"
 [[ "$(cues_heard)" != *StartLevel* ]] || fail "the start cue sounded beneath the notice"
-echo "beneath the notice: $(state_line board)"
+[ "$(state_line counter)" = "3 held" ] || fail "the count-down does not wait on its 3: $(state_line counter)"
+echo "beneath the notice: $(state_line board); counter $(state_line counter)"
 shot notice
 
-# Its OK starts the new level as any new level starts.
+# The window closed over the notice: the question to quit, whose No brings the notice back over the level, which
+# still waits, past the time a whole count-down takes.
+wmctrl -c "Colour Cascade"
+wait_state 600 " cYesNo:EXIT_QUESTION( |$) && ^button no " "the exit question over the notice"
+click_button no
+wait_state 600 "!EXIT_QUESTION && ^views .* cYesNo:LEVEL_SAVE_CORRUPTED( |$) && ^button yes " "the notice back"
+frames 600
+state
+[[ "$(state_line views)" == *cYesNo:LEVEL_SAVE_CORRUPTED* ]] || fail "the notice went after No: $(state_line views)"
+[ "$(board_value state)" != playing ] || fail "the board plays beneath the notice after No: $(state_line board)"
+[[ "$(cues_heard)" != *StartLevel* ]] || fail "the start cue sounded beneath the notice after No"
+[ "$(state_line counter)" = "3 held" ] ||
+    fail "the count-down did not wait beneath the notice after No: counter $(state_line counter), seen $(state_line countdown)"
+echo "beneath the notice after No: $(state_line board); counter $(state_line counter)"
+shot noticeAfterNo
+gold_three
+[ "$GOLD" -lt 100 ] || fail "a gold 3 shows over the notice: $GOLD pixels"
+
+# Its OK starts the new level as any new level starts, whole: the count-down from its 3, the words by the bar.
 key Return
 wait_state 600 "!cYesNo" "the notice closed"
+state
+[ "$(state_line counter)" = "3 running" ] || fail "the level did not start on the count-down's 3: $(state_line counter)"
+read -r _ goal _ score <<<"$(state_line captions)"
+[[ "$goal" != - && "$score" != - ]] && awk -v g="$goal" -v s="$score" 'BEGIN { exit !(g >= 1 && s >= 1) }' ||
+    fail "the words by the bar do not stand as the level starts: $(state_line captions)"
+echo "the level takes play: counter $(state_line counter), captions $(state_line captions)"
+# The "3" in the frame, where the notice stood.
+shot three
+gold_three
+[ "$GOLD" -gt 1000 ] || fail "no gold 3 in the frame as the level starts: $GOLD pixels"
+echo "the count-down's 3 in the frame: $GOLD gold pixels"
 point 5 5
+wait_state 600 "!^counter " "the count-down over"
+state
+[ "$(state_line countdown)" = "3 2 1 Go" ] || fail "the count-down ran \"$(state_line countdown)\", not 3 2 1 Go"
 wait_state 6000 "^board playing rest" "the new level's board at rest"
 show_board "the new level"
 [[ "$(cues_heard)" == *StartLevel* ]] || fail "the new level started without its cue"

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # A swap onto a piece bound by lianas, driven frame by frame and read back from the frames: a player who has seen
 # every tip continues a saved level of the first stage (from a copy whose aim no move reaches) on a board of diagonal
-# stripes where the blue diamond on (3,2) is bound by one liana, beside the yellow star on (2,2). The star is
-# clicked, then the bound diamond is pressed; later the star is pressed again and dragged onto the diamond. Each time
-# the swap is refused where the player sees it: counted from the frame that took the press (or decided the drag),
-# the star's place is read from the presented frames (the middle of its yellow along the row through both cells): a
-# few frames on, it stands a few pixels towards the diamond, and soon after it is home again. No piece is selected,
-# the grid and its kinds are as they were, no move is used, "ItemCantMove" is asked for once and "ElementMove" never.
-# Last, the diamond's help cloud, reached in one step of the pointer and clicked, shows its tip and selects nothing.
+# stripes where the blue diamond on (3,2) is bound by one liana, beside the yellow star on (2,2) and above a blue bomb
+# on (3,3) (a special, whose help cloud opens over the diamond). The star is clicked, then the bound diamond is
+# pressed; later the star is pressed again and dragged onto the diamond. Each time the swap is refused where the player
+# sees it: counted from the frame that took the press (or decided the drag), the star's place is read from the
+# presented frames (the middle of its yellow along the row through both cells): a few frames on, it stands a few
+# pixels towards the diamond, and soon after it is home again. No piece is selected, the grid and its kinds are as
+# they were, no move is used, "ItemCantMove" is asked for once and "ElementMove" never.
+# Then the bomb below the diamond is selected by a click after its help cloud has opened over the diamond, and the
+# diamond gets a quick click (the pointer's arrival, the press and the release taken in by one frame) while that cloud
+# folds away: the swap is refused all the same. Last, the diamond's help cloud, reached in one step of the pointer and
+# clicked, shows its tip and selects nothing.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
 stage_first_aim "$DRIVER" 900000
 no_logos
-settings=(gp_ComicsState=1)
+settings=(gp_ComicsState=1 iu_ItemAvailable_4_2=1)
 tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
-GRID=12412412/24124124/41241241/12412412/24124124/41241241/12412412/24124124
-KINDS=--------/--------/---B----/--------/--------/--------/--------/--------
+GRID=12412412/24124124/41241241/12442412/24124124/41241241/12412412/24124124
+KINDS=--------/--------/---B----/---2----/--------/--------/--------/--------
 write_level_save "$GRID" --kinds="$KINDS" --moves 30
 
 # star LABEL: STAR, the middle of the star's yellow along the row through cells (2,2) and (3,2), in pixels right of
@@ -83,11 +87,42 @@ point $(cell_point 3 2)
 FROM=$(($(frame_now) - 2))
 refused "the drag onto the bound diamond"
 
+# The bomb below the diamond: the pointer rests on it until its help cloud stands open over the diamond, then a click
+# selects the bomb (and closes its cloud), and the next frame takes in the pointer's arrival on the diamond with a
+# press and a release there. The closing cloud takes nothing: the bomb is let go and the board is as it was, with the
+# one cue of a refusal.
+read -r DX DY <<<"$(cell_point 3 2)"
+read -r BX BY <<<"$(cell_point 3 3)"
+point "$BX" "$BY"
+wait_state 600 "^cloud $BX $((BY - 60))\$" "the bomb's cloud open over the diamond" >/dev/null
+click "$BX" "$BY"
+state
+[ "$(state_line selected)" = "3 3" ] || fail "the bomb is not selected: $(state_line selected)"
+send cues
+expect "cues.*"
+xdotool mousemove --window "$window" "$DX" "$DY"
+input_counts
+xdotool click 1
+await_state 300000 "^pointer $DX $DY\$ && ^arrived $((ARRIVED_EVENTS + 2)) " "the pointer and the quick click arrived"
+frames 1
+state
+[ "$(state_line input | awk '{print $1}')" = $((IN_EVENTS + 2)) ] || fail "the quick click was not taken in one frame"
+[ -z "$(state_line selected)" ] || fail "the quick click on the diamond left a piece selected: $(state_line selected)"
+frames 30
+state
+[ "$(state_line grid)" = "$GRID" ] || fail "the quick click changed the board: $(state_line grid)"
+[ "$(state_line kinds)" = "$KINDS" ] || fail "the quick click changed the kinds: $(state_line kinds)"
+[ "$(board_value moves)" = 30 ] || fail "the quick click used a move: $(board_value moves) left"
+send cues
+expect "cues.*"
+echo "the quick click: $ANSWER"
+[ "$(grep -o "ItemCantMove" <<<"$ANSWER" | wc -l)" -eq 1 ] || fail "the quick click: not one \"ItemCantMove\""
+grep -q "ElementMove" <<<"$ANSWER" && fail "the quick click: \"ElementMove\" asked for"
+
 # The bound diamond's help cloud: the pointer rests on the diamond until the cloud is open, then goes straight onto
 # the cloud, as a hand's quick reach does (the window system moves it there in one step, past the strip where the
 # two meet), and clicks it. The cloud takes the click: the diamond's tip shows again, no piece is selected and the
 # board is as it was.
-read -r DX DY <<<"$(cell_point 3 2)"
 point "$DX" "$DY"
 frames 120
 point "$DX" $((DY - 60))

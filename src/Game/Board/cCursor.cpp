@@ -21,6 +21,7 @@ void cCursor::loadXML(iXML* xml_doc)
         cDynamicControl<cPicture>::loadXML(xml_doc);
         if (xml_doc == nullptr)
             return;
+        m_layoutDeep = getDeep();
         fromWString((*xml_doc)[u"ShowTime"], ShowTime);
         fromWString((*xml_doc)[u"HideTime"], HideTime);
     });
@@ -46,6 +47,10 @@ void cCursor::selectItem(cControl* item)
             setAlpha(1);
         }
         setPosition(item->getPosition());
+        // As a child it rides with its item's depth (a pressed piece, raised above its neighbours, raises it too)
+        // and keeps what that did when it leaves: each selection starts it at the layout's depth, or the raises of
+        // the pieces selected one after another would pile up and lift it over the help clouds and the popups.
+        setDeep(m_layoutDeep);
         setParent(item);
     });
 }

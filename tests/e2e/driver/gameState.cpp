@@ -44,6 +44,7 @@
 #include "src/Game/cGameMenu.h"
 #include "src/Game/cGameModule.h"
 #include "src/Game/cProgressBar.h"
+#include "src/Game/cStartLevelCounter.h"
 #include "src/Game/cTimeBar.h"
 #include "src/Logo/cLogoModule.h"
 #include "src/Logo/cShowLogo.h"
@@ -83,6 +84,17 @@ size_t g_cuesTold = 0;
 std::set<std::uint64_t> g_textsSeen;
 // The shop's story steps as it reports them.
 std::vector<std::string> g_shopEvents;
+// The numbers the level's count-down showed at full strength, in their order, since it last came into view; and
+// whether it showed after the last frame.
+std::vector<std::string> g_countdown;
+Bool g_countdownShown = false;
+
+// The count-down's picture frames as the player reads them.
+std::string countdownNumber(UInt frame)
+{
+    const char* const numbers[] = {"3", "2", "1", "Go"};
+    return frame < 4 ? numbers[frame] : std::to_string(frame);
+}
 
 // The shop's story steps and the sound cues asked for, as the event trace carries them.
 class cGameTrace : public Engine::iEventRecorder
@@ -490,6 +502,31 @@ void writeBoard(std::vector<std::string>& lines)
     if (game != nullptr && game->isVisible() && game->getLevelScoreText() != nullptr && game->getScoreText() != nullptr)
         lines.push_back("column level " + shownText(*game->getLevelScoreText()) + " total " +
                         shownText(*game->getScoreText()));
+    if (game != nullptr && game->isVisible())
+    {
+        if (const cStartLevelCounter* counter = game->getStartCounter(); counter != nullptr && counter->isVisible())
+            lines.push_back("counter " + countdownNumber(counter->getAnimFrame()) +
+                            (counter->isEnabled() && counter->getAlpha() == 1.0f ? " running" : " held"));
+        if (const cProgressBar* bar = game->getProgressBar())
+        {
+            const auto alpha = [](const cTextLine* words) {
+                if (words == nullptr || !words->isVisible())
+                    return std::string("-");
+                char text[16];
+                std::snprintf(text, sizeof(text), "%.2f", words->getAlpha());
+                return std::string(text);
+            };
+            lines.push_back("captions goal " + alpha(bar->getAimCaption()) + " score " +
+                            alpha(bar->getProgressCaption()));
+        }
+    }
+    if (!g_countdown.empty())
+    {
+        std::string seen = "countdown";
+        for (const std::string& number : g_countdown)
+            seen += " " + number;
+        lines.push_back(seen);
+    }
     const auto* first = dynamic_cast<const cCell*>(board->getCell(0, 0));
     const auto* right = dynamic_cast<const cCell*>(board->getCell(1, 0));
     const auto* below = dynamic_cast<const cCell*>(board->getCell(0, 1));
@@ -562,11 +599,14 @@ void writeBoard(std::vector<std::string>& lines)
 void writePlayer(std::vector<std::string>& lines)
 {
     const cPlayer* player = cPlayer::getInstance();
-    if (player == nullptr || cProfile::getInstance() == nullptr)
+    const cProfile* store = cProfile::getInstance();
+    if (player == nullptr || store == nullptr)
         return;
-    lines.push_back("player " + toString(cProfile::getCurrentUserName()) + " stars " +
-                    std::to_string(player->getStars()) + " act " + std::to_string(player->getCurrentAct()) + " stage " +
-                    std::to_string(player->getCurrentStage()) + " comics " + std::to_string(player->getComicsState()));
+    // The player current in this run, as the store holds him: the list on the disk names another one when the folder
+    // refused to write it.
+    lines.push_back("player " + toString(store->m_user) + " stars " + std::to_string(player->getStars()) + " act " +
+                    std::to_string(player->getCurrentAct()) + " stage " + std::to_string(player->getCurrentStage()) +
+                    " comics " + std::to_string(player->getComicsState()));
 }
 
 void writeComics(std::vector<std::string>& lines)
@@ -642,10 +682,13 @@ void writeGameState(std::vector<std::string>& lines)
         lines.push_back("enemy " + std::to_string(current) + " look " +
                         std::to_string(current < animations.size() ? animations[current].frame : 0));
     }
+    // An answered panel reads "closing" while it fades out.
     if (const cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance(); panel != nullptr)
         lines.push_back(std::string("unlock ") + (!panel->isOwnVisible()   ? "hidden"
                                                   : panel->isShowPending() ? "pending"
-                                                                           : "shown"));
+                                                  : panel->getFadeState() == 2 || panel->getFadeState() == 3
+                                                      ? "closing"
+                                                      : "shown"));
     if (!g_shopEvents.empty())
     {
         std::string events = "shop events";
@@ -660,6 +703,18 @@ void writeGameState(std::vector<std::string>& lines)
 
 void observeGameFrame()
 {
+    const cGame* game = cGame::getInstance();
+    const cStartLevelCounter* counter = game != nullptr ? game->getStartCounter() : nullptr;
+    const Bool shown = counter != nullptr && counter->isVisible();
+    if (shown && !g_countdownShown)
+        g_countdown.clear();
+    g_countdownShown = shown;
+    if (shown && counter->isEnabled() && counter->getAlpha() == 1.0f)
+    {
+        const std::string number = countdownNumber(counter->getAnimFrame());
+        if (g_countdown.empty() || g_countdown.back() != number)
+            g_countdown.push_back(number);
+    }
     if (const cBoard* board = cBoard::getInstance())
         for (const cView* child : board->getChildren())
             if (dynamic_cast<const cFlyTextEffect*>(child) != nullptr)

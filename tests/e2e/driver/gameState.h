@@ -29,10 +29,15 @@
 //                             upgrade scroll shows (open: unrolled, its video up)
 //   shop events NAME ...      the shop's story steps reported so far
 //   enemy A look F            the shop's enemy: its current animation and that animation's look (frame)
-//   unlock shown|pending|hidden   the unlock panel while it exists (pending: asked to show, not yet up)
+//   unlock shown|pending|hidden|closing   the unlock panel while it exists (pending: asked to show, not yet up;
+//                             closing: answered, fading out)
 //   board STATE rest|busy score S moves M aim A
 //   column level L total T    the level screen's column while it shows: the texts of the level's score and of the
 //                             game's total, as they read
+//   counter N running|held    the level's count-down while it shows: the number on show (3, 2, 1, Go) and
+//                             whether it runs at full strength or stands dimmed and still
+//   countdown N ...           the numbers the count-down showed running, in order, since it last came into view
+//   captions goal A score A   the words by the progress bar's numbers: each one's alpha, "-" while it is hidden
 //   cells X Y DX DY           the centre of the board's first cell and the pitch to the next column and row
 //   grid ROW/ROW/...          the board's cells, one character each: the colour digit, '.' for no item
 //   kinds ROW/ROW/...         the same cells: '-' a plain piece, '1' or '2' a special of that level, 'A' to 'D' a
@@ -62,7 +67,7 @@
 #include <vector>
 
 void writeGameState(std::vector<std::string>& lines);
-// After every frame: counts what shows for a moment (the board's score texts).
+// After every frame: counts what shows for a moment (the board's score texts, the count-down's numbers).
 void observeGameFrame();
 Bool answerGameCommand(const std::string& word, std::istringstream& arguments, std::vector<std::string>& answer);
 // Starts and stops recording the sound cues (for "cues") and the shop's story steps.

@@ -47,3 +47,24 @@ TEST(MathUtils, NormalizeAndOffsetQuad)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(quad[i], Vector3(same[i].x + 2.5f, same[i].y - 1, same[i].z));
 }
+
+TEST(MathUtils, KeepInsideMovesASpanTheLeastThatKeepsItWithinTheScreen)
+{
+    struct sCase
+    {
+        Float centre, extent, screen, expected;
+    };
+    const sCase cases[] = {
+        {400, 96, 800, 400},   // inside: stays
+        {48, 96, 800, 48},     // touching the start: stays
+        {16, 96, 800, 48},     // past the start: moved to touch it
+        {-100, 96, 800, 48},   // wholly before it
+        {780, 96, 800, 752},   // past the end
+        {752, 96, 800, 752},   // touching the end: stays
+        {100, 800, 800, 400},  // as wide as the screen: centred
+        {100, 1000, 800, 400}, // wider: centred
+    };
+    for (const sCase& c : cases)
+        EXPECT_FLOAT_EQ(keepInside(c.centre, c.extent, c.screen), c.expected)
+            << c.centre << " " << c.extent << " " << c.screen;
+}

@@ -340,9 +340,11 @@ TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
     EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 100);
     EXPECT_EQ(readBytes(folder() / "00000001.xml.broken"), damagedProps);
     close();
-    EXPECT_NE(props("00000001").find(u"Val=\"100\""), WString::npos);
+    // The store that could not read her writes nothing in her file's place: her start values are no reading of it.
+    EXPECT_FALSE(fs::exists(folder() / "00000001.xml"));
 
     // A damaged player list is kept aside and made anew from the property files, which name their players.
+    writeBytes(folder() / "00000001.xml", utf16File(declaration + u"<Props Name=\"Anna\"></Props>"));
     const String damagedHeader = utf16File(u"<Profiles NextID=\"2\"><Profile Name=\"Anna\" ID=\"1\"");
     writeBytes(folder() / "profiles.xml", damagedHeader);
     world.restart();
@@ -363,6 +365,61 @@ TEST_F(ProfileTest, DamagedFilesAreKeptAsideAndTheGameGoesOn)
     cLogManager::get().closeAll();
     String log = world.syslog();
     EXPECT_NE(log.find("profiles.xml.broken1"), String::npos);
+}
+
+// Bob's property file is damaged; the folder refuses to set it aside, or takes the copy. Met again in the same run,
+// once the folder takes writes too, Bob still fails to load, and no save or end of a store writes his values in
+// place of his file: the damaged bytes stay under their name (read-only) or in the copy.
+TEST_F(ProfileTest, APlayerWhoseFileCouldNotBeReadIsNeverWrittenInItsPlace)
+{
+    for (const Bool readOnly : {true, false})
+    {
+        SCOPED_TRACE(readOnly ? "a read-only folder" : "a folder that takes the copy");
+        fs::remove_all(folder());
+        world.restart();
+        open(u"Anna");
+        open(u"Bob");
+        for (int i = 0; i < 20; ++i)
+            cProfile::getProperty<P::Int>("Value" + std::to_string(i)) = i;
+        close();
+        const String damaged = readBytes(folder() / "00000002.xml").substr(0, 300);
+        writeBytes(folder() / "00000002.xml", damaged);
+        world.restart();
+        const fs::path kept = folder() / (readOnly ? "00000002.xml" : "00000002.xml.broken");
+
+        world.faults().readOnly = readOnly;
+        for (const char* when : {"met", "met again", "met once the folder takes writes"})
+        {
+            SCOPED_TRACE(when);
+            if (String(when) == "met once the folder takes writes")
+                world.faults().readOnly = false;
+            cProfile& bob = open(u"Bob");
+            EXPECT_FALSE(bob.m_loaded);
+            EXPECT_EQ(bob.m_leftInPlace, readOnly);
+            EXPECT_EQ(bob.getProfileID(), "00000002");
+            cProfile::getProperty<P::Int>("Coins") = 5;
+            failureOf([&] { bob.save(); });
+            if (readOnly && String(when) != "met once the folder takes writes")
+            {
+                // Forgotten while the folder refuses the list: the list stays as it is on the disk, with him.
+                bob.forgetProfile(bob.m_user);
+                NAME_LIST names;
+                bob.getNames(names);
+                EXPECT_EQ(names, (NAME_LIST{u"Anna", u"Bob"}));
+                EXPECT_EQ(bob.m_user, u"Bob");
+            }
+            close();
+            EXPECT_EQ(readBytes(kept), damaged);
+            EXPECT_EQ(fs::exists(folder() / "00000002.xml"), readOnly);
+        }
+        // Forgotten, he leaves the list; his file stays where it is.
+        cProfile& bob = open(u"Bob");
+        bob.forgetProfile(u"Bob");
+        EXPECT_EQ(bob.m_user, u"Anna");
+        close();
+        EXPECT_EQ(readBytes(kept), damaged);
+    }
+    EXPECT_NE(world.syslog().find("\"profiles/00000002.xml\" was passed over as unreadable"), String::npos);
 }
 
 TEST_F(ProfileTest, AFailedSaveKeepsTheFilesThatWereThere)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -245,9 +248,86 @@ TEST_F(CurrencyTextTest, ThePulseDoesNotStackAndEndsWhite)
     text->playNotEnoughAnimation();
     frames(9);
     EXPECT_FALSE(text->isAnimated());
-    // White, not the layout's green; a whole number of periods leaves the scale where it was.
+    // White, not the layout's green, and at the scale it had before the pulse.
     EXPECT_EQ(text->getColor(), DXColor(1, 1, 1, 1));
     EXPECT_NEAR(text->getMultiplier(), 2, 1e-4);
+}
+
+// However often and however fast a player is refused, the number pulses and comes back to the size it rests at: the
+// shop's pulse (a sine that stops a hundredth of a period past its second one) and one that stops far from its
+// level, at the layout's scale of 1 and of 2, for presses after each pulse, every frame, mid-pulse and on the frame
+// a pulse ends, and for frames long enough to cross a whole pulse in one step.
+TEST_F(CurrencyTextTest, EveryPulseEndsAtTheScaleItBeganFrom)
+{
+    enum class ePresses
+    {
+        once,
+        afterEachPulse,
+        everyFrame,
+        everyFifthFrame,
+        onTheEndingFrame
+    };
+    struct sCase
+    {
+        const char* name;
+        const char* pulse;
+        const char* scale;
+        ePresses presses;
+        Float step;
+    };
+    const char* const shopPulse = R"(<NotEnoughAnimation Amplitude="0.25" Level="1" Phi="0" Tetta="3" Time="0.67"/>)";
+    const char* const offPulse = R"(<NotEnoughAnimation Amplitude="0.5" Level="1.2" Phi="0.1" Tetta="1" Time="0.4"/>)";
+    const sCase cases[] = {
+        {"the shop's pulse, once", shopPulse, "1", ePresses::once, 1.0f / 60},
+        {"the shop's pulse, after each pulse", shopPulse, "1", ePresses::afterEachPulse, 1.0f / 60},
+        {"the shop's pulse, every frame", shopPulse, "1", ePresses::everyFrame, 1.0f / 60},
+        {"the shop's pulse, mid-pulse", shopPulse, "1", ePresses::everyFifthFrame, 1.0f / 60},
+        {"the shop's pulse, on the frame a pulse ends", shopPulse, "1", ePresses::onTheEndingFrame, 1.0f / 60},
+        {"the shop's pulse at scale 2, every frame", shopPulse, "2", ePresses::everyFrame, 0.05f},
+        {"the shop's pulse, frames of a second", shopPulse, "1", ePresses::everyFrame, 1.0f},
+        {"a pulse that stops off its level, after each pulse", offPulse, "1", ePresses::afterEachPulse, 1.0f / 60},
+        {"a pulse that stops off its level at scale 2, mid-pulse", offPulse, "2", ePresses::everyFifthFrame, 0.05f},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        timer->step = c.step;
+        auto* text = make(c.pulse, String(R"(Multiplier=")") + c.scale + R"(")");
+        text->setCurrent(4);
+        const Float rest = text->getMultiplier();
+        const Float highest = rest * (text->getNotEnoughAnimation()->getLevel() +
+                                      std::abs(text->getNotEnoughAnimation()->getAmplitude()));
+        Float largest = rest;
+        Int pulses = 0;
+        for (Int i = 0; i < 600; ++i)
+        {
+            const Bool wanted = c.presses == ePresses::everyFrame ||
+                                (c.presses == ePresses::everyFifthFrame && i % 5 == 0) ||
+                                (c.presses == ePresses::once && i == 0) ||
+                                (c.presses == ePresses::afterEachPulse && !text->isAnimated());
+            if (wanted)
+            {
+                pulses += text->isAnimated() ? 0 : 1;
+                text->playNotEnoughAnimation();
+            }
+            frames(1);
+            // A press in the frame whose step ended the pulse, before anything else runs.
+            if (c.presses == ePresses::onTheEndingFrame && !text->isAnimated())
+            {
+                ++pulses;
+                text->playNotEnoughAnimation();
+            }
+            largest = std::max(largest, text->getMultiplier());
+        }
+        EXPECT_GT(pulses, c.presses == ePresses::once ? 0 : 10);
+        // No pulse grows on the one before it, and after the last the number rests at its size, white.
+        EXPECT_LE(largest, highest + 1e-4f);
+        frames(Int(2 / c.step) + 1);
+        EXPECT_FALSE(text->isAnimated());
+        EXPECT_FLOAT_EQ(text->getMultiplier(), rest);
+        EXPECT_EQ(text->getColor(), DXColor(1, 1, 1, 1));
+        delete text;
+    }
 }
 
 TEST_F(CurrencyTextTest, IconAndBackAreChildren)

@@ -247,6 +247,50 @@ TEST_F(ScrollableListTest, ADragPastTheThresholdClicksNoRow)
     }
 }
 
+// A press on the rows begins a drag that its release ends, however the two come: in one frame (a quick click, a
+// tablet), or with the list taken out of play between them (a row's click that opens a notice over it). Afterwards
+// the rows stay put under a moving pointer whose button is up, and the next quick click on a row takes.
+TEST_F(ScrollableListTest, APressEndsItsDragHoweverItsReleaseComes)
+{
+    for (const Bool outOfPlay : {false, true})
+    {
+        SCOPED_TRACE(outOfPlay ? "out of play between press and release" : "press and release in one frame");
+        clicks.clear();
+        makeList();
+        addRows(std::vector<Float>(5, 100));
+        const Float startY = layoutY();
+        frame(400, 200);
+        if (outOfPlay)
+        {
+            press(400, 200);
+            ASSERT_TRUE(list->isDragging());
+            list->disable();
+            release(400, 200);
+            list->enable();
+        }
+        else
+        {
+            m_devices->mouseButton(0, true);
+            m_devices->mouseButton(0, false);
+            frame(400, 200);
+            EXPECT_EQ(clicks, std::vector<Int>{0});
+        }
+        EXPECT_FALSE(list->isDragging());
+        frame(400, 140);
+        frame(400, 250);
+        EXPECT_EQ(layoutY(), startY);
+        EXPECT_FALSE(list->getLayout()->isLocked());
+
+        clicks.clear();
+        m_devices->mouseButton(0, true);
+        m_devices->mouseButton(0, false);
+        frame(400, 300);
+        EXPECT_EQ(clicks, std::vector<Int>{1});
+        delete list;
+        frames(1);
+    }
+}
+
 TEST_F(ScrollableListTest, ARowTakesAPressOnlyInsideTheWindow)
 {
     makeList();

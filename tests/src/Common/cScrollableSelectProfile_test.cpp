@@ -273,6 +273,62 @@ TEST_F(SelectProfileTest, DeletingMakesNoNewPlayerOfADamagedOne)
     }
 }
 
+// A deletion the folder refuses (read-only, or its disk full: the list cannot be written without the player) deletes
+// nothing and ends nothing: a notice names the folder and says so, the list waiting beneath it; after its OK the list
+// is back as it was, the same player current and every file as it was.
+TEST_F(SelectProfileTest, ADeletionTheFolderRefusesDeletesNothingAndIsTold)
+{
+    struct sCase
+    {
+        const char* name;
+        Bool readOnly;
+        const char16_t* deleted;
+        const char16_t* words;
+    };
+    const sCase cases[] = {
+        {"read-only, the current player", true, u"P1", u" is read-only:\nthe player was not deleted."},
+        {"read-only, another player", true, u"P0", u" is read-only:\nthe player was not deleted."},
+        {"a full disk, the current player", false, u"P1", u" is full:\nthe player was not deleted."},
+        {"a full disk, another player", false, u"P0", u" is full:\nthe player was not deleted."},
+    };
+    world.withFaultyFiles().withText();
+    cScrollableSelectProfile& dialog = open(2);
+    cPlayer::getInstance()->setStars(30);
+    cPlayer::save();
+    const FOLDER_SNAPSHOT before = snapshot(world.user());
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        world.faults().readOnly = row.readOnly;
+        world.faults().diskFull = !row.readOnly;
+        type(dialog, row.deleted);
+        cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
+        ASSERT_EQ(questions().size(), 1u);
+        cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
+        frames(2);
+
+        ASSERT_EQ(questions().size(), 1u);
+        auto* notice = static_cast<cYesNo*>(questions().front());
+        const WString text = notice->getText()->getText();
+        const WString words = row.words;
+        EXPECT_TRUE(text.size() > words.size() && text.compare(text.size() - words.size(), words.size(), words) == 0)
+            << toString(text);
+        EXPECT_NE(text.find(cProfile::getProfilesPath()), WString::npos) << toString(text);
+        EXPECT_FALSE(dialog.isVisible());
+        cYesNo::onYes(notice->getYesButton());
+        frames(4);
+        EXPECT_TRUE(questions().empty());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.isEnabled());
+        EXPECT_EQ(dialog.getList()->size(), 2u);
+        EXPECT_EQ(cProfile::getInstance()->m_user, u"P1");
+        EXPECT_EQ(cPlayer::getInstance()->getStars(), 30u);
+        EXPECT_EQ(snapshot(world.user()), before);
+    }
+    world.faults().readOnly = false;
+    world.faults().diskFull = false;
+}
+
 TEST_F(SelectProfileTest, DeletingTheLastPlayerLeavesNoneUntilOk)
 {
     cScrollableSelectProfile& dialog = open(1);

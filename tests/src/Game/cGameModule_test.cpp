@@ -2,6 +2,8 @@
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
 #include "engine/stores/cProfile.h"
+#include "engine/text/cTextLine.h"
+#include "engine/text/conversions.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
@@ -222,8 +224,10 @@ TEST_F(GameModuleTest, AWonLevelLeavesNoSaveToContinue)
 
 // The level as a player meets it on entering the level module. Without a save it starts at once. With a save that
 // fails its checks the notice comes first, in the words of what became of the file, and the level waits beneath
-// it; a window closed while the board slides in asks its question first. After the OK (or the No) the level starts
-// as any new level does: the start cue, the count-down, the board playing at rest with every cell filled, and a
+// it; a window closed over the notice asks its question, whose No brings the notice back; a window closed while the
+// screen fades in or the board slides in asks its question first. After the OK (or the No) the level starts as any
+// new level does, whole, from the frame it takes play: the start cue, the count-down's 3, 2, 1 and Go in order with
+// the words of the goal and the score standing by the bar, the board playing at rest with every cell filled, and a
 // move taken and counted.
 TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
 {
@@ -235,6 +239,8 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
         nothing,
         damagedSave,
         damagedSaveThatStays,
+        exitQuestionOverTheNotice,
+        exitQuestionWhileFadingIn,
         exitQuestion
     };
     struct sCase
@@ -250,11 +256,17 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
          u"The level in play could not be read.\nA copy was kept; a new level starts."},
         {"a damaged save that cannot be moved", eBefore::damagedSaveThatStays,
          u"The level in play could not be read.\nThe file was left where it is;\na new level starts."},
+        {"a damaged save, the window closed over its notice and No", eBefore::exitQuestionOverTheNotice,
+         u"The level in play could not be read.\nA copy was kept; a new level starts."},
+        {"the window closed while the screen fades in, and No", eBefore::exitQuestionWhileFadingIn,
+         u"Do you really want to quit?"},
         {"the window closed while the board slides in, and No", eBefore::exitQuestion, u"Do you really want to quit?"},
     };
+    const String quitText = "Do you really want to quit?";
     const std::filesystem::path save = world.user() / cGame::getSaveFileName();
     const auto enterAndPlay = [&](const sCase& c) {
-        if (c.before == eBefore::damagedSave || c.before == eBefore::damagedSaveThatStays)
+        if (c.before == eBefore::damagedSave || c.before == eBefore::damagedSaveThatStays ||
+            c.before == eBefore::exitQuestionOverTheNotice)
         {
             std::filesystem::create_directories(save.parent_path());
             std::ofstream(save, std::ios::binary) << "bad";
@@ -263,6 +275,16 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
         world.faults().failRename = c.before == eBefore::damagedSaveThatStays;
         world.trace().clear();
         application->startModule(module);
+        if (c.before == eBefore::exitQuestionWhileFadingIn)
+        {
+            // The screen shows as the fade from black begins; the level starts when the fade ends.
+            const auto shown = [&] { return cGame::getInstance() != nullptr && cGame::getInstance()->isVisible(); };
+            for (Int i = 0; i < 200 && !shown(); ++i)
+                frames(1);
+            ASSERT_TRUE(shown());
+            ASSERT_EQ(module->getStatus(), eModuleStatus::Prepared);
+            cApplication::onAppFinish();
+        }
         runUntilRunning();
         world.faults().failRename = false;
         if (c.before == eBefore::exitQuestion)
@@ -270,6 +292,20 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
         cGame* game = cGame::getInstance();
         cBoard* board = cBoard::getInstance();
         const auto startCues = [&] { return world.trace().count(Engine::traceChannel::sound, "StartLevel"); };
+        if (c.before == eBefore::exitQuestionOverTheNotice)
+        {
+            // The window closed over the notice: the question comes over it, and its No brings the notice back.
+            ASSERT_EQ(questions().size(), 1u);
+            cApplication::onAppFinish();
+            frames(8);
+            cYesNo* quit = nullptr;
+            for (cView* view : questions())
+                if (auto* asked = static_cast<cYesNo*>(view); toString(asked->getText()->getText()) == quitText)
+                    quit = asked;
+            ASSERT_NE(quit, nullptr);
+            cApplication::onExitCancel(quit);
+            frames(8);
+        }
         if (c.question != nullptr)
         {
             ASSERT_EQ(questions().size(), 1u);
@@ -281,17 +317,38 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
             EXPECT_FALSE(board->isPlaying());
             EXPECT_FALSE(game->isPlayEnabled());
             EXPECT_EQ(startCues(), 0);
-            if (c.before == eBefore::exitQuestion)
+            if (toString(question->getText()->getText()) == quitText)
                 cApplication::onExitCancel(question);
             else
                 cYesNo::onYes(question->getYesButton());
         }
-        // The count-down runs out and the board comes to rest full, playing.
+        // The count-down runs out and the board comes to rest full, playing. The counter's numbers are taken on
+        // every frame it runs at full strength; the words by the bar on the first frame the level takes play.
+        cStartLevelCounter* counter = game->getStartCounter();
+        cProgressBar* bar = game->getProgressBar();
+        std::vector<UInt> numbers;
+        Bool wordsTaken = false;
         const auto started = [&] { return board->isPlaying() && board->isAtRest() && game->getTimeBar()->isEnabled(); };
         for (Int i = 0; i < 800 && !started(); ++i)
+        {
             frames(1);
+            if (counter->isVisible() && counter->isEnabled() && counter->getAlpha() == 1.0f &&
+                (numbers.empty() || numbers.back() != counter->getAnimFrame()))
+                numbers.push_back(counter->getAnimFrame());
+            if (!wordsTaken && game->isPlayEnabled())
+            {
+                wordsTaken = true;
+                for (cTextLine* words : {bar->getAimCaption(), bar->getProgressCaption()})
+                {
+                    EXPECT_TRUE(words->isVisible()) << toString(words->getText());
+                    EXPECT_GE(words->getAlpha(), 1.0f) << toString(words->getText());
+                }
+            }
+        }
         ASSERT_TRUE(started()) << "board state " << board->getState() << ", at rest " << board->isAtRest()
                                << ", count-down over " << game->getTimeBar()->isEnabled();
+        EXPECT_TRUE(wordsTaken);
+        EXPECT_EQ(numbers, (std::vector<UInt>{0, 1, 2, 3})) << "3, 2, 1 and Go, each in its turn";
         EXPECT_TRUE(questions().empty());
         EXPECT_EQ(startCues(), 1);
         const std::vector<cBasicCell*>& cells = board->getCells();
@@ -315,6 +372,78 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
         SCOPED_TRACE(c.name);
         std::filesystem::remove(save);
         enterAndPlay(c);
+        for (cView* question : questions())
+            delete question;
+        leave();
+    }
+}
+
+// A pause takes the board up and the slide back brings it down into the same level: the level's progress towards
+// the achievement of every colour's top piece in one level (the colours whose top piece the level made) is the same
+// after the pause, so the last colour's top piece grants it. Rows: the pause menu opened by the Menu button and
+// closed by Resume, the window losing the focus (which opens that menu) and Resume, and the window closed and the
+// quit question answered No.
+TEST_F(GameModuleTest, APauseKeepsTheLevelsProgressTowardsEveryColoursTopPiece)
+{
+    world.withText();
+    world.start();
+    enum class ePause
+    {
+        menuButton,
+        focusLost,
+        exitQuestion
+    };
+    const std::pair<const char*, ePause> cases[] = {
+        {"the Menu button, then Resume", ePause::menuButton},
+        {"the focus lost, then Resume", ePause::focusLost},
+        {"the window closed, then No", ePause::exitQuestion},
+    };
+    for (const auto& [name, pause] : cases)
+    {
+        SCOPED_TRACE(name);
+        application->startModule(module);
+        runUntilRunning();
+        cGame* game = cGame::getInstance();
+        cBoard* board = cBoard::getInstance();
+        cPlayer* player = cPlayer::getInstance();
+        player->setMakeAllTopItemsPerGame(false);
+        const auto playing = [&] { return board->isPlaying() && board->isAtRest() && board->isEnabled(); };
+        for (Int i = 0; i < 800 && !playing(); ++i)
+            frames(1);
+        ASSERT_TRUE(playing());
+        // The level made the top piece of every colour but the last.
+        for (Int colour = 0; colour < 5; ++colour)
+            board->putMaximumUpdate(colour);
+
+        if (pause == ePause::menuButton)
+            cGame::OnButton(game->getMenuButton());
+        else if (pause == ePause::focusLost)
+            cApplication::onAppPaused();
+        else
+            cApplication::onAppFinish();
+        for (Int i = 0; i < 120 && board->isOwnVisible(); ++i)
+            frames(1);
+        ASSERT_FALSE(board->isOwnVisible()) << "the board taken up";
+        if (pause == ePause::exitQuestion)
+        {
+            ASSERT_EQ(questions().size(), 1u);
+            cApplication::onExitCancel(questions().front());
+        }
+        else
+        {
+            cGameMenu* menu = cGameMenu::getInstance();
+            ASSERT_TRUE(menu->isVisible());
+            cGameMenu::onButton(menu->getResumeButton());
+        }
+        for (Int i = 0; i < 800 && !(playing() && board->isShown() && !board->isAnimated()); ++i)
+            frames(1);
+        ASSERT_TRUE(playing() && board->isShown() && !board->isAnimated()) << "the board back in play";
+
+        for (UInt colour = 0; colour < 5; ++colour)
+            EXPECT_TRUE(board->isTopReached(colour)) << "colour " << colour << " forgotten by the pause";
+        EXPECT_FALSE(player->getMakeAllTopItemsPerGame());
+        board->putMaximumUpdate(5);
+        EXPECT_TRUE(player->getMakeAllTopItemsPerGame()) << "the last colour's top piece grants the achievement";
         for (cView* question : questions())
             delete question;
         leave();

@@ -244,15 +244,25 @@ TEST_F(LevelScreen, TheEnablingKeyAndThePauseMenu)
     begin();
     game->startGame(false);
     cView a(nullptr), b(nullptr);
+    // The count-down runs at full strength only while the level is in play, whichever view asks.
+    cStartLevelCounter* counter = game->getStartCounter();
+    const auto counterRuns = [&] { return counter->isEnabled() && counter->getAlpha() == 1.0f; };
+    const auto counterHeld = [&] { return !counter->isEnabled() && counter->getAlpha() == 0.4f; };
+    ASSERT_TRUE(counter->isVisible());
+    EXPECT_TRUE(counterRuns());
     game->setupEnabling(false, &a);
     EXPECT_FALSE(game->isPlayEnabled());
     EXPECT_EQ(game->getKeyView(), &a);
+    EXPECT_TRUE(counterHeld());
     game->setupEnabling(true, &b);
     EXPECT_FALSE(game->isPlayEnabled());
+    EXPECT_TRUE(counterHeld()) << "enabled by a view that does not hold the level";
     game->setupEnabling(false, &b);
     EXPECT_EQ(game->getKeyView(), &a);
+    EXPECT_TRUE(counterHeld());
     game->setupEnabling(true, &a);
     EXPECT_TRUE(game->isPlayEnabled());
+    EXPECT_TRUE(counterRuns());
     // The screen is what the shell and the pause menu reach the level through.
     ASSERT_EQ(iLevelScreen::get()->getView(), game);
     // Escape opens the pause menu, which holds the key; closing it gives the level back.

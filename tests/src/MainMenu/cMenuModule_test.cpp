@@ -450,6 +450,294 @@ TEST_P(MenuUnreadablePlayerTest, HeIsToldAndForgottenWhereverHeIsMet)
 INSTANTIATE_TEST_SUITE_P(Met, MenuUnreadablePlayerTest, ::testing::ValuesIn(damagedPlayerCases),
                          [](const ::testing::TestParamInfo<sDamagedPlayerCase>& info) { return info.param.name; });
 
+// Anna, Bob and Carl; Bob's file is damaged and the profiles folder can be read but not written (another user's
+// folder), so his file cannot be set aside. He is first met at the start as the current player, or picked or typed
+// in the player list while Anna plays.
+const char* metName(eDamagedPlayerMet met)
+{
+    return met == eDamagedPlayerMet::Start    ? "CurrentAtTheStart"
+           : met == eDamagedPlayerMet::Picked ? "PickedInTheList"
+                                              : "TypedInTheList";
+}
+
+void PrintTo(eDamagedPlayerMet met, std::ostream* out)
+{
+    *out << metName(met);
+}
+
+// The profiles folder can be read but not written (another user's folder).
+class MenuReadOnlyFolderTest : public MenuModuleTest
+{
+protected:
+    void TearDown() override
+    {
+        world.faults().readOnly = false;
+        // Notices held aside beneath the list (or beneath each other) come back one by one once what stood in front
+        // has gone; none is left for the next test.
+        delete cScrollableSelectProfile::getInstance();
+        for (Int i = 0; i < 16; ++i)
+        {
+            for (cView* view : questions())
+                delete view;
+            frames(1);
+        }
+        MenuModuleTest::TearDown();
+    }
+
+    // Answers every notice standing in front with its OK, until none is left.
+    bool answerEveryNotice()
+    {
+        return runUntil([] {
+            for (cView* view : questions())
+                if (auto* notice = static_cast<cYesNo*>(view); notice->isVisible() && notice->isEnabled())
+                    cYesNo::onYes(notice->getYesButton());
+            return questions().empty();
+        });
+    }
+
+    // The damaged-player notice in front, in its words, the player named current playing with his own stars; its
+    // OK clicked. A notice of the folder the game cannot write, shown first when a player was made current in the
+    // damaged one's place, is answered first. Then the player list is back, with no notice waiting beneath it.
+    void answerTheNotice(const char* when, const char16_t* current, UInt stars)
+    {
+        SCOPED_TRACE(when);
+        cYesNo* notice = nullptr;
+        ASSERT_TRUE(runUntil([&] {
+            for (cView* view : questions())
+                if (auto* question = static_cast<cYesNo*>(view); question->isVisible() && question->isEnabled())
+                {
+                    if (question->getText()->getText().rfind(u"The saved progress", 0) == 0)
+                        notice = question;
+                    else
+                        cYesNo::onYes(question->getYesButton());
+                }
+            return notice != nullptr;
+        }));
+        EXPECT_EQ(notice->getText()->getText(), u"The saved progress of this player could not be read.\n"
+                                                u"The file was left where it is;\nplease choose a player.");
+        EXPECT_EQ(cProfile::getInstance()->m_user, current);
+        ASSERT_NE(cPlayer::getInstance(), nullptr);
+        EXPECT_EQ(cPlayer::getInstance()->getStars(), stars);
+        frames(4);
+        clickOn(notice->getYesButton());
+        ASSERT_TRUE(runUntil([] {
+            cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+            return dialog != nullptr && dialog->isVisible() && dialog->isEnabled();
+        }));
+        frames(4);
+        EXPECT_TRUE(questions().empty());
+        EXPECT_EQ(cModalLayer::getInstance()->getTop(), cScrollableSelectProfile::getInstance());
+        // Its field names the player now current, whom OK keeps.
+        EXPECT_EQ(cScrollableSelectProfile::getInstance()->getNameEdit()->getText(), current);
+    }
+};
+
+class MenuUnreadablePlayerReadOnlyTest : public MenuReadOnlyFolderTest,
+                                         public ::testing::WithParamInterface<eDamagedPlayerMet>
+{
+};
+
+// Each time he is met (the start, a row, a typed name, a deletion making him current) the notice says that his file
+// was left where it is and another player plays on with his own values: Bob is never played as a new player. Once
+// the folder takes writes the list is written without him, and the saves at a focus loss, by the player and at the
+// end write nothing in his file's place: his damaged bytes stay on the disk under their own name.
+TEST_P(MenuUnreadablePlayerReadOnlyTest, HisFileIsLeftWhereItIsAndNeverWrittenOver)
+{
+    const eDamagedPlayerMet met = GetParam();
+    world.withFaultyFiles().withText();
+    begin();
+    std::map<WString, String> ids;
+    const std::pair<const char16_t*, UInt> players[] = {{u"Anna", 900}, {u"Bob", 0}, {u"Carl", 40}};
+    for (const auto& [name, stars] : players)
+    {
+        new cPlayer(name);
+        cPlayer::getInstance()->setStars(stars);
+        cPlayer::save();
+        ids[name] = cProfile::getInstance()->getProfileID();
+        delete cPlayer::getInstance();
+    }
+    new cPlayer(met == eDamagedPlayerMet::Start ? u"Bob" : u"Anna");
+    delete cPlayer::getInstance();
+    const std::filesystem::path bob = userFile(ids[u"Bob"] + ".xml");
+    ASSERT_FALSE(bob.empty());
+    const String damaged = readBytes(bob).substr(0, 300);
+    writeBytes(bob, damaged);
+    world.reindexFiles();
+    const String carl = readBytes(userFile(ids[u"Carl"] + ".xml"));
+    world.faults().readOnly = true;
+    startMenu();
+
+    if (met != eDamagedPlayerMet::Start)
+    {
+        ASSERT_TRUE(answerEveryNotice());
+        ASSERT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Anna");
+        clickOn(cMainMenu::getInstance()->getProfilesButton());
+        ASSERT_NE(cScrollableSelectProfile::getInstance(), nullptr);
+        frames(4);
+        if (met == eDamagedPlayerMet::Picked)
+            clickOn(rowOf(cScrollableSelectProfile::getInstance(), u"Bob"));
+        else
+        {
+            typeText(u"\b\b\b\bBob");
+            clickOn(cScrollableSelectProfile::getInstance()->getOkButton());
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("first met", u"Anna", 900));
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    // The folder refused the list without him: he is still listed.
+    ASSERT_NE(rowOf(dialog, u"Bob"), nullptr);
+    EXPECT_EQ(readBytes(bob), damaged);
+
+    clickOn(rowOf(dialog, u"Bob"));
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("his row picked again", u"Anna", 900));
+    typeText(u"\b\b\b\b\bBob");
+    clickOn(dialog->getOkButton());
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("his name typed again", u"Anna", 900));
+
+    // The folder takes writes again. Anna deleted, Bob is the first one left and is made current.
+    world.faults().readOnly = false;
+    clickOn(rowOf(dialog, u"Anna"));
+    ASSERT_EQ(cProfile::getInstance()->m_user, u"Anna");
+    clickOn(dialog->getDeleteButton());
+    ASSERT_TRUE(runUntil([] { return questions().size() == 1u; }));
+    frames(4);
+    clickOn(static_cast<cYesNo*>(questions().front())->getYesButton());
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("made current by a deletion", u"Carl", 40));
+    EXPECT_EQ(rowOf(dialog, u"Bob"), nullptr);
+    NAME_LIST names;
+    cProfile::getInstance()->getNames(names);
+    EXPECT_EQ(names, NAME_LIST{u"Carl"});
+
+    clickOn(dialog->getOkButton());
+    ASSERT_TRUE(runUntil([] { return cScrollableSelectProfile::getInstance() == nullptr; }));
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Carl");
+    // No notice comes back over the menu.
+    frames(8);
+    EXPECT_TRUE(questions().empty());
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    cApplication::onAppPaused();
+    cPlayer::save();
+    delete cPlayer::getInstance();
+    EXPECT_EQ(readBytes(bob), damaged);
+    EXPECT_TRUE(userFiles(ids[u"Bob"] + ".xml.broken").empty());
+    EXPECT_EQ(readBytes(userFile(ids[u"Carl"] + ".xml")), carl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Met, MenuUnreadablePlayerReadOnlyTest,
+                         ::testing::Values(eDamagedPlayerMet::Start, eDamagedPlayerMet::Picked,
+                                           eDamagedPlayerMet::Typed),
+                         [](const ::testing::TestParamInfo<eDamagedPlayerMet>& info) { return metName(info.param); });
+
+// Anna and Bob, both damaged, Bob current at the start, in a folder the game cannot write: the list still names both
+// and neither can be played. Cancel, Close and Escape do not leave it, whatever the field holds; a new name and OK
+// do. Neither damaged file changes.
+TEST_F(MenuReadOnlyFolderTest, WhenNoListedPlayerCanBeReadOnlyANewNameLeadsOutOfTheList)
+{
+    world.withFaultyFiles().withText();
+    beginWithPlayers({u"Anna", u"Bob"});
+    std::map<String, String> damaged;
+    for (const String id : {"00000001", "00000002"})
+    {
+        const std::filesystem::path file = userFile(id + ".xml");
+        ASSERT_FALSE(file.empty());
+        damaged[id] = readBytes(file).substr(0, 60);
+        writeBytes(file, damaged[id]);
+    }
+    world.reindexFiles();
+    world.faults().readOnly = true;
+    startMenu();
+    ASSERT_NO_FATAL_FAILURE(answerTheNotice("both unreadable", u"Anna", 0));
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    EXPECT_EQ(dialog->getList()->size(), 2u);
+
+    for (const char* way : {"Cancel", "Close", "Escape"})
+        for (const WString field : {WString(u""), WString(u"Anna")})
+        {
+            SCOPED_TRACE(String(way) + " with \"" + toString(field) + "\" in the field");
+            typeText(u"\b\b\b\b" + field);
+            if (String(way) == "Cancel")
+                clickOn(dialog->getCancelButton());
+            else if (String(way) == "Close")
+                clickOn(dialog->getExitButton());
+            else
+            {
+                world.inputDevices().key(Control::key::escape, true);
+                world.inputDevices().key(Control::key::escape, false);
+                frames(1);
+            }
+            frames(8);
+            ASSERT_EQ(cScrollableSelectProfile::getInstance(), dialog);
+            EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
+        }
+
+    typeText(u"\b\b\b\bCleo");
+    clickOn(dialog->getOkButton());
+    ASSERT_TRUE(runUntil([] { return cScrollableSelectProfile::getInstance() == nullptr; }));
+    ASSERT_TRUE(answerEveryNotice());
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Cleo");
+    cApplication::onAppPaused();
+    delete cPlayer::getInstance();
+    for (const auto& [id, bytes] : damaged)
+        EXPECT_EQ(readBytes(userFile(id + ".xml")), bytes) << id;
+}
+
+// Anna, Bob (damaged) and Carl, Anna current; Change player, Bob's row with a quick click (its press and release
+// in one frame, as a fast hand or a tablet gives them), the notice, answered by the way of the row: Return, Escape,
+// or a click on its OK.
+class MenuDamagedPlayerAnswerTest : public MenuModuleTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// The list comes back without Bob and the first click on Carl's row makes him current.
+TEST_P(MenuDamagedPlayerAnswerTest, TheFirstClickOnARowOfTheListThatComesBackTakes)
+{
+    const String way = GetParam();
+    beginWithPlayers({u"Anna", u"Bob", u"Carl"});
+    const std::filesystem::path bob = userFile("00000002.xml");
+    ASSERT_FALSE(bob.empty());
+    writeBytes(bob, readBytes(bob).substr(0, 300));
+    new cPlayer(u"Anna");
+    delete cPlayer::getInstance();
+    world.reindexFiles();
+    startMenu();
+    ASSERT_TRUE(questions().empty());
+
+    clickOn(cMainMenu::getInstance()->getProfilesButton());
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    frames(4);
+    cControl* bobsRow = rowOf(dialog, u"Bob");
+    ASSERT_NE(bobsRow, nullptr);
+    clickOn(bobsRow);
+    ASSERT_EQ(questions().size(), 1u);
+    auto* notice = static_cast<cYesNo*>(questions().front());
+    frames(4);
+    if (way == "Click")
+        clickOn(notice->getYesButton());
+    else
+    {
+        const eControl key = way == "Return" ? Control::key::enter : Control::key::escape;
+        world.inputDevices().key(key, true);
+        world.inputDevices().key(key, false);
+        frames(1);
+    }
+    ASSERT_TRUE(runUntil([] { return questions().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return dialog->isVisible() && dialog->isEnabled(); }));
+    frames(4);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Anna");
+    ASSERT_EQ(rowOf(dialog, u"Bob"), nullptr);
+    cControl* carlsRow = rowOf(dialog, u"Carl");
+    ASSERT_NE(carlsRow, nullptr);
+
+    clickOn(carlsRow);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Carl");
+    EXPECT_EQ(dialog->getNameEdit()->getText(), u"Carl");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnsweredBy, MenuDamagedPlayerAnswerTest, ::testing::Values("Return", "Escape", "Click"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return String(info.param); });
+
 TEST_F(MenuModuleTest, PlayRoutesBySaveAndStory)
 {
     struct sCase
@@ -708,11 +996,14 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         const char16_t* key; // the string shown; the notice's own when null
     };
     const sCase cases[] = {
-        {cPlayer::corruptedNoticeFile, nullptr},   {"UI/LevelSaveCorrupted.xml", nullptr},
-        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},  {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
-        {"UI/SaveFailed.xml", u"SAVE_FAILED"},     {"UI/SaveFailed.xml", u"START_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"START_READ_ONLY"}, {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},  {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
+        {cPlayer::corruptedNoticeFile, nullptr},    {cPlayer::corruptedNoticeFile, u"PROFILE_LEFT_IN_PLACE"},
+        {"UI/LevelSaveCorrupted.xml", nullptr},     {"UI/LevelSaveCorrupted.xml", u"LEVEL_SAVE_LEFT_IN_PLACE"},
+        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},   {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"SAVE_FAILED"},      {"UI/SaveFailed.xml", u"START_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"START_READ_ONLY"},  {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},   {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
+        {"UI/SaveFailed.xml", u"DELETE_DISK_FULL"}, {"UI/SaveFailed.xml", u"DELETE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"DELETE_FAILED"},
     };
     for (const sCase& row : cases)
     {

@@ -17,7 +17,11 @@
 #include "src/Common/cPlayer.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Effects/cRollingMoveTask.h"
+#include "src/Game/Board/cBoard.h"
+#include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGame.h"
+#include "src/Game/cGameModule.h"
+#include "src/Game/cProgressBar.h"
 #include "src/Shop/cEnemy.h"
 #include "src/Shop/cHouse.h"
 #include "src/Shop/cHousePanel.h"
@@ -36,6 +40,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -90,6 +95,17 @@ protected:
         delete cPlayer::getInstance();
         delete cBalance::getInstance();
         cShellFixture::TearDown();
+    }
+
+    // Frames as the program runs them: the frame driver's walk, then the application's post-process hook, which
+    // runs the tips manager's own step (its show delay counts down; a closed tip's view is let go of).
+    void frames(Int count)
+    {
+        for (Int i = 0; i < count; ++i)
+        {
+            cShellFixture::frames(1);
+            cApplication::postProcess(nullptr);
+        }
     }
 
     cPlayer& player() { return *cPlayer::getInstance(); }
@@ -917,12 +933,137 @@ TEST_F(ShopScreenTest, TheUpgradeTipLeavesOnlyItsIdolToClickUntilItCloses)
     EXPECT_TRUE(buttonsLocked(shop));
     for (UInt c = 0; c < cShop::colorCount; ++c)
         EXPECT_EQ(shop->getElementButton(c)->isEnabled(), c == 2) << c;
-    // Closed, it frees every button and is not offered again.
+    // Ended as followed (as the click on its idol ends it), it frees every button; and it is not offered again,
+    // though the show delay runs out under frames of the shop and of the tips manager.
     tips->clear();
     EXPECT_FALSE(buttonsLocked(shop));
     EXPECT_TRUE(shop->getElementButton(0)->isEnabled());
     frames(40);
+    ASSERT_LT(tips->getShowDelayCountdown(), 0);
     EXPECT_NE(tips->getCurrentTip(), Tip_SHOP_AVAILABLE);
+    EXPECT_FALSE(buttonsLocked(shop));
+}
+
+TEST_F(ShopScreenTest, TheUpgradeTipEndsWhenItsIdolIsFollowedAndComesAgainAfterWhatTookItAway)
+{
+    // The shop run by its module, as a visit runs it: the scroll and the enemy made, the upgrade tip pointing at the
+    // last colour whose upgrade can be bought. Each step ends the tip on show, or takes it away; afterwards the
+    // player sees it done for good (the show delay run out under frames of the shop and of the tips manager, and
+    // the buttons free), or offered again with the buttons locked but its idol.
+    player().setCurrentAct(0);
+    player().setCurrentStage(0);
+    player().setLastPyramidStage(0);
+    for (UInt c = 0; c < cShop::colorCount; ++c)
+        player().setItemAvailable(c, 0, c == 0 || c == 2);
+    player().setStars(100000);
+    cApplication::getInstance()->startModule(module);
+    ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+    cTutorials* tips = cTutorials::getInstance();
+    const auto shop = [] { return cShop::getInstance(); };
+    const auto scroll = [] { return dynamic_cast<cScroll*>(iScroll::getInstance()); };
+    const auto upgradeTipShown = [tips] {
+        return tips->getCurrentTip() == Tip_SHOP_AVAILABLE && tips->getCurrentView() != nullptr &&
+               cModalLayer::isShowing(tips->getCurrentView());
+    };
+    // The idol the tip points at opened, its scroll up and taking clicks.
+    const auto openTheIdol = [this, shop, scroll] {
+        cShop::onElementButtonClick(shop()->getElementButton(2));
+        ASSERT_TRUE(runUntil([scroll] { return scroll()->isVisible() && scroll()->getBackButton()->isEnabled(); }));
+    };
+    // The scroll closed by its back button; the medal flown back to its idol.
+    const auto closeTheScroll = [this, shop, scroll] {
+        cScroll::onButton(scroll()->getBackButton());
+        ASSERT_TRUE(runUntil([shop, scroll] {
+            return !scroll()->isVisible() && shop()->getElementButton(2)->isOwnVisible() &&
+                   shop()->getElementButton(2)->isEnabled();
+        }));
+    };
+
+    struct sStep
+    {
+        const char* name;
+        std::function<void()> run;
+        // What the player sees afterwards: the tip offered again, else done and gone for good.
+        Bool comesAgain;
+    };
+    const sStep steps[] = {
+        {"its idol clicked, the scroll closed without buying: done",
+         [&] {
+             openTheIdol();
+             closeTheScroll();
+         },
+         false},
+        {"its idol clicked, an upgrade bought, the scroll closed: done",
+         [&] {
+             openTheIdol();
+             cScroll::onButton(scroll()->getBuyButton());
+             closeTheScroll();
+         },
+         false},
+        {"a window over the shop locks it, then unlocks it: offered again",
+         [&] {
+             shop()->lock();
+             runUntil([tips] { return tips->getCurrentView() == nullptr; }, 8);
+             EXPECT_EQ(tips->getCurrentView(), nullptr) << "the tip stays over the locked shop";
+             shop()->unlock();
+         },
+         true},
+        {"the quit question over the shop, answered No: offered again",
+         [&] {
+             world.logic().requestExit();
+             frames(1);
+             ASSERT_TRUE(cApplication::getInstance()->exitQuestion);
+             EXPECT_EQ(tips->getCurrentView(), nullptr) << "the tip stays over the question";
+             world.inputDevices().key(Control::key::escape, true);
+             world.inputDevices().key(Control::key::escape, false);
+             ASSERT_TRUE(runUntil([] { return !cApplication::getInstance()->exitQuestion; }, 8));
+         },
+         true},
+        {"the player leaves the shop and comes back: offered again",
+         [&] {
+             cApplication::getInstance()->startModule(module);
+             ASSERT_TRUE(runUntil([this] { return module->getStatus() != eModuleStatus::Running; }, 8));
+             ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+         },
+         true},
+    };
+    for (const sStep& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        // A player who has not followed the tip yet meets it.
+        player().setTutorialShowed(Tip_SHOP_AVAILABLE, false);
+        tips->updateTutorial();
+        ASSERT_TRUE(runUntil(upgradeTipShown));
+        ASSERT_TRUE(buttonsLocked(shop()));
+
+        step.run();
+        if (HasFatalFailure())
+            return;
+        if (step.comesAgain)
+        {
+            EXPECT_FALSE(tips->isCompleted(Tip_SHOP_AVAILABLE));
+            EXPECT_FALSE(player().getTutorialShowed(Tip_SHOP_AVAILABLE));
+            if (!runUntil(upgradeTipShown, 80))
+            {
+                ADD_FAILURE() << "the tip never came again";
+                continue;
+            }
+            EXPECT_TRUE(buttonsLocked(shop()));
+            EXPECT_TRUE(shop()->getElementButton(2)->isEnabled());
+            // The player ends it himself with its OK.
+            cBlockingTip::onButtonClick(tips->getCurrentView()->getOkButton());
+        }
+        else
+        {
+            EXPECT_TRUE(tips->isCompleted(Tip_SHOP_AVAILABLE));
+            EXPECT_TRUE(player().getTutorialShowed(Tip_SHOP_AVAILABLE));
+        }
+        frames(48);
+        EXPECT_LT(tips->getShowDelayCountdown(), 0);
+        EXPECT_NE(tips->getCurrentTip(), Tip_SHOP_AVAILABLE) << "offered again";
+        EXPECT_FALSE(buttonsLocked(shop()));
+        EXPECT_TRUE(shop()->getHeartsButton()->isEnabled());
+    }
 }
 
 TEST_F(ShopScreenTest, AGoldLightStandsOnEachIdolWhoseUpgradeCanBeBought)
@@ -1095,6 +1236,77 @@ TEST_F(ShopScreenTest, AClickOnTheHousePanelsPriceAnswersThePanelAloneNotThePlac
     }
 }
 
+// A player short of stars who presses the cottage's price again and again sees the stars counter pulse each time
+// and come back to its size, whether he waits for each pulse to end, clicks on during it or the price is pressed
+// every frame; the panel closed, the counter stands as it stood before the first press.
+TEST_F(ShopScreenTest, ARefusedPriceLeavesTheStarsCounterAtItsSizeHoweverOftenItIsPressed)
+{
+    world.timer().step = 1.0f / 60;
+    player().setStars(4);
+    player().setLastStars(4);
+    cShop* shop = openShop();
+    cTutorials::getInstance()->clear();
+    frames(10);
+    cCurrencyText* stars = shop->getStarsText();
+    ASSERT_NE(stars->getNotEnoughAnimation(), nullptr);
+    const Float rest = stars->getMultiplier();
+    cHousePanel* panel = shop->getHousePanel();
+    shop->setSelectedHouse(0, true);
+    panel->showPanel(0);
+    frames(2);
+    const Vector2 price = panel->getYesButton()->getPosition();
+    world.moveCursor(Int(price.x), Int(price.y));
+    frames(2);
+
+    Int pulses = 0;
+    Float largest = rest;
+    const auto frame = [&] {
+        const Bool before = stars->isAnimated();
+        frames(1);
+        largest = std::max(largest, stars->getMultiplier());
+        pulses += !before && stars->isAnimated() ? 1 : 0;
+    };
+    const auto click = [&] {
+        world.inputDevices().mouseButton(0, true);
+        frame();
+        world.inputDevices().mouseButton(0, false);
+        frame();
+    };
+    // Sixty clicks, each after the pulse before has ended.
+    for (Int i = 0; i < 60; ++i)
+    {
+        click();
+        for (Int wait = 0; wait < 120 && stars->isAnimated(); ++wait)
+            frame();
+    }
+    EXPECT_EQ(pulses, 60);
+    // Clicks on while it pulses, and the price pressed on every frame.
+    for (Int i = 0; i < 40; ++i)
+    {
+        click();
+        frame();
+    }
+    EXPECT_GT(pulses, 61);
+    const Int clicked = pulses;
+    for (Int i = 0; i < 200; ++i)
+    {
+        const Bool idle = !stars->isAnimated();
+        cHousePanel::onYes(panel->getYesButton());
+        pulses += idle && stars->isAnimated() ? 1 : 0;
+        frame();
+    }
+    EXPECT_GT(pulses, clicked + 3);
+    EXPECT_EQ(player().getStars(), 4u);
+    EXPECT_FALSE(player().getHouseBuilded(0));
+    EXPECT_LE(largest, rest * 1.25f + 1e-4f) << "a pulse grew on the one before it";
+
+    cHousePanel::onNo(panel->getNoButton());
+    frames(300);
+    EXPECT_FALSE(stars->isAnimated());
+    EXPECT_FLOAT_EQ(stars->getMultiplier(), rest);
+    EXPECT_EQ(stars->getColor(), DXColor(1, 1, 1, 1));
+}
+
 TEST_F(ShopScreenTest, EveryBuildingRisesFromTheMeadowEachStageOnAnEarlierOne)
 {
     // The buildings with every stage standing, as the shop shows them once the story is told; each stage at rest
@@ -1173,4 +1385,176 @@ TEST_F(ShopScreenTest, ThePhotoOpensItsLargePictureWhichAClickOrEscapeCloses)
     ASSERT_TRUE(picture->isVisible());
     escape();
     EXPECT_FALSE(picture->isVisible());
+}
+
+namespace
+{
+
+// The shop and the level under the application, as a player goes between them: his first pyramid lacks only its
+// last block, which is paid, and 14 stars earned past it are carried into the next act, where they pay its first
+// stage. Every tip has been seen.
+class ShopAndLevelTest : public ShopScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ShopScreenTest::SetUp();
+        level = new cGameModule();
+        player().setCurrentAct(0);
+        player().setCurrentStage(5);
+        player().setLastPyramidStage(4);
+        player().setEarnedStars(14);
+        player().setStars(46);
+        for (UInt tip = 0; tip < tipCount; ++tip)
+            cTutorials::getInstance()->complete(static_cast<eTip>(tip));
+    }
+    void TearDown() override
+    {
+        delete cGameModule::getInstance();
+        cScavenger::freeAll();
+        ShopScreenTest::TearDown();
+    }
+
+    // The shop entered through the application and run until the act's unlock panel stands, shown, over the next
+    // act's first stage landed beneath it. playableAt: the first frame of the running shop, counted from its
+    // entry, after which its Play would take a press; -1 while it never would.
+    cUnlockUpgradePanel* enterUntilThePanelStands()
+    {
+        cApplication::getInstance()->startModule(module);
+        cShop* shop = nullptr;
+        Int frame = 0;
+        const Bool stands = runUntil(
+            [&] {
+                const cHeartsButton* hearts = cHeartsButton::getInstance();
+                if (playableAt < 0 && module->getStatus() == eModuleStatus::Running && hearts != nullptr &&
+                    hearts->isVisible() && hearts->isEnabled() && !hearts->isLocked())
+                    playableAt = frame;
+                ++frame;
+                shop = cShop::getInstance();
+                cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance();
+                return panel != nullptr && panel->isVisible() && !panel->isShowPending() &&
+                       panel->getTransparency() >= 1 && shop->getCurrentBuilding() == shop->getBuildings()[1] &&
+                       shop->getCurrentBuilding()->getCurrentStage() == 1 && shop->getPendingStages() == 0 &&
+                       events().back() == "PiramDown";
+            },
+            600);
+        EXPECT_TRUE(stands) << "events: " << ::testing::PrintToString(events());
+        return stands ? cUnlockUpgradePanel::getInstance() : nullptr;
+    }
+    // A press and release of the primary button at the point, as a player's hand gives them.
+    void click(const Vector2& at)
+    {
+        world.moveCursor(Int(at.x), Int(at.y));
+        frames(1);
+        world.inputDevices().mouseButton(0, true);
+        frames(1);
+        world.inputDevices().mouseButton(0, false);
+        frames(2);
+    }
+    cModule* current() const { return cApplication::getInstance()->getCurrentModule(); }
+
+    cGameModule* level = nullptr;
+    Int playableAt = -1;
+};
+
+} // namespace
+
+TEST_F(ShopAndLevelTest, TheActsUnlockPanelIsAnsweredBeforeAnythingOfTheShopTakesAPress)
+{
+    cUnlockUpgradePanel* panel = enterUntilThePanelStands();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(playableAt, -1) << "Play took a press before the panel was answered";
+    cShop* shop = cShop::getInstance();
+    ASSERT_EQ(cModalLayer::getInstance()->getTop(), panel);
+    struct sRow
+    {
+        const char* what;
+        const cControl* button;
+    };
+    const cHouse* house = nullptr;
+    for (const cHouse* each : shop->getHouses())
+        if (house == nullptr && each->getBuildButton() != nullptr && each->getBuildButton()->isVisible())
+            house = each;
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(shop->getElementButton(1)->isVisible());
+    const sRow rows[] = {{"Play", cHeartsButton::getInstance()},
+                         {"Menu", shop->getMenuButton()},
+                         {"an idol", shop->getElementButton(1)},
+                         {"a house", house->getBuildButton()}};
+    world.trace().clear();
+    for (const sRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.button, nullptr);
+        ASSERT_FALSE(panel->pointInRect(row.button->getPosition())) << "the button lies beside the panel";
+        click(row.button->getPosition());
+        frames(8);
+        EXPECT_EQ(events(), std::vector<String>{}) << "the press was taken beneath the panel";
+        EXPECT_EQ(current(), module);
+        EXPECT_FALSE(iScroll::getInstance()->isVisible());
+        EXPECT_FALSE(shop->getHousePanel()->isOwnVisible());
+        EXPECT_EQ(cUnlockUpgradePanel::getInstance(), panel);
+        EXPECT_TRUE(panel->isVisible());
+    }
+
+    // Its OK frees them: Play then starts the level.
+    click(panel->getNoButton()->getPosition());
+    ASSERT_TRUE(runUntil([] { return cUnlockUpgradePanel::getInstance() == nullptr; }));
+    EXPECT_FALSE(buttonsLocked(shop));
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    ASSERT_EQ(shop->getHeartsButton(), hearts);
+    click(hearts->getPosition());
+    EXPECT_EQ(count("NextLevel"), 1);
+    EXPECT_TRUE(runUntil([this] { return current() == level && level->getStatus() == eModuleStatus::Running; }));
+}
+
+TEST_F(ShopAndLevelTest, AFinishedLevelOffersItsWayOnWhateverTheShopLeftBehind)
+{
+    ASSERT_NE(enterUntilThePanelStands(), nullptr);
+    cShop* shop = cShop::getInstance();
+    // The shop goes with its panel up, as any way out of it would take it: the panel goes with it.
+    cApplication::getInstance()->startModule(level);
+    ASSERT_TRUE(runUntil([this] { return current() == level && level->getStatus() == eModuleStatus::Running; }));
+    EXPECT_EQ(cUnlockUpgradePanel::getInstance(), nullptr) << "a panel of the shop stands over the level";
+    cGame* game = cGame::getInstance();
+    cBoard* board = cBoard::getInstance();
+    ASSERT_TRUE(runUntil([board] { return board->isPlaying(); }, 400));
+    cFinishLevelPanel* finish = game->getFinishPanel();
+    cHeartsButton* hearts = cHeartsButton::getInstance();
+    ASSERT_NE(hearts, nullptr);
+    ASSERT_EQ(hearts->getParent(), finish);
+
+    // A panel of the shop shown over the level all the same, and answered there by its OK: the button stays with
+    // the level.
+    shop->showUnlockUpgradePanel(1);
+    EXPECT_EQ(hearts->getParent(), finish) << "the shop's panel took the button as it showed";
+    cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(runUntil([panel] { return panel->isVisible() && panel->getTransparency() >= 1; }));
+    click(panel->getNoButton()->getPosition());
+    ASSERT_TRUE(runUntil([] { return cUnlockUpgradePanel::getInstance() == nullptr; }));
+    EXPECT_EQ(hearts->getParent(), finish) << "the shop's answer took the button";
+    EXPECT_EQ(shop->getHeartsButton(), nullptr);
+
+    // Even carried off beneath the hidden shop, as the shop's answers once took it, the button comes back when the
+    // level is won: the finish panel's Play shows, takes the click and leads to the shop.
+    hearts->setParent(shop->getControlsLayer());
+    hearts->disable();
+    for (Int i = 0; i < 20 && !board->isFinishing(); ++i)
+    {
+        game->takeCrystal();
+        game->addScore(static_cast<Long>(game->getProgressBar()->getAim()));
+    }
+    ASSERT_TRUE(board->isFinishing());
+    ASSERT_TRUE(runUntil([finish] { return finish->isVisible() && finish->isDone(); }, 800));
+    frames(2);
+    EXPECT_EQ(hearts->getParent(), finish);
+    EXPECT_TRUE(hearts->isVisible());
+    EXPECT_TRUE(hearts->isEnabled());
+    EXPECT_FALSE(hearts->isLocked());
+    click(hearts->getPosition());
+    EXPECT_TRUE(runUntil([this] { return current() == module && module->getStatus() == eModuleStatus::Running; }));
+    // The button went with the level's screen; the shop holds a new one.
+    EXPECT_NE(shop->getHeartsButton(), nullptr);
+    EXPECT_EQ(shop->getHeartsButton(), cHeartsButton::getInstance());
 }

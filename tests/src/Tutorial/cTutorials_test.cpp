@@ -167,7 +167,7 @@ TEST_F(TutorialsTest, TheShowDelayRunsOutFrameByFrameAndIsPossibleNeverLooksAtIt
     m.clear();
     EXPECT_EQ(m.getShowDelayCountdown(), 3);
     EXPECT_TRUE(m.isPossible(Tip_PROGRESS_BAR));
-    EXPECT_TRUE(m.isPossible(Tip_TIME_BAR)); // taken away by the clear, not closed: not done
+    EXPECT_FALSE(m.isPossible(Tip_TIME_BAR)); // ended by the clear: done
     EXPECT_FALSE(m.isPossible(Tip_NONE));
     tick(1.5f);
     EXPECT_FALSE(m.tryShowTip(Tip_PROGRESS_BAR, 0, Vector2(100, 100), noRect, nullptr, false));
@@ -222,16 +222,50 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     EXPECT_FALSE(m.isPossible(Tip_SHOP));
     cPlayer* current = cPlayer::getInstance();
 
-    // clear takes the tip on show away without its being closed: neither done nor stored, and its view closes
-    // without reporting; the delay restarts.
+    // clear ends the tip on show as followed: done and stored; its view closes and the delay restarts.
     ASSERT_TRUE(m.tryShowTip(Tip_TIME_BAR, 0, Vector2(100, 100), noRect, nullptr, false));
     cBlockingTip* cleared = m.getCurrentView();
     m.clear();
-    EXPECT_FALSE(m.isCompleted(Tip_TIME_BAR));
-    EXPECT_FALSE(current->getTutorialShowed(Tip_TIME_BAR));
+    EXPECT_TRUE(m.isCompleted(Tip_TIME_BAR));
+    EXPECT_TRUE(current->getTutorialShowed(Tip_TIME_BAR));
     EXPECT_EQ(m.getCurrentTip(), Tip_NONE);
     EXPECT_EQ(m.getCurrentView(), nullptr);
+    EXPECT_EQ(m.getShowDelayCountdown(), 3);
     EXPECT_TRUE(cleared->isVisible() && cleared->getFadeState() == 2) << "the view fades out";
+
+    // takeAway closes it the same way, but the tip was not followed: neither done nor stored, and its view closes
+    // without reporting. Shown again and closed by its view once the delay has run out: done and stored.
+    tick(4);
+    ASSERT_TRUE(m.tryShowTip(Tip_CRYSTAL_SLOT, 0, Vector2(100, 100), noRect, nullptr, false));
+    cBlockingTip* taken = m.getCurrentView();
+    m.takeAway();
+    EXPECT_FALSE(m.isCompleted(Tip_CRYSTAL_SLOT));
+    EXPECT_FALSE(current->getTutorialShowed(Tip_CRYSTAL_SLOT));
+    EXPECT_EQ(m.getCurrentTip(), Tip_NONE);
+    EXPECT_EQ(m.getCurrentView(), nullptr);
+    EXPECT_EQ(m.getShowDelayCountdown(), 3);
+    EXPECT_TRUE(taken->isVisible() && taken->getFadeState() == 2) << "the view fades out";
+    tick(4);
+    EXPECT_TRUE(m.isPossible(Tip_CRYSTAL_SLOT));
+    ASSERT_TRUE(m.tryShowTip(Tip_CRYSTAL_SLOT, 0, Vector2(100, 100), noRect, nullptr, false));
+    m.getCurrentView()->close();
+    EXPECT_TRUE(m.isCompleted(Tip_CRYSTAL_SLOT));
+    EXPECT_TRUE(current->getTutorialShowed(Tip_CRYSTAL_SLOT));
+    tick(0.5f);
+    tick(0.5f);
+
+    // A view that closed by itself without reporting (its item went) and is taken away before the manager let it
+    // go: its tip is ended as followed.
+    tick(4);
+    ASSERT_TRUE(m.tryShowTip(Tip_KEY_ELEMENT, 0, Vector2(100, 100), noRect, nullptr, false));
+    m.getCurrentView()->setAutoclose(false);
+    m.getCurrentView()->close();
+    EXPECT_EQ(m.getCurrentTip(), Tip_KEY_ELEMENT);
+    m.takeAway();
+    EXPECT_TRUE(m.isCompleted(Tip_KEY_ELEMENT));
+    EXPECT_TRUE(current->getTutorialShowed(Tip_KEY_ELEMENT));
+    tick(0.5f);
+    tick(0.5f);
 
     // A forced tip closed by its view during the delay is not done by that closing; the next clear makes nothing
     // of it either, since none is current any more.
@@ -291,7 +325,9 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     player(u"First");
     EXPECT_TRUE(m.isCompleted(Tip_PROGRESS_BAR));
     EXPECT_TRUE(m.isCompleted(Tip_GAME_COMBO));
-    EXPECT_FALSE(m.isCompleted(Tip_TIME_BAR)) << "only taken away by a clear";
+    EXPECT_TRUE(m.isCompleted(Tip_TIME_BAR)) << "ended by a clear";
+    EXPECT_TRUE(m.isCompleted(Tip_CRYSTAL_SLOT));
+    EXPECT_TRUE(m.isCompleted(Tip_KEY_ELEMENT));
 }
 
 TEST_F(TutorialsTest, AForcedRequestReplacesTheTipOnShowWithoutMakingItDone)

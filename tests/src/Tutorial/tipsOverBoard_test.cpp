@@ -200,16 +200,7 @@ protected:
     {
         cTutorials::hooks = sTipHooks();
         make(8, 8);
-        String grid;
-        for (UInt r = 0; r < 8; ++r)
-            for (UInt c = 0; c < 8; ++c)
-            {
-                grid += std::to_string((c + 2 * r) % 5);
-                if (isAnchor(c, r))
-                    grid += "L";
-                grid += c < 7 ? " " : (r < 7 ? " / " : "");
-            }
-        lay(grid);
+        lay(grid());
         player = std::make_unique<cPlayer>(u"Tester");
         tips = new cTutorials();
     }
@@ -222,6 +213,23 @@ protected:
     }
 
     static Bool isAnchor(UInt c, UInt r) { return (c == 0 || c == 3 || c == 7) && (r == 0 || r == 4 || r == 7); }
+    // The board's grid; the pieces at the given cells carry a key.
+    static String grid(const std::vector<std::pair<UInt, UInt>>& keys = {})
+    {
+        String text;
+        for (UInt r = 0; r < 8; ++r)
+            for (UInt c = 0; c < 8; ++c)
+            {
+                text += std::to_string((c + 2 * r) % 5);
+                if (isAnchor(c, r))
+                    text += "L";
+                for (const auto& [kc, kr] : keys)
+                    if (kc == c && kr == r)
+                        text += "k";
+                text += c < 7 ? " " : (r < 7 ? " / " : "");
+            }
+        return text;
+    }
 
     cTutorials* tips = nullptr;
 };
@@ -284,13 +292,28 @@ TEST_F(TipsOnTheShippedBoardTest, EveryTipBoxStaysInsideTheWindowWhereverItsPiec
 
 TEST_F(TipsOnTheShippedBoardTest, ALockOpenedUnderItsTipEndsTheTipAsDone)
 {
-    // The player brought the key: what the tip asked for is done, though he never closed it.
+    // Keys beside two locks. The first key's piece offers the lock's tip, aimed from the key.
+    lay(grid({{2, 4}, {1, 0}}));
+    at(2, 4)->checkTutorialShow();
+    ASSERT_EQ(tips->getCurrentTip(), Tip_CAGE_ELEMENT);
     cItem* lock = at(3, 4);
-    ASSERT_TRUE(tips->tryShowTip(Tip_CAGE_ELEMENT, lock, at(2, 4)->getPosition(), false));
+    ASSERT_EQ(tips->getCurrentView()->getItem(), lock);
+    // The player brought the key: what the tip asked for is done, though he never closed it.
     auto* locked = dynamic_cast<cLockedItem*>(lock);
     ASSERT_NE(locked, nullptr);
     locked->unlock();
     EXPECT_EQ(tips->getCurrentView(), nullptr);
     EXPECT_TRUE(tips->isCompleted(Tip_CAGE_ELEMENT));
     EXPECT_TRUE(cPlayer::getInstance()->getTutorialShowed(Tip_CAGE_ELEMENT));
+    // Not offered again: past the show delay (frames of the pieces and of the tips manager) the key beside the
+    // other lock offers nothing.
+    for (Int i = 0; i < 40; ++i)
+    {
+        frames(1, 0.125f);
+        tips->process();
+    }
+    ASSERT_LT(tips->getShowDelayCountdown(), 0);
+    at(1, 0)->checkTutorialShow();
+    EXPECT_EQ(tips->getCurrentView(), nullptr);
+    EXPECT_NE(tips->getCurrentTip(), Tip_CAGE_ELEMENT);
 }

@@ -42,11 +42,6 @@ Bool followedByTip(const cItem* item)
     return tips != nullptr && tips->getFollowedItem() == item;
 }
 
-// The help cloud opens over the neighbouring cells: it is drawn above every piece of the board, whatever its own
-// piece's depth and its file say, a raised piece (pressed: 100 + 6 x colour + level, its overlay and wrapping a few
-// above) included, and below the popups and the tips.
-constexpr Float helpCloudDeep = 150;
-
 // A positive value from the data replaces the current one; anything else keeps it.
 void takePositive(Float value, Float& field)
 {
@@ -372,8 +367,6 @@ void cItem::setDeep(const Float& deep)
         m_prizeView->setDeep(own);
     if (m_overlayEffect != nullptr)
         m_overlayEffect->setDeep(own + 2);
-    if (m_helpCloud != nullptr)
-        m_helpCloud->setDeep(helpCloudDeep);
 }
 
 Bool cItem::setState(const cStoredState& state)

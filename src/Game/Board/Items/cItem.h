@@ -74,7 +74,7 @@ public:
     void setRenderType(const UInt& value) override;
     void setAnimFrame(UInt frame) override;
     // Own depth = depth + 6 x colour + level; the shadow one below, the prize level, the overlay two above; the help
-    // cloud above every piece of the board.
+    // cloud keeps its own (cHelpCloud::drawDeep, above every piece of the board).
     void setDeep(const Float& deep) override;
     void clicked() override;
     void hovered() override;
@@ -252,8 +252,9 @@ protected:
     // links back; then the other piece is told, and this one starts toward the target cell, which it takes at once.
     void tradeAndMatch(cItem& item, cCell& target);
     // A press on this piece, which never moves, with its neighbour selected: that neighbour's swap onto it is refused
-    // as a drag onto it is: the neighbour is let go and nudges towards this piece and back. Nothing for a selection
-    // elsewhere.
+    // as a drag onto it is: the neighbour is let go and nudges towards this piece and back. Let go, as every swap the
+    // board does not make lets its piece go (one that makes no line trades and comes back with both let go; a drag
+    // lets go as it is decided), so the next press starts a selection afresh. Nothing for a selection elsewhere.
     void refuseSelectedNeighbour();
     // Starts the swap's way into the cell (none: the piece stays where it is and holds no cell): the way from here,
     // from its start, and the cell taken over at once from the one the piece leaves.

@@ -142,8 +142,7 @@ void cLockedItem::unlock()
         if (cTutorials* tips = cTutorials::getInstance();
             tips != nullptr && tips->getCurrentView() != nullptr && tips->currentTip == Tip_CAGE_ELEMENT)
         {
-            // The player brought the key: the tip has done its work. Clearing alone would leave it to come again.
-            tips->complete(Tip_CAGE_ELEMENT);
+            // The player brought the key: he did what the tip asked, so it ends as done.
             tips->clear();
         }
         release();

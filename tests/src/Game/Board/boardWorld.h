@@ -66,6 +66,22 @@ protected:
         matchingAllowed = false;
     }
 
+    // The shipped board document at that size: its place, its look and its selection cursor.
+    void writeShippedBoard(UInt cols, UInt rows)
+    {
+        String document = cTestWorld::readFile(world.data() / "Game/Board/Board.xml");
+        replace(document, "cols=\"8\"", "cols=\"" + std::to_string(cols) + "\"");
+        replace(document, "rows=\"8\"", "rows=\"" + std::to_string(rows) + "\"");
+        world.writeData("Game/Board/Board.xml", document);
+    }
+
+    static void replace(String& text, const String& from, const String& to)
+    {
+        const auto at = text.find(from);
+        ASSERT_NE(at, String::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+
     // The board document of that size: a board at the screen's middle whose cells are the board atlas's cell.
     void writeBoard(UInt cols, UInt rows)
     {
@@ -176,7 +192,8 @@ private:
 // A new board of each grid's size holding the grid's pieces (with its "uN" upgrade mark), for a player who owns
 // every special, with the effect cache over the shipped effects and a record of the cues asked for. Frames run the
 // board's match pass (unless turned off), the collector and the cues. A fixture that sets withRenderer draws on
-// the recording device, where particle effects get their emitters.
+// the recording device, where particle effects get their emitters; one that sets shippedBoard lays its grids on the
+// shipped board document (its place, cells and selection cursor) instead of a plain one.
 class cBoardItemsFixture : public cBoardWorld
 {
 protected:
@@ -199,7 +216,10 @@ protected:
         auto table = TextGrid::makeTable(grid);
         if (!started)
         {
-            writeBoard(table->getColumns(), table->getRows());
+            if (shippedBoard)
+                writeShippedBoard(table->getColumns(), table->getRows());
+            else
+                writeBoard(table->getColumns(), table->getRows());
             start(withRenderer);
             started = true;
         }
@@ -270,6 +290,8 @@ protected:
 
     // Set before the first lay: the world draws on the recording device, so particle effects get their emitters.
     Bool withRenderer = false;
+    // Set before the first lay: the board is the shipped document at the grid's size (writeShippedBoard).
+    Bool shippedBoard = false;
     Bool started = false;
     std::unique_ptr<cGameSounds> sounds;
 };
@@ -285,10 +307,7 @@ protected:
         Engine::srand(1);
         cBoard::itemFactory = &SpecialItems::makePrototype;
         world.writeGeneratedData();
-        String document = cTestWorld::readFile(world.data() / "Game/Board/Board.xml");
-        replace(document, "cols=\"8\"", "cols=\"" + std::to_string(cols) + "\"");
-        replace(document, "rows=\"8\"", "rows=\"" + std::to_string(rows) + "\"");
-        world.writeData("Game/Board/Board.xml", document);
+        writeShippedBoard(cols, rows);
         start(false);
         balance = std::make_unique<cBalance>();
         makeBoard();
@@ -300,13 +319,6 @@ protected:
                     world.data() / ("Game/Board/Items/item" + std::to_string(c) + std::to_string(l) + ".xml"));
                 protos[c][l] = prototype(made, c, l, node(text));
             }
-    }
-
-    static void replace(String& text, const String& from, const String& to)
-    {
-        const auto at = text.find(from);
-        ASSERT_NE(at, String::npos) << from;
-        text.replace(at, from.size(), to);
     }
 
     // Every piece off the board, then the grid's pieces in their cells; the grid has the board's size.
