@@ -230,7 +230,8 @@ public:
     // unlock panel, OK alone) is read for the seconds given before its OK; no restarts. Fails on a screen where
     // nothing takes a press for twenty seconds of program time before the story has ended (the longest wait the
     // story has on its own is the end of an act: the last stage's landing, the enemy's reaction, the new idol and
-    // its panel, about eleven seconds), on a level started while the act's last stage is paid but has not landed,
+    // its panel, about eleven seconds, and the seconds the hand reads that panel), on a level started while the act's
+    // last stage is paid but has not landed,
     // and on a level played after the story's end before its ending comics.
     void playImpatiently(UInt seed, UInt start, Float readSeconds)
     {
