@@ -627,7 +627,6 @@ private:
         Long score = 0;
         Int collected = 0;
         Int beneath = 0;
-        Int around = 0;
     };
     static sTry trySwap(cCellTable& copy, const cCellTable& from, UInt cols, UInt rows, UInt c1, UInt r1, UInt c2,
                         UInt r2)
@@ -657,13 +656,7 @@ private:
                 result.collected += node->getPrize() == Prize_Crystal ? 1 : 0;
                 if (const cBasicCell* cell = node->getCell())
                     for (const auto& [x, y] : crystals)
-                    {
-                        const Int dx = Int(cell->getColumn()) - Int(x), dy = Int(cell->getRow()) - Int(y);
-                        result.beneath += dx == 0 && dy > 0 ? 1 : 0;
-                        // Above it in its column, or beside it: the pieces that take their places are new
-                        // neighbours of the crystal.
-                        result.around += (dx == 0 && dy < 0) || (std::abs(dx) <= 2 && std::abs(dy) <= 1) ? 1 : 0;
-                    }
+                        result.beneath += cell->getColumn() == x && cell->getRow() > y ? 1 : 0;
             }
             result.score += Long(Float(part) * balance->getLongMatchScore(match->getSize()));
             if (match->hasColor(comboColor))
@@ -712,14 +705,14 @@ private:
     // The move whose first pass scores best on a copy of the board: a swap of two neighbours, or a frog's jump to a
     // cell its pattern reaches (the frog and its target trade places). While the bar waits at a closed socket a
     // move that collects a crystal comes first, then one after which a crystal can be collected, then one that
-    // clears pieces beneath a crystal so that it falls, then one that brings it new neighbours.
+    // clears pieces beneath a crystal so that it falls (the level tuning's model plays so too).
     static Bool bestSwap(cBoard& board, sSwap& best)
     {
         const cGame* game = cGame::getInstance();
         const Bool wantCrystal = game != nullptr && game->getProgressBar()->isAtNextCrystal();
         const UInt cols = board.getCols(), rows = board.getRows();
         Bool found = false;
-        std::tuple<Int, Int, Int, Int, Long> bestRank;
+        std::tuple<Int, Int, Int, Long> bestRank;
         auto consider = [&](UInt c1, UInt r1, UInt c2, UInt r2) {
             if (!swappable(board, c1, r1, c2, r2))
                 return;
@@ -727,11 +720,11 @@ private:
             const sTry tried = trySwap(copy, board, cols, rows, c1, r1, c2, r2);
             if (!tried.matches)
                 return;
-            std::tuple<Int, Int, Int, Int, Long> rank{0, 0, 0, 0, tried.score};
+            std::tuple<Int, Int, Int, Long> rank{0, 0, 0, tried.score};
             if (wantCrystal)
             {
                 const Int next = tried.collected == 0 && crystalWithinReach(copy, cols, rows) ? 1 : 0;
-                rank = {tried.collected, next, tried.beneath, tried.around, tried.score};
+                rank = {tried.collected, next, tried.beneath, tried.score};
             }
             if (!found || rank > bestRank)
             {
