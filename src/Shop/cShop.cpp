@@ -408,12 +408,6 @@ void cShop::resetShop()
             currentBuilding = nullptr;
             pendingStages = 0;
         }
-        // The stages the player has paid for rise before anything of the shop takes a press: a visit that starts with
-        // stages to raise keeps the buttons locked from its first frame until the last of them has landed, or a
-        // press before the first rises would leave the shop with the stages unraised (and an act whose last stage
-        // never lands is never completed).
-        if (pendingStages != 0)
-            lockAllButtons();
         updateTutorial();
         if (player != nullptr)
             housesGroupedCount = player->getHouseGruppedCount();
