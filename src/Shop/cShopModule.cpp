@@ -40,6 +40,18 @@ void cShopModule::disable()
         tips->takeAway();
 }
 
+void cShopModule::startLoading()
+{
+    Engine::guard("void cShopModule::startLoading()", [&] {
+        // The screen survives from the last visit with its own enabling on: the module's view enabled for the load
+        // would put it back in play under the fade, its buttons taking presses and its tips coming before the visit
+        // is prepared. It stays out of play until the visit starts running.
+        if (cShop* shop = cShop::getInstance())
+            shop->disable();
+        cModule::startLoading();
+    });
+}
+
 void cShopModule::onCreating()
 {
     Engine::guard("void cShopModule::onCreating()", [&] {

@@ -18,6 +18,8 @@ public:
     void disable() override;
     UInt getUnionCount() const override { return 3; }
     void discardUnions() override;
+    // The screen of the last visit is put out of play before the module's view comes back for the load.
+    void startLoading() override;
     void onCreating() override;
     void startRunning() override;
     void onRunFinish() override;

@@ -140,6 +140,17 @@ protected:
         return done();
     }
 
+    // Whether a press of the primary button on the button would reach it: the button pass, run with the pointer
+    // there, hovers only the button a press would go to.
+    Bool takesPress(cButtonPrototype* button)
+    {
+        if (button == nullptr || !button->isVisible() || button->isLocked())
+            return false;
+        world.logic().getCursorPosition() = button->getPosition();
+        cButtonPrototype::Process();
+        return button->getState() == Engine::BS_HOVER;
+    }
+
     Bool buttonsLocked(cShop* shop)
     {
         return !shop->getMenuButton()->isEnabled() && !shop->getHeartsButton()->isEnabled();
@@ -234,6 +245,61 @@ TEST_F(ShopScreenTest, PaidStagesRiseOneAfterAnotherWithTheButtonsLocked)
     EXPECT_EQ(shop->getCurrentBuilding()->getCurrentStage(), 3u);
     frames(10);
     EXPECT_EQ(count("PiramDown"), 3);
+}
+
+TEST_F(ShopScreenTest, AVisitWithPaidStagesTakesNoPressUntilTheyHaveLanded)
+{
+    // The level just won paid two stages; the shop opens through its module, as after the finish panel's Play.
+    player().setCurrentAct(0);
+    player().setCurrentStage(2);
+    player().setLastPyramidStage(0);
+    cApplication::getInstance()->startModule(module);
+    Int shown = 0;
+    for (Int frame = 0; frame < 400 && count("PiramDown") < 2; ++frame)
+    {
+        frames(1);
+        cShop* shop = cShop::getInstance();
+        if (count("PiramDown") == 2 || shop == nullptr || !shop->isVisible())
+            continue;
+        ++shown;
+        SCOPED_TRACE("frame " + std::to_string(frame) + ", the module's status " +
+                     std::to_string(Int(module->getStatus())) + ", stages landed " +
+                     std::to_string(count("PiramDown")));
+        EXPECT_FALSE(takesPress(shop->getHeartsButton()));
+        EXPECT_FALSE(takesPress(shop->getMenuButton()));
+        EXPECT_FALSE(takesPress(shop->getElementButton(0)));
+    }
+    EXPECT_GT(shown, 0);
+    ASSERT_EQ(count("PiramDown"), 2);
+    EXPECT_EQ(player().getLastPyramidStage(), 2u);
+    EXPECT_TRUE(takesPress(cShop::getInstance()->getHeartsButton())) << "the stages have landed";
+}
+
+TEST_F(ShopScreenTest, FromTheSwitchAwayUntilTheNextVisitRunsTheShopTakesNoPress)
+{
+    // A visit with nothing to raise, in play.
+    player().setCurrentAct(1);
+    player().setCurrentStage(2);
+    player().setLastPyramidStage(2);
+    cApplication::getInstance()->startModule(module);
+    ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+    cShop* shop = cShop::getInstance();
+    ASSERT_TRUE(takesPress(shop->getHeartsButton()));
+    // The player leaves (the level and back, as the hearts button would start it): from the switch's start until
+    // the next visit runs, the screen left behind takes no press, through the fade-out, the load under the opaque
+    // fade and the screen's preparation.
+    cApplication::getInstance()->startModule(module);
+    for (Int frame = 0; frame < 400 && module->getStatus() != eModuleStatus::Running; ++frame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame) + ", the module's status " +
+                     std::to_string(Int(module->getStatus())));
+        EXPECT_FALSE(takesPress(shop->getHeartsButton()));
+        EXPECT_FALSE(takesPress(shop->getMenuButton()));
+        EXPECT_FALSE(takesPress(shop->getElementButton(0)));
+        frames(1);
+    }
+    ASSERT_EQ(module->getStatus(), eModuleStatus::Running);
+    EXPECT_TRUE(takesPress(shop->getHeartsButton()));
 }
 
 TEST_F(ShopScreenTest, TheLastStageOfAPyramidCompletesTheActAndRevealsTheNextColour)
