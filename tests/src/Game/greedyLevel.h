@@ -224,52 +224,10 @@ private:
         std::vector<std::pair<const cBasicCell*, Bool>> keys;
     };
 
-    // The swap with the best immediate outcome; false when no swap makes a match. While the bar waits at a closed
-    // socket the hand plays as the whole-story run's does: a swap that collects a crystal comes first, then one
-    // after which a crystal can be collected, then one that clears pieces beneath a crystal so that it falls.
-    Bool bestMove(cBasicItem*& first, cBasicItem*& second)
+    // Calls visit(c, r, dc, dr, a, b) for every swap of two neighbouring pieces that makes a match, rows of a column
+    // first, the right neighbour before the one below.
+    template <typename fVisit> void forEachMatchingSwap(fVisit visit)
     {
-        Bool found = false;
-        std::tuple<UInt, UInt, UInt, Long> bestRank;
-        const Bool wantCrystal = m_bar.waits();
-        for (UInt c = 0; c < side; ++c)
-            for (UInt r = 0; r < side; ++r)
-            {
-                cBasicItem* a = m_table.getCell(c, r)->getItem();
-                if (a == nullptr || !a->isInterchangeable())
-                    continue;
-                for (const auto& [dc, dr] : {std::pair<UInt, UInt>{1, 0}, {0, 1}})
-                {
-                    cBasicCell* other = m_table.getCell(c + dc, r + dr);
-                    cBasicItem* b = other != nullptr ? other->getItem() : nullptr;
-                    if (b == nullptr || !b->isInterchangeable() || a->getColor() == b->getColor())
-                        continue;
-                    a->swap(*b);
-                    const Bool matches = a->checkMatch(nullptr) || b->checkMatch(nullptr);
-                    a->swap(*b);
-                    if (!matches)
-                        continue;
-                    const sTry tried = tryMove(c, r, c + dc, r + dr, wantCrystal);
-                    const std::tuple<UInt, UInt, UInt, Long> rank =
-                        wantCrystal
-                            ? std::tuple{tried.crystals, tried.crystalNext ? 1u : 0u, tried.beneath, tried.score}
-                            : std::tuple{0u, 0u, 0u, tried.score};
-                    if (!found || rank > bestRank)
-                    {
-                        found = true;
-                        bestRank = rank;
-                        first = a;
-                        second = b;
-                    }
-                }
-            }
-        return found;
-    }
-
-    // Any swap that makes a match, each as likely; false when none does.
-    Bool randomMove(cBasicItem*& first, cBasicItem*& second)
-    {
-        std::vector<std::pair<cBasicItem*, cBasicItem*>> moves;
         for (UInt c = 0; c < side; ++c)
             for (UInt r = 0; r < side; ++r)
             {
@@ -286,9 +244,40 @@ private:
                     const Bool matches = a->checkMatch(nullptr) || b->checkMatch(nullptr);
                     a->swap(*b);
                     if (matches)
-                        moves.emplace_back(a, b);
+                        visit(c, r, dc, dr, a, b);
                 }
             }
+    }
+
+    // The swap with the best immediate outcome; false when no swap makes a match. While the bar waits at a closed
+    // socket the hand plays as the whole-story run's does: a swap that collects a crystal comes first, then one
+    // after which a crystal can be collected, then one that clears pieces beneath a crystal so that it falls.
+    Bool bestMove(cBasicItem*& first, cBasicItem*& second)
+    {
+        Bool found = false;
+        std::tuple<UInt, UInt, UInt, Long> bestRank;
+        const Bool wantCrystal = m_bar.waits();
+        forEachMatchingSwap([&](UInt c, UInt r, UInt dc, UInt dr, cBasicItem* a, cBasicItem* b) {
+            const sTry tried = tryMove(c, r, c + dc, r + dr, wantCrystal);
+            const std::tuple<UInt, UInt, UInt, Long> rank =
+                wantCrystal ? std::tuple{tried.crystals, tried.crystalNext ? 1u : 0u, tried.beneath, tried.score}
+                            : std::tuple{0u, 0u, 0u, tried.score};
+            if (!found || rank > bestRank)
+            {
+                found = true;
+                bestRank = rank;
+                first = a;
+                second = b;
+            }
+        });
+        return found;
+    }
+
+    // Any swap that makes a match, each as likely; false when none does.
+    Bool randomMove(cBasicItem*& first, cBasicItem*& second)
+    {
+        std::vector<std::pair<cBasicItem*, cBasicItem*>> moves;
+        forEachMatchingSwap([&](UInt, UInt, UInt, UInt, cBasicItem* a, cBasicItem* b) { moves.emplace_back(a, b); });
         if (moves.empty())
             return false;
         std::tie(first, second) = moves[randomIndex(UInt(moves.size()))];
