@@ -41,10 +41,7 @@ cues_heard() {
 }
 
 cd "$E2E_DIR/cwd"
-start_driver --no-sound
-window=$(wait_window "Colour Cascade") || fail "no window"
-activate_window
-wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+to_main_menu --no-sound
 click_button play
 wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)" "the question to continue"
 cues_heard >/dev/null
@@ -140,10 +137,7 @@ close_level
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 
 # The next Play asks nothing and leads to the shop.
-start_driver --no-sound
-window=$(wait_window "Colour Cascade") || fail "no window"
-activate_window
-wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu again"
+to_main_menu --no-sound
 click_button play
 wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)|^shop " "the shop or the question to continue"
 state

@@ -1,8 +1,8 @@
 # Steps of the game shared by the driven runs, sourced after xsession.sh: tips, moves on the board, the player's
 # files. Every step waits on the driver's state.
-# Helpers: no_logos, shot, frame_now, at_frame, skip_logos, dismiss_tips, enter_level, close_level, board_value,
-# cell_point, colour_middle, colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish,
-# show_board, write_player, write_level_save, profile_value, tips_seen, anna_beside_damaged_bob.
+# Helpers: no_logos, shot, frame_now, at_frame, skip_logos, dismiss_tips, to_main_menu, enter_level, close_level,
+# board_value, cell_point, colour_middle, colour_number, wrong_cells, is_colour, screen_colour, play_move,
+# play_to_finish, show_board, write_player, write_level_save, profile_value, tips_seen, anna_beside_damaged_bob.
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
 E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -67,6 +67,15 @@ dismiss_tips() {
     done
 }
 
+# to_main_menu [ARGUMENT ...]: starts the driver (with the arguments, such as --no-sound) in the current folder,
+# activates its window (in $window) and waits for the main menu, which comes at once after no_logos.
+to_main_menu() {
+    start_driver "$@"
+    window=$(wait_window "Colour Cascade") || fail "no window"
+    activate_window
+    wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+}
+
 # enter_level [ARGUMENT ...]: starts the driver (with the arguments, such as --no-sound) and goes from the main menu
 # (logos left out) to the level's board at rest: Play, then the shop's hearts button, or, with a level save of the
 # player's, the question to continue it and Yes; the pointer then leaves the board. Every input is waited for before
@@ -75,10 +84,7 @@ dismiss_tips() {
 # moves starts the driver with --no-sound, since a sound still playing on the device's own clock decides whether
 # the next sound's variant is drawn from that sequence.
 enter_level() {
-    start_driver "$@"
-    window=$(wait_window "Colour Cascade") || fail "no window"
-    activate_window
-    wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+    to_main_menu "$@"
     click_button play
     wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)|^shop (.* )?pending 0 " "the shop or the question to continue"
     state
