@@ -153,6 +153,18 @@ protected:
         return done();
     }
 
+    // A press and release of the primary button at the point, as a player's hand gives them, through the input and
+    // the button pass.
+    void click(const Vector2& at)
+    {
+        world.moveCursor(Int(at.x), Int(at.y));
+        frames(1);
+        world.inputDevices().mouseButton(0, true);
+        frames(1);
+        world.inputDevices().mouseButton(0, false);
+        frames(2);
+    }
+
     // Whether a press of the primary button on the button would reach it: the button pass, run with the pointer
     // there, hovers only the button a press would go to.
     Bool takesPress(cButtonPrototype* button)
@@ -1360,15 +1372,6 @@ TEST_F(ShopScreenTest, ThePhotoOpensItsLargePictureWhichAClickOrEscapeCloses)
     frames(2);
     cAnimButton* picture = shop->getPhotoPictureButton();
     ASSERT_FALSE(picture->isVisible());
-    // clickAt: a press and a release at the point, through the input and the button pass.
-    const auto clickAt = [this](const Vector2& at) {
-        world.moveCursor(Int(at.x), Int(at.y));
-        frames(1);
-        world.inputDevices().mouseButton(0, true);
-        frames(1);
-        world.inputDevices().mouseButton(0, false);
-        frames(2);
-    };
     const auto escape = [this] {
         world.inputDevices().key(Control::key::escape, true);
         world.inputDevices().key(Control::key::escape, false);
@@ -1377,16 +1380,16 @@ TEST_F(ShopScreenTest, ThePhotoOpensItsLargePictureWhichAClickOrEscapeCloses)
     // Escape with the picture put away leaves it so.
     escape();
     EXPECT_FALSE(picture->isVisible());
-    clickAt(shop->getPhotoButton()->getPosition());
+    click(shop->getPhotoButton()->getPosition());
     ASSERT_TRUE(picture->isVisible()) << "the photo opens the large picture";
-    clickAt(Vector2(picture->getPosition().x + 100, picture->getPosition().y + 60));
+    click(Vector2(picture->getPosition().x + 100, picture->getPosition().y + 60));
     EXPECT_FALSE(picture->isVisible()) << "a click on the large picture puts it away";
-    clickAt(shop->getPhotoButton()->getPosition());
+    click(shop->getPhotoButton()->getPosition());
     ASSERT_TRUE(picture->isVisible());
     escape();
     EXPECT_FALSE(picture->isVisible()) << "Escape puts the large picture away";
     // Opened again after Escape, it still closes by Escape.
-    clickAt(shop->getPhotoButton()->getPosition());
+    click(shop->getPhotoButton()->getPosition());
     ASSERT_TRUE(picture->isVisible());
     escape();
     EXPECT_FALSE(picture->isVisible());
@@ -1445,16 +1448,6 @@ protected:
             600);
         EXPECT_TRUE(stands) << "events: " << ::testing::PrintToString(events());
         return stands ? cUnlockUpgradePanel::getInstance() : nullptr;
-    }
-    // A press and release of the primary button at the point, as a player's hand gives them.
-    void click(const Vector2& at)
-    {
-        world.moveCursor(Int(at.x), Int(at.y));
-        frames(1);
-        world.inputDevices().mouseButton(0, true);
-        frames(1);
-        world.inputDevices().mouseButton(0, false);
-        frames(2);
     }
     cModule* current() const { return cApplication::getInstance()->getCurrentModule(); }
 
