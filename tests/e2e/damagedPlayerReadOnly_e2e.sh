@@ -11,18 +11,9 @@
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
-RUN_AS="setpriv --reuid=nobody --regid=nogroup --clear-groups"
-$RUN_AS true 2>/dev/null || { echo "cannot run a program as nobody"; exit 77; }
 stage_app "$DRIVER"
 no_logos
-# The other user reaches the program, its data and the shots' folder.
-chmod 755 "$E2E_DIR" "$E2E_DIR/app" "$XDG_DATA_HOME"
-chmod -R a+rX "$E2E_DIR/app"
-SHOTS="$E2E_DIR/shots"
-mkdir -p "$SHOTS"
-chmod 1777 "$SHOTS"
-ART="$SHOTS/damagedPlayerReadOnly_e2e"
-$RUN_AS test -x "$DRIVER" -a -r "$E2E_DATA/sys/strings.xml" || { echo "the staged program is out of nobody's reach"; exit 77; }
+as_nobody damagedPlayerReadOnly_e2e
 
 user="$XDG_DATA_HOME/ColourCascade"
 profiles="$PROFILES"
@@ -31,7 +22,6 @@ list_of() { iconv -f UTF-16LE -t UTF-8 "$profiles/profiles.xml" 2>/dev/null || c
 # Anna beside Bob, the current player, whose property file is cut to 300 bytes (a first run of Anna's as the run's
 # own user writes her file and the settings). Then the user folder is readable but not writable by nobody.
 anna_beside_damaged_bob Bob
-chmod 755 "$E2E_DIR/cwd"
 find "$user" -type d -exec chmod 555 {} +
 find "$user" -type f -exec chmod 444 {} +
 $RUN_AS test -w "$profiles" && { echo "nobody may write the profiles folder here"; exit 77; }

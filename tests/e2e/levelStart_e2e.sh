@@ -40,11 +40,23 @@ cues_heard() {
     echo "${ANSWER#cues}"
 }
 
+# level_waits WHEN SHOT: ten seconds of program time run, and the notice still stands over the level, which waits: the
+# board does not play, the start cue has not sounded and the count-down stands held on its 3 (WHEN, such as
+# " after No", told in each failure); the frame kept as shot SHOT.
+level_waits() {
+    frames 600
+    state
+    [[ "$(state_line views)" == *cYesNo:LEVEL_SAVE_CORRUPTED* ]] || fail "the notice went$1: $(state_line views)"
+    [ "$(board_value state)" != playing ] || fail "the board plays beneath the notice$1: $(state_line board)"
+    [[ "$(cues_heard)" != *StartLevel* ]] || fail "the start cue sounded beneath the notice$1"
+    [ "$(state_line counter)" = "3 held" ] || fail "the count-down did not wait beneath the notice$1:" \
+        "counter $(state_line counter), seen $(state_line countdown)"
+    echo "beneath the notice$1: $(state_line board); counter $(state_line counter)"
+    shot "$2"
+}
+
 cd "$E2E_DIR/cwd"
-start_driver --no-sound
-window=$(wait_window "Colour Cascade") || fail "no window"
-activate_window
-wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+to_main_menu --no-sound
 click_button play
 wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)" "the question to continue"
 cues_heard >/dev/null
@@ -53,14 +65,7 @@ wait_state 1200 "^module game Running && ^views .* cYesNo:LEVEL_SAVE_CORRUPTED( 
 wait_state 600 "^button yes " "the notice's OK button"
 
 # The notice stands over the waiting level.
-frames 600
-state
-[[ "$(state_line views)" == *cYesNo:LEVEL_SAVE_CORRUPTED* ]] || fail "the notice went by itself: $(state_line views)"
-[ "$(board_value state)" != playing ] || fail "the board plays beneath the notice: $(state_line board)"
-[[ "$(cues_heard)" != *StartLevel* ]] || fail "the start cue sounded beneath the notice"
-[ "$(state_line counter)" = "3 held" ] || fail "the count-down does not wait on its 3: $(state_line counter)"
-echo "beneath the notice: $(state_line board); counter $(state_line counter)"
-shot notice
+level_waits "" notice
 
 # The window closed over the notice: the question to quit, whose No brings the notice back over the level, which
 # still waits, past the time a whole count-down takes.
@@ -68,15 +73,7 @@ wmctrl -c "Colour Cascade"
 wait_state 600 " cYesNo:EXIT_QUESTION( |$) && ^button no " "the exit question over the notice"
 click_button no
 wait_state 600 "!EXIT_QUESTION && ^views .* cYesNo:LEVEL_SAVE_CORRUPTED( |$) && ^button yes " "the notice back"
-frames 600
-state
-[[ "$(state_line views)" == *cYesNo:LEVEL_SAVE_CORRUPTED* ]] || fail "the notice went after No: $(state_line views)"
-[ "$(board_value state)" != playing ] || fail "the board plays beneath the notice after No: $(state_line board)"
-[[ "$(cues_heard)" != *StartLevel* ]] || fail "the start cue sounded beneath the notice after No"
-[ "$(state_line counter)" = "3 held" ] ||
-    fail "the count-down did not wait beneath the notice after No: counter $(state_line counter), seen $(state_line countdown)"
-echo "beneath the notice after No: $(state_line board); counter $(state_line counter)"
-shot noticeAfterNo
+level_waits " after No" noticeAfterNo
 gold_three
 [ "$GOLD" -lt 100 ] || fail "a gold 3 shows over the notice: $GOLD pixels"
 
@@ -140,10 +137,7 @@ close_level
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 
 # The next Play asks nothing and leads to the shop.
-start_driver --no-sound
-window=$(wait_window "Colour Cascade") || fail "no window"
-activate_window
-wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu again"
+to_main_menu --no-sound
 click_button play
 wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)|^shop " "the shop or the question to continue"
 state

@@ -7,17 +7,10 @@
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
-RUN_AS="setpriv --reuid=nobody --regid=nogroup --clear-groups"
-$RUN_AS true 2>/dev/null || { echo "cannot run a program as nobody"; exit 77; }
 stage_app "$DRIVER"
 no_logos
-# The other user reaches the program, its data and the shots' folder; the user folder stays the run's own.
-chmod 755 "$E2E_DIR" "$E2E_DIR/cwd" "$XDG_DATA_HOME"
-SHOTS="$E2E_DIR/shots"
-mkdir -p "$SHOTS"
-chmod 1777 "$SHOTS"
-ART="$SHOTS/readOnlyFolder_e2e"
-$RUN_AS test -x "$DRIVER" -a -r "$E2E_DATA/sys/strings.xml" || { echo "the staged program is out of nobody's reach"; exit 77; }
+# Nobody reaches the program, its data and the shots' folder; the user folder stays the run's own.
+as_nobody readOnlyFolder_e2e
 
 user="$XDG_DATA_HOME/ColourCascade"
 profiles="$user/profiles"

@@ -32,8 +32,22 @@ star() {
     echo "$1: the star at $STAR"
 }
 
+# as_it_was LABEL: the board of the state asked last as it was (grid, kinds, no move used), and the cues the game
+# asked for since they were last read: those of one refusal.
+as_it_was() {
+    [ "$(state_line grid)" = "$GRID" ] || fail "$1: the board changed: $(state_line grid)"
+    [ "$(state_line kinds)" = "$KINDS" ] || fail "$1: the kinds changed: $(state_line kinds)"
+    [ "$(board_value moves)" = 30 ] || fail "$1: a move was used: $(board_value moves) left"
+    send cues
+    expect "cues.*"
+    echo "$1: $ANSWER"
+    [ "$(grep -o "ItemCantMove" <<<"$ANSWER" | wc -l)" -eq 1 ] || fail "$1: not one \"ItemCantMove\""
+    grep -q "ElementMove" <<<"$ANSWER" && fail "$1: \"ElementMove\" asked for"
+    return 0
+}
+
 # refused LABEL: the nudge read from the frames counted from FROM (the star towards the diamond by at least 3 of the
-# 6 pixels it goes, 4 frames on; home again 30 frames on), then the board as it was and the cues of one refusal.
+# 6 pixels it goes, 4 frames on; home again 30 frames on), then no piece selected and the board as it was.
 refused() {
     at_frame "$FROM" 4
     star "$1, on the nudge"
@@ -45,15 +59,7 @@ refused() {
     [ $((STAR - REST)) -ge -2 ] && [ $((STAR - REST)) -le 2 ] || fail "$1: the star did not come home: $STAR"
     state
     [ -z "$(state_line selected)" ] || fail "$1: a piece is still selected: $(state_line selected)"
-    [ "$(state_line grid)" = "$GRID" ] || fail "$1: the board changed: $(state_line grid)"
-    [ "$(state_line kinds)" = "$KINDS" ] || fail "$1: the kinds changed: $(state_line kinds)"
-    [ "$(board_value moves)" = 30 ] || fail "$1: a move was used: $(board_value moves) left"
-    send cues
-    expect "cues.*"
-    echo "$1: $ANSWER"
-    [ "$(grep -o "ItemCantMove" <<<"$ANSWER" | wc -l)" -eq 1 ] || fail "$1: not one \"ItemCantMove\""
-    grep -q "ElementMove" <<<"$ANSWER" && fail "$1: \"ElementMove\" asked for"
-    return 0
+    as_it_was "$1"
 }
 
 cd "$E2E_DIR/cwd"
@@ -110,14 +116,7 @@ state
 [ -z "$(state_line selected)" ] || fail "the quick click on the diamond left a piece selected: $(state_line selected)"
 frames 30
 state
-[ "$(state_line grid)" = "$GRID" ] || fail "the quick click changed the board: $(state_line grid)"
-[ "$(state_line kinds)" = "$KINDS" ] || fail "the quick click changed the kinds: $(state_line kinds)"
-[ "$(board_value moves)" = 30 ] || fail "the quick click used a move: $(board_value moves) left"
-send cues
-expect "cues.*"
-echo "the quick click: $ANSWER"
-[ "$(grep -o "ItemCantMove" <<<"$ANSWER" | wc -l)" -eq 1 ] || fail "the quick click: not one \"ItemCantMove\""
-grep -q "ElementMove" <<<"$ANSWER" && fail "the quick click: \"ElementMove\" asked for"
+as_it_was "the quick click"
 
 # The bound diamond's help cloud: the pointer rests on the diamond until the cloud is open, then goes straight onto
 # the cloud, as a hand's quick reach does (the window system moves it there in one step, past the strip where the

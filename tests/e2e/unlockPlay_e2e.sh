@@ -26,10 +26,7 @@ tips_seen settings
 write_player "$PROFILES" Tess "${settings[@]}"
 
 cd "$E2E_DIR/cwd"
-start_driver --no-sound
-window=$(wait_window "Colour Cascade") || fail "no window"
-activate_window
-wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+to_main_menu --no-sound
 click_button play
 wait_state 1200 "^module shop Running && ^shop .*pending 1 " "the shop with the last block paid"
 

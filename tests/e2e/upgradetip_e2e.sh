@@ -22,10 +22,7 @@ done_has() {
 }
 
 cd "$E2E_DIR/cwd"
-start_driver
-window=$(wait_window "Colour Cascade") || fail "no window"
-activate_window
-wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+to_main_menu
 click_button play
 wait_state 1200 "^module shop Running && ^shop (.* )?pending 0 " "the shop"
 

@@ -1,8 +1,9 @@
 # Steps of the game shared by the driven runs, sourced after xsession.sh: tips, moves on the board, the player's
 # files. Every step waits on the driver's state.
-# Helpers: no_logos, shot, frame_now, at_frame, skip_logos, dismiss_tips, enter_level, close_level, board_value,
-# cell_point, colour_middle, colour_number, wrong_cells, is_colour, screen_colour, play_move, play_to_finish,
-# show_board, write_player, write_level_save, profile_value, tips_seen, anna_beside_damaged_bob.
+# Helpers: no_logos, shot, frame_now, at_frame, skip_logos, dismiss_tips, to_main_menu, enter_level, close_level,
+# board_value, cell_point, colour_middle, colour_number, wrong_cells, is_colour, screen_colour, play_move,
+# play_to_finish, show_board, write_player, write_level_save, profile_value, tips_seen, as_nobody,
+# anna_beside_damaged_bob.
 PROFILES="$XDG_DATA_HOME/ColourCascade/profiles"
 E2E_SUPPORT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -67,6 +68,15 @@ dismiss_tips() {
     done
 }
 
+# to_main_menu [ARGUMENT ...]: starts the driver (with the arguments, such as --no-sound) in the current folder,
+# activates its window (in $window) and waits for the main menu, which comes at once after no_logos.
+to_main_menu() {
+    start_driver "$@"
+    window=$(wait_window "Colour Cascade") || fail "no window"
+    activate_window
+    wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+}
+
 # enter_level [ARGUMENT ...]: starts the driver (with the arguments, such as --no-sound) and goes from the main menu
 # (logos left out) to the level's board at rest: Play, then the shop's hearts button, or, with a level save of the
 # player's, the question to continue it and Yes; the pointer then leaves the board. Every input is waited for before
@@ -75,10 +85,7 @@ dismiss_tips() {
 # moves starts the driver with --no-sound, since a sound still playing on the device's own clock decides whether
 # the next sound's variant is drawn from that sequence.
 enter_level() {
-    start_driver "$@"
-    window=$(wait_window "Colour Cascade") || fail "no window"
-    activate_window
-    wait_state 600 "^module menu Running && ^views .*cMainMenu( |$)" "the main menu"
+    to_main_menu "$@"
     click_button play
     wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)|^shop (.* )?pending 0 " "the shop or the question to continue"
     state
@@ -296,6 +303,23 @@ profile_value() {
     local file
     file=$(find "$PROFILES" -name '0*.xml' | head -n 1)
     iconv -f UTF-16LE -t UTF-8 "$file" | grep -o "Name=\"$1\" Val=\"[^\"]*\"" | sed 's/.*Val="//; s/"$//'
+}
+
+# as_nobody NAME: the run made ready to start its program as another user (nobody), after stage_app: RUN_AS runs a
+# command as him (the driver starts under E2E_WRAP="$RUN_AS ${E2E_WRAP:-}"). He reaches the staged program and its
+# data, the current folder, the user data folder's parent and the shots' folder SHOTS, in which ART is NAME. The run
+# is skipped (77) where no program can be started as him, or the staged program is out of his reach.
+as_nobody() {
+    RUN_AS="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    $RUN_AS true 2>/dev/null || { echo "cannot run a program as nobody"; exit 77; }
+    chmod 755 "$E2E_DIR" "$E2E_DIR/app" "$E2E_DIR/cwd" "$XDG_DATA_HOME"
+    chmod -R a+rX "$E2E_DIR/app"
+    SHOTS="$E2E_DIR/shots"
+    mkdir -p "$SHOTS"
+    chmod 1777 "$SHOTS"
+    ART="$SHOTS/$1"
+    $RUN_AS test -x "$DRIVER" -a -r "$E2E_DATA/sys/strings.xml" ||
+        { echo "the staged program is out of nobody's reach"; exit 77; }
 }
 
 # anna_beside_damaged_bob CURRENT: Anna (ID 0): 900 stars, the story begun, every tip seen, her file as the game

@@ -61,6 +61,15 @@ protected:
         cScrollableSelectProfile::onNameChange(dialog.getNameEdit());
     }
 
+    // Delete pressed, its question answered Yes, and two frames for what the deletion brings.
+    void deleteWithYes(cScrollableSelectProfile& dialog)
+    {
+        cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
+        ASSERT_EQ(questions().size(), 1u);
+        cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
+        frames(2);
+    }
+
     static inline Int okCalls = 0;
     static inline Int cancelCalls = 0;
 };
@@ -239,10 +248,7 @@ TEST_F(SelectProfileTest, DeletingMakesNoNewPlayerOfADamagedOne)
         cScrollableSelectProfile& dialog = openDialog();
         frames(2);
         ASSERT_EQ(dialog.getNameEdit()->getText(), row.players.back());
-        cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
-        ASSERT_EQ(questions().size(), 1u);
-        cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
-        frames(2);
+        ASSERT_NO_FATAL_FAILURE(deleteWithYes(dialog));
 
         // The notice of the damaged player; the list waits hidden.
         ASSERT_EQ(questions().size(), 1u);
@@ -302,10 +308,7 @@ TEST_F(SelectProfileTest, ADeletionTheFolderRefusesDeletesNothingAndIsTold)
         world.faults().readOnly = row.readOnly;
         world.faults().diskFull = !row.readOnly;
         type(dialog, row.deleted);
-        cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
-        ASSERT_EQ(questions().size(), 1u);
-        cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
-        frames(2);
+        ASSERT_NO_FATAL_FAILURE(deleteWithYes(dialog));
 
         ASSERT_EQ(questions().size(), 1u);
         auto* notice = static_cast<cYesNo*>(questions().front());
@@ -375,10 +378,7 @@ TEST_F(SelectProfileTest, LeavingAfterADeletionPutsTheNewCurrentPlayersTipsInFor
         cScrollableSelectProfile& dialog = openDialog();
         frames(2);
         ASSERT_EQ(dialog.getNameEdit()->getText(), c.deleted);
-        cScrollableSelectProfile::onDelete(dialog.getDeleteButton());
-        ASSERT_EQ(questions().size(), 1u);
-        cYesNo::onYes(static_cast<cYesNo*>(questions().front())->getYesButton());
-        frames(2);
+        ASSERT_NO_FATAL_FAILURE(deleteWithYes(dialog));
         ASSERT_EQ(cProfile::getInstance()->m_user, c.current);
         const String way = c.way;
         if (way == "Close")

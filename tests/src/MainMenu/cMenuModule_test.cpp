@@ -66,6 +66,23 @@ protected:
         delete cPlayer::getInstance();
     }
 
+    // The engine and the players of a run before this one, each with his stars, written in turn, the last one
+    // current; no player in memory, as the program starts. Their IDs, by name.
+    std::map<WString, String> beginWithPlayers(std::initializer_list<std::pair<const char16_t*, UInt>> players)
+    {
+        begin();
+        std::map<WString, String> ids;
+        for (const auto& [name, stars] : players)
+        {
+            new cPlayer(name);
+            cPlayer::getInstance()->setStars(stars);
+            cPlayer::save();
+            ids[name] = cProfile::getInstance()->getProfileID();
+            delete cPlayer::getInstance();
+        }
+        return ids;
+    }
+
     // The application with every module; the menu started and run until it runs.
     void startMenu()
     {
@@ -134,6 +151,27 @@ protected:
                 row != nullptr && row->caption->getText() == name)
                 return row;
         return nullptr;
+    }
+
+    // Change player clicked in the main menu, and Bob met in the list that opens (in `dialog`): his row clicked when
+    // picked, else his name typed over the current player's four letters and OK.
+    void meetBobInTheList(Bool picked, cScrollableSelectProfile*& dialog)
+    {
+        clickOn(cMainMenu::getInstance()->getProfilesButton());
+        dialog = cScrollableSelectProfile::getInstance();
+        ASSERT_NE(dialog, nullptr);
+        frames(4);
+        if (picked)
+        {
+            cControl* entry = rowOf(dialog, u"Bob");
+            ASSERT_NE(entry, nullptr);
+            clickOn(entry);
+        }
+        else
+        {
+            typeText(u"\b\b\b\bBob");
+            clickOn(dialog->getOkButton());
+        }
     }
 
     cMenuModule* menu = nullptr;
@@ -345,18 +383,8 @@ TEST_P(MenuUnreadablePlayerTest, HeIsToldAndForgottenWhereverHeIsMet)
 {
     const sDamagedPlayerCase& row = GetParam();
     world.withText();
-    begin();
     // Abe and Anna with progress of their own, Bob with the start values; at the start Bob plays, else Anna.
-    std::map<WString, String> ids;
-    const std::pair<const char16_t*, UInt> players[] = {{u"Abe", 300}, {u"Anna", 900}, {u"Bob", 0}};
-    for (const auto& [name, stars] : players)
-    {
-        new cPlayer(name);
-        cPlayer::getInstance()->setStars(stars);
-        cPlayer::save();
-        ids[name] = cProfile::getInstance()->getProfileID();
-        delete cPlayer::getInstance();
-    }
+    std::map<WString, String> ids = beginWithPlayers({{u"Abe", 300}, {u"Anna", 900}, {u"Bob", 0}});
     if (row.met != eDamagedPlayerMet::Start)
     {
         new cPlayer(u"Anna");
@@ -382,21 +410,8 @@ TEST_P(MenuUnreadablePlayerTest, HeIsToldAndForgottenWhereverHeIsMet)
     {
         ASSERT_TRUE(questions().empty());
         ASSERT_EQ(mainMenu->getProfileText()->getText(), u"Anna");
-        clickOn(mainMenu->getProfilesButton());
-        cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
-        ASSERT_NE(dialog, nullptr);
-        frames(4);
-        if (row.met == eDamagedPlayerMet::Picked)
-        {
-            cControl* entry = rowOf(dialog, u"Bob");
-            ASSERT_NE(entry, nullptr);
-            clickOn(entry);
-        }
-        else
-        {
-            typeText(u"\b\b\b\bBob");
-            clickOn(dialog->getOkButton());
-        }
+        cScrollableSelectProfile* dialog = nullptr;
+        ASSERT_NO_FATAL_FAILURE(meetBobInTheList(row.met == eDamagedPlayerMet::Picked, dialog));
         // The list waits beneath the notice.
         ASSERT_EQ(cScrollableSelectProfile::getInstance(), dialog);
         EXPECT_FALSE(dialog->isVisible());
@@ -545,17 +560,7 @@ TEST_P(MenuUnreadablePlayerReadOnlyTest, HisFileIsLeftWhereItIsAndNeverWrittenOv
 {
     const eDamagedPlayerMet met = GetParam();
     world.withFaultyFiles().withText();
-    begin();
-    std::map<WString, String> ids;
-    const std::pair<const char16_t*, UInt> players[] = {{u"Anna", 900}, {u"Bob", 0}, {u"Carl", 40}};
-    for (const auto& [name, stars] : players)
-    {
-        new cPlayer(name);
-        cPlayer::getInstance()->setStars(stars);
-        cPlayer::save();
-        ids[name] = cProfile::getInstance()->getProfileID();
-        delete cPlayer::getInstance();
-    }
+    std::map<WString, String> ids = beginWithPlayers({{u"Anna", 900}, {u"Bob", 0}, {u"Carl", 40}});
     new cPlayer(met == eDamagedPlayerMet::Start ? u"Bob" : u"Anna");
     delete cPlayer::getInstance();
     const std::filesystem::path bob = userFile(ids[u"Bob"] + ".xml");
@@ -571,16 +576,8 @@ TEST_P(MenuUnreadablePlayerReadOnlyTest, HisFileIsLeftWhereItIsAndNeverWrittenOv
     {
         ASSERT_TRUE(answerEveryNotice());
         ASSERT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Anna");
-        clickOn(cMainMenu::getInstance()->getProfilesButton());
-        ASSERT_NE(cScrollableSelectProfile::getInstance(), nullptr);
-        frames(4);
-        if (met == eDamagedPlayerMet::Picked)
-            clickOn(rowOf(cScrollableSelectProfile::getInstance(), u"Bob"));
-        else
-        {
-            typeText(u"\b\b\b\bBob");
-            clickOn(cScrollableSelectProfile::getInstance()->getOkButton());
-        }
+        cScrollableSelectProfile* dialog = nullptr;
+        ASSERT_NO_FATAL_FAILURE(meetBobInTheList(met == eDamagedPlayerMet::Picked, dialog));
     }
     ASSERT_NO_FATAL_FAILURE(answerTheNotice("first met", u"Anna", 900));
     cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
@@ -703,13 +700,8 @@ TEST_P(MenuDamagedPlayerAnswerTest, TheFirstClickOnARowOfTheListThatComesBackTak
     startMenu();
     ASSERT_TRUE(questions().empty());
 
-    clickOn(cMainMenu::getInstance()->getProfilesButton());
-    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
-    ASSERT_NE(dialog, nullptr);
-    frames(4);
-    cControl* bobsRow = rowOf(dialog, u"Bob");
-    ASSERT_NE(bobsRow, nullptr);
-    clickOn(bobsRow);
+    cScrollableSelectProfile* dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(meetBobInTheList(true, dialog));
     ASSERT_EQ(questions().size(), 1u);
     auto* notice = static_cast<cYesNo*>(questions().front());
     frames(4);

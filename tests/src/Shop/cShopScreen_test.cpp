@@ -116,8 +116,8 @@ protected:
     // The screen as the module's preparation and start leave it.
     cShop* openShop() { return openShopScreen(module); }
 
-    // The first act's screen with colours 0 and 2 open and stars enough for any of their upgrades.
-    cShop* openShopWithTwoAffordableIdols()
+    // The player at the first act's start with colours 0 and 2 open and stars enough for any of their upgrades.
+    void ownTwoAffordableIdols()
     {
         player().setCurrentAct(0);
         player().setCurrentStage(0);
@@ -125,7 +125,20 @@ protected:
         for (UInt c = 0; c < cShop::colorCount; ++c)
             player().setItemAvailable(c, 0, c == 0 || c == 2);
         player().setStars(100000);
+    }
+
+    // The screen as that player opens it.
+    cShop* openShopWithTwoAffordableIdols()
+    {
+        ownTwoAffordableIdols();
         return openShop();
+    }
+
+    // A visit started through the module, as the application starts one, and run until it runs; whether it does.
+    Bool startVisit()
+    {
+        cApplication::getInstance()->startModule(module);
+        return runUntil([this] { return module->getStatus() == eModuleStatus::Running; });
     }
 
     // Frames until the condition holds, at most the count; whether it held.
@@ -138,6 +151,18 @@ protected:
             frames(1);
         }
         return done();
+    }
+
+    // A press and release of the primary button at the point, as a player's hand gives them, through the input and
+    // the button pass.
+    void click(const Vector2& at)
+    {
+        world.moveCursor(Int(at.x), Int(at.y));
+        frames(1);
+        world.inputDevices().mouseButton(0, true);
+        frames(1);
+        world.inputDevices().mouseButton(0, false);
+        frames(2);
     }
 
     // Whether a press of the primary button on the button would reach it: the button pass, run with the pointer
@@ -281,8 +306,7 @@ TEST_F(ShopScreenTest, FromTheSwitchAwayUntilTheNextVisitRunsTheShopTakesNoPress
     player().setCurrentAct(1);
     player().setCurrentStage(2);
     player().setLastPyramidStage(2);
-    cApplication::getInstance()->startModule(module);
-    ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+    ASSERT_TRUE(startVisit());
     cShop* shop = cShop::getInstance();
     ASSERT_TRUE(takesPress(shop->getHeartsButton()));
     // The player leaves (the level and back, as the hearts button would start it): from the switch's start until
@@ -911,8 +935,7 @@ TEST_F(ShopScreenTest, AVisitAfterTheStoryEndedLetsTheEnemyGoAndShowsTheFinished
     player().setCurrentAct(4);
     player().setStoryComplete(true);
     auto* earlier = new cEnemy(module, String());
-    cApplication::getInstance()->startModule(module);
-    ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+    ASSERT_TRUE(startVisit());
     cScavenger::freeAll();
     EXPECT_FALSE(cView::isValid(earlier));
     EXPECT_EQ(cEnemy::getInstance(), nullptr);
@@ -950,14 +973,8 @@ TEST_F(ShopScreenTest, TheUpgradeTipEndsWhenItsIdolIsFollowedAndComesAgainAfterW
     // last colour whose upgrade can be bought. Each step ends the tip on show, or takes it away; afterwards the
     // player sees it done for good (the show delay run out under frames of the shop and of the tips manager, and
     // the buttons free), or offered again with the buttons locked but its idol.
-    player().setCurrentAct(0);
-    player().setCurrentStage(0);
-    player().setLastPyramidStage(0);
-    for (UInt c = 0; c < cShop::colorCount; ++c)
-        player().setItemAvailable(c, 0, c == 0 || c == 2);
-    player().setStars(100000);
-    cApplication::getInstance()->startModule(module);
-    ASSERT_TRUE(runUntil([this] { return module->getStatus() == eModuleStatus::Running; }));
+    ownTwoAffordableIdols();
+    ASSERT_TRUE(startVisit());
     cTutorials* tips = cTutorials::getInstance();
     const auto shop = [] { return cShop::getInstance(); };
     const auto scroll = [] { return dynamic_cast<cScroll*>(iScroll::getInstance()); };
@@ -1355,15 +1372,6 @@ TEST_F(ShopScreenTest, ThePhotoOpensItsLargePictureWhichAClickOrEscapeCloses)
     frames(2);
     cAnimButton* picture = shop->getPhotoPictureButton();
     ASSERT_FALSE(picture->isVisible());
-    // clickAt: a press and a release at the point, through the input and the button pass.
-    const auto clickAt = [this](const Vector2& at) {
-        world.moveCursor(Int(at.x), Int(at.y));
-        frames(1);
-        world.inputDevices().mouseButton(0, true);
-        frames(1);
-        world.inputDevices().mouseButton(0, false);
-        frames(2);
-    };
     const auto escape = [this] {
         world.inputDevices().key(Control::key::escape, true);
         world.inputDevices().key(Control::key::escape, false);
@@ -1372,16 +1380,16 @@ TEST_F(ShopScreenTest, ThePhotoOpensItsLargePictureWhichAClickOrEscapeCloses)
     // Escape with the picture put away leaves it so.
     escape();
     EXPECT_FALSE(picture->isVisible());
-    clickAt(shop->getPhotoButton()->getPosition());
+    click(shop->getPhotoButton()->getPosition());
     ASSERT_TRUE(picture->isVisible()) << "the photo opens the large picture";
-    clickAt(Vector2(picture->getPosition().x + 100, picture->getPosition().y + 60));
+    click(Vector2(picture->getPosition().x + 100, picture->getPosition().y + 60));
     EXPECT_FALSE(picture->isVisible()) << "a click on the large picture puts it away";
-    clickAt(shop->getPhotoButton()->getPosition());
+    click(shop->getPhotoButton()->getPosition());
     ASSERT_TRUE(picture->isVisible());
     escape();
     EXPECT_FALSE(picture->isVisible()) << "Escape puts the large picture away";
     // Opened again after Escape, it still closes by Escape.
-    clickAt(shop->getPhotoButton()->getPosition());
+    click(shop->getPhotoButton()->getPosition());
     ASSERT_TRUE(picture->isVisible());
     escape();
     EXPECT_FALSE(picture->isVisible());
@@ -1440,16 +1448,6 @@ protected:
             600);
         EXPECT_TRUE(stands) << "events: " << ::testing::PrintToString(events());
         return stands ? cUnlockUpgradePanel::getInstance() : nullptr;
-    }
-    // A press and release of the primary button at the point, as a player's hand gives them.
-    void click(const Vector2& at)
-    {
-        world.moveCursor(Int(at.x), Int(at.y));
-        frames(1);
-        world.inputDevices().mouseButton(0, true);
-        frames(1);
-        world.inputDevices().mouseButton(0, false);
-        frames(2);
     }
     cModule* current() const { return cApplication::getInstance()->getCurrentModule(); }
 

@@ -6,7 +6,7 @@
 #include "engine/Ui/cTextAnimButton.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
-#include "tests/src/Game/levelFixture.h"
+#include "tests/src/Tutorial/levelTipsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,52 +15,21 @@
 namespace
 {
 
-class TipsOverPauseTest : public cLevelFixture
+class TipsOverPauseTest : public cLevelTipsFixture
 {
 protected:
-    void SetUp() override
-    {
-        cTutorials::hooks = sTipHooks();
-        begin();
-        layer = std::make_unique<cModalLayer>();
-        tips = new cTutorials();
-        // As the level module runs the level: the board slides in the views' absolute step.
-        root->absoluteEnable();
-        game->absoluteEnable();
-        game->startGame(false);
-    }
-    void TearDown() override
-    {
-        delete tips;
-        layer.reset();
-        cLevelFixture::TearDown();
-    }
+    // A modal layer of the test's own.
+    void makeLayer() override { layer = std::make_unique<cModalLayer>(); }
+    void dropLayer() override { layer.reset(); }
 
-    // A frame as the program runs one: the frame driver's walk, then the tips' post-process step.
-    void frame()
+    // The tips' post-process step run directly.
+    void frame() override
     {
         frames(1);
         tips->process();
     }
-    // Frames until the tip is on show, at most the given number; whether it came.
-    Bool waitForTip(eTip tip, Int most)
-    {
-        for (Int i = 0; i < most; ++i)
-        {
-            if (tips->getCurrentTip() == tip && tips->getCurrentView() != nullptr &&
-                cModalLayer::isShowing(tips->getCurrentView()))
-                return true;
-            frame();
-        }
-        return false;
-    }
-    Bool isSeen(eTip tip) const
-    {
-        return tips->isCompleted(tip) || cPlayer::getInstance()->getTutorialShowed(static_cast<UInt>(tip));
-    }
 
     std::unique_ptr<cModalLayer> layer;
-    cTutorials* tips = nullptr;
 };
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "src/Game/cFinishLevelPanel.h"
 #include "src/Tutorial/cBlockingTip.h"
 #include "src/Tutorial/cTutorials.h"
-#include "tests/src/Game/levelFixture.h"
+#include "tests/src/Tutorial/levelTipsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +20,15 @@
 namespace
 {
 
-class TipsUnderLevelScreensTest : public cLevelFixture
+class TipsUnderLevelScreensTest : public cLevelTipsFixture
 {
 protected:
-    void SetUp() override
-    {
-        cTutorials::hooks = sTipHooks();
-        begin();
-        new cApplication();
-        tips = new cTutorials();
-        // As the level module runs the level: the board slides in the views' absolute step.
-        root->absoluteEnable();
-        game->absoluteEnable();
-        game->startGame(false);
-    }
-    void TearDown() override
-    {
-        delete tips;
-        delete cApplication::getInstance();
-        cLevelFixture::TearDown();
-    }
+    // The real application's modal layer, quit question and pause handling.
+    void makeLayer() override { new cApplication(); }
+    void dropLayer() override { delete cApplication::getInstance(); }
 
-    // A frame as the program runs one: the frame driver's walk, then the application's post-process hook, which
-    // runs the tips manager's own step.
-    void frame()
+    // The application's post-process hook runs the tips manager's own step.
+    void frame() override
     {
         frames(1);
         cApplication::postProcess(nullptr);
@@ -53,29 +38,11 @@ protected:
         for (Int i = 0; i < count; ++i)
             frame();
     }
-    Bool isShowing(eTip tip) const
-    {
-        return tips->getCurrentTip() == tip && tips->getCurrentView() != nullptr &&
-               cModalLayer::isShowing(tips->getCurrentView());
-    }
-    // Frames until the tip is on show, at most the given number; whether it came.
-    Bool waitForTip(eTip tip, Int most)
-    {
-        for (Int i = 0; i < most && !isShowing(tip); ++i)
-            frame();
-        return isShowing(tip);
-    }
-    Bool isSeen(eTip tip) const
-    {
-        return tips->isCompleted(tip) || cPlayer::getInstance()->getTutorialShowed(static_cast<UInt>(tip));
-    }
     void escape()
     {
         world.inputDevices().key(Control::key::escape, true);
         world.inputDevices().key(Control::key::escape, false);
     }
-
-    cTutorials* tips = nullptr;
 };
 
 } // namespace

@@ -65,6 +65,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -240,22 +241,10 @@ public:
         Engine::srand(7);
         world.clock().now += start;
         boot();
-        Bool running = true;
-        for (ULong i = 0; i < 100000 && running && !m_stuck && !::testing::Test::HasFatalFailure(); ++i)
-        {
-            try
-            {
-                frame();
-                running = impatientStep();
-            }
-            catch (...)
-            {
-                FAIL() << "the game threw: " << Engine::getCallStack() << "\n" << where();
-            }
-        }
-        if (m_stuck)
+        const std::optional<Bool> running = playFrames([this] { return impatientStep(); });
+        if (!running.has_value() || m_stuck)
             return;
-        ASSERT_FALSE(running) << "the story did not reach the ending and the menu: " << where();
+        ASSERT_FALSE(*running) << "the story did not reach the ending and the menu: " << where();
         const cPlayer& player = *cPlayer::getInstance();
         EXPECT_TRUE(player.getStoryComplete());
         EXPECT_EQ(m_comicsSeen.back(), 1) << "the ending comes last";
@@ -285,20 +274,10 @@ public:
         // boards.
         world.clock().now += start;
         boot();
-        Bool running = true;
-        for (ULong i = 0; i < 100000 && running && !m_stuck && !::testing::Test::HasFatalFailure(); ++i)
-        {
-            try
-            {
-                frame();
-                running = step();
-            }
-            catch (...)
-            {
-                FAIL() << "the game threw: " << Engine::getCallStack() << "\n" << where();
-            }
-        }
-        ASSERT_FALSE(running) << "the story did not reach the ending and the menu: " << where();
+        const std::optional<Bool> running = playFrames([this] { return step(); });
+        if (!running.has_value())
+            return;
+        ASSERT_FALSE(*running) << "the story did not reach the ending and the menu: " << where();
         m_syslog += world.syslog();
 
         // The story's end: every act complete, the ending comics seen, the menu running.
@@ -487,6 +466,29 @@ private:
         observe();
         ++m_frames;
     }
+
+    // Frames, each followed by the hand's step, until the step finds the story at its end (false), the hand is
+    // stuck, a check has failed fatally or 100000 frames have run; whether the story still runs. Nothing when the
+    // game threw, which fails the test fatally.
+    template <class Step> std::optional<Bool> playFrames(Step step)
+    {
+        Bool running = true;
+        for (ULong i = 0; i < 100000 && running && !m_stuck && !::testing::Test::HasFatalFailure(); ++i)
+        {
+            try
+            {
+                frame();
+                running = step();
+            }
+            catch (...)
+            {
+                failThrown();
+                return std::nullopt;
+            }
+        }
+        return running;
+    }
+    void failThrown() { FAIL() << "the game threw: " << Engine::getCallStack() << "\n" << where(); }
 
     // ---- Clicks ----
     // The pointer moved to a point of the window, where it stays over the next frames (the window sits at the
