@@ -633,7 +633,7 @@ TEST_F(MenuReadOnlyFolderTest, WhenNoListedPlayerCanBeReadOnlyANewNameLeadsOutOf
     world.withFaultyFiles().withText();
     beginWithPlayers({u"Anna", u"Bob"});
     std::map<String, String> damaged;
-    for (const String id : {"00000001", "00000002"})
+    for (const String& id : {"00000001", "00000002"})
     {
         const std::filesystem::path file = userFile(id + ".xml");
         ASSERT_FALSE(file.empty());
@@ -648,7 +648,7 @@ TEST_F(MenuReadOnlyFolderTest, WhenNoListedPlayerCanBeReadOnlyANewNameLeadsOutOf
     EXPECT_EQ(dialog->getList()->size(), 2u);
 
     for (const char* way : {"Cancel", "Close", "Escape"})
-        for (const WString field : {WString(u""), WString(u"Anna")})
+        for (const WString& field : {WString(u""), WString(u"Anna")})
         {
             SCOPED_TRACE(String(way) + " with \"" + toString(field) + "\" in the field");
             typeText(u"\b\b\b\b" + field);
