@@ -633,7 +633,7 @@ TEST_F(MenuReadOnlyFolderTest, WhenNoListedPlayerCanBeReadOnlyANewNameLeadsOutOf
     world.withFaultyFiles().withText();
     beginWithPlayers({u"Anna", u"Bob"});
     std::map<String, String> damaged;
-    for (const String& id : {"00000001", "00000002"})
+    for (const String& id : {String("00000001"), String("00000002")})
     {
         const std::filesystem::path file = userFile(id + ".xml");
         ASSERT_FALSE(file.empty());
