@@ -334,7 +334,11 @@ protected:
         // Pieces of the owned special items (levels 1 and 2) in place of plain ones of their colour.
         for (UInt placed = 0, tries = 0; placed < specials && tries < 100; ++tries)
         {
-            cItem* piece = at(cGreedyLevel::randomIndex(board->getCols()), cGreedyLevel::randomIndex(board->getRows()));
+            // The row is drawn before the column, in their own statements: the order of a call's arguments is
+            // the compiler's choice, and the boards must be the same from every build.
+            const UInt row = cGreedyLevel::randomIndex(board->getRows());
+            const UInt column = cGreedyLevel::randomIndex(board->getCols());
+            cItem* piece = at(column, row);
             const UInt level = 1 + cGreedyLevel::randomIndex(2);
             if (piece == nullptr || piece->getLevel() != 0 || piece->getBlock() != Block_Free ||
                 !board->isItemAvailable(piece->getColor(), eItemLevel(level)))
