@@ -133,6 +133,13 @@ struct sAgreement
     // Of those, the moves on which the two parted only on which lock a key opened: on the first pass on which they
     // part, each had paid the same and lies with as many locks.
     UInt keyParts = 0;
+    // The moves on which they parted on a key and the lock nearest to it that went in the same pass: the first pass
+    // on which they part is one in which the model raced a key and its lock, and the two lie with as many locks but
+    // for one a race may have opened or spared.
+    UInt raceParts = 0;
+    // The moves on which they parted only in the bar, where a crystal opened a socket: the board's bar took at most
+    // what the model's held back at that socket.
+    UInt barParts = 0;
     // The moves on which the model paid more, and less, than the board.
     UInt modelMore = 0;
     UInt modelLess = 0;
@@ -150,6 +157,8 @@ struct sAgreement
         clearedDiffers += other.clearedDiffers;
         differs += other.differs;
         keyParts += other.keyParts;
+        raceParts += other.raceParts;
+        barParts += other.barParts;
         modelMore += other.modelMore;
         modelLess += other.modelLess;
         realPaid += other.realPaid;
@@ -165,7 +174,9 @@ struct sAgreement
                std::to_string(payDiffers) + ", in the bar on " + std::to_string(barDiffers) +
                ", in what was cleared on " + std::to_string(clearedDiffers) + ", in the grid on " +
                std::to_string(gridDiffers) + "), of which " + std::to_string(keyParts) +
-               " parted on which lock a key opened; the model paid more on " + std::to_string(modelMore) +
+               " parted on which lock a key opened, " + std::to_string(raceParts) +
+               " on a key and its lock that went in the same pass and " + std::to_string(barParts) +
+               " only in the bar a crystal opened; the model paid more on " + std::to_string(modelMore) +
                " moves, less on " + std::to_string(modelLess);
     }
 };
@@ -296,11 +307,14 @@ protected:
         return false;
     }
 
-    // A pass of a move as the board came to rest after it: what the move paid so far and the grid.
+    // A pass of a move as the board came to rest after it: what the move paid so far and the grid; on the model's
+    // side, the keys it raced with their locks and what its bar held back at a socket a crystal of the pass opened.
     struct sPass
     {
         Long paid = 0;
         String grid;
+        UInt keyRaces = 0;
+        Float heldBack = 0;
     };
 
     // Frames until the board rests with no line ready, at most a minute of them; the pieces dealt meanwhile, by
@@ -334,7 +348,11 @@ protected:
         // Pieces of the owned special items (levels 1 and 2) in place of plain ones of their colour.
         for (UInt placed = 0, tries = 0; placed < specials && tries < 100; ++tries)
         {
-            cItem* piece = at(cGreedyLevel::randomIndex(board->getCols()), cGreedyLevel::randomIndex(board->getRows()));
+            // The row is drawn before the column, in their own statements: the order of a call's arguments is
+            // the compiler's choice, and the boards must be the same from every build.
+            const UInt row = cGreedyLevel::randomIndex(board->getRows());
+            const UInt column = cGreedyLevel::randomIndex(board->getCols());
+            cItem* piece = at(column, row);
             const UInt level = 1 + cGreedyLevel::randomIndex(2);
             if (piece == nullptr || piece->getLevel() != 0 || piece->getBlock() != Block_Free ||
                 !board->isItemAvailable(piece->getColor(), eItemLevel(level)))
@@ -429,7 +447,9 @@ protected:
         DEALT given = dealt;
         std::vector<sPass> modelPasses;
         model.dealFrom(&given);
-        model.afterPass = [&](Long paid) { modelPasses.push_back({paid, TextGrid::toText(model.table())}); };
+        model.afterPass = [&](const cGreedyLevel::sPassReport& pass) {
+            modelPasses.push_back({pass.paid, TextGrid::toText(model.table()), pass.keyRaces, pass.heldBack});
+        };
         const Long modelPaid = forward ? model.move(c1, r1, c2, r2) : model.move(c2, r2, c1, r1);
         model.afterPass = nullptr;
         model.dealFrom(nullptr);
@@ -460,6 +480,7 @@ protected:
         ++figures.differs;
         // The first pass on which the two part, after the grid both started from.
         Bool keyPart = false;
+        Bool racePart = false;
         String account = name + ": swap " + swap + " of\n" + grid + "\nthe board paid " + std::to_string(realPaid) +
                          " (bar " + std::to_string(Long(realBar)) + ", cleared " + realCleared.text() +
                          "), the model " + std::to_string(modelPaid) + " (bar " +
@@ -471,6 +492,11 @@ protected:
             if (real.paid == made.paid && real.grid == made.grid)
                 continue;
             keyPart = real.paid == made.paid && locks(real.grid) == locks(made.grid);
+            const Long lockScore = Long(balance->getUnblockScore(Block_Locked));
+            racePart = !keyPart && made.keyRaces > 0 &&
+                       std::abs(locks(real.grid) - locks(made.grid)) <= Long(made.keyRaces) &&
+                       std::abs(real.paid - made.paid) <= Long(made.keyRaces) * lockScore &&
+                       (real.paid - made.paid) % lockScore == 0;
             account += "\npass " + std::to_string(p + 1) + ": the board had paid " + std::to_string(real.paid) +
                        " and rests as\n" + real.grid + "\nthe model had paid " + std::to_string(made.paid) +
                        " and rests as\n" + made.grid;
@@ -479,8 +505,18 @@ protected:
         String scores;
         for (Long each : scoreList->scores)
             scores += " " + std::to_string(each);
+        // Where no pass parts them, only the bar can: a crystal that the board took before the pass's other pieces.
+        Float heldBack = 0;
+        for (const sPass& made : modelPasses)
+            heldBack += made.heldBack;
+        const Bool barPart = !payDiffers && !gridDiffers && !clearedDiffers && realBar > model.bar().value &&
+                             realBar - model.bar().value <= heldBack + 0.5f;
         if (keyPart)
             ++figures.keyParts;
+        else if (racePart)
+            ++figures.raceParts;
+        else if (barPart)
+            ++figures.barParts;
         else
             differing.push_back(account + "\nthe board's scores:" + scores);
         return true;

@@ -201,8 +201,18 @@ public:
     };
     void dealFrom(std::vector<std::vector<sDealt>>* columns) { m_dealt = columns; }
 
-    // Called after each pass of a move (its matches run, paid, fallen and refilled) with what the move paid so far.
-    std::function<void(Long)> afterPass;
+    // A pass of a move as it ended (its matches run, paid, fallen and refilled): what the move paid so far, and what
+    // of the pass the board may have done in another order, as its pieces go in an order the model does not know and
+    // its refill deals while they go: the keys that raced a lock (see openLocks), and what the bar held back at a
+    // socket that a crystal of the same pass opened (the board's crystal may arrive before the pass's other pieces
+    // go, and the bar then takes them).
+    struct sPassReport
+    {
+        Long paid = 0;
+        UInt keyRaces = 0;
+        Float heldBack = 0;
+    };
+    std::function<void(const sPassReport&)> afterPass;
 
     cCellTable& table() { return m_table; }
     sBar& bar() { return m_bar; }
@@ -573,7 +583,11 @@ private:
             for (const sLevelUp& up : levelUps)
                 if (up.cell->getItem() == nullptr)
                     place(up.cell, up.color, up.level);
-            outcome.score += openLocks(outcome.keys, before);
+            const sKeysOpened opened = openLocks(outcome.keys, before);
+            outcome.score += opened.score;
+            const Float room = m_bar.gate() - m_bar.value;
+            const Float heldBack =
+                outcome.crystals > 0 && !m_bar.closed.empty() ? std::max(Float(outcome.score) - room, 0.0f) : 0.0f;
             m_bar.add(Float(outcome.score));
             paid += outcome.score;
             for (UInt k = 0; k < outcome.crystals && !m_bar.closed.empty(); ++k)
@@ -583,9 +597,11 @@ private:
                 paid += Long(m_balance.getCrystalScore());
             }
             m_table.fall();
+            const UInt locks = lockCount();
             refill(false);
+            const UInt races = opened.races + (lockCount() > locks ? opened.lockless : 0);
             if (afterPass)
-                afterPass(paid);
+                afterPass({paid, races, heldBack});
         }
         return paid;
     }
@@ -688,10 +704,21 @@ private:
     // which pays the lock's unblock score. The keys that an explosion or a bolt took go as the pieces around them
     // do, so each flies to a lock that lay on the board as the pass began and is lost with it when the pass took that
     // lock too; the keys of the matches' own pieces go after them, to the locks left.
+    // On the board the pieces of a pass go in an order the model does not know, and its refill deals while they go.
+    // The keys that race a lock are counted: a key of which a lock as near as any unclaimed one, as the pass began,
+    // went in the pass (there the key may open that lock before it goes, and the piece freed stays), and a key that
+    // found no lock (there it may find one the pass's refill dealt); the second kind is counted by the caller, who
+    // knows whether the refill dealt a lock.
     using KEYS = std::vector<std::pair<const cBasicCell*, Bool>>;
-    Long openLocks(const KEYS& keys, const std::vector<sPiece>& before)
+    struct sKeysOpened
     {
         Long score = 0;
+        UInt races = 0;
+        UInt lockless = 0;
+    };
+    sKeysOpened openLocks(const KEYS& keys, const std::vector<sPiece>& before)
+    {
+        sKeysOpened opened;
         std::vector<const sPiece*> claimed;
         for (const Bool matched : {false, true})
             for (const auto& [key, inMatch] : keys)
@@ -700,30 +727,56 @@ private:
                     continue;
                 const sPiece* nearest = nullptr;
                 Long best = 0;
+                // The nearest unclaimed lock as the pass began, and whether it, or one as near, went in the pass.
+                Long bestAny = -1;
+                Bool raced = false;
                 for (const sPiece& piece : before)
                 {
-                    const Bool left = piece.cell->getItem() == piece.item && piece.item->getBlock() == Block_Locked;
-                    if (piece.block != Block_Locked || (matched && !left) ||
+                    if (piece.block != Block_Locked ||
                         std::find(claimed.begin(), claimed.end(), &piece) != claimed.end())
                         continue;
                     const Long dx = Long(piece.cell->getColumn()) - Long(key->getColumn());
                     const Long dy = Long(piece.cell->getRow()) - Long(key->getRow());
-                    if (nearest == nullptr || dx * dx + dy * dy < best)
+                    const Long distance = dx * dx + dy * dy;
+                    const Bool gone = piece.cell->getItem() != piece.item;
+                    if (bestAny < 0 || distance < bestAny)
+                    {
+                        bestAny = distance;
+                        raced = gone;
+                    }
+                    else if (distance == bestAny)
+                        raced = raced || gone;
+                    const Bool left = !gone && piece.item->getBlock() == Block_Locked;
+                    if (matched && !left)
+                        continue;
+                    if (nearest == nullptr || distance < best)
                     {
                         nearest = &piece;
-                        best = dx * dx + dy * dy;
+                        best = distance;
                     }
                 }
+                opened.races += raced ? 1 : 0;
                 if (nearest == nullptr)
+                {
+                    ++opened.lockless;
                     continue;
+                }
                 claimed.push_back(nearest);
                 if (cBasicItem* lock = nearest->cell->getItem(); lock != nullptr && lock == nearest->item)
                 {
                     lock->setBlock(Block_Free);
-                    score += Long(m_balance.getUnblockScore(Block_Locked));
+                    opened.score += Long(m_balance.getUnblockScore(Block_Locked));
                 }
             }
-        return score;
+        return opened;
+    }
+
+    UInt lockCount() const
+    {
+        UInt locks = 0;
+        for (const cBasicCell* cell : m_table.getCells())
+            locks += cell->getItem() != nullptr && cell->getItem()->getBlock() == Block_Locked ? 1 : 0;
+        return locks;
     }
 
     // New records in the empty cells: random colours that make no ready match, blockers up to the act's share (on
