@@ -771,6 +771,7 @@ private:
         return opened;
     }
 
+    // The locks on the table now.
     UInt lockCount() const
     {
         UInt locks = 0;

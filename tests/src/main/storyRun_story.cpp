@@ -844,14 +844,15 @@ private:
         cButtonPrototype::Process();
         return taken;
     }
-    // The pointer onto the button, and a press and its release of the primary button there, read by the next
+    // The pointer onto the point, and a press and its release of the primary button there, read by the next
     // frame's input.
-    void pressOn(cButtonPrototype& button)
+    void pressAt(const Vector2& point)
     {
-        pointAt(button.getPosition());
+        pointAt(point);
         m_devices->mouseButton(0, true);
         m_devices->mouseButton(0, false);
     }
+    void pressOn(cButtonPrototype& button) { pressAt(button.getPosition()); }
 
     // What can be pressed on the screen, by kind: the panels' buttons that answer them, the screen's own button that
     // leads on, and the board's pieces. Without a button, the press goes to the screen, anywhere.
@@ -1050,9 +1051,7 @@ private:
                     if (press.button == nullptr)
                     {
                         const cGraphics* graphics = cGraphics::getInstance();
-                        pointAt(Vector2(Float(graphics->getWidth()) / 2, Float(graphics->getHeight()) / 2));
-                        m_devices->mouseButton(0, true);
-                        m_devices->mouseButton(0, false);
+                        pressAt(Vector2(Float(graphics->getWidth()) / 2, Float(graphics->getHeight()) / 2));
                     }
                     else if (auto* snake = dynamic_cast<cSnakeItem*>(press.button))
                     {
