@@ -128,6 +128,23 @@ protected:
         world.inputDevices().mouseButton(0, false);
         frames(1);
     }
+    // A key pressed and released in the next frame's buffer, and that frame.
+    void pressKey(eControl key)
+    {
+        world.inputDevices().key(key, true);
+        world.inputDevices().key(key, false);
+        frames(1);
+    }
+    // The player list left (or not) by Close, Cancel or Escape.
+    void leaveListBy(const String& way, cScrollableSelectProfile* dialog)
+    {
+        if (way == "Close")
+            clickOn(dialog->getExitButton());
+        else if (way == "Cancel")
+            clickOn(dialog->getCancelButton());
+        else
+            pressKey(Control::key::escape);
+    }
     void pointAt(const cControl* control)
     {
         Vector2 screen;
@@ -652,16 +669,7 @@ TEST_F(MenuReadOnlyFolderTest, WhenNoListedPlayerCanBeReadOnlyANewNameLeadsOutOf
         {
             SCOPED_TRACE(String(way) + " with \"" + toString(field) + "\" in the field");
             typeText(u"\b\b\b\b" + field);
-            if (String(way) == "Cancel")
-                clickOn(dialog->getCancelButton());
-            else if (String(way) == "Close")
-                clickOn(dialog->getExitButton());
-            else
-            {
-                world.inputDevices().key(Control::key::escape, true);
-                world.inputDevices().key(Control::key::escape, false);
-                frames(1);
-            }
+            leaveListBy(way, dialog);
             frames(8);
             ASSERT_EQ(cScrollableSelectProfile::getInstance(), dialog);
             EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
@@ -708,12 +716,7 @@ TEST_P(MenuDamagedPlayerAnswerTest, TheFirstClickOnARowOfTheListThatComesBackTak
     if (way == "Click")
         clickOn(notice->getYesButton());
     else
-    {
-        const eControl key = way == "Return" ? Control::key::enter : Control::key::escape;
-        world.inputDevices().key(key, true);
-        world.inputDevices().key(key, false);
-        frames(1);
-    }
+        pressKey(way == "Return" ? Control::key::enter : Control::key::escape);
     ASSERT_TRUE(runUntil([] { return questions().empty(); }));
     ASSERT_TRUE(runUntil([&] { return dialog->isVisible() && dialog->isEnabled(); }));
     frames(4);
@@ -842,16 +845,7 @@ TEST_F(MenuModuleTest, AfterADeletionThePlayerListStillLeavesByCloseCancelOrEsca
         EXPECT_EQ(dialog->getNameEdit()->getText(), u"Ann");
         pointAt(dialog->getExitButton());
         EXPECT_EQ(dialog->getExitButton()->getState(), BS_HOVER);
-        if (String(way) == "Close")
-            clickOn(dialog->getExitButton());
-        else if (String(way) == "Cancel")
-            clickOn(dialog->getCancelButton());
-        else
-        {
-            world.inputDevices().key(Control::key::escape, true);
-            world.inputDevices().key(Control::key::escape, false);
-            frames(1);
-        }
+        leaveListBy(way, dialog);
         ASSERT_TRUE(runUntil(dialogGone, 20));
         EXPECT_TRUE(mainMenu->isEnabled());
         EXPECT_EQ(cProfile::getInstance()->m_user, u"Ann");
