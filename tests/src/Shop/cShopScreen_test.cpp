@@ -34,6 +34,7 @@
 #include "src/Tutorial/cTutorials.h"
 #include "tests/src/Common/shellFixture.h"
 #include "tests/support/buildPaths.h"
+#include "tests/support/takesPress.h"
 
 #include <gtest/gtest.h>
 
@@ -163,17 +164,6 @@ protected:
         frames(1);
         world.inputDevices().mouseButton(0, false);
         frames(2);
-    }
-
-    // Whether a press of the primary button on the button would reach it: the button pass, run with the pointer
-    // there, hovers only the button a press would go to.
-    Bool takesPress(cButtonPrototype* button)
-    {
-        if (button == nullptr || !button->isVisible() || button->isLocked())
-            return false;
-        world.logic().getCursorPosition() = button->getPosition();
-        cButtonPrototype::Process();
-        return button->getState() == Engine::BS_HOVER;
     }
 
     Bool buttonsLocked(cShop* shop)

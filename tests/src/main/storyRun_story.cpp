@@ -51,6 +51,7 @@
 #include "src/main/initializeAll.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TextGrid.h"
+#include "tests/support/takesPress.h"
 
 #include <gtest/gtest.h>
 
@@ -827,23 +828,6 @@ private:
     }
 
     // ---- The impatient hand: whatever takes a press is pressed as soon as it does ----
-    // Whether a press of the primary button at the button's place would reach it now: the button pass, run with
-    // the pointer there, hovers only the button the press would go to (the topmost window's, none beneath a window
-    // that covers it, none that is locked or disabled). The look leaves the pointer where it was, so that looking
-    // opens no piece's help cloud.
-    Bool takesPress(cButtonPrototype* button)
-    {
-        if (button == nullptr || !cView::isValid(button) || !button->isVisible() || !button->isEnabled() ||
-            button->isLocked())
-            return false;
-        const Vector2 rest = cLogic::getInstance()->getCursorPosition();
-        pointAt(button->getPosition());
-        cButtonPrototype::Process();
-        const Bool taken = cView::isValid(button) && button->getState() == Engine::BS_HOVER;
-        pointAt(rest);
-        cButtonPrototype::Process();
-        return taken;
-    }
     // The pointer onto the point, and a press and its release of the primary button there, read by the next
     // frame's input.
     void pressAt(const Vector2& point)
