@@ -21,10 +21,7 @@ protected:
     void layShown()
     {
         lay(oneMove);
-        parent->show();
-        parent->enable();
-        board->show();
-        board->enable();
+        showBoard();
     }
 
     // The input half of a frame with the pointer at a place, then the board's, the tip view's and the tips' steps.

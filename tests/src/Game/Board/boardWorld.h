@@ -252,6 +252,15 @@ protected:
                 }
     }
 
+    // The board and the view it stands in shown and in play, as the level's screen has them.
+    void showBoard()
+    {
+        parent->show();
+        parent->enable();
+        board->show();
+        board->enable();
+    }
+
     void drop()
     {
         board = nullptr;

@@ -112,7 +112,9 @@ TEST_F(BlockerRefusalTest, ASwapOntoAPieceThatNeverMovesNudgesThePieceAndLetsItG
         }
         settle();
         if (c.answer == TradeBack)
+        {
             EXPECT_GE(tradeCues(), 1);
+        }
         EXPECT_EQ(piece->getPosition(), home);
         EXPECT_EQ(board->getSelectedItem(), c.answer == None ? piece : nullptr);
         EXPECT_EQ(game->steps, 0);

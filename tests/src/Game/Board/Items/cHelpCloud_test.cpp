@@ -178,10 +178,7 @@ protected:
     {
         tips->clear();
         lay(grid);
-        parent->show();
-        parent->enable();
-        board->show();
-        board->enable();
+        showBoard();
         bound = at<cCagedItem>(1, 1);
         ASSERT_NE(bound, nullptr);
         ASSERT_NE(bound->getHelpCloud(), nullptr);
@@ -437,13 +434,6 @@ protected:
         shippedBoard = true;
         cBoardItemsFixture::SetUp();
     }
-    void show()
-    {
-        parent->show();
-        parent->enable();
-        board->show();
-        board->enable();
-    }
     void driverFrames(Int count)
     {
         timer->step = 1.0f / 60;
@@ -473,7 +463,7 @@ TEST_F(HelpCloudOnTheShippedBoardTest, EveryCloudOpensWholeInsideTheWindowWherev
             grid += c < 7 ? " " : (r < 7 ? " / " : "");
         }
     lay(grid);
-    show();
+    showBoard();
     const Float width = Float(world.graphics().getWidth());
     const Float height = Float(world.graphics().getHeight());
     ASSERT_EQ(width, 800);

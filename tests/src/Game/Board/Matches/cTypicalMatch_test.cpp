@@ -234,10 +234,7 @@ protected:
     void layShown(const String& grid)
     {
         lay(grid);
-        parent->show();
-        parent->enable();
-        board->show();
-        board->enable();
+        showBoard();
     }
 
     void drawFrames(Int count)
