@@ -311,8 +311,24 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
             ASSERT_EQ(questions().size(), 1u);
             auto* question = static_cast<cYesNo*>(questions().front());
             EXPECT_EQ(question->getText()->getText(), c.question);
-            // Forty seconds later the question still stands and the level still waits: no cue, no play.
-            frames(320);
+            // Forty seconds later the question still stands and the level still waits: no cue, no play, and on
+            // every frame the count-down stands beneath the question dimmed and still on its 3 (the first frame on
+            // which it does not is told).
+            const cStartLevelCounter* counter = game->getStartCounter();
+            Bool told = false;
+            for (Int i = 0; i < 320; ++i)
+            {
+                const Bool held = counter->isVisible() && !counter->isEnabled() && counter->getAlpha() == 0.4f &&
+                                  counter->getAnimFrame() == 0;
+                if (!held && !told)
+                {
+                    told = true;
+                    EXPECT_TRUE(held) << "frame " << i << ": count-down shown " << counter->isVisible() << ", enabled "
+                                      << counter->isEnabled() << ", alpha " << counter->getAlpha() << ", number "
+                                      << counter->getAnimFrame();
+                }
+                frames(1);
+            }
             ASSERT_EQ(questions().size(), 1u);
             EXPECT_FALSE(board->isPlaying());
             EXPECT_FALSE(game->isPlayEnabled());
