@@ -1,6 +1,7 @@
 #include "src/Game/cGameModule.h"
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/cProgressRadial.h"
 #include "engine/stores/cProfile.h"
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
@@ -184,6 +185,66 @@ TEST_F(GameModuleTest, LeavingDiscardsTheScreensAndTheNextEntryContinuesTheSaved
     EXPECT_EQ(game->getProgressBar()->getProgress(), 50.0f);
     EXPECT_EQ(game->getScore(), 50);
     leave();
+}
+
+// The column beside the board as one line: the level's number and goal, the number in the rings and the word under
+// it, each ring shown or not with its fill, and the crystals to collect.
+String sidePanel(const cGame& game)
+{
+    const cTimeBar* bar = game.getTimeBar();
+    String line = toString(game.getLevelText()->getText()) + " | " + toString(game.getGoalText()->getText()) + " | " +
+                  toString(bar->getTimeText()->getText()) + " " + toString(game.getMovesText()->getText()) + " |";
+    for (const cProgressRadial* ring : {bar->getGoldRing(), bar->getSilverRing(), bar->getBronzeRing()})
+        line += ring->isOwnVisible() ? " " + std::to_string(cTimeBar::fillOf(ring)) : String(" -");
+    return line + " | crystals " + toString(game.getCrystalsText()->getText());
+}
+
+// The level screen shows as the fade from black begins, and the level starts when the fade ends: from the fade's
+// first frame the column shows the level that starts then, as it stands when it starts, whether a new level or a
+// saved one continued (three moves played in it).
+TEST_F(GameModuleTest, TheColumnShowsTheLevelsOwnGoalAndMovesFromTheFadesFirstFrame)
+{
+    world.withText();
+    world.start();
+    const std::pair<const char*, Int> rows[] = {{"a new level", 0}, {"a saved level continued", 3}};
+    for (const auto& [name, played] : rows)
+    {
+        SCOPED_TRACE(name);
+        application->startModule(module);
+        std::vector<String> fade;
+        for (Int i = 0; i < 200 && module->getStatus() != eModuleStatus::Running; ++i)
+        {
+            frames(1);
+            if (module->getStatus() == eModuleStatus::Prepared && cGame::getInstance()->isVisible())
+                fade.push_back(sidePanel(*cGame::getInstance()));
+        }
+        ASSERT_EQ(module->getStatus(), eModuleStatus::Running);
+        ASSERT_FALSE(fade.empty()) << "no frame of the fade";
+        cGame* game = cGame::getInstance();
+        const String started = sidePanel(*game);
+        const auto differs =
+            std::find_if(fade.begin(), fade.end(), [&](const String& seen) { return seen != started; });
+        EXPECT_TRUE(differs == fade.end())
+            << "frame " << (differs - fade.begin()) << " of " << fade.size() << " of the fade shows \""
+            << (differs != fade.end() ? *differs : String()) << "\"; the level starts with \"" << started << "\"";
+        const cBalance* balance = cBalance::getInstance();
+        EXPECT_EQ(game->getGoalText()->getText(),
+                  u"of " + toWString(static_cast<Int>(balance->getCurrentWinScores())) + u" to win");
+        EXPECT_EQ(game->getTimeBar()->value, balance->getStartTime() - static_cast<Float>(played));
+        if (played == 0)
+        {
+            // Three moves played, then the level is saved and left.
+            cBoard* board = cBoard::getInstance();
+            for (Int i = 0; i < 400 && !board->isPlaying(); ++i)
+                frames(1);
+            ASSERT_TRUE(board->isPlaying());
+            for (Int move = 0; move < 3; ++move)
+                game->decStep();
+            game->saveGame();
+            ASSERT_TRUE(cGame::isSaveGameExist());
+        }
+        leave();
+    }
 }
 
 // A won level leaves no save to continue: the level that the player's save wrote while it played (as a pause
