@@ -189,7 +189,7 @@ TEST_F(GameModuleTest, LeavingDiscardsTheScreensAndTheNextEntryContinuesTheSaved
 
 // The column beside the board as one line: the level's number and goal, the number in the rings and the word under
 // it, each ring shown or not with its fill, and the crystals to collect.
-String sidePanel(const cGame& game)
+String columnLine(const cGame& game)
 {
     const cTimeBar* bar = game.getTimeBar();
     String line = toString(game.getLevelText()->getText()) + " | " + toString(game.getGoalText()->getText()) + " | " +
@@ -216,12 +216,12 @@ TEST_F(GameModuleTest, TheColumnShowsTheLevelsOwnGoalAndMovesFromTheFadesFirstFr
         {
             frames(1);
             if (module->getStatus() == eModuleStatus::Prepared && cGame::getInstance()->isVisible())
-                fade.push_back(sidePanel(*cGame::getInstance()));
+                fade.push_back(columnLine(*cGame::getInstance()));
         }
         ASSERT_EQ(module->getStatus(), eModuleStatus::Running);
         ASSERT_FALSE(fade.empty()) << "no frame of the fade";
         cGame* game = cGame::getInstance();
-        const String started = sidePanel(*game);
+        const String started = columnLine(*game);
         const auto differs =
             std::find_if(fade.begin(), fade.end(), [&](const String& seen) { return seen != started; });
         EXPECT_TRUE(differs == fade.end())
