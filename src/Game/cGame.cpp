@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -468,9 +469,9 @@ void tellLevelRefused(cGame& game, Bool setAside)
 }
 } // namespace
 
-void cGame::startGame(Bool continueSaved)
+void cGame::prepareGame(Bool continueSaved)
 {
-    Engine::guard("void cGame::startGame(bool _continueSaved)", [&] {
+    Engine::guard("void cGame::prepareGame(bool _continueSaved)", [&] {
         const Bool continuing = continueSaved && isSaveGameExist();
         cBalance* balance = cBalance::getInstance();
         cPlayer* player = cPlayer::getInstance();
@@ -496,7 +497,6 @@ void cGame::startGame(Bool continueSaved)
         m_timeBar->setRunning(true);
         m_timeBar->setTime(balance != nullptr ? balance->getStartTime() : 0.0f);
         m_timeBar->disable();
-        updateMovesCaption();
         m_menuButton->enable();
         m_buyStepsButton->enable();
         m_progressBar->setProgress(0);
@@ -505,28 +505,43 @@ void cGame::startGame(Bool continueSaved)
         if (balance != nullptr)
             for (Float at : balance->getCrystals())
                 m_progressBar->putCrystal(at * m_progressBar->getAim());
-        updateLevelCaption();
-        cBoard* board = cBoard::getInstance();
+        m_prepared = ePrepared::fresh;
         if (continuing)
         {
             const eSaveRead read = readSave();
             if (read != eSaveRead::loaded)
             {
                 // A save that was refused has gone from its name (set aside, or passed over where it could not
-                // be moved); one that could not be opened is still there and only logged.
-                startGame(false);
+                // be moved); one that could not be opened is still there and only logged. A new level takes its
+                // place, and the player learns of the refusal as it happens.
+                prepareGame(false);
                 if (read != eSaveRead::notOpened)
                     tellLevelRefused(*this, read == eSaveRead::setAside);
                 return;
             }
-            if (board != nullptr)
-                board->fillLoad();
+            m_prepared = ePrepared::continued;
         }
-        else if (board != nullptr)
-            board->fillRandom(true);
-        if (board != nullptr)
-            board->fadeBoard(true);
+        // The column shows the level as it will start: its goal, its moves in the rings with their word, its score.
+        updateLevelCaption();
+        updateMovesCaption();
         setScoreAndUpdate(static_cast<Long>(std::trunc(m_progressBar->getProgress())));
+    });
+}
+
+void cGame::startGame(Bool continueSaved)
+{
+    Engine::guard("void cGame::startGame(bool _continueSaved)", [&] {
+        if (m_prepared == ePrepared::none)
+            prepareGame(continueSaved);
+        const ePrepared prepared = std::exchange(m_prepared, ePrepared::none);
+        if (cBoard* board = cBoard::getInstance())
+        {
+            if (prepared == ePrepared::continued)
+                board->fillLoad();
+            else
+                board->fillRandom(true);
+            board->fadeBoard(true);
+        }
         m_startCuePending = true;
         m_startCounter->start(&cGame::OnCounterFinish, this);
         // A level that starts while a window holds the screen (the quit question asked as the screen faded in)

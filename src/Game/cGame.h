@@ -63,8 +63,13 @@ public:
     virtual void takeCrystal();
     // Sets up the bars and the board (from the save when continuing and the save reads back, else a new stage) and
     // starts the count-down. A save that is refused is told in a notice, the new level waiting for its OK; a level
-    // started while a window holds the screen waits beneath it the same way.
+    // started while a window holds the screen waits beneath it the same way. A level prepared before is the one
+    // started, whatever is asked.
     virtual void startGame(Bool continueSaved);
+    // The first half of startGame, for a screen that shows before its level starts: the stage is chosen, the save
+    // read when continuing (a refused one told at once), and the bars and the column show the level as it will
+    // start. Nothing plays yet.
+    void prepareGame(Bool continueSaved);
     // Lets the board settle and finish unless it is starting; the save goes.
     virtual void finishGame();
     // Reads the save; a broken one is logged, moved aside (or, when it cannot be moved, left where it is and passed
@@ -132,6 +137,14 @@ private:
         leftInPlace
     };
     eSaveRead readSave();
+    // The level prepareGame set up for the next startGame: none, a new one, or a saved one read back.
+    enum class ePrepared
+    {
+        none,
+        fresh,
+        continued
+    };
+    ePrepared m_prepared = ePrepared::none;
     // What taking the level into play or out of it changes: the moves' clock, the board's slide, the buy-steps
     // button and the looping sounds.
     void applyPlay(Bool playing);

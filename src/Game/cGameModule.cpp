@@ -90,6 +90,9 @@ void cGameModule::onPrepared()
     cModule::onPrepared();
     if (cGame* game = cGame::getInstance())
     {
+        // The screen shows as the fade from black begins, and the level starts as it ends: the column shows the
+        // level's own goal and moves from the fade's first frame.
+        game->prepareGame(cGame::isSaveGameExist());
         game->show();
         // The board's slides run in the views' absolute step, which goes on while the screen is paused: the
         // module and the screen take part in it, so the board can slide in.

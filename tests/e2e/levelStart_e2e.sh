@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# A level that starts over a damaged level save, and the save of a won level, as a player meets them. A player who
-# has seen every tip, at the first stage of the story, holds a level save of a board of two rows, which the board of
-# the game refuses. Play asks to continue it; Yes brings the notice that the level in play could not be read and a
-# copy was kept, over the new level, which waits: ten seconds of program time later the notice still stands, the
-# board does not play, the start cue has not sounded and the count-down stands dimmed on its "3". The window closed
-# over the notice asks to quit; its No brings the notice back, over a level that still waits as long again. The
-# notice's OK (Return) starts the new level whole: the cue sounds, the count-down runs 3, 2, 1 and Go from then on,
-# read from the state and its "3" seen in the frame, with the words of the goal and the score by the bar; the board
-# plays and comes to rest with every cell filled, and a swap that lines up three costs one move and scores. A minimise then saves the level in play; resumed from the pause menu, the level is played on to the
-# win, after which no level save is left. The window is closed (Yes), and the program started again leads Play to
-# the shop without asking to continue. The damaged file was kept aside whole.
+# A level that starts over a damaged level save, and the save of a won level, as a player meets them. A player who has
+# seen every tip, at the first stage of the story, holds a level save of a board of two rows, which the board of the
+# game refuses. Play asks to continue it; Yes fades the level screen in, its column showing the new level's goal and
+# moves from the fade's first frame, and brings the notice that the level in play could not be read and a copy was kept,
+# over the new level, which waits: ten seconds of program time later the notice still stands, the board does not play,
+# the start cue has not sounded and the count-down stands dimmed on its "3". The window closed over the notice asks to
+# quit; its No brings the notice back, over a level that still waits as long again. The notice's OK (Return) starts the
+# new level whole: the cue sounds, the count-down runs 3, 2, 1 and Go from then on, read from the state and its "3" seen
+# in the frame, with the words of the goal and the score by the bar; the board plays and comes to rest with every cell
+# filled, and a swap that lines up three costs one move and scores. A minimise then saves the level in play; resumed
+# from the pause menu, the level is played on to the win, after which no level save is left. The window is closed (Yes),
+# and the program started again leads Play to the shop without asking to continue. The damaged file was kept aside
+# whole.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -61,7 +63,18 @@ click_button play
 wait_state 1200 " cYesNo:CONTINUE_QUESTION( |$)" "the question to continue"
 cues_heard >/dev/null
 click_button yes
+# The screen fades in from black, and the level (here a new one, the save refused) starts as the fade ends: from the
+# fade's first frame the column shows that level's goal and moves as they stand once it has started.
+wait_state 1200 "^module game Prepared && ^sidebar " "the level screen fading in"
+state
+fading=$(state_line sidebar)
+echo "fading in: $fading"
 wait_state 1200 "^module game Running && ^views .* cYesNo:LEVEL_SAVE_CORRUPTED( |$)" "the notice over the level"
+state
+[ "$(state_line sidebar)" = "$fading" ] ||
+    fail "the column changed as the level started: \"$fading\" in the fade, \"$(state_line sidebar)\" after"
+aim=$(board_value aim)
+[[ "$aim" -gt 1 && "$fading" == *" $aim "* ]] || fail "the fade showed a goal other than the level's $aim: $fading"
 wait_state 600 "^button yes " "the notice's OK button"
 
 # The notice stands over the waiting level.

@@ -502,6 +502,9 @@ void writeBoard(std::vector<std::string>& lines)
     if (game != nullptr && game->isVisible() && game->getLevelScoreText() != nullptr && game->getScoreText() != nullptr)
         lines.push_back("column level " + shownText(*game->getLevelScoreText()) + " total " +
                         shownText(*game->getScoreText()));
+    if (game != nullptr && game->isVisible() && game->getTimeBar() != nullptr)
+        lines.push_back("sidebar " + shownText(*game->getTimeBar()->getTimeText()) + " " +
+                        shownText(*game->getMovesText()) + " | " + shownText(*game->getGoalText()));
     if (game != nullptr && game->isVisible())
     {
         if (const cStartLevelCounter* counter = game->getStartCounter(); counter != nullptr && counter->isVisible())

@@ -34,6 +34,8 @@
 //   board STATE rest|busy score S moves M aim A
 //   column level L total T    the level screen's column while it shows: the texts of the level's score and of the
 //                             game's total, as they read
+//   sidebar N WORDS | GOAL    the level screen's column while it shows: the number in the moves' rings and the
+//                             words under it, then the line of the level's goal, as they read
 //   counter N running|held    the level's count-down while it shows: the number on show (3, 2, 1, Go) and
 //                             whether it runs at full strength or stands dimmed and still
 //   countdown N ...           the numbers the count-down showed running, in order, since it last came into view

@@ -1,6 +1,7 @@
 #include "src/Game/cGameModule.h"
 
 #include "engine/Ui/MultilineTextBox/cMultilineText.h"
+#include "engine/Ui/cProgressRadial.h"
 #include "engine/stores/cProfile.h"
 #include "engine/text/cTextLine.h"
 #include "engine/text/conversions.h"
@@ -186,6 +187,66 @@ TEST_F(GameModuleTest, LeavingDiscardsTheScreensAndTheNextEntryContinuesTheSaved
     leave();
 }
 
+// The column beside the board as one line: the level's number and goal, the number in the rings and the word under
+// it, each ring shown or not with its fill, and the crystals to collect.
+String columnLine(const cGame& game)
+{
+    const cTimeBar* bar = game.getTimeBar();
+    String line = toString(game.getLevelText()->getText()) + " | " + toString(game.getGoalText()->getText()) + " | " +
+                  toString(bar->getTimeText()->getText()) + " " + toString(game.getMovesText()->getText()) + " |";
+    for (const cProgressRadial* ring : {bar->getGoldRing(), bar->getSilverRing(), bar->getBronzeRing()})
+        line += ring->isOwnVisible() ? " " + std::to_string(cTimeBar::fillOf(ring)) : String(" -");
+    return line + " | crystals " + toString(game.getCrystalsText()->getText());
+}
+
+// The level screen shows as the fade from black begins, and the level starts when the fade ends: from the fade's
+// first frame the column shows the level that starts then, as it stands when it starts, whether a new level or a
+// saved one continued (three moves played in it).
+TEST_F(GameModuleTest, TheColumnShowsTheLevelsOwnGoalAndMovesFromTheFadesFirstFrame)
+{
+    world.withText();
+    world.start();
+    const std::pair<const char*, Int> rows[] = {{"a new level", 0}, {"a saved level continued", 3}};
+    for (const auto& [name, played] : rows)
+    {
+        SCOPED_TRACE(name);
+        application->startModule(module);
+        std::vector<String> fade;
+        for (Int i = 0; i < 200 && module->getStatus() != eModuleStatus::Running; ++i)
+        {
+            frames(1);
+            if (module->getStatus() == eModuleStatus::Prepared && cGame::getInstance()->isVisible())
+                fade.push_back(columnLine(*cGame::getInstance()));
+        }
+        ASSERT_EQ(module->getStatus(), eModuleStatus::Running);
+        ASSERT_FALSE(fade.empty()) << "no frame of the fade";
+        cGame* game = cGame::getInstance();
+        const String started = columnLine(*game);
+        const auto differs =
+            std::find_if(fade.begin(), fade.end(), [&](const String& seen) { return seen != started; });
+        EXPECT_TRUE(differs == fade.end())
+            << "frame " << (differs - fade.begin()) << " of " << fade.size() << " of the fade shows \""
+            << (differs != fade.end() ? *differs : String()) << "\"; the level starts with \"" << started << "\"";
+        const cBalance* balance = cBalance::getInstance();
+        EXPECT_EQ(game->getGoalText()->getText(),
+                  u"of " + toWString(static_cast<Int>(balance->getCurrentWinScores())) + u" to win");
+        EXPECT_EQ(game->getTimeBar()->value, balance->getStartTime() - static_cast<Float>(played));
+        if (played == 0)
+        {
+            // Three moves played, then the level is saved and left.
+            cBoard* board = cBoard::getInstance();
+            for (Int i = 0; i < 400 && !board->isPlaying(); ++i)
+                frames(1);
+            ASSERT_TRUE(board->isPlaying());
+            for (Int move = 0; move < 3; ++move)
+                game->decStep();
+            game->saveGame();
+            ASSERT_TRUE(cGame::isSaveGameExist());
+        }
+        leave();
+    }
+}
+
 // A won level leaves no save to continue: the level that the player's save wrote while it played (as a pause
 // writes it) is gone once the level is won, the player's save at the finish panel (as the game closes) writes none,
 // and the next entry starts a new level.
@@ -311,8 +372,24 @@ TEST_F(GameModuleTest, ANewLevelStartsWhateverCameBeforeItsFirstMove)
             ASSERT_EQ(questions().size(), 1u);
             auto* question = static_cast<cYesNo*>(questions().front());
             EXPECT_EQ(question->getText()->getText(), c.question);
-            // Forty seconds later the question still stands and the level still waits: no cue, no play.
-            frames(320);
+            // Forty seconds later the question still stands and the level still waits: no cue, no play, and on
+            // every frame the count-down stands beneath the question dimmed and still on its 3 (the first frame on
+            // which it does not is told).
+            const cStartLevelCounter* counter = game->getStartCounter();
+            Bool told = false;
+            for (Int i = 0; i < 320; ++i)
+            {
+                const Bool held = counter->isVisible() && !counter->isEnabled() && counter->getAlpha() == 0.4f &&
+                                  counter->getAnimFrame() == 0;
+                if (!held && !told)
+                {
+                    told = true;
+                    EXPECT_TRUE(held) << "frame " << i << ": count-down shown " << counter->isVisible() << ", enabled "
+                                      << counter->isEnabled() << ", alpha " << counter->getAlpha() << ", number "
+                                      << counter->getAnimFrame();
+                }
+                frames(1);
+            }
             ASSERT_EQ(questions().size(), 1u);
             EXPECT_FALSE(board->isPlaying());
             EXPECT_FALSE(game->isPlayEnabled());

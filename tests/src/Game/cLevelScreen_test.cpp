@@ -78,6 +78,53 @@ TEST_F(LevelScreen, TheProgressBarGatesTheScoreAtItsClosedSockets)
     EXPECT_TRUE(std::isfinite(level.y));
 }
 
+TEST_F(LevelScreen, TheBarsNumbersStandTheirTimeThenFadeOutAndGo)
+{
+    // The goal and the score beside the bar, each under its word, show as the level takes play and again with each
+    // score. At the layout's hide speed of 1 they stand three seconds of frame time: at full strength for the first
+    // two, fading over the last, then gone until the next score.
+    begin();
+    game->show();
+    game->enable();
+    cProgressBar* bar = game->getProgressBar();
+    cTextLine* lines[] = {bar->getAimText(), bar->getAimCaption(), bar->getProgressText(), bar->getProgressCaption()};
+    const std::pair<const char*, void (*)(cGame*)> shows[] = {
+        {"the level takes play", [](cGame* level) { level->startGame(false); }},
+        {"a score", [](cGame* level) { level->addScore(10); }},
+    };
+    for (const auto& [what, show] : shows)
+    {
+        SCOPED_TRACE(what);
+        show(game);
+        // Frames of 1/8 s from the show: the alpha of every frame on which the four still stand.
+        std::vector<Float> alphas;
+        for (Int frame = 0; frame < 48; ++frame)
+        {
+            frames(1);
+            const Bool standing =
+                std::all_of(std::begin(lines), std::end(lines), [](cTextLine* line) { return line->isVisible(); });
+            if (!standing)
+            {
+                for (cTextLine* line : lines)
+                    EXPECT_FALSE(line->isVisible()) << toString(line->getText()) << " stays when the others go";
+                break;
+            }
+            const Float alpha = lines[0]->getAlpha();
+            for (cTextLine* line : lines)
+                EXPECT_EQ(line->getAlpha(), alpha) << toString(line->getText());
+            alphas.push_back(alpha);
+        }
+        EXPECT_EQ(alphas.size(), 23u) << "frames the numbers stood";
+        if (alphas.size() != 23u)
+            continue;
+        for (size_t frame = 0; frame < 16; ++frame)
+            EXPECT_GE(alphas[frame], 1.0f) << "faded early, at frame " << frame;
+        for (size_t frame = 16; frame < alphas.size(); ++frame)
+            EXPECT_LT(alphas[frame], alphas[frame - 1]) << "not fading at frame " << frame;
+        EXPECT_NEAR(alphas.back(), 0.125f, 1e-4f);
+    }
+}
+
 TEST_F(LevelScreen, TheTimeBarShowsTheZoneLeftInThreeRings)
 {
     begin();

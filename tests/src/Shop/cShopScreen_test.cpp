@@ -1524,25 +1524,68 @@ TEST_F(ShopAndLevelTest, AFinishedLevelOffersItsWayOnWhateverTheShopLeftBehind)
     EXPECT_EQ(hearts->getParent(), finish) << "the shop's answer took the button";
     EXPECT_EQ(shop->getHeartsButton(), nullptr);
 
-    // Even carried off beneath the hidden shop, as the shop's answers once took it, the button comes back when the
-    // level is won: the finish panel's Play shows, takes the click and leads to the shop.
-    hearts->setParent(shop->getControlsLayer());
-    hearts->disable();
-    for (Int i = 0; i < 20 && !board->isFinishing(); ++i)
+    // Carried off beneath the hidden shop, as the shop's answers once took it, whether while the level plays or while
+    // the finish panel counts, the button is the panel's: from the count's first frame Play stands on the panel
+    // (until it is taken during the count), and when the count ends it is back, shown, and takes the click that
+    // leads to the shop. The second row plays a second level, entered from the shop.
+    struct sRow
     {
-        game->takeCrystal();
-        game->addScore(static_cast<Long>(game->getProgressBar()->getAim()));
+        const char* what;
+        Bool duringCount;
+    };
+    const sRow rows[] = {{"carried off while the level plays", false}, {"carried off while the panel counts", true}};
+    for (const sRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (current() != level)
+        {
+            cApplication::getInstance()->startModule(level);
+            ASSERT_TRUE(
+                runUntil([this] { return current() == level && level->getStatus() == eModuleStatus::Running; }));
+            game = cGame::getInstance();
+            board = cBoard::getInstance();
+            ASSERT_TRUE(runUntil([board] { return board->isPlaying(); }, 400));
+            finish = game->getFinishPanel();
+            hearts = cHeartsButton::getInstance();
+            ASSERT_EQ(hearts->getParent(), finish);
+        }
+        const auto carryOff = [&] {
+            hearts->setParent(cShop::getInstance()->getControlsLayer());
+            hearts->disable();
+        };
+        if (!row.duringCount)
+            carryOff();
+        for (Int i = 0; i < 20 && !board->isFinishing(); ++i)
+        {
+            game->takeCrystal();
+            game->addScore(static_cast<Long>(game->getProgressBar()->getAim()));
+        }
+        ASSERT_TRUE(board->isFinishing());
+        ASSERT_TRUE(runUntil([finish] { return finish->isVisible(); }, 800));
+        // The count's frames; in the second row the button is carried off on its third. awayAt: the first frame
+        // before that on which Play did not stand on the panel.
+        Int frame = 0, awayAt = -1;
+        for (; frame < 800 && !finish->isDone(); ++frame)
+        {
+            if (row.duringCount && frame == 2)
+                carryOff();
+            if ((!row.duringCount || frame < 2) && awayAt < 0 &&
+                !(hearts->getParent() == finish && hearts->isVisible()))
+                awayAt = frame;
+            frames(1);
+        }
+        ASSERT_TRUE(finish->isDone());
+        EXPECT_EQ(awayAt, -1) << "Play was not on the counting panel from that frame of the count on";
+        ASSERT_GT(frame, 2) << "the count ended before the button was carried off";
+        frames(2);
+        EXPECT_EQ(hearts->getParent(), finish) << "the button did not come back as the count ended";
+        EXPECT_TRUE(hearts->isVisible());
+        EXPECT_TRUE(hearts->isEnabled());
+        EXPECT_FALSE(hearts->isLocked());
+        click(hearts->getPosition());
+        EXPECT_TRUE(runUntil([this] { return current() == module && module->getStatus() == eModuleStatus::Running; }));
+        // The button went with the level's screen; the shop holds a new one.
+        EXPECT_NE(cShop::getInstance()->getHeartsButton(), nullptr);
+        EXPECT_EQ(cShop::getInstance()->getHeartsButton(), cHeartsButton::getInstance());
     }
-    ASSERT_TRUE(board->isFinishing());
-    ASSERT_TRUE(runUntil([finish] { return finish->isVisible() && finish->isDone(); }, 800));
-    frames(2);
-    EXPECT_EQ(hearts->getParent(), finish);
-    EXPECT_TRUE(hearts->isVisible());
-    EXPECT_TRUE(hearts->isEnabled());
-    EXPECT_FALSE(hearts->isLocked());
-    click(hearts->getPosition());
-    EXPECT_TRUE(runUntil([this] { return current() == module && module->getStatus() == eModuleStatus::Running; }));
-    // The button went with the level's screen; the shop holds a new one.
-    EXPECT_NE(shop->getHeartsButton(), nullptr);
-    EXPECT_EQ(shop->getHeartsButton(), cHeartsButton::getInstance());
 }
