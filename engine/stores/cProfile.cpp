@@ -73,17 +73,6 @@ Bool keptAside(const String& name)
                        [&](const String& file) { return file.compare(0, copy.size(), copy) == 0; });
 }
 
-// Whether the named file lies in the profiles folder on the disk, whatever the index says: a file that could be
-// neither read nor set aside stays under its name while the index passes it over.
-Bool onDisk(const String& name)
-{
-    std::list<String> names;
-    fileIndex().getFilesNames(cFileManager::toKey(cProfile::getProfilesDir()), names);
-    const String key = cFileManager::toKey(name);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const String& file) { return cFileManager::toKey(file) == key; });
-}
-
 void forgetDocument(const String& path)
 {
     if (cResourceManager* cache = cResourceManager::getInstance())
@@ -205,7 +194,8 @@ cProfile::cProfile(const WString& user) : m_user(user)
             m_loaded = false;
             sysLog("The profile of \"" + toString(m_user) +
                    "\" could not be read: " + error.substr(0, error.find('\n')));
-            m_leftInPlace = m_known && m_profiles.count(m_user) != 0 && onDisk(getProfileID() + ".xml");
+            m_leftInPlace = m_known && m_profiles.count(m_user) != 0 &&
+                            fileIndex().isLeftInPlace(getProfilesDir() + getProfileID() + ".xml");
             recoverFromLoadError();
         }
     });
@@ -434,7 +424,7 @@ void cProfile::load()
             }
             // Still on the disk but passed over by the index: it could be neither read nor set aside (earlier in
             // this run). He is no new player either, whose start values would one day be written over it.
-            else if (onDisk(getProfileID() + ".xml"))
+            else if (files.isLeftInPlace(props))
                 throw Engine::cTrace("The property file \"" + props + "\" was passed over as unreadable.");
             // Only a copy set aside as unreadable is left (the run that set it aside stopped before the list was
             // written without the player): he is no new player, whose start values would take his file's place.
