@@ -3,11 +3,13 @@
 #include "engine/core/Guard.h"
 #include "engine/core/SysUtils.h"
 #include "engine/files/cFileManager.h"
+#include "engine/files/cRealFile.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cConstants.h"
 #include "engine/stores/textWriting.h"
 #include "engine/stores/valueText.h"
 #include "engine/text/conversions.h"
+#include "engine/xml/cXML.h"
 #include "engine/xml/iXML.h"
 #include "engine/xml/fromWString.h"
 
@@ -19,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -284,6 +287,7 @@ cProfile::PROFILE_MAP cProfile::playersInFolder()
     const String folder = cFileManager::toKey(getProfilesDir());
     std::list<String> names;
     files->getFilesNames(folder, names);
+    std::vector<ULong> unnamed;
     for (const String& name : names)
     {
         ULong id = 0;
@@ -291,11 +295,14 @@ cProfile::PROFILE_MAP cProfile::playersInFolder()
             continue;
         try
         {
-            // A damaged file is set aside by the loader and names nobody.
+            // A damaged file is set aside by the loader (or passed over where it is) and names nobody.
             std::unique_ptr<iXML> document = readDocument(folder + name);
             const WString player = xmlCharacters((*document)[u"Name"]);
             if (player.empty())
+            {
+                unnamed.push_back(id);
                 continue;
+            }
             auto [where, added] = players.emplace(player, id);
             if (!added && id < where->second)
                 where->second = id;
@@ -305,28 +312,121 @@ cProfile::PROFILE_MAP cProfile::playersInFolder()
             sysLog("The property file \"" + name + "\" names no player: " + error.substr(0, error.find('\n')));
         }
     }
+    WString base;
+    if (cConstants* constants = cConstants::getInstance())
+        constants->getPropertyT("game", "DefaultPlayerName", base);
+    for (ULong id : unnamed)
+    {
+        const WString number = toWString(String(std::to_string(id)));
+        const WString made = base.empty() ? number : base + u" " + number;
+        WString name = made;
+        for (ULong next = 2; players.count(name) != 0; ++next)
+            name = made + u"-" + toWString(String(std::to_string(next)));
+        players.emplace(name, id);
+        sysLog("The property file \"" + idText(id) + ".xml\" names no player; it is listed as \"" + toString(name) +
+               "\".");
+    }
     return players;
+}
+
+cProfile::eListRead cProfile::readHeader(cXML& document)
+{
+    cFileManager& files = fileIndex();
+    const String path = getHeadersPath();
+    const Bool indexed = files.isExist(path);
+    if (!indexed && !files.isLeftInPlace(path))
+        return eListRead::Missing;
+    forgetDocument(path);
+    String error;
+    Bool done = false;
+    try
+    {
+        std::unique_ptr<iFile> file(
+            indexed ? files.open(path)
+                    : new cRealFile(files.getUserPath(path), FileAccess::read, FileCreation::openExisting));
+        done = cXmlNode::readFromFile(error, file.get(), &document);
+    }
+    catch (const Engine::cTrace& failure)
+    {
+        error = failure.substr(0, failure.find('\n'));
+    }
+    if (done)
+        return eListRead::Read;
+    if (!indexed)
+        return eListRead::LeftInPlace;
+    sysLog("The player list \"" + path + "\" could not be read: " + error);
+    return files.moveAside(path) ? eListRead::SetAside : eListRead::LeftInPlace;
+}
+
+WString cProfile::restoredCurrent(const PROFILE_MAP& players, const iXML* damaged)
+{
+    if (players.empty())
+        return WString();
+    if (damaged != nullptr)
+    {
+        const WString named = xmlCharacters((*damaged)[u"CurrentUser"]);
+        if (players.count(named) != 0)
+            return named;
+        // His entry, where it was read before the damage, gives his ID: his file may be listed under a name made
+        // from it.
+        auto child = damaged->getFirst();
+        for (UInt i = 0, count = damaged->getNodeCount(); i < count && !named.empty(); ++i, ++child)
+        {
+            const iXML& entry = *child->second;
+            if (xmlCharacters(entry[u"Name"]) != named)
+                continue;
+            if (entry[u"ID"].empty())
+                break;
+            ULong id = 0;
+            fromWString(entry[u"ID"], id);
+            for (const auto& [name, listedId] : players)
+                if (listedId == id)
+                    return name;
+            break;
+        }
+    }
+    return players.begin()->first;
+}
+
+ULong cProfile::nextIdAboveFolder()
+{
+    ULong nextId = 1;
+    for (ULong id : idsInFolder())
+        nextId = std::max<ULong>(nextId, id + 1);
+    return nextId;
+}
+
+void cProfile::writeRestored(const PROFILE_MAP& players, const WString& current)
+{
+    // No store object is made for it: one would save a player of its own on its destruction.
+    const sUserFileWrite outcome =
+        saveWStringAsXml(headersText(players, nextIdAboveFolder(), current, false), getHeadersPath());
+    if (outcome.ok())
+        sysLog("The player list was made anew from the property files of " + std::to_string(players.size()) +
+               " players.");
+    else
+    {
+        const String failure = saveFailureText(getHeadersPath(), outcome);
+        sysLog("The player list made anew from the property files of " + std::to_string(players.size()) +
+               " players is not written: " + failure.substr(0, failure.find('\n')));
+    }
 }
 
 Bool cProfile::restoreHeaders()
 {
     if (isHeadersExist())
         return true;
-    cFileManager* files = cFileManager::getInstance();
-    if (files == nullptr)
+    if (cFileManager::getInstance() == nullptr)
         return false;
     try
     {
+        // A damaged list left where it is still tells who played last.
+        cXML damaged;
+        const eListRead found = readHeader(damaged);
         PROFILE_MAP players = playersInFolder();
         if (players.empty())
             return false;
-        // No store object is made for it: one would save a player of its own on its destruction.
-        ULong nextId = 1;
-        for (ULong id : idsInFolder())
-            nextId = std::max<ULong>(nextId, id + 1);
-        writeWStringAsXml(headersText(players, nextId, players.begin()->first, false), getHeadersPath());
-        sysLog("The player list was made anew from the property files of " + std::to_string(players.size()) +
-               " players.");
+        writeRestored(players, restoredCurrent(players, found == eListRead::Missing ? nullptr : &damaged));
         return true;
     }
     catch (const Engine::cTrace& error)
@@ -342,31 +442,36 @@ Bool cProfile::isHeadersExist()
     return files != nullptr && files->isExist(getHeadersPath());
 }
 
-WString cProfile::getCurrentUserName()
+WString cProfile::getCurrentUserName(eListRead* found)
 {
-    if (!isHeadersExist())
-        return WString();
-    try
+    eListRead read = eListRead::Missing;
+    WString current;
+    if (cFileManager::getInstance() != nullptr)
     {
-        std::unique_ptr<iXML> header = readDocument(getHeadersPath());
-        return (*header)[u"CurrentUser"];
+        try
+        {
+            cXML header;
+            read = readHeader(header);
+            if (read == eListRead::Read)
+                current = header[u"CurrentUser"];
+            else
+            {
+                // The list is made anew from the players' own files, the one who played last current where the
+                // damaged list still tells him.
+                PROFILE_MAP players = playersInFolder();
+                current = restoredCurrent(players, read == eListRead::Missing ? nullptr : &header);
+                if (!players.empty())
+                    writeRestored(players, current);
+            }
+        }
+        catch (const Engine::cTrace& error)
+        {
+            sysLog("The player list could not be read: " + error.substr(0, error.find('\n')));
+        }
     }
-    catch (const Engine::cTrace& error)
-    {
-        // A damaged header was moved aside by the loader; the list is made anew from the property files.
-        sysLog("The player list could not be read: " + error.substr(0, error.find('\n')));
-    }
-    if (isHeadersExist() || !restoreHeaders())
-        return WString();
-    try
-    {
-        std::unique_ptr<iXML> header = readDocument(getHeadersPath());
-        return (*header)[u"CurrentUser"];
-    }
-    catch (const Engine::cTrace&)
-    {
-        return WString();
-    }
+    if (found != nullptr)
+        *found = read;
+    return current;
 }
 
 void cProfile::load()
@@ -375,33 +480,20 @@ void cProfile::load()
         if (m_user.empty())
             return;
         cFileManager& files = fileIndex();
-        String header = getHeadersPath();
-        if (files.isExist(header))
+        cXML header;
+        if (readHeader(header) == eListRead::Read)
+            loadHeaders(&header);
+        else
         {
-            try
-            {
-                std::unique_ptr<iXML> document = readDocument(header);
-                loadHeaders(document.get());
-            }
-            catch (const Engine::cTrace&)
-            {
-                // A header that could not be read but is still there is never replaced (m_known stays false).
-                if (files.isExist(header))
-                    throw;
-                m_profiles.clear();
-                m_next_id = 1;
-            }
-        }
-        m_known = true;
-        if (!files.isExist(header))
-        {
-            // No list (a first run, a deleted header, a damaged one set aside): every player whose property file
-            // is here is listed again under its ID, and new IDs start above every file of the folder.
+            // No list (a first run, a deleted header) or a damaged one (set aside, or left where it is while the
+            // folder refuses that): every player whose property file is here is listed again under its ID, and new
+            // IDs start above every file of the folder. The list is written at the end of the load when the disk
+            // takes it; until then it lives in this store.
             m_profiles = playersInFolder();
-            for (ULong id : idsInFolder())
-                m_next_id = std::max<ULong>(m_next_id, id + 1);
+            m_next_id = nextIdAboveFolder();
             m_changed = true;
         }
+        m_known = true;
         if (m_current_user != m_user)
         {
             m_current_user = m_user;
@@ -442,7 +534,7 @@ void cProfile::recoverFromLoadError()
 {
     if (m_user.empty())
         return;
-    // A header that is still there but could not be read is never replaced: the store writes nothing.
+    // The list was never established (its reading failed): the store writes nothing.
     if (!m_known)
         return;
     if (m_profiles.count(m_user) == 0)

@@ -23,6 +23,9 @@ namespace
 constexpr const char* saveNoticeFile = "UI/SaveFailed.xml";
 // The damaged-player notice's words when the file could not be set aside.
 constexpr const char16_t* leftInPlaceText = u"PROFILE_LEFT_IN_PLACE";
+// The damaged-list notice's words: a copy kept, or the file left where it is.
+constexpr const char16_t* listCorruptedText = u"PLAYER_LIST_CORRUPTED";
+constexpr const char16_t* listLeftInPlaceText = u"PLAYER_LIST_LEFT_IN_PLACE";
 
 // The local time of day, "14:05".
 WString clockText(std::time_t moment)
@@ -129,6 +132,20 @@ Bool cPlayer::forgetUnreadable(const WString& fallback, void (*onOk)(cView*))
         notice->enable();
         notice.release()->showTransparently();
         return true;
+    });
+}
+
+void cPlayer::tellUnreadableList(Bool leftInPlace, void (*onOk)(cView*))
+{
+    Engine::guard("void cPlayer::tellUnreadableList()", [&] {
+        auto* notice = new cYesNo(nullptr, corruptedNoticeFile);
+        if (notice->getText() != nullptr)
+            notice->getText()->setText(leftInPlace ? listLeftInPlaceText : listCorruptedText, true);
+        notice->setOnYes(onOk);
+        notice->setOnNo(onOk);
+        notice->hide();
+        notice->enable();
+        notice->showTransparently();
     });
 }
 

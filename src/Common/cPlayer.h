@@ -60,6 +60,9 @@ public:
     // was left where it is when it could not be set aside, both its answers calling onOk with it. False, with
     // nothing done, when the current player was read.
     static Bool forgetUnreadable(const WString& fallback, void (*onOk)(cView*));
+    // The player list could not be read and was made anew from the players' own files: a notice says so, and that a
+    // copy of the damaged list was kept, or that it was left where it is; both its answers call onOk with it.
+    static void tellUnreadableList(Bool leftInPlace, void (*onOk)(cView*));
     // The game-progress values back to their start values; writes nothing to disk.
     void reset();
 

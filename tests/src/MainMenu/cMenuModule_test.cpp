@@ -856,6 +856,96 @@ TEST_F(MenuModuleTest, AfterADeletionThePlayerListStillLeavesByCloseCancelOrEsca
     }
 }
 
+// A damaged player list at the start, in a folder that takes writes, a read-only one or on a full disk: a notice says
+// that the list could not be read and what became of it; the list is made anew from the players' own files, and the
+// player who played last plays on with his own values, never a new player. Its OK opens the player list, whose OK
+// leaves it with him. With the folder writable again, the exit writes the list and the damaged bytes lie on the disk
+// once.
+class MenuDamagedListTest : public MenuModuleTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void TearDown() override
+    {
+        world.faults().readOnly = false;
+        world.faults().diskFull = false;
+        MenuModuleTest::TearDown();
+    }
+};
+
+TEST_P(MenuDamagedListTest, ItIsToldMadeAnewAndTheLastPlayerPlaysOn)
+{
+    const String folder = GetParam();
+    world.withFaultyFiles().withText();
+    beginWithPlayers({{u"Anna", 900}, {u"Bob", 40}});
+    const std::filesystem::path list = userFile("profiles.xml");
+    ASSERT_FALSE(list.empty());
+    const String damaged = readBytes(list).substr(0, 200);
+    writeBytes(list, damaged);
+    world.reindexFiles();
+    world.faults().readOnly = folder == "ReadOnly";
+    world.faults().diskFull = folder == "FullDisk";
+    startMenu();
+
+    // The notices of the start, the one about the list read last: the menu waits.
+    const WString told = folder == "ReadOnly" ? u"The file was left where it is;" : u"A copy was kept;";
+    cYesNo* notice = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (cView* view : questions())
+            if (auto* question = static_cast<cYesNo*>(view); question->isVisible() && question->isEnabled())
+            {
+                if (question->getText()->getText().rfind(u"The list of players", 0) == 0)
+                    notice = question;
+                else
+                    cYesNo::onYes(question->getYesButton());
+            }
+        return notice != nullptr;
+    }));
+    const WString words = notice->getText()->getText();
+    EXPECT_EQ(
+        words.rfind(u"The list of players could not be read;\nit was made anew from the players' own files.\n", 0), 0u)
+        << toString(words);
+    EXPECT_NE(words.find(told), WString::npos) << toString(words);
+    EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cNewProfile::getInstance(), nullptr);
+    ASSERT_NE(cPlayer::getInstance(), nullptr);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Bob");
+    EXPECT_EQ(cPlayer::getInstance()->getStars(), 40u);
+    NAME_LIST names;
+    cProfile::getInstance()->getNames(names);
+    EXPECT_EQ(names, (NAME_LIST{u"Anna", u"Bob"}));
+
+    frames(4);
+    clickOn(notice->getYesButton());
+    cScrollableSelectProfile* dialog = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        dialog = cScrollableSelectProfile::getInstance();
+        return questions().empty() && dialog != nullptr && dialog->isVisible() && dialog->isEnabled();
+    }));
+    EXPECT_EQ(dialog->getNameEdit()->getText(), u"Bob");
+    EXPECT_EQ(dialog->getList()->size(), 2u);
+    frames(4);
+    clickOn(dialog->getOkButton());
+    ASSERT_TRUE(runUntil([] { return cScrollableSelectProfile::getInstance() == nullptr; }));
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Bob");
+    EXPECT_EQ(cPlayer::getInstance()->getStars(), 40u);
+
+    world.faults().readOnly = false;
+    world.faults().diskFull = false;
+    cPlayer::save();
+    delete cPlayer::getInstance();
+    const WString header = readUtf16File(list);
+    EXPECT_NE(header.find(u"CurrentUser=\"Bob\""), WString::npos) << toString(header);
+    EXPECT_NE(header.find(u"<Profile Name=\"Anna\""), WString::npos) << toString(header);
+    Int copies = 0;
+    for (const auto& [name, bytes] : snapshot(world.user()))
+        copies += bytes == damaged ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, MenuDamagedListTest, ::testing::Values("Writable", "ReadOnly", "FullDisk"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return String(info.param); });
+
 TEST_F(MenuModuleTest, PlayerCheckALostPlayerListIsMadeAnewFromThePlayersFiles)
 {
     beginWithPlayers({u"Ann", u"Bob"});
@@ -982,14 +1072,23 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         const char16_t* key; // the string shown; the notice's own when null
     };
     const sCase cases[] = {
-        {cPlayer::corruptedNoticeFile, nullptr},    {cPlayer::corruptedNoticeFile, u"PROFILE_LEFT_IN_PLACE"},
-        {"UI/LevelSaveCorrupted.xml", nullptr},     {"UI/LevelSaveCorrupted.xml", u"LEVEL_SAVE_LEFT_IN_PLACE"},
-        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},   {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
-        {"UI/SaveFailed.xml", u"SAVE_FAILED"},      {"UI/SaveFailed.xml", u"START_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"START_READ_ONLY"},  {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},   {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
-        {"UI/SaveFailed.xml", u"DELETE_DISK_FULL"}, {"UI/SaveFailed.xml", u"DELETE_READ_ONLY"},
+        {cPlayer::corruptedNoticeFile, nullptr},
+        {cPlayer::corruptedNoticeFile, u"PROFILE_LEFT_IN_PLACE"},
+        {"UI/LevelSaveCorrupted.xml", nullptr},
+        {"UI/LevelSaveCorrupted.xml", u"LEVEL_SAVE_LEFT_IN_PLACE"},
+        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"SAVE_FAILED"},
+        {"UI/SaveFailed.xml", u"START_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"START_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
+        {"UI/SaveFailed.xml", u"DELETE_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"DELETE_READ_ONLY"},
         {"UI/SaveFailed.xml", u"DELETE_FAILED"},
+        {cPlayer::corruptedNoticeFile, u"PLAYER_LIST_CORRUPTED"},
+        {cPlayer::corruptedNoticeFile, u"PLAYER_LIST_LEFT_IN_PLACE"},
     };
     for (const sCase& row : cases)
     {
