@@ -643,7 +643,7 @@ void cProfile::saveHeaders()
         if (m_profiles.empty())
         {
             forgetDocument(header);
-            fileIndex().deleteFile(header);
+            removeFile(header);
             return;
         }
         writeFile(makeHeadersText(), header);
@@ -673,6 +673,18 @@ void cProfile::writeFile(const WString& text, const String& path)
     m_saveFault = outcome.fault;
     if (!outcome.ok())
         throw Engine::cTrace(saveFailureText(path, outcome));
+}
+
+void cProfile::removeFile(const String& path)
+{
+    String failure;
+    const Platform::eFileFault fault = fileIndex().removeUserFile(path, failure);
+    if (fault == Platform::eFileFault::None)
+        return;
+    m_saveFault = fault;
+    const size_t lineEnd = failure.find('\n');
+    throw Engine::cTrace("File \"" + path + "\" was not deleted: " + failure.substr(0, lineEnd) + "." +
+                         (lineEnd == String::npos ? String() : failure.substr(lineEnd)));
 }
 
 void cProfile::save()
@@ -739,24 +751,45 @@ String cProfile::removeFromList(const WString& player)
 void cProfile::deleteProfile(const WString& name)
 {
     Engine::guard("cProfile::deleteProfile", [&] {
-        String id = removeFromList(name);
-        if (id.empty())
+        // Copies: the name given may be m_user itself, which changes below.
+        const WString player = name;
+        const WString user = m_user;
+        auto listed = m_profiles.find(player);
+        if (listed == m_profiles.end())
             return;
+        const ULong number = listed->second;
+        const String id = removeFromList(player);
 
         // Only the files named after this ID and "." are the player's: "00000001.xml" and
         // "00000001.save", not "000000010.xml". A damaged copy kept aside stays for whoever wants to look
-        // at it.
+        // at it. His property file goes last, so a deletion the disk stops halfway leaves him whole.
         String folder = cFileManager::toKey(getProfilesDir());
         std::list<String> names;
         cFileManager& files = fileIndex();
         files.getFilesNames(folder, names);
-        String prefix = id + ".";
+        const String prefix = id + ".";
+        names.remove_if([&](const String& file) {
+            return file.compare(0, prefix.size(), prefix) != 0 || file.find(".broken") != String::npos;
+        });
+        names.sort([&](const String& a, const String& b) { return (a == id + ".xml") < (b == id + ".xml"); });
         for (const String& file : names)
         {
-            if (file.compare(0, prefix.size(), prefix) != 0 || file.find(".broken") != String::npos)
-                continue;
             forgetDocument(folder + file);
-            files.deleteFile(folder + file);
+            String failure;
+            const Platform::eFileFault fault = files.removeUserFile(folder + file, failure);
+            if (fault == Platform::eFileFault::None)
+                continue;
+            // He is not deleted: he is listed and current as before, and the list says so again where it can.
+            m_profiles.emplace(player, number);
+            m_user = user;
+            m_current_user = user;
+            m_deleted = false;
+            m_changed = true;
+            writeOrLog([&] { saveHeaders(); }, "The player list could not be written back");
+            m_saveFault = fault;
+            const size_t lineEnd = failure.find('\n');
+            throw Engine::cTrace("File \"" + folder + file + "\" was not deleted: " + failure.substr(0, lineEnd) + "." +
+                                 (lineEnd == String::npos ? String() : failure.substr(lineEnd)));
         }
     });
 }

@@ -87,7 +87,10 @@ public:
     // The current player's ID, zero-padded to 8 digits; raises "ProfileID error." when the player is unknown.
     String getProfileID() const;
     // Removes the player and every file of the profiles folder named after its ID and "." (a copy kept aside
-    // with ".broken" stays); the first remaining name becomes current. The store then writes nothing more.
+    // with ".broken" stays, and a file left in place as unreadable is set aside), his property file last; the first
+    // remaining name becomes current. The store then writes nothing more. Raises when the disk refuses the list
+    // without him or one of his files (getSaveFault tells why): he is then listed and current as before, with what
+    // is left of his files.
     void deleteProfile(const WString& name);
     // Takes the player off the list and keeps every file under its ID (a damaged player's level save stays for
     // whoever wants it; no new player takes that ID). The first remaining name becomes current and the store
@@ -180,6 +183,9 @@ private:
     // Writes a list made anew when the disk takes it; a refusal is logged and the list lives in the stores made
     // from it.
     static void writeRestored(const PROFILE_MAP& players, const WString& current);
+    // Removes a file of the store through the file index, keeping why the disk refused it in m_saveFault; raises
+    // then. A file that was never there is no failure.
+    void removeFile(const String& path);
 
     Bool m_now_playing = false;
     WString m_current_user;
