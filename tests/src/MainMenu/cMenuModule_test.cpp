@@ -687,6 +687,77 @@ TEST_F(MenuReadOnlyFolderTest, WhenNoListedPlayerCanBeReadOnlyANewNameLeadsOutOf
         EXPECT_EQ(readBytes(userFile(id + ".xml")), bytes) << id;
 }
 
+// Two damaged players met in one pass of the start, in a folder the game cannot write: Bob, current, and Abe, the
+// first listed, who would take his place; each either damaged (his file cut short and left where it is) or of whom
+// only a copy set aside is left.
+struct sTwoDamagedCase
+{
+    const char* name;
+    Bool bobSetAside, abeSetAside;
+    const char16_t* words;
+};
+const sTwoDamagedCase twoDamagedCases[] = {
+    {"BothSetAside", true, true,
+     u"The saved progress of this player could not be read.\nA copy was kept; please choose a player."},
+    {"BothLeftInPlace", false, false,
+     u"The saved progress of this player could not be read.\nThe file was left where it is;\nplease choose a player."},
+    {"BobSetAsideAbeLeftInPlace", true, false,
+     u"The saved progress of these players could not be read.\nCopies were kept of some files, the others\nwere "
+     u"left where they are; please choose a player."},
+    {"BobLeftInPlaceAbeSetAside", false, true,
+     u"The saved progress of these players could not be read.\nCopies were kept of some files, the others\nwere "
+     u"left where they are; please choose a player."},
+};
+
+void PrintTo(const sTwoDamagedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class MenuTwoDamagedPlayersTest : public MenuReadOnlyFolderTest, public ::testing::WithParamInterface<sTwoDamagedCase>
+{
+};
+
+// Anna, read from her own file, plays on; the notice's words say what became of the files of both.
+TEST_P(MenuTwoDamagedPlayersTest, TheNoticeTellsWhatBecameOfEveryFileMet)
+{
+    const sTwoDamagedCase& row = GetParam();
+    world.withFaultyFiles().withText();
+    std::map<WString, String> ids = beginWithPlayers({{u"Abe", 300}, {u"Anna", 900}, {u"Bob", 0}});
+    for (const auto& [name, setAside] :
+         {std::pair<const char16_t*, Bool>{u"Bob", row.bobSetAside}, {u"Abe", row.abeSetAside}})
+    {
+        const std::filesystem::path file = userFile(ids[name] + ".xml");
+        ASSERT_FALSE(file.empty());
+        if (setAside)
+            std::filesystem::rename(file, file.string() + ".broken");
+        else
+            writeBytes(file, readBytes(file).substr(0, 300));
+    }
+    world.reindexFiles();
+    world.faults().readOnly = true;
+    startMenu();
+
+    cYesNo* notice = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (cView* view : questions())
+            if (auto* question = static_cast<cYesNo*>(view); question->isVisible() && question->isEnabled())
+            {
+                if (question->getText()->getText().rfind(u"The saved progress", 0) == 0)
+                    notice = question;
+                else
+                    cYesNo::onYes(question->getYesButton());
+            }
+        return notice != nullptr;
+    }));
+    EXPECT_EQ(notice->getText()->getText(), row.words);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Anna");
+    EXPECT_EQ(cPlayer::getInstance()->getStars(), 900u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Met, MenuTwoDamagedPlayersTest, ::testing::ValuesIn(twoDamagedCases),
+                         [](const ::testing::TestParamInfo<sTwoDamagedCase>& info) { return info.param.name; });
+
 // Anna, Bob (damaged) and Carl, Anna current; Change player, Bob's row with a quick click (its press and release
 // in one frame, as a fast hand or a tablet gives them), the notice, answered by the way of the row: Return, Escape,
 // or a click on its OK.
@@ -1087,6 +1158,7 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         {"UI/SaveFailed.xml", u"DELETE_DISK_FULL"},
         {"UI/SaveFailed.xml", u"DELETE_READ_ONLY"},
         {"UI/SaveFailed.xml", u"DELETE_FAILED"},
+        {cPlayer::corruptedNoticeFile, u"PROFILES_PARTLY_LEFT_IN_PLACE"},
         {cPlayer::corruptedNoticeFile, u"PLAYER_LIST_CORRUPTED"},
         {cPlayer::corruptedNoticeFile, u"PLAYER_LIST_LEFT_IN_PLACE"},
     };
