@@ -146,6 +146,7 @@ void cMenuModule::onCorruptedOk(cView* self)
             dialog = new cScrollableSelectProfile();
         dialog->onOkCallback = [](cScrollableSelectProfile*) { cMainMenu::onUserOk(); };
         dialog->onCancelCallback = [](cScrollableSelectProfile*) { cMainMenu::onUserCancel(); };
+        dialog->onSwitchCallback = [](cScrollableSelectProfile*) { cMainMenu::onPlayerSwitched(); };
         openFaded(dialog);
     });
 }

@@ -927,6 +927,35 @@ TEST_F(MenuModuleTest, AfterADeletionThePlayerListStillLeavesByCloseCancelOrEsca
     }
 }
 
+// The main menu beneath the player list names the player now current whenever the list switches him: a pick, and
+// under the question of his deletion, and after it.
+TEST_F(MenuModuleTest, TheMenuBeneathThePlayerListNamesThePlayerNowCurrent)
+{
+    beginWithPlayers({u"Ann", u"Bob", u"Cy"});
+    startMenu();
+    cMainMenu* mainMenu = cMainMenu::getInstance();
+    ASSERT_EQ(mainMenu->getProfileText()->getText(), u"Cy");
+    clickOn(mainMenu->getProfilesButton());
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    frames(4);
+    ASSERT_NE(rowOf(dialog, u"Bob"), nullptr);
+    clickOn(rowOf(dialog, u"Bob"));
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Bob");
+    EXPECT_EQ(mainMenu->getProfileText()->getText(), u"Bob") << "after the pick";
+
+    clickOn(dialog->getDeleteButton());
+    ASSERT_EQ(questions().size(), 1u);
+    frames(4);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(mainMenu->isVisible());
+    EXPECT_EQ(mainMenu->getProfileText()->getText(), u"Bob") << "under the question";
+    clickOn(static_cast<cYesNo*>(questions().front())->getYesButton());
+    ASSERT_TRUE(runUntil([] { return questions().empty(); }));
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Ann");
+    EXPECT_EQ(mainMenu->getProfileText()->getText(), u"Ann") << "after the deletion";
+}
+
 // A damaged player list at the start, in a folder that takes writes, a read-only one or on a full disk: a notice says
 // that the list could not be read and what became of it; the list is made anew from the players' own files, and the
 // player who played last plays on with his own values, never a new player. Its OK opens the player list, whose OK
