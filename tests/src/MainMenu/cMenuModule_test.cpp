@@ -702,11 +702,11 @@ const sTwoDamagedCase twoDamagedCases[] = {
     {"BothLeftInPlace", false, false,
      u"The saved progress of this player could not be read.\nThe file was left where it is;\nplease choose a player."},
     {"BobSetAsideAbeLeftInPlace", true, false,
-     u"The saved progress of these players could not be read.\nCopies were kept of some files, the others\nwere "
-     u"left where they are; please choose a player."},
+     u"The saved progress of these players\ncould not be read. Copies were kept\nof some files, the others were "
+     u"left\nwhere they are; please choose a player."},
     {"BobLeftInPlaceAbeSetAside", false, true,
-     u"The saved progress of these players could not be read.\nCopies were kept of some files, the others\nwere "
-     u"left where they are; please choose a player."},
+     u"The saved progress of these players\ncould not be read. Copies were kept\nof some files, the others were "
+     u"left\nwhere they are; please choose a player."},
 };
 
 void PrintTo(const sTwoDamagedCase& row, std::ostream* out)
@@ -1001,8 +1001,7 @@ TEST_P(MenuDamagedListTest, ItIsToldMadeAnewAndTheLastPlayerPlaysOn)
         return notice != nullptr;
     }));
     const WString words = notice->getText()->getText();
-    EXPECT_EQ(
-        words.rfind(u"The list of players could not be read;\nit was made anew from the players' own files.\n", 0), 0u)
+    EXPECT_EQ(words.rfind(u"The list of players could not be read;\nit was made anew from their own files.\n", 0), 0u)
         << toString(words);
     EXPECT_NE(words.find(told), WString::npos) << toString(words);
     EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
