@@ -406,6 +406,12 @@ Bool cFileManager::deleteFile(const String& name)
     return Engine::guard("cFileManager::deleteFile", [&]() -> Bool {
         checkUserName(name);
         String key = toKey(name);
+        // A file kept as unreadable is never removed without a copy: it is set aside in the deletion's place.
+        if (m_left_in_place.count(key) != 0)
+        {
+            String failure;
+            return clearWayFor(name, failure) == Platform::eFileFault::None;
+        }
         if (!Platform::files().unlink(wstringToUtf8(m_app_dir + toWString(name))))
             return false;
         auto found = m_files.find(key);
@@ -421,6 +427,42 @@ Bool cFileManager::deleteFile(const String& name)
     });
 }
 
+Platform::eFileFault cFileManager::removeUserFile(const String& name, String& failure)
+{
+    return Engine::guard("cFileManager::removeUserFile", [&]() -> Platform::eFileFault {
+        checkUserName(name);
+        if (m_left_in_place.count(toKey(name)) != 0)
+            return clearWayFor(name, failure);
+        if (deleteFile(name))
+            return Platform::eFileFault::None;
+        // Taken at once, before anything else can change the system's last error.
+        const Platform::eFileFault fault = Platform::files().lastFault();
+        const String reason = lastErrorReason();
+        if (!Platform::files().exists(wstringToUtf8(m_app_dir + toWString(name))))
+            return Platform::eFileFault::None;
+        failure = "the file could not be deleted\n" + reason;
+        return fault == Platform::eFileFault::None ? Platform::eFileFault::Other : fault;
+    });
+}
+
+Bool cFileManager::setAside(const String& source, Platform::eFileFault& fault, String& reason)
+{
+    // The first free name: earlier copies kept aside are never replaced, however many there are.
+    String target = source + ".broken";
+    for (std::uint64_t number = 1; Platform::files().exists(target); ++number)
+        target = source + ".broken" + std::to_string(number);
+    if (Platform::files().rename(source, target))
+    {
+        sysLog("The unreadable file \"" + source + "\" was moved aside to \"" + target + "\".");
+        return true;
+    }
+    fault = Platform::files().lastFault();
+    if (fault == Platform::eFileFault::None)
+        fault = Platform::eFileFault::Other;
+    reason = lastErrorReason();
+    return false;
+}
+
 Bool cFileManager::moveAside(const String& name)
 {
     return Engine::guard("cFileManager::moveAside", [&]() -> Bool {
@@ -428,15 +470,17 @@ Bool cFileManager::moveAside(const String& name)
         if (found == m_files.end() || found->second.container != commonContainer)
             return false;
         String source = wstringToUtf8(m_app_dir + found->second.realName);
-        // The first free name: earlier copies kept aside are never replaced, however many there are.
-        String target = source + ".broken";
-        for (std::uint64_t number = 1; Platform::files().exists(target); ++number)
-            target = source + ".broken" + std::to_string(number);
-        Bool moved = !Platform::files().exists(target) && Platform::files().rename(source, target);
+        Platform::eFileFault fault = Platform::eFileFault::None;
+        String reason;
+        Bool moved = setAside(source, fault, reason);
         if (moved)
-            sysLog("The unreadable file \"" + source + "\" was moved aside to \"" + target + "\".");
+            m_left_in_place.erase(found->first);
         else
-            sysLog("The unreadable file \"" + source + "\" could not be moved aside; it is passed over.");
+        {
+            sysLog("The unreadable file \"" + source + "\" could not be moved aside (" + reason +
+                   "); it is passed over and kept where it is.");
+            m_left_in_place[found->first] = found->second.realName;
+        }
         // The name now means what the user's copy hid, if anything.
         auto hidden = m_packed_files.find(found->first);
         if (hidden != m_packed_files.end())
@@ -444,6 +488,34 @@ Bool cFileManager::moveAside(const String& name)
         else
             m_files.erase(found);
         return moved;
+    });
+}
+
+Bool cFileManager::isLeftInPlace(const String& name) const
+{
+    auto found = m_left_in_place.find(toKey(slashes(name)));
+    return found != m_left_in_place.end() && Platform::files().exists(wstringToUtf8(m_app_dir + found->second));
+}
+
+Platform::eFileFault cFileManager::clearWayFor(const String& name, String& failure)
+{
+    return Engine::guard("cFileManager::clearWayFor", [&]() -> Platform::eFileFault {
+        auto found = m_left_in_place.find(toKey(slashes(name)));
+        if (found == m_left_in_place.end())
+            return Platform::eFileFault::None;
+        const String source = wstringToUtf8(m_app_dir + found->second);
+        Platform::eFileFault fault = Platform::eFileFault::None;
+        String reason;
+        // Gone by other means, or set aside now: nothing of it can be lost any more.
+        if (!Platform::files().exists(source) || setAside(source, fault, reason))
+        {
+            m_left_in_place.erase(found);
+            return Platform::eFileFault::None;
+        }
+        failure = "the unreadable file under its name could not be set aside\n" + reason;
+        sysLog("The unreadable file \"" + source + "\" could not be set aside (" + reason +
+               "); it stays where it is, and nothing replaces it.");
+        return fault;
     });
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/cSingleton.h"
 #include "engine/core/sContext.h"
 #include "engine/files/iFile.h"
+#include "platform/iFileSystem.h"
 
 #include <list>
 #include <map>
@@ -49,7 +50,8 @@ public:
     // Creates (or, without truncate, opens an existing) file of the user folder under the name's key; the
     // name then means this file.
     virtual iFile* create(const String& name, Bool truncate);
-    // Removes a user-folder file; the name then means the file it hid, if any. False when nothing was removed.
+    // Removes a user-folder file; the name then means the file it hid, if any. A file left in place as unreadable
+    // is set aside instead (clearWayFor), never removed. False when nothing was removed or set aside.
     virtual Bool deleteFile(const String& name);
     virtual Bool isExist(const String& name);
     virtual Bool isExistUnindexed(const String& path);
@@ -70,9 +72,20 @@ public:
 
     // Moves a user-folder copy that cannot be read aside (its name + ".broken", or the first free numbered
     // variant when that exists already) and lets the name mean the file it hid, if any. The copy is never
-    // deleted: one that cannot be moved stays where it is, passed over until the index is read again. True
-    // when the copy was moved.
+    // deleted: one that cannot be moved stays where it is, passed over and remembered as left in place until it is
+    // set aside by a write or a deletion under its name, or the index is read again. True when the copy was moved.
     Bool moveAside(const String& name);
+    // Whether the name's user file could be neither read nor set aside and still lies under its name.
+    Bool isLeftInPlace(const String& name) const;
+    // The one step before anything replaces or removes the user file of a name: a file left in place as unreadable
+    // is set aside now (the first free ".broken" name), so its bytes are never lost. None when the way is clear;
+    // otherwise the kind of the failure that kept the file where it is, with its words and the system's reason in
+    // failure: the caller must then leave the file alone and tell the refusal as it tells a full disk.
+    Platform::eFileFault clearWayFor(const String& name, String& failure);
+    // Removes the user file of the name as deleteFile does (a file left in place as unreadable is set aside). None
+    // when no file is left under the name, the kind of the failure otherwise, with its words and the system's
+    // reason in failure.
+    Platform::eFileFault removeUserFile(const String& name, String& failure);
 
     // The text after the last "/", lowered as keys are. The result lives until the next call.
     static const String& getFileName(const String& path);
@@ -97,6 +110,9 @@ private:
     void takePack(const WString& pack, const WString& folder, FILE_MAP& target, Bool inBase);
     // Raises when a name given for the user folder could leave it.
     static void checkUserName(const String& name);
+    // Renames a file of the user folder (a system path) to the first free ".broken" name beside it. On failure the
+    // fault and the system's reason, taken at once, are kept in fault and reason.
+    static Bool setAside(const String& source, Platform::eFileFault& fault, String& reason);
 
     WString m_base_dir;
     WString m_app_dir;
@@ -108,4 +124,7 @@ private:
     // The base folder as spelled on disk.
     WString m_base_real;
     Int m_walk_depth = 0;
+    // The user files that could be neither read nor set aside, by key: their names relative to the user folder as
+    // spelled on disk. No write or deletion goes over one of them before it is set aside.
+    std::map<String, WString> m_left_in_place;
 };

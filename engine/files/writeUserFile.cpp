@@ -50,6 +50,17 @@ sUserFileWrite writeUserFile(const String& fileName, std::initializer_list<std::
         const String target = wstringToUtf8(path);
         const String folder = wstringToUtf8(path.substr(0, slash));
         Platform::iFileSystem& disk = Platform::files();
+        // A file under the name that could be neither read nor set aside when it was met is set aside now; where it
+        // still cannot be, nothing is written over it and the write is refused for that reason.
+        String blocked;
+        const Platform::eFileFault kept = files->clearWayFor(fileName, blocked);
+        if (kept != Platform::eFileFault::None)
+        {
+            sUserFileWrite result;
+            result.fault = kept;
+            result.failure = blocked;
+            return result;
+        }
         // The folders below the user folder are made one by one; the first that cannot be made ends the save with
         // the system's reason (a read-only parent, a full disk, a file in the way), since the file's own open would
         // only find its folder missing.

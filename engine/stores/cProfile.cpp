@@ -3,11 +3,13 @@
 #include "engine/core/Guard.h"
 #include "engine/core/SysUtils.h"
 #include "engine/files/cFileManager.h"
+#include "engine/files/cRealFile.h"
 #include "engine/resources/cResourceManager.h"
 #include "engine/stores/cConstants.h"
 #include "engine/stores/textWriting.h"
 #include "engine/stores/valueText.h"
 #include "engine/text/conversions.h"
+#include "engine/xml/cXML.h"
 #include "engine/xml/iXML.h"
 #include "engine/xml/fromWString.h"
 
@@ -19,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -71,17 +74,6 @@ Bool keptAside(const String& name)
     const String copy = name + ".broken";
     return std::any_of(names.begin(), names.end(),
                        [&](const String& file) { return file.compare(0, copy.size(), copy) == 0; });
-}
-
-// Whether the named file lies in the profiles folder on the disk, whatever the index says: a file that could be
-// neither read nor set aside stays under its name while the index passes it over.
-Bool onDisk(const String& name)
-{
-    std::list<String> names;
-    fileIndex().getFilesNames(cFileManager::toKey(cProfile::getProfilesDir()), names);
-    const String key = cFileManager::toKey(name);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const String& file) { return cFileManager::toKey(file) == key; });
 }
 
 void forgetDocument(const String& path)
@@ -205,7 +197,8 @@ cProfile::cProfile(const WString& user) : m_user(user)
             m_loaded = false;
             sysLog("The profile of \"" + toString(m_user) +
                    "\" could not be read: " + error.substr(0, error.find('\n')));
-            m_leftInPlace = m_known && m_profiles.count(m_user) != 0 && onDisk(getProfileID() + ".xml");
+            m_leftInPlace = m_known && m_profiles.count(m_user) != 0 &&
+                            fileIndex().isLeftInPlace(getProfilesDir() + getProfileID() + ".xml");
             recoverFromLoadError();
         }
     });
@@ -294,6 +287,7 @@ cProfile::PROFILE_MAP cProfile::playersInFolder()
     const String folder = cFileManager::toKey(getProfilesDir());
     std::list<String> names;
     files->getFilesNames(folder, names);
+    std::vector<ULong> unnamed;
     for (const String& name : names)
     {
         ULong id = 0;
@@ -301,11 +295,14 @@ cProfile::PROFILE_MAP cProfile::playersInFolder()
             continue;
         try
         {
-            // A damaged file is set aside by the loader and names nobody.
+            // A damaged file is set aside by the loader (or passed over where it is) and names nobody.
             std::unique_ptr<iXML> document = readDocument(folder + name);
             const WString player = xmlCharacters((*document)[u"Name"]);
             if (player.empty())
+            {
+                unnamed.push_back(id);
                 continue;
+            }
             auto [where, added] = players.emplace(player, id);
             if (!added && id < where->second)
                 where->second = id;
@@ -315,28 +312,121 @@ cProfile::PROFILE_MAP cProfile::playersInFolder()
             sysLog("The property file \"" + name + "\" names no player: " + error.substr(0, error.find('\n')));
         }
     }
+    WString base;
+    if (cConstants* constants = cConstants::getInstance())
+        constants->getPropertyT("game", "DefaultPlayerName", base);
+    for (ULong id : unnamed)
+    {
+        const WString number = toWString(String(std::to_string(id)));
+        const WString made = base.empty() ? number : base + u" " + number;
+        WString name = made;
+        for (ULong next = 2; players.count(name) != 0; ++next)
+            name = made + u"-" + toWString(String(std::to_string(next)));
+        players.emplace(name, id);
+        sysLog("The property file \"" + idText(id) + ".xml\" names no player; it is listed as \"" + toString(name) +
+               "\".");
+    }
     return players;
+}
+
+cProfile::eListRead cProfile::readHeader(cXML& document)
+{
+    cFileManager& files = fileIndex();
+    const String path = getHeadersPath();
+    const Bool indexed = files.isExist(path);
+    if (!indexed && !files.isLeftInPlace(path))
+        return eListRead::Missing;
+    forgetDocument(path);
+    String error;
+    Bool done = false;
+    try
+    {
+        std::unique_ptr<iFile> file(
+            indexed ? files.open(path)
+                    : new cRealFile(files.getUserPath(path), FileAccess::read, FileCreation::openExisting));
+        done = cXmlNode::readFromFile(error, file.get(), &document);
+    }
+    catch (const Engine::cTrace& failure)
+    {
+        error = failure.substr(0, failure.find('\n'));
+    }
+    if (done)
+        return eListRead::Read;
+    if (!indexed)
+        return eListRead::LeftInPlace;
+    sysLog("The player list \"" + path + "\" could not be read: " + error);
+    return files.moveAside(path) ? eListRead::SetAside : eListRead::LeftInPlace;
+}
+
+WString cProfile::restoredCurrent(const PROFILE_MAP& players, const iXML* damaged)
+{
+    if (players.empty())
+        return WString();
+    if (damaged != nullptr)
+    {
+        const WString named = xmlCharacters((*damaged)[u"CurrentUser"]);
+        if (players.count(named) != 0)
+            return named;
+        // His entry, where it was read before the damage, gives his ID: his file may be listed under a name made
+        // from it.
+        auto child = damaged->getFirst();
+        for (UInt i = 0, count = damaged->getNodeCount(); i < count && !named.empty(); ++i, ++child)
+        {
+            const iXML& entry = *child->second;
+            if (xmlCharacters(entry[u"Name"]) != named)
+                continue;
+            if (entry[u"ID"].empty())
+                break;
+            ULong id = 0;
+            fromWString(entry[u"ID"], id);
+            for (const auto& [name, listedId] : players)
+                if (listedId == id)
+                    return name;
+            break;
+        }
+    }
+    return players.begin()->first;
+}
+
+ULong cProfile::nextIdAboveFolder()
+{
+    ULong nextId = 1;
+    for (ULong id : idsInFolder())
+        nextId = std::max<ULong>(nextId, id + 1);
+    return nextId;
+}
+
+void cProfile::writeRestored(const PROFILE_MAP& players, const WString& current)
+{
+    // No store object is made for it: one would save a player of its own on its destruction.
+    const sUserFileWrite outcome =
+        saveWStringAsXml(headersText(players, nextIdAboveFolder(), current, false), getHeadersPath());
+    if (outcome.ok())
+        sysLog("The player list was made anew from the property files of " + std::to_string(players.size()) +
+               " players.");
+    else
+    {
+        const String failure = saveFailureText(getHeadersPath(), outcome);
+        sysLog("The player list made anew from the property files of " + std::to_string(players.size()) +
+               " players is not written: " + failure.substr(0, failure.find('\n')));
+    }
 }
 
 Bool cProfile::restoreHeaders()
 {
     if (isHeadersExist())
         return true;
-    cFileManager* files = cFileManager::getInstance();
-    if (files == nullptr)
+    if (cFileManager::getInstance() == nullptr)
         return false;
     try
     {
+        // A damaged list left where it is still tells who played last.
+        cXML damaged;
+        const eListRead found = readHeader(damaged);
         PROFILE_MAP players = playersInFolder();
         if (players.empty())
             return false;
-        // No store object is made for it: one would save a player of its own on its destruction.
-        ULong nextId = 1;
-        for (ULong id : idsInFolder())
-            nextId = std::max<ULong>(nextId, id + 1);
-        writeWStringAsXml(headersText(players, nextId, players.begin()->first, false), getHeadersPath());
-        sysLog("The player list was made anew from the property files of " + std::to_string(players.size()) +
-               " players.");
+        writeRestored(players, restoredCurrent(players, found == eListRead::Missing ? nullptr : &damaged));
         return true;
     }
     catch (const Engine::cTrace& error)
@@ -352,31 +442,36 @@ Bool cProfile::isHeadersExist()
     return files != nullptr && files->isExist(getHeadersPath());
 }
 
-WString cProfile::getCurrentUserName()
+WString cProfile::getCurrentUserName(eListRead* found)
 {
-    if (!isHeadersExist())
-        return WString();
-    try
+    eListRead read = eListRead::Missing;
+    WString current;
+    if (cFileManager::getInstance() != nullptr)
     {
-        std::unique_ptr<iXML> header = readDocument(getHeadersPath());
-        return (*header)[u"CurrentUser"];
+        try
+        {
+            cXML header;
+            read = readHeader(header);
+            if (read == eListRead::Read)
+                current = header[u"CurrentUser"];
+            else
+            {
+                // The list is made anew from the players' own files, the one who played last current where the
+                // damaged list still tells him.
+                PROFILE_MAP players = playersInFolder();
+                current = restoredCurrent(players, read == eListRead::Missing ? nullptr : &header);
+                if (!players.empty())
+                    writeRestored(players, current);
+            }
+        }
+        catch (const Engine::cTrace& error)
+        {
+            sysLog("The player list could not be read: " + error.substr(0, error.find('\n')));
+        }
     }
-    catch (const Engine::cTrace& error)
-    {
-        // A damaged header was moved aside by the loader; the list is made anew from the property files.
-        sysLog("The player list could not be read: " + error.substr(0, error.find('\n')));
-    }
-    if (isHeadersExist() || !restoreHeaders())
-        return WString();
-    try
-    {
-        std::unique_ptr<iXML> header = readDocument(getHeadersPath());
-        return (*header)[u"CurrentUser"];
-    }
-    catch (const Engine::cTrace&)
-    {
-        return WString();
-    }
+    if (found != nullptr)
+        *found = read;
+    return current;
 }
 
 void cProfile::load()
@@ -385,33 +480,20 @@ void cProfile::load()
         if (m_user.empty())
             return;
         cFileManager& files = fileIndex();
-        String header = getHeadersPath();
-        if (files.isExist(header))
+        cXML header;
+        if (readHeader(header) == eListRead::Read)
+            loadHeaders(&header);
+        else
         {
-            try
-            {
-                std::unique_ptr<iXML> document = readDocument(header);
-                loadHeaders(document.get());
-            }
-            catch (const Engine::cTrace&)
-            {
-                // A header that could not be read but is still there is never replaced (m_known stays false).
-                if (files.isExist(header))
-                    throw;
-                m_profiles.clear();
-                m_next_id = 1;
-            }
-        }
-        m_known = true;
-        if (!files.isExist(header))
-        {
-            // No list (a first run, a deleted header, a damaged one set aside): every player whose property file
-            // is here is listed again under its ID, and new IDs start above every file of the folder.
+            // No list (a first run, a deleted header) or a damaged one (set aside, or left where it is while the
+            // folder refuses that): every player whose property file is here is listed again under its ID, and new
+            // IDs start above every file of the folder. The list is written at the end of the load when the disk
+            // takes it; until then it lives in this store.
             m_profiles = playersInFolder();
-            for (ULong id : idsInFolder())
-                m_next_id = std::max<ULong>(m_next_id, id + 1);
+            m_next_id = nextIdAboveFolder();
             m_changed = true;
         }
+        m_known = true;
         if (m_current_user != m_user)
         {
             m_current_user = m_user;
@@ -434,7 +516,7 @@ void cProfile::load()
             }
             // Still on the disk but passed over by the index: it could be neither read nor set aside (earlier in
             // this run). He is no new player either, whose start values would one day be written over it.
-            else if (onDisk(getProfileID() + ".xml"))
+            else if (files.isLeftInPlace(props))
                 throw Engine::cTrace("The property file \"" + props + "\" was passed over as unreadable.");
             // Only a copy set aside as unreadable is left (the run that set it aside stopped before the list was
             // written without the player): he is no new player, whose start values would take his file's place.
@@ -452,7 +534,7 @@ void cProfile::recoverFromLoadError()
 {
     if (m_user.empty())
         return;
-    // A header that is still there but could not be read is never replaced: the store writes nothing.
+    // The list was never established (its reading failed): the store writes nothing.
     if (!m_known)
         return;
     if (m_profiles.count(m_user) == 0)
@@ -561,7 +643,7 @@ void cProfile::saveHeaders()
         if (m_profiles.empty())
         {
             forgetDocument(header);
-            fileIndex().deleteFile(header);
+            removeFile(header);
             return;
         }
         writeFile(makeHeadersText(), header);
@@ -591,6 +673,18 @@ void cProfile::writeFile(const WString& text, const String& path)
     m_saveFault = outcome.fault;
     if (!outcome.ok())
         throw Engine::cTrace(saveFailureText(path, outcome));
+}
+
+void cProfile::removeFile(const String& path)
+{
+    String failure;
+    const Platform::eFileFault fault = fileIndex().removeUserFile(path, failure);
+    if (fault == Platform::eFileFault::None)
+        return;
+    m_saveFault = fault;
+    const size_t lineEnd = failure.find('\n');
+    throw Engine::cTrace("File \"" + path + "\" was not deleted: " + failure.substr(0, lineEnd) + "." +
+                         (lineEnd == String::npos ? String() : failure.substr(lineEnd)));
 }
 
 void cProfile::save()
@@ -657,24 +751,45 @@ String cProfile::removeFromList(const WString& player)
 void cProfile::deleteProfile(const WString& name)
 {
     Engine::guard("cProfile::deleteProfile", [&] {
-        String id = removeFromList(name);
-        if (id.empty())
+        // Copies: the name given may be m_user itself, which changes below.
+        const WString player = name;
+        const WString user = m_user;
+        auto listed = m_profiles.find(player);
+        if (listed == m_profiles.end())
             return;
+        const ULong number = listed->second;
+        const String id = removeFromList(player);
 
         // Only the files named after this ID and "." are the player's: "00000001.xml" and
         // "00000001.save", not "000000010.xml". A damaged copy kept aside stays for whoever wants to look
-        // at it.
+        // at it. His property file goes last, so a deletion the disk stops halfway leaves him whole.
         String folder = cFileManager::toKey(getProfilesDir());
         std::list<String> names;
         cFileManager& files = fileIndex();
         files.getFilesNames(folder, names);
-        String prefix = id + ".";
+        const String prefix = id + ".";
+        names.remove_if([&](const String& file) {
+            return file.compare(0, prefix.size(), prefix) != 0 || file.find(".broken") != String::npos;
+        });
+        names.sort([&](const String& a, const String& b) { return (a == id + ".xml") < (b == id + ".xml"); });
         for (const String& file : names)
         {
-            if (file.compare(0, prefix.size(), prefix) != 0 || file.find(".broken") != String::npos)
-                continue;
             forgetDocument(folder + file);
-            files.deleteFile(folder + file);
+            String failure;
+            const Platform::eFileFault fault = files.removeUserFile(folder + file, failure);
+            if (fault == Platform::eFileFault::None)
+                continue;
+            // He is not deleted: he is listed and current as before, and the list says so again where it can.
+            m_profiles.emplace(player, number);
+            m_user = user;
+            m_current_user = user;
+            m_deleted = false;
+            m_changed = true;
+            writeOrLog([&] { saveHeaders(); }, "The player list could not be written back");
+            m_saveFault = fault;
+            const size_t lineEnd = failure.find('\n');
+            throw Engine::cTrace("File \"" + folder + file + "\" was not deleted: " + failure.substr(0, lineEnd) + "." +
+                                 (lineEnd == String::npos ? String() : failure.substr(lineEnd)));
         }
     });
 }

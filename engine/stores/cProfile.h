@@ -3,8 +3,10 @@
 // "profiles.xml" of the profiles folder) and the current player's typed values (thirteen process-wide tables,
 // kept in one property file per player, named after the player's ID and holding the player's name). One store
 // exists at a time: constructing it loads (or creates) the named player, deleting it saves. Every file is written
-// whole or not at all; a file that cannot be read is set aside by the loader (left where it is when the folder
-// refuses that), never deleted nor written over, and a file that cannot be written leaves the old one as it was.
+// whole or not at all; a file that cannot be read is set aside by the file index (left where it is while the folder
+// refuses that, and set aside before anything is written in its place), never deleted nor written over, and a file
+// that cannot be written leaves the old one as it was. A player list that is lost or cannot be read is made anew
+// from the property files, in memory while the disk refuses it.
 #include "engine/core/cSingleton.h"
 #include "engine/core/Types.h"
 #include "platform/iFileSystem.h"
@@ -15,6 +17,7 @@
 #include <set>
 #include <tuple>
 
+class cXML;
 class iXML;
 
 using NAME_LIST = std::list<WString>;
@@ -50,6 +53,15 @@ public:
     // Players by name, ordered by the names' UTF-16 units.
     using PROFILE_MAP = std::map<WString, ULong>;
     using fInitFunc = void (*)();
+    // What a reading of the player list found: the list read whole, no list, or a damaged one, set aside as a copy
+    // or left where it is because the folder refused the move.
+    enum class eListRead
+    {
+        Read,
+        Missing,
+        SetAside,
+        LeftInPlace,
+    };
 
     // Becomes the single store and loads the player of the name (not empty), creating it when unknown. A
     // loading error is caught: m_loaded is then false and the store stays usable with what was read. A listed
@@ -75,7 +87,10 @@ public:
     // The current player's ID, zero-padded to 8 digits; raises "ProfileID error." when the player is unknown.
     String getProfileID() const;
     // Removes the player and every file of the profiles folder named after its ID and "." (a copy kept aside
-    // with ".broken" stays); the first remaining name becomes current. The store then writes nothing more.
+    // with ".broken" stays, and a file left in place as unreadable is set aside), his property file last; the first
+    // remaining name becomes current. The store then writes nothing more. Raises when the disk refuses the list
+    // without him or one of his files (getSaveFault tells why): he is then listed and current as before, with what
+    // is left of his files.
     void deleteProfile(const WString& name);
     // Takes the player off the list and keeps every file under its ID (a damaged player's level save stays for
     // whoever wants it; no new player takes that ID). The first remaining name becomes current and the store
@@ -87,12 +102,15 @@ public:
     // The profiles folder as a path of the system, to name it to the player.
     static WString getProfilesPath();
     static Bool isHeadersExist();
-    // When there is no header (deleted, or set aside as damaged), writes one anew that lists every player whose
-    // property file is in the folder, the first name current. True when a header exists afterwards.
+    // When there is no header (deleted, or set aside or left in place as damaged), makes the list anew from every
+    // property file of the folder (restoredList) and writes it when the disk takes it. True when there is a list to
+    // play with: a header, or players found in the folder.
     static Bool restoreHeaders();
-    // The header's CurrentUser, or empty. A header that cannot be read is set aside by the loader and the list is
-    // restored from the property files (restoreHeaders); the restored CurrentUser is then the answer.
-    static WString getCurrentUserName();
+    // The header's CurrentUser, or empty. Without a header that can be read (none, or a damaged one, which the file
+    // index sets aside or leaves where it is), the list made anew from the property files is written when the disk
+    // takes it and its current player is the answer (empty when the folder has none). found, when given, tells what
+    // the reading found.
+    static WString getCurrentUserName(eListRead* found = nullptr);
 
     // The named value of the kind, inserted with the zero value when missing.
     template <eProp P> static ValueOf<P>& getProperty(const String& name) { return table<P>()[name]; }
@@ -148,8 +166,26 @@ private:
     static WString headersText(const PROFILE_MAP& players, ULong nextId, const WString& current, Bool nowPlaying);
     // The IDs that files of the profiles folder are named after ("00000002.xml", "00000002.save", ...).
     static std::set<ULong> idsInFolder();
-    // The players named by the property files of the folder, by their IDs (a name found twice keeps its lower ID).
+    // The players of the property files of the folder, by their IDs (a name found twice keeps its lower ID). A file
+    // without a name (the form written before the files named their players) is listed under a name made from its
+    // ID (the constants' "game"/"DefaultPlayerName", a space and the ID, and "-2", "-3" ... while that is taken),
+    // never dropped; the file itself is not written until that player plays.
     static PROFILE_MAP playersInFolder();
+    // The player list from the disk into the document. A list that cannot be read is set aside by the file index
+    // (left where it is when the folder refuses that, and then read again at each reading): the document keeps what
+    // was read before the damage.
+    static eListRead readHeader(cXML& document);
+    // The player a list made anew makes current: the one a damaged list still names as its current player, by name
+    // or by his entry's ID, where its bytes tell; else the first.
+    static WString restoredCurrent(const PROFILE_MAP& players, const iXML* damaged);
+    // The ID above every file of the folder, and above 0.
+    static ULong nextIdAboveFolder();
+    // Writes a list made anew when the disk takes it; a refusal is logged and the list lives in the stores made
+    // from it.
+    static void writeRestored(const PROFILE_MAP& players, const WString& current);
+    // Removes a file of the store through the file index, keeping why the disk refused it in m_saveFault; raises
+    // then. A file that was never there is no failure.
+    void removeFile(const String& path);
 
     Bool m_now_playing = false;
     WString m_current_user;
@@ -157,8 +193,8 @@ private:
     PROFILE_MAP m_profiles;
     Bool m_changed = false;
     Bool m_deleted = false;
-    // The player list was read, or there is none: the store may write the header and the property file. False
-    // for a store of an empty name and when a header exists that could not be read; such a store writes nothing.
+    // The player list was read or made anew: the store may write the header and the property file. False for a
+    // store of an empty name, which writes nothing.
     Bool m_known = false;
     Platform::eFileFault m_saveFault = Platform::eFileFault::None;
 

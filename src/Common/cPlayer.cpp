@@ -21,8 +21,13 @@ namespace
 {
 
 constexpr const char* saveNoticeFile = "UI/SaveFailed.xml";
-// The damaged-player notice's words when the file could not be set aside.
+// The damaged-player notice's words when the file could not be set aside, and when of the players met some files
+// were set aside and some could not be.
 constexpr const char16_t* leftInPlaceText = u"PROFILE_LEFT_IN_PLACE";
+constexpr const char16_t* partlyLeftInPlaceText = u"PROFILES_PARTLY_LEFT_IN_PLACE";
+// The damaged-list notice's words: a copy kept, or the file left where it is.
+constexpr const char16_t* listCorruptedText = u"PLAYER_LIST_CORRUPTED";
+constexpr const char16_t* listLeftInPlaceText = u"PLAYER_LIST_LEFT_IN_PLACE";
 
 // The local time of day, "14:05".
 WString clockText(std::time_t moment)
@@ -97,14 +102,16 @@ Bool cPlayer::forgetUnreadable(const WString& fallback, void (*onOk)(cView*))
         WString wanted = fallback;
         // The players met here whose files could not be read: a list the disk refused to write still names them.
         NAME_LIST refused;
+        // What became of the files of the players met: some were left where they are, some were set aside.
         Bool leftInPlace = false;
+        Bool setAside = false;
         while (store != nullptr && !store->m_loaded)
         {
             // The file that could not be read was kept aside by the loader, or left where it is when the folder
             // refused that; only the list entry goes. What is left under the player's number (the level save) stays
             // on disk, and no new player takes it.
             refused.push_back(store->m_user);
-            leftInPlace = leftInPlace || store->m_leftInPlace;
+            (store->m_leftInPlace ? leftInPlace : setAside) = true;
             store->forgetProfile(refused.back());
             NAME_LIST names;
             store->getNames(names);
@@ -121,14 +128,28 @@ Bool cPlayer::forgetUnreadable(const WString& fallback, void (*onOk)(cView*))
             new cPlayer(next);
             store = cProfile::getInstance();
         }
-        // The notice says what became of the file: its layout's words say that a copy was kept.
+        // The notice says what became of the files: its layout's words say that a copy was kept.
         if (leftInPlace && notice->getText() != nullptr)
-            notice->getText()->setText(leftInPlaceText, true);
+            notice->getText()->setText(setAside ? partlyLeftInPlaceText : leftInPlaceText, true);
         notice->setOnYes(onOk);
         notice->setOnNo(onOk);
         notice->enable();
         notice.release()->showTransparently();
         return true;
+    });
+}
+
+void cPlayer::tellUnreadableList(Bool leftInPlace, void (*onOk)(cView*))
+{
+    Engine::guard("void cPlayer::tellUnreadableList()", [&] {
+        auto* notice = new cYesNo(nullptr, corruptedNoticeFile);
+        if (notice->getText() != nullptr)
+            notice->getText()->setText(leftInPlace ? listLeftInPlaceText : listCorruptedText, true);
+        notice->setOnYes(onOk);
+        notice->setOnNo(onOk);
+        notice->hide();
+        notice->enable();
+        notice->showTransparently();
     });
 }
 

@@ -56,10 +56,13 @@ public:
     // as unreadable is left), he is taken off the list with every file of his kept, never made new in his place.
     // The player of the fallback name (when still listed), else the first listed, becomes current instead, read
     // from his own file, and so on while those cannot be read either; a list the folder refuses to write still
-    // names the players met here, who are passed over. Then the damaged-player notice shows, saying that the file
-    // was left where it is when it could not be set aside, both its answers calling onOk with it. False, with
-    // nothing done, when the current player was read.
+    // names the players met here, who are passed over. Then the damaged-player notice shows, saying what became of
+    // the files of all the players met: copies kept, files left where they are (their folder refused the move), or
+    // some of each; both its answers call onOk with it. False, with nothing done, when the current player was read.
     static Bool forgetUnreadable(const WString& fallback, void (*onOk)(cView*));
+    // The player list could not be read and was made anew from the players' own files: a notice says so, and that a
+    // copy of the damaged list was kept, or that it was left where it is; both its answers call onOk with it.
+    static void tellUnreadableList(Bool leftInPlace, void (*onOk)(cView*));
     // The game-progress values back to their start values; writes nothing to disk.
     void reset();
 

@@ -119,10 +119,15 @@ Bool switchPlayer(cScrollableSelectProfile& dialog, const WString& name)
     delete cPlayer::getInstance();
     // A store left without its player (a first run's store) makes way for the player's own.
     delete cProfile::getInstance();
-    if (name.empty())
-        return true;
-    new cPlayer(name);
-    if (!cPlayer::forgetUnreadable(before, &onCorruptedOk))
+    Bool forgotten = false;
+    if (!name.empty())
+    {
+        new cPlayer(name);
+        forgotten = cPlayer::forgetUnreadable(before, &onCorruptedOk);
+    }
+    if (dialog.onSwitchCallback != nullptr)
+        dialog.onSwitchCallback(&dialog);
+    if (!forgotten)
         return true;
     dialog.updateList();
     dialog.disable();

@@ -6,7 +6,7 @@
 // these, is told in the damaged-player notice and forgotten, the player before him staying current; the dialog waits
 // hidden beneath the notice. It cannot be left by a cancel while the store holds no player whose file was read (none
 // left, or only players whose files could not be read, in a folder that refused the list without them). The opener
-// sets the two callbacks, shows and enables it; it fades out and deletes itself on closing.
+// sets the callbacks, shows and enables it; it fades out and deletes itself on closing.
 #include "engine/Ui/Back/cBack.h"
 #include "engine/core/cSingleton.h"
 
@@ -62,6 +62,9 @@ public:
 
     fCallback onOkCallback = nullptr;
     fCallback onCancelCallback = nullptr;
+    // After each switch of the current player while the dialog is open (a pick, a deletion, a damaged player
+    // forgotten), so the screen beneath it names the player now current, none when none is.
+    fCallback onSwitchCallback = nullptr;
 
     cScrollableList* getList() const { return m_list; }
     cTextBox* getNameEdit() const { return m_nameEdit; }

@@ -225,6 +225,7 @@ void cMainMenu::onClickLayer(cButtonPrototype* sender)
         auto* dialog = new cScrollableSelectProfile();
         dialog->onOkCallback = [](cScrollableSelectProfile*) { onUserOk(); };
         dialog->onCancelCallback = [](cScrollableSelectProfile*) { onUserCancel(); };
+        dialog->onSwitchCallback = [](cScrollableSelectProfile*) { onPlayerSwitched(); };
         openFaded(dialog);
         if (menu->isEnabled())
             menu->disable();
@@ -265,6 +266,17 @@ void cMainMenu::onUserCancel()
         // now current, never a player that is gone.
         if (cProfile* store = cProfile::getInstance(); store != nullptr && cPlayer::getInstance() != nullptr)
             menu->m_profileText->setText(store->m_user);
+    });
+}
+
+void cMainMenu::onPlayerSwitched()
+{
+    Engine::guard("void cMainMenu::onPlayerSwitched()", [&] {
+        cMainMenu* menu = getInstance();
+        if (menu == nullptr)
+            return;
+        const cProfile* store = cProfile::getInstance();
+        menu->m_profileText->setText(store != nullptr && cPlayer::getInstance() != nullptr ? store->m_user : WString());
     });
 }
 

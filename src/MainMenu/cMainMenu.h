@@ -37,6 +37,9 @@ public:
     static Int onUserOk();
     // The player selection was left without OK: the menu takes input and names the player now current.
     static void onUserCancel();
+    // The player switched while the player selection is open: the menu beneath names the player now current (none
+    // when none is).
+    static void onPlayerSwitched();
     // The continue question: Yes goes on with the saved level, No deletes it and enters the shop.
     static void onLoadGameYes(cView* self);
     static void onLoadGameNo(cView* self);

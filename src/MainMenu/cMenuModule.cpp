@@ -28,6 +28,13 @@ void openFaded(cView* dialog)
     dialog->showTransparently();
     dialog->enable();
 }
+
+// The answer of a notice after which another one still tells the rest.
+void closeNotice(cView* notice)
+{
+    if (notice != nullptr)
+        notice->discardTransparently();
+}
 } // namespace
 
 cMenuModule::cMenuModule(cView*) : cModule(moduleFile, eModuleRole::Menu) {}
@@ -91,26 +98,40 @@ void cMenuModule::startRunning()
 {
     Engine::guard("void cMenuModule::startRunning()", [&] {
         cModule::startRunning();
-        // A lost player list is made anew from the players' own files; without any, this is a first run.
-        if (!cProfile::restoreHeaders())
+        if (cProfile::getInstance() != nullptr)
         {
-            // A first run: nothing goes on until a name is confirmed.
+            cMainMenu::onUserOk();
+            return;
+        }
+        // The player who played last. A lost or damaged list is made anew from the players' own files, the one who
+        // played last current where the damaged list still tells him.
+        cProfile::eListRead list = cProfile::eListRead::Read;
+        const WString name = cProfile::getCurrentUserName(&list);
+        const Bool damaged = list == cProfile::eListRead::SetAside || list == cProfile::eListRead::LeftInPlace;
+        const Bool leftInPlace = list == cProfile::eListRead::LeftInPlace;
+        if (name.empty() && !cProfile::restoreHeaders())
+        {
+            // A first run, or no player left to read: nothing goes on until a name is confirmed.
             if (cNewProfile::getInstance() == nullptr)
             {
                 auto* dialog = new cNewProfile();
                 dialog->setUserOk(&cMainMenu::onUserOk);
                 openFaded(dialog);
             }
+            // Read before the name is asked for.
+            if (damaged)
+                cPlayer::tellUnreadableList(leftInPlace, &closeNotice);
             return;
         }
-        if (cProfile::getInstance() == nullptr)
-        {
-            delete cPlayer::getInstance();
-            new cPlayer(cProfile::getCurrentUserName());
-            // A player whose file could not be read is told and forgotten; the player is then chosen again.
-            if (cPlayer::forgetUnreadable(WString(), &cMenuModule::onCorruptedOk))
-                return;
-        }
+        // The notices of the start are read newest first: the one about the list, shown before the player is made,
+        // is read last, and its answer opens the player list.
+        if (damaged)
+            cPlayer::tellUnreadableList(leftInPlace, &cMenuModule::onCorruptedOk);
+        delete cPlayer::getInstance();
+        new cPlayer(name);
+        // A player whose file could not be read is told and forgotten; the player is then chosen again.
+        if (cPlayer::forgetUnreadable(WString(), damaged ? &closeNotice : &cMenuModule::onCorruptedOk) || damaged)
+            return;
         cMainMenu::onUserOk();
     });
 }
@@ -125,6 +146,7 @@ void cMenuModule::onCorruptedOk(cView* self)
             dialog = new cScrollableSelectProfile();
         dialog->onOkCallback = [](cScrollableSelectProfile*) { cMainMenu::onUserOk(); };
         dialog->onCancelCallback = [](cScrollableSelectProfile*) { cMainMenu::onUserCancel(); };
+        dialog->onSwitchCallback = [](cScrollableSelectProfile*) { cMainMenu::onPlayerSwitched(); };
         openFaded(dialog);
     });
 }

@@ -2,9 +2,9 @@
 // The menu module: the screen phase of the main menu, options, credits, more games and achievements. Its 5
 // creation steps build its screens one per frame (the backdrop of its module file comes with the first). The main
 // menu shows when the module is prepared; when the module runs it settles the player before the menu takes input:
-// a first run asks for a new player's name, a profile that failed to load is reported and the player chosen again,
-// otherwise the menu takes input at once. The module owns its screens as children and drops them when another
-// module takes over; the next start builds them anew.
+// a first run asks for a new player's name, a player list or a profile that failed to load is reported and the
+// player chosen again, otherwise the menu takes input at once. The module owns its screens as children and drops them
+// when another module takes over; the next start builds them anew.
 #include "engine/core/cSingleton.h"
 #include "src/Common/cModule.h"
 
@@ -28,7 +28,8 @@ public:
     // The base's, then the player check.
     void startRunning() override;
 
-    // Both answers of the damaged-profile notice: the notice goes and the player-selection dialog opens.
+    // Both answers of the damaged-profile and damaged-list notices: the notice goes and the player-selection dialog
+    // opens.
     static void onCorruptedOk(cView* self);
 
 private:

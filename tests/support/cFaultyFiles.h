@@ -26,6 +26,8 @@ public:
     // (ReadOnly as EACCES, Full as ENOSPC, Other as EEXIST, a file in the way); None makes folders as usual.
     eFileFault folderFault = eFileFault::None;
     Bool failRename = false;
+    // Files that cannot be deleted while the folder takes new ones (EEXIST, of the kind Other).
+    Bool failUnlink = false;
     // Bytes that writes may still put down; a write past them is cut short as on a disk that just filled up.
     size_t writeBudget = std::numeric_limits<size_t>::max();
     std::function<void()> afterStep = [] {};
@@ -88,8 +90,8 @@ public:
     eFileFault lastFault() override { return m_fault; }
     Bool unlink(const String& path) override
     {
-        if (readOnly)
-            return refuse("unlink", false, eFileFault::ReadOnly);
+        if (readOnly || failUnlink)
+            return refuse("unlink", false, readOnly ? eFileFault::ReadOnly : eFileFault::Other);
         Bool done = m_real->unlink(path);
         record("unlink", done);
         afterStep();

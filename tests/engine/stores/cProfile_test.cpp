@@ -583,14 +583,18 @@ TEST_F(ProfileTest, ALostPlayerListIsMadeAnewFromThePropertyFiles)
     writeBytes(folder() / "00000002.save", "Bob's level");
     // A file of another kind under a high ID, and a property file that names nobody.
     writeBytes(folder() / "00000009.save", "orphan");
-    writeBytes(folder() / "00000004.xml", utf16File(u"<Props><prop Name=\"Coins\" Val=\"4\" Type=\"Int\"/></Props>"));
+    // A property file that names nobody (the form written before the files named their players) is listed under
+    // a name made from its ID; it is not written until that player plays.
+    const String unnamed = utf16File(u"<Props><prop Name=\"Coins\" Val=\"4\" Type=\"Int\"/></Props>");
+    writeBytes(folder() / "00000004.xml", unnamed);
     fs::remove(folder() / "profiles.xml");
     world.restart();
 
     EXPECT_FALSE(cProfile::isHeadersExist());
     EXPECT_TRUE(cProfile::restoreHeaders());
     EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"10\" CurrentUser=\"Anna\" NowPlaying=\"0\" >\n"
-                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"2\" />\n"));
+                                   u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"2\" />\n"
+                                   u"<Profile Name=\"Player 4\" ID=\"4\" />\n"));
     EXPECT_EQ(cProfile::getCurrentUserName(), u"Anna");
     EXPECT_EQ(open(u"Bob").getProfileID(), "00000002");
     EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 22);
@@ -606,15 +610,109 @@ TEST_F(ProfileTest, ALostPlayerListIsMadeAnewFromThePropertyFiles)
     close();
     EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"11\" CurrentUser=\"Dora\" NowPlaying=\"0\" >\n"
                                    u"<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"2\" />\n"
-                                   u"<Profile Name=\"Dora\" ID=\"10\" />\n"));
+                                   u"<Profile Name=\"Dora\" ID=\"10\" />\n<Profile Name=\"Player 4\" ID=\"4\" />\n"));
     EXPECT_EQ(readBytes(folder() / "00000002.save"), "Bob's level");
+    EXPECT_EQ(readBytes(folder() / "00000004.xml"), unnamed);
+    // Played, he is read from his file, which names him from then on.
+    EXPECT_EQ(open(u"Player 4").getProfileID(), "00000004");
+    EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), 4);
+    close();
+    EXPECT_NE(props("00000004").find(u"<Props Name=\"Player 4\">"), WString::npos);
 
-    // Without a single named property file there is nothing to restore: a first run.
+    // Without a single property file there is nothing to restore: a first run.
     fs::remove_all(folder());
-    writeBytes(folder() / "00000004.xml", utf16File(u"<Props/>"));
+    writeBytes(folder() / "00000004.save", "someone's level");
     world.restart();
     EXPECT_FALSE(cProfile::restoreHeaders());
     EXPECT_FALSE(cProfile::isHeadersExist());
+}
+
+// A damaged player list, met in a folder that takes writes, a read-only one and on a full disk: the list is made anew
+// from the players' own files (in memory while the disk refuses it), the player it named is current again where
+// its bytes still tell him (by name, or by his entry's ID when his file names nobody), and no new player is made in
+// his place. A file without a name is listed under a name made from its ID and stays as it is until he plays. With
+// the folder writable again, the list is written and the damaged bytes lie on the disk once.
+TEST_F(ProfileTest, ADamagedPlayerListIsMadeAnewFromThePlayersOwnFilesInEveryFolder)
+{
+    using eListRead = cProfile::eListRead;
+    struct sCase
+    {
+        const char* name;
+        Bool readOnly, diskFull;
+        const char16_t* named; // the list's CurrentUser
+        size_t kept;           // its bytes left
+        eListRead found;
+        const char16_t* current;
+        Int coins;
+    };
+    // The list's first tag ends at byte 192 (Bob) or 194 (Cleo); Cleo's entry, the last, ends at byte 378.
+    const sCase cases[] = {
+        {"a folder that takes writes", false, false, u"Bob", 200, eListRead::SetAside, u"Bob", 22},
+        {"a read-only folder", true, false, u"Bob", 200, eListRead::LeftInPlace, u"Bob", 22},
+        {"a full disk", false, true, u"Bob", 200, eListRead::SetAside, u"Bob", 22},
+        {"cut in its first tag, writable", false, false, u"Bob", 120, eListRead::SetAside, u"Anna", 11},
+        {"cut in its first tag, read-only", true, false, u"Bob", 120, eListRead::LeftInPlace, u"Anna", 11},
+        {"the unnamed player's entry read", false, false, u"Cleo", 390, eListRead::SetAside, u"Player 3", 33},
+        {"the unnamed player's entry read, read-only", true, false, u"Cleo", 390, eListRead::LeftInPlace, u"Player 3",
+         33},
+        {"the unnamed player's entry cut", false, false, u"Cleo", 200, eListRead::SetAside, u"Anna", 11},
+    };
+    const String unnamed = utf16File(declaration + u"<Props><prop Name=\"Coins\" Val=\"33\" Type=\"Int\" /></Props>");
+    for (const sCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder());
+        world.restart();
+        open(u"Anna");
+        cProfile::getProperty<P::Int>("Coins") = 11;
+        open(u"Bob");
+        cProfile::getProperty<P::Int>("Coins") = 22;
+        close();
+        writeBytes(folder() / "00000003.xml", unnamed);
+        const String damaged =
+            utf16File(declaration + u"\n<Profiles NextID=\"4\" CurrentUser=\"" + row.named +
+                      u"\" NowPlaying=\"0\" >\n<Profile Name=\"Anna\" ID=\"1\" />\n<Profile Name=\"Bob\" ID=\"2\" />\n"
+                      u"<Profile Name=\"Cleo\" ID=\"3\" />\n</Profiles>")
+                .substr(0, row.kept);
+        writeBytes(folder() / "profiles.xml", damaged);
+        world.restart();
+        world.faults().readOnly = row.readOnly;
+        world.faults().diskFull = row.diskFull;
+
+        eListRead found = eListRead::Read;
+        EXPECT_EQ(cProfile::getCurrentUserName(&found), row.current);
+        EXPECT_EQ(found, row.found);
+        for (int meeting = 0; meeting < 2; ++meeting)
+        {
+            SCOPED_TRACE(meeting == 0 ? "met" : "met again");
+            cProfile& store = open(row.current);
+            EXPECT_TRUE(store.m_loaded);
+            EXPECT_EQ(cProfile::getProperty<P::Int>("Coins"), row.coins);
+            NAME_LIST names;
+            store.getNames(names);
+            EXPECT_EQ(names, (NAME_LIST{u"Anna", u"Bob", u"Player 3"}));
+            EXPECT_EQ(store.getSaveFault(), row.readOnly   ? Platform::eFileFault::ReadOnly
+                                            : row.diskFull ? Platform::eFileFault::Full
+                                                           : Platform::eFileFault::None);
+            close();
+        }
+        if (WString(row.current) != u"Player 3" || row.readOnly)
+        {
+            EXPECT_EQ(readBytes(folder() / "00000003.xml"), unnamed);
+        }
+
+        world.faults().readOnly = false;
+        world.faults().diskFull = false;
+        open(row.current);
+        close();
+        EXPECT_EQ(header(), headerText(u"<Profiles NextID=\"4\" CurrentUser=\"" + WString(row.current) +
+                                       u"\" NowPlaying=\"0\" >\n<Profile Name=\"Anna\" ID=\"1\" />\n"
+                                       u"<Profile Name=\"Bob\" ID=\"2\" />\n<Profile Name=\"Player 3\" ID=\"3\" />\n"));
+        Int copies = 0;
+        for (const auto& [name, bytes] : snapshot(folder()))
+            copies += bytes == damaged ? 1 : 0;
+        EXPECT_EQ(copies, 1);
+    }
 }
 
 TEST_F(ProfileTest, AForgottenPlayerLeavesTheListAndKeepsEveryFile)

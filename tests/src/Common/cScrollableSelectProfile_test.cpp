@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace
 {
 
@@ -279,43 +281,63 @@ TEST_F(SelectProfileTest, DeletingMakesNoNewPlayerOfADamagedOne)
     }
 }
 
-// A deletion the folder refuses (read-only, or its disk full: the list cannot be written without the player) deletes
-// nothing and ends nothing: a notice names the folder and says so, the list waiting beneath it; after its OK the list
-// is back as it was, the same player current and every file as it was.
+// A deletion the folder refuses (read-only, or its disk full: the list cannot be written without the player, or,
+// for the only player, deleted; or his own files cannot be deleted once the list was written) deletes nothing and
+// ends nothing: a notice names the folder and says so, the list waiting beneath it; after its OK the list is back as
+// it was, the same player current and every file as it was.
 TEST_F(SelectProfileTest, ADeletionTheFolderRefusesDeletesNothingAndIsTold)
 {
     struct sCase
     {
         const char* name;
-        Bool readOnly;
+        Int players;
+        Bool readOnly, diskFull, failUnlink;
         const char16_t* deleted;
         const char16_t* words;
     };
+    const WString readOnly = u" is read-only:\nthe player was not deleted.";
+    const WString full = u" is full:\nthe player was not deleted.";
     const sCase cases[] = {
-        {"read-only, the current player", true, u"P1", u" is read-only:\nthe player was not deleted."},
-        {"read-only, another player", true, u"P0", u" is read-only:\nthe player was not deleted."},
-        {"a full disk, the current player", false, u"P1", u" is full:\nthe player was not deleted."},
-        {"a full disk, another player", false, u"P0", u" is full:\nthe player was not deleted."},
+        {"read-only, the current player", 2, true, false, false, u"P1", readOnly.c_str()},
+        {"read-only, another player", 2, true, false, false, u"P0", readOnly.c_str()},
+        {"a full disk, the current player", 2, false, true, false, u"P1", full.c_str()},
+        {"a full disk, another player", 2, false, true, false, u"P0", full.c_str()},
+        {"read-only, the only player", 1, true, false, false, u"P0", readOnly.c_str()},
+        {"his files refused, the current player", 2, false, false, true, u"P1", u"could not be deleted in "},
+        {"his files refused, another player", 2, false, false, true, u"P0", u"could not be deleted in "},
     };
     world.withFaultyFiles().withText();
-    cScrollableSelectProfile& dialog = open(2);
-    cPlayer::getInstance()->setStars(30);
-    cPlayer::save();
-    const FOLDER_SNAPSHOT before = snapshot(world.user());
+    begin();
     for (const sCase& row : cases)
     {
         SCOPED_TRACE(row.name);
+        delete cScrollableSelectProfile::getInstance();
+        delete cPlayer::getInstance();
+        std::filesystem::remove_all(world.user() / "profiles");
+        world.reindexFiles();
+        for (Int i = 0; i < row.players; ++i)
+        {
+            delete cPlayer::getInstance();
+            new cPlayer(u"P" + toWString(std::to_string(i)));
+            cPlayer::getInstance()->setStars(30 + i);
+            cPlayer::save();
+            std::ofstream(world.user() / "profiles" / (cProfile::getInstance()->getProfileID() + ".save")) << "level";
+        }
+        world.reindexFiles();
+        const WString current = cProfile::getInstance()->m_user;
+        cScrollableSelectProfile& dialog = openDialog();
+        frames(2);
+        const FOLDER_SNAPSHOT before = snapshot(world.user());
         world.faults().readOnly = row.readOnly;
-        world.faults().diskFull = !row.readOnly;
+        world.faults().diskFull = row.diskFull;
+        world.faults().failUnlink = row.failUnlink;
         type(dialog, row.deleted);
         ASSERT_NO_FATAL_FAILURE(deleteWithYes(dialog));
 
         ASSERT_EQ(questions().size(), 1u);
         auto* notice = static_cast<cYesNo*>(questions().front());
         const WString text = notice->getText()->getText();
-        const WString words = row.words;
-        EXPECT_TRUE(text.size() > words.size() && text.compare(text.size() - words.size(), words.size(), words) == 0)
-            << toString(text);
+        EXPECT_NE(text.find(row.words), WString::npos) << toString(text);
         EXPECT_NE(text.find(cProfile::getProfilesPath()), WString::npos) << toString(text);
         EXPECT_FALSE(dialog.isVisible());
         cYesNo::onYes(notice->getYesButton());
@@ -323,13 +345,15 @@ TEST_F(SelectProfileTest, ADeletionTheFolderRefusesDeletesNothingAndIsTold)
         EXPECT_TRUE(questions().empty());
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.isEnabled());
-        EXPECT_EQ(dialog.getList()->size(), 2u);
-        EXPECT_EQ(cProfile::getInstance()->m_user, u"P1");
-        EXPECT_EQ(cPlayer::getInstance()->getStars(), 30u);
+        EXPECT_EQ(dialog.getList()->size(), static_cast<UInt>(row.players));
+        EXPECT_EQ(cProfile::getInstance()->m_user, current);
+        ASSERT_NE(cPlayer::getInstance(), nullptr);
+        EXPECT_EQ(cPlayer::getInstance()->getStars(), 30u + row.players - 1);
         EXPECT_EQ(snapshot(world.user()), before);
+        world.faults().readOnly = false;
+        world.faults().diskFull = false;
+        world.faults().failUnlink = false;
     }
-    world.faults().readOnly = false;
-    world.faults().diskFull = false;
 }
 
 TEST_F(SelectProfileTest, DeletingTheLastPlayerLeavesNoneUntilOk)

@@ -687,6 +687,77 @@ TEST_F(MenuReadOnlyFolderTest, WhenNoListedPlayerCanBeReadOnlyANewNameLeadsOutOf
         EXPECT_EQ(readBytes(userFile(id + ".xml")), bytes) << id;
 }
 
+// Two damaged players met in one pass of the start, in a folder the game cannot write: Bob, current, and Abe, the
+// first listed, who would take his place; each either damaged (his file cut short and left where it is) or of whom
+// only a copy set aside is left.
+struct sTwoDamagedCase
+{
+    const char* name;
+    Bool bobSetAside, abeSetAside;
+    const char16_t* words;
+};
+const sTwoDamagedCase twoDamagedCases[] = {
+    {"BothSetAside", true, true,
+     u"The saved progress of this player could not be read.\nA copy was kept; please choose a player."},
+    {"BothLeftInPlace", false, false,
+     u"The saved progress of this player could not be read.\nThe file was left where it is;\nplease choose a player."},
+    {"BobSetAsideAbeLeftInPlace", true, false,
+     u"The saved progress of these players\ncould not be read. Copies were kept\nof some files, the others were "
+     u"left\nwhere they are; please choose a player."},
+    {"BobLeftInPlaceAbeSetAside", false, true,
+     u"The saved progress of these players\ncould not be read. Copies were kept\nof some files, the others were "
+     u"left\nwhere they are; please choose a player."},
+};
+
+void PrintTo(const sTwoDamagedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class MenuTwoDamagedPlayersTest : public MenuReadOnlyFolderTest, public ::testing::WithParamInterface<sTwoDamagedCase>
+{
+};
+
+// Anna, read from her own file, plays on; the notice's words say what became of the files of both.
+TEST_P(MenuTwoDamagedPlayersTest, TheNoticeTellsWhatBecameOfEveryFileMet)
+{
+    const sTwoDamagedCase& row = GetParam();
+    world.withFaultyFiles().withText();
+    std::map<WString, String> ids = beginWithPlayers({{u"Abe", 300}, {u"Anna", 900}, {u"Bob", 0}});
+    for (const auto& [name, setAside] :
+         {std::pair<const char16_t*, Bool>{u"Bob", row.bobSetAside}, {u"Abe", row.abeSetAside}})
+    {
+        const std::filesystem::path file = userFile(ids[name] + ".xml");
+        ASSERT_FALSE(file.empty());
+        if (setAside)
+            std::filesystem::rename(file, file.string() + ".broken");
+        else
+            writeBytes(file, readBytes(file).substr(0, 300));
+    }
+    world.reindexFiles();
+    world.faults().readOnly = true;
+    startMenu();
+
+    cYesNo* notice = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (cView* view : questions())
+            if (auto* question = static_cast<cYesNo*>(view); question->isVisible() && question->isEnabled())
+            {
+                if (question->getText()->getText().rfind(u"The saved progress", 0) == 0)
+                    notice = question;
+                else
+                    cYesNo::onYes(question->getYesButton());
+            }
+        return notice != nullptr;
+    }));
+    EXPECT_EQ(notice->getText()->getText(), row.words);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Anna");
+    EXPECT_EQ(cPlayer::getInstance()->getStars(), 900u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Met, MenuTwoDamagedPlayersTest, ::testing::ValuesIn(twoDamagedCases),
+                         [](const ::testing::TestParamInfo<sTwoDamagedCase>& info) { return info.param.name; });
+
 // Anna, Bob (damaged) and Carl, Anna current; Change player, Bob's row with a quick click (its press and release
 // in one frame, as a fast hand or a tablet gives them), the notice, answered by the way of the row: Return, Escape,
 // or a click on its OK.
@@ -856,6 +927,124 @@ TEST_F(MenuModuleTest, AfterADeletionThePlayerListStillLeavesByCloseCancelOrEsca
     }
 }
 
+// The main menu beneath the player list names the player now current whenever the list switches him: a pick, and
+// under the question of his deletion, and after it.
+TEST_F(MenuModuleTest, TheMenuBeneathThePlayerListNamesThePlayerNowCurrent)
+{
+    beginWithPlayers({u"Ann", u"Bob", u"Cy"});
+    startMenu();
+    cMainMenu* mainMenu = cMainMenu::getInstance();
+    ASSERT_EQ(mainMenu->getProfileText()->getText(), u"Cy");
+    clickOn(mainMenu->getProfilesButton());
+    cScrollableSelectProfile* dialog = cScrollableSelectProfile::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    frames(4);
+    ASSERT_NE(rowOf(dialog, u"Bob"), nullptr);
+    clickOn(rowOf(dialog, u"Bob"));
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Bob");
+    EXPECT_EQ(mainMenu->getProfileText()->getText(), u"Bob") << "after the pick";
+
+    clickOn(dialog->getDeleteButton());
+    ASSERT_EQ(questions().size(), 1u);
+    frames(4);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(mainMenu->isVisible());
+    EXPECT_EQ(mainMenu->getProfileText()->getText(), u"Bob") << "under the question";
+    clickOn(static_cast<cYesNo*>(questions().front())->getYesButton());
+    ASSERT_TRUE(runUntil([] { return questions().empty(); }));
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Ann");
+    EXPECT_EQ(mainMenu->getProfileText()->getText(), u"Ann") << "after the deletion";
+}
+
+// A damaged player list at the start, in a folder that takes writes, a read-only one or on a full disk: a notice says
+// that the list could not be read and what became of it; the list is made anew from the players' own files, and the
+// player who played last plays on with his own values, never a new player. Its OK opens the player list, whose OK
+// leaves it with him. With the folder writable again, the exit writes the list and the damaged bytes lie on the disk
+// once.
+class MenuDamagedListTest : public MenuModuleTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void TearDown() override
+    {
+        world.faults().readOnly = false;
+        world.faults().diskFull = false;
+        MenuModuleTest::TearDown();
+    }
+};
+
+TEST_P(MenuDamagedListTest, ItIsToldMadeAnewAndTheLastPlayerPlaysOn)
+{
+    const String folder = GetParam();
+    world.withFaultyFiles().withText();
+    beginWithPlayers({{u"Anna", 900}, {u"Bob", 40}});
+    const std::filesystem::path list = userFile("profiles.xml");
+    ASSERT_FALSE(list.empty());
+    const String damaged = readBytes(list).substr(0, 200);
+    writeBytes(list, damaged);
+    world.reindexFiles();
+    world.faults().readOnly = folder == "ReadOnly";
+    world.faults().diskFull = folder == "FullDisk";
+    startMenu();
+
+    // The notices of the start, the one about the list read last: the menu waits.
+    const WString told = folder == "ReadOnly" ? u"The file was left where it is;" : u"A copy was kept;";
+    cYesNo* notice = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (cView* view : questions())
+            if (auto* question = static_cast<cYesNo*>(view); question->isVisible() && question->isEnabled())
+            {
+                if (question->getText()->getText().rfind(u"The list of players", 0) == 0)
+                    notice = question;
+                else
+                    cYesNo::onYes(question->getYesButton());
+            }
+        return notice != nullptr;
+    }));
+    const WString words = notice->getText()->getText();
+    EXPECT_EQ(words.rfind(u"The list of players could not be read;\nit was made anew from their own files.\n", 0), 0u)
+        << toString(words);
+    EXPECT_NE(words.find(told), WString::npos) << toString(words);
+    EXPECT_FALSE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cNewProfile::getInstance(), nullptr);
+    ASSERT_NE(cPlayer::getInstance(), nullptr);
+    EXPECT_EQ(cProfile::getInstance()->m_user, u"Bob");
+    EXPECT_EQ(cPlayer::getInstance()->getStars(), 40u);
+    NAME_LIST names;
+    cProfile::getInstance()->getNames(names);
+    EXPECT_EQ(names, (NAME_LIST{u"Anna", u"Bob"}));
+
+    frames(4);
+    clickOn(notice->getYesButton());
+    cScrollableSelectProfile* dialog = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        dialog = cScrollableSelectProfile::getInstance();
+        return questions().empty() && dialog != nullptr && dialog->isVisible() && dialog->isEnabled();
+    }));
+    EXPECT_EQ(dialog->getNameEdit()->getText(), u"Bob");
+    EXPECT_EQ(dialog->getList()->size(), 2u);
+    frames(4);
+    clickOn(dialog->getOkButton());
+    ASSERT_TRUE(runUntil([] { return cScrollableSelectProfile::getInstance() == nullptr; }));
+    EXPECT_TRUE(cMainMenu::getInstance()->isEnabled());
+    EXPECT_EQ(cMainMenu::getInstance()->getProfileText()->getText(), u"Bob");
+    EXPECT_EQ(cPlayer::getInstance()->getStars(), 40u);
+
+    world.faults().readOnly = false;
+    world.faults().diskFull = false;
+    cPlayer::save();
+    delete cPlayer::getInstance();
+    const WString header = readUtf16File(list);
+    EXPECT_NE(header.find(u"CurrentUser=\"Bob\""), WString::npos) << toString(header);
+    EXPECT_NE(header.find(u"<Profile Name=\"Anna\""), WString::npos) << toString(header);
+    Int copies = 0;
+    for (const auto& [name, bytes] : snapshot(world.user()))
+        copies += bytes == damaged ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, MenuDamagedListTest, ::testing::Values("Writable", "ReadOnly", "FullDisk"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return String(info.param); });
+
 TEST_F(MenuModuleTest, PlayerCheckALostPlayerListIsMadeAnewFromThePlayersFiles)
 {
     beginWithPlayers({u"Ann", u"Bob"});
@@ -982,14 +1171,24 @@ TEST_F(MenuModuleTest, TheNoticesKeepTheirTextsInsideThePanelAndAboveTheButton)
         const char16_t* key; // the string shown; the notice's own when null
     };
     const sCase cases[] = {
-        {cPlayer::corruptedNoticeFile, nullptr},    {cPlayer::corruptedNoticeFile, u"PROFILE_LEFT_IN_PLACE"},
-        {"UI/LevelSaveCorrupted.xml", nullptr},     {"UI/LevelSaveCorrupted.xml", u"LEVEL_SAVE_LEFT_IN_PLACE"},
-        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},   {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
-        {"UI/SaveFailed.xml", u"SAVE_FAILED"},      {"UI/SaveFailed.xml", u"START_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"START_READ_ONLY"},  {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
-        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},   {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
-        {"UI/SaveFailed.xml", u"DELETE_DISK_FULL"}, {"UI/SaveFailed.xml", u"DELETE_READ_ONLY"},
+        {cPlayer::corruptedNoticeFile, nullptr},
+        {cPlayer::corruptedNoticeFile, u"PROFILE_LEFT_IN_PLACE"},
+        {"UI/LevelSaveCorrupted.xml", nullptr},
+        {"UI/LevelSaveCorrupted.xml", u"LEVEL_SAVE_LEFT_IN_PLACE"},
+        {"UI/SaveFailed.xml", u"SAVE_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"SAVE_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"SAVE_FAILED"},
+        {"UI/SaveFailed.xml", u"START_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"START_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"EXIT_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"EXIT_READ_ONLY"},
+        {"UI/SaveFailed.xml", u"EXIT_SAVE_FAILED"},
+        {"UI/SaveFailed.xml", u"DELETE_DISK_FULL"},
+        {"UI/SaveFailed.xml", u"DELETE_READ_ONLY"},
         {"UI/SaveFailed.xml", u"DELETE_FAILED"},
+        {cPlayer::corruptedNoticeFile, u"PROFILES_PARTLY_LEFT_IN_PLACE"},
+        {cPlayer::corruptedNoticeFile, u"PLAYER_LIST_CORRUPTED"},
+        {cPlayer::corruptedNoticeFile, u"PLAYER_LIST_LEFT_IN_PLACE"},
     };
     for (const sCase& row : cases)
     {

@@ -2,6 +2,7 @@
 
 #include "engine/Ui/UI.h"
 #include "engine/Ui/YesNo/cYesNo.h"
+#include "engine/Ui/cModalLayer.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/cEngine.h"
 #include "engine/core/cLogManager.h"
@@ -15,6 +16,7 @@
 #include "src/Common/cBalance.h"
 #include "src/Common/cGameSounds.h"
 #include "src/Common/cPlayer.h"
+#include "src/Common/cScrollableSelectProfile.h"
 #include "src/Effects/cEffectsManager.h"
 #include "src/Common/cAchievementManager.h"
 #include "src/Game/Board/cBoard.h"
@@ -25,9 +27,11 @@
 #include "src/Game/cGameModule.h"
 #include "src/Logo/cLogoModule.h"
 #include "src/Logo/cShowLogo.h"
+#include "src/MainMenu/cMainMenu.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
 #include "tests/engine/sound/SoundFakes.h"
+#include "tests/engine/stores/storeFiles.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -329,4 +333,114 @@ TEST_F(StartAndReleaseTest, AFailingStartReachesTheReportAndTheReleaseTakesWhatW
     steps.clear();
     EXPECT_TRUE(releaseAll(nullptr));
     EXPECT_TRUE(steps.empty());
+}
+
+// Every kind of file the game keeps in the user folder, damaged by a run before this one: the player's property
+// file, the player list, the level save and the settings. The run starts in a folder that takes writes, in one that
+// is read-only until the level is in play and is then made writable, or on a disk that is full until then and then
+// has room again; the notices are answered, the player list left with the player it names, and the level entered
+// (for the level save, by Play and continuing it). After the program's exit the damaged bytes lie on the disk
+// exactly once: under their own name or in a copy set aside, never written over and never copied twice.
+TEST_F(StartAndReleaseTest, ADamagedUserFileIsOnTheDiskOnceAfterTheExit)
+{
+    struct sKind
+    {
+        const char* name;
+        String file; // below the user folder
+        size_t kept; // the bytes left of it
+    };
+    const sKind kinds[] = {
+        {"the player's property file", "profiles/00000002.xml", 300},
+        {"the player list", "profiles/profiles.xml", 200},
+        {"the level save", "profiles/00000002.save", 40},
+        {"the settings", "sys/settings.xml", 100},
+    };
+    enum class eFolder
+    {
+        Writable,
+        ReadOnlyThenWritable,
+        FullThenFreed,
+    };
+    const std::pair<eFolder, const char*> folders[] = {
+        {eFolder::Writable, "a folder that takes writes"},
+        {eFolder::ReadOnlyThenWritable, "a read-only folder, then writable"},
+        {eFolder::FullThenFreed, "a full disk, then room again"},
+    };
+    world.withFaultyFiles();
+    cFaultyFiles& faults = world.faults();
+    engine.reset();
+    // The runs follow one another in this process, which keeps the first one's claim.
+    context.singleInstance = false;
+    // The window that takes the screen, when it takes input.
+    auto top = []() -> cView* {
+        cModalLayer* layer = cModalLayer::getInstance();
+        cView* window = layer != nullptr ? layer->getTop() : nullptr;
+        return window != nullptr && window->isEnabled() ? window : nullptr;
+    };
+    // Every notice answered with its OK (a question with Yes), and the player list left by its OK with the player
+    // it names, until the condition holds.
+    auto answerUntil = [&](auto condition) {
+        return runUntil([&] {
+            if (auto* notice = dynamic_cast<cYesNo*>(top()))
+                cYesNo::onYes(notice->getYesButton());
+            else if (auto* list = dynamic_cast<cScrollableSelectProfile*>(top()))
+                cScrollableSelectProfile::onOk(list);
+            return condition();
+        });
+    };
+    auto levelInPlay = [] {
+        return cGameModule::getInstance() != nullptr &&
+               cGameModule::getInstance()->getStatus() == eModuleStatus::Running && cBoard::getInstance() != nullptr &&
+               cBoard::getInstance()->isPlaying();
+    };
+    for (const sKind& kind : kinds)
+        for (const auto& [folder, folderName] : folders)
+        {
+            SCOPED_TRACE(String(kind.name) + " in " + folderName);
+            // A run before: Anna with her stars, then Bob, current, in a level; the exit saves the level, the players
+            // and the settings.
+            fs::remove_all(world.user());
+            engine = std::make_unique<cEngine>(context);
+            ASSERT_TRUE(initializeAll(nullptr));
+            ASSERT_TRUE(runUntil([] { return cMenuModule::getInstance()->getStatus() == eModuleStatus::Running; }));
+            for (const char16_t* name : {u"Anna", u"Bob"})
+            {
+                delete cPlayer::getInstance();
+                new cPlayer(name);
+                cPlayer::getInstance()->setStars(WString(name) == u"Anna" ? 900 : 40);
+                cPlayer::save();
+            }
+            cApplication::getInstance()->startModule(cGameModule::getInstance());
+            ASSERT_TRUE(runUntil(levelInPlay));
+            ASSERT_TRUE(releaseAll(nullptr));
+            engine.reset();
+            const fs::path damaged = world.user() / kind.file;
+            const String bytes = readBytes(damaged).substr(0, kind.kept);
+            ASSERT_EQ(bytes.size(), kind.kept);
+            writeBytes(damaged, bytes);
+
+            faults.readOnly = folder == eFolder::ReadOnlyThenWritable;
+            faults.diskFull = folder == eFolder::FullThenFreed;
+            engine = std::make_unique<cEngine>(context);
+            ASSERT_TRUE(initializeAll(nullptr));
+            ASSERT_TRUE(answerUntil([&] {
+                cMainMenu* menu = cMainMenu::getInstance();
+                return menu != nullptr && menu->isEnabled() && top() == nullptr;
+            }));
+            if (String(kind.file).ends_with(".save"))
+                cMainMenu::onClick(cMainMenu::getInstance()->getPlayButton());
+            else
+                cApplication::getInstance()->startModule(cGameModule::getInstance());
+            ASSERT_TRUE(answerUntil(levelInPlay));
+            faults.readOnly = false;
+            faults.diskFull = false;
+            ASSERT_TRUE(releaseAll(nullptr));
+            engine.reset();
+
+            std::vector<String> holding;
+            for (const auto& [name, content] : snapshot(world.user()))
+                if (content == bytes)
+                    holding.push_back(name);
+            EXPECT_EQ(holding.size(), 1u) << "the damaged bytes lie in " << holding.size() << " files";
+        }
 }
