@@ -353,6 +353,9 @@ void cShop::resetShop()
         // question over a blinking house.
         if (housePanel != nullptr && (houseSelected || housePanel->isOwnVisible()))
             cHousePanel::onNo(nullptr);
+        // A visit starts with nothing landing; the stages it finds paid start in its first frame.
+        pendingStages = 0;
+        m_stagesLanding = false;
         unlockAllButtons();
         controlsLayer->show();
         for (UInt c = 0; c < colorCount; ++c)
