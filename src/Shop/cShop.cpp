@@ -286,20 +286,6 @@ void cShop::loadXML(iXML* xml)
     });
 }
 
-void cShop::lock()
-{
-    cBack::lock();
-    // A window over the screen takes its tip away before the player followed it; unlock offers it again.
-    if (auto* tips = iTips::get())
-        tips->takeAway();
-}
-
-void cShop::unlock()
-{
-    cBack::unlock();
-    updateTutorial();
-}
-
 Bool cShop::isInPlay() const
 {
     const cApplication* application = cApplication::getInstance();

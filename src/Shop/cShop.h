@@ -80,8 +80,6 @@ public:
 
     void process() override;
     void absoluteProcess() override {}
-    void lock() override;
-    void unlock() override;
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // The screen goes: so does an unlock panel still open over it, which nothing beneath could answer any more.

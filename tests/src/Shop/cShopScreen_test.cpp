@@ -1010,14 +1010,6 @@ TEST_F(ShopScreenTest, TheUpgradeTipEndsWhenItsIdolIsFollowedAndComesAgainAfterW
              closeTheScroll();
          },
          false},
-        {"a window over the shop locks it, then unlocks it: offered again",
-         [&] {
-             shop()->lock();
-             runUntil([tips] { return tips->getCurrentView() == nullptr; }, 8);
-             EXPECT_EQ(tips->getCurrentView(), nullptr) << "the tip stays over the locked shop";
-             shop()->unlock();
-         },
-         true},
         {"the quit question over the shop, answered No: offered again",
          [&] {
              world.logic().requestExit();
