@@ -237,6 +237,19 @@ Bool cModalLayer::isShowing(const cView* view)
     return view->isVisible() && !isFadingOut(view);
 }
 
+std::uint64_t cModalLayer::getShowCount()
+{
+    return nextOrder;
+}
+
+std::uint64_t cModalLayer::getShowOrder(const cView* modal)
+{
+    for (const sEntry& entry : entries())
+        if (entry.view == modal)
+            return entry.order;
+    return 0;
+}
+
 cView* cModalLayer::getTop() const
 {
     const sEntry* top = nullptr;

@@ -71,6 +71,12 @@ public:
     cPicture* getVeil() const { return m_veil; }
     // A showing window: visible along its chain and not fading out.
     static Bool isShowing(const cView* view);
+    // The windows that have begun showing so far, counted by the layer as it sees them begin (once a frame). A window
+    // whose show order is above a count taken earlier began showing after that count was taken.
+    static std::uint64_t getShowCount();
+    // When the window began showing, in that count; 0 while it neither shows nor is held aside, and for a passive
+    // window, which the layer does not order.
+    static std::uint64_t getShowOrder(const cView* modal);
 
 private:
     struct sEntry

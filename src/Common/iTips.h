@@ -22,9 +22,11 @@ public:
     // Ends the tip on show because the player did what it asked: the tip becomes done (unless its record says
     // otherwise), its view closes and the show delay restarts.
     virtual void clear() = 0;
-    // Takes the tip on show away because a screen came over it before the player followed it: its view closes and
-    // the show delay restarts as with clear, but the tip is not done and comes again when next asked for. A view
-    // that already closed by itself is ended as clear ends it.
+    // A screen comes over the tip on show or replaces it: its view closes and the show delay restarts as with
+    // clear. How the tip ends is the manager's to say from what happened to it: one the player answered already (a
+    // press past it, however quick, that then opened this screen) stays done; any other is taken away, not done, and
+    // comes again when next asked for. Windows of the modal layer and the buy-steps panel that open over a tip need
+    // no call: the manager sees them.
     virtual void takeAway() = 0;
     // Takes the done flags from the current player.
     virtual void updateTutorial() = 0;

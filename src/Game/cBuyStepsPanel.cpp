@@ -11,7 +11,6 @@
 #include "engine/xml/fromWString.h"
 #include "engine/xml/iXML.h"
 #include "src/Common/cPlayer.h"
-#include "src/Common/iTips.h"
 #include "src/Game/cStepsFlight.h"
 
 namespace
@@ -114,16 +113,6 @@ void cBuyStepsPanel::bindEscape()
         return;
     input->bind(Control::key::escape, &cBuyStepsPanel::onEscape, this);
     m_escapeBound = true;
-}
-
-void cBuyStepsPanel::showPanel()
-{
-    show();
-    update();
-    bindEscape();
-    // The panel takes the level out of play beneath it: a tip on show there comes again after it.
-    if (iTips* tips = iTips::get())
-        tips->takeAway();
 }
 
 void cBuyStepsPanel::showTransparently()

@@ -23,9 +23,8 @@ public:
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // The stars line and whether the yes button may buy.
     virtual void update();
-    // Opens the panel at once (its own opening, not the view's notification).
-    virtual void showPanel();
-    // Opens the panel with a fade-in.
+    // Opens the panel with a fade-in (the level's "+" opens it so). A tip on show beneath it is the tips manager's
+    // to take away: it sees the panel through its hooks.
     virtual void showTransparently();
     // Unbinds Escape, fades out and calls the on-close callback.
     virtual void close();

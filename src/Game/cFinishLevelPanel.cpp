@@ -62,13 +62,6 @@ void takeTipsAway()
         tips->takeAway();
 }
 
-// A press on the panel's buttons passes a tip on show as any press outside a tip does: the tip is done.
-void endTips()
-{
-    if (iTips* tips = iTips::get())
-        tips->clear();
-}
-
 // Base stars, bonus stars and bonus points of a medal 1 to 3.
 struct sMedalPay
 {
@@ -519,7 +512,6 @@ void cFinishLevelPanel::replay()
 
 void cFinishLevelPanel::OnButton(cButtonPrototype* self)
 {
-    endTips();
     auto* hearts = dynamic_cast<cHeartsButton*>(self);
     auto* panel = hearts != nullptr ? dynamic_cast<cFinishLevelPanel*>(hearts->getParent()) : nullptr;
     if (panel != nullptr && hearts == panel->m_hearts)

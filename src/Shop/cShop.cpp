@@ -286,20 +286,6 @@ void cShop::loadXML(iXML* xml)
     });
 }
 
-void cShop::lock()
-{
-    cBack::lock();
-    // A window over the screen takes its tip away before the player followed it; unlock offers it again.
-    if (auto* tips = iTips::get())
-        tips->takeAway();
-}
-
-void cShop::unlock()
-{
-    cBack::unlock();
-    updateTutorial();
-}
-
 Bool cShop::isInPlay() const
 {
     const cApplication* application = cApplication::getInstance();
@@ -353,6 +339,9 @@ void cShop::resetShop()
         // question over a blinking house.
         if (housePanel != nullptr && (houseSelected || housePanel->isOwnVisible()))
             cHousePanel::onNo(nullptr);
+        // A visit starts with nothing landing; the stages it finds paid start in its first frame.
+        pendingStages = 0;
+        m_stagesLanding = false;
         unlockAllButtons();
         controlsLayer->show();
         for (UInt c = 0; c < colorCount; ++c)

@@ -80,8 +80,6 @@ public:
 
     void process() override;
     void absoluteProcess() override {}
-    void lock() override;
-    void unlock() override;
     void loadXML(iXML* xml) override;
     void getXMLKeys(std::vector<const char16_t*>& keys) const override;
     // The screen goes: so does an unlock panel still open over it, which nothing beneath could answer any more.
@@ -114,10 +112,14 @@ public:
     void unlockBuildButtons();
     void lockElemButtons(const Bool& useLock);
     void unlockElemButtons(const Bool& useLock);
+    // Every button family, the buildings' places and the enemy: nothing of the screen takes a press. The enemy is
+    // locked, not disabled, so that its animations and playlist go on.
     void lockAllButtons();
-    // While an unlock panel waits for its answer the screen beneath it stays locked, whoever asks: the panel's answer
-    // frees it.
+    // While an unlock panel waits for its answer, or paid stages are still to land, the screen stays locked, whoever
+    // asks: the panel's answer, or the last paid stage's landing, frees it.
     void unlockAllButtons();
+    // Paid stages wait to land or are landing: from a visit's reset that finds them until the last has landed.
+    Bool isLanding() const { return pendingStages != 0 || m_stagesLanding; }
 
     // Medal flights between an idol and the upgrade scroll.
     void playMedalOpenEffect(UInt color);
@@ -213,6 +215,8 @@ private:
     // The stages still paid for after one has landed: the next build, or the buttons back.
     void continueBuilding(UInt builtStages);
 
+    // A build of paid stages runs: set as the first starts, cleared once the last has landed.
+    Bool m_stagesLanding = false;
     // Seconds until the act goes on when no enemy can react to a finished pyramid; below 0 when none is waited.
     Float m_reactionDelay = -1;
     // The screen as the parts of the shop see it.

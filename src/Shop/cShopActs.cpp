@@ -52,6 +52,7 @@ void cShop::continueBuilding(UInt builtStages)
     else
     {
         // Every paid stage stands: the buttons come back, unless the act's unlock panel still waits over them.
+        m_stagesLanding = false;
         unlockAllButtons();
         Engine::traceEvent(Engine::traceChannel::shop, "PiramDown");
         if (sounds != nullptr)
@@ -70,6 +71,8 @@ void cShop::onBuildPyramidStage(iPyramid* self, UInt builtStages)
             shop->continueBuilding(builtStages);
             return;
         }
+        // The last stage of the act has landed; the act's end keeps the screen locked until its panel is answered.
+        shop->m_stagesLanding = false;
         shop->lockAllButtons();
         Engine::traceEvent(Engine::traceChannel::shop, "PiramDownFinal");
         if (cGameSounds* sounds = cGameSounds::getInstance())
@@ -102,6 +105,7 @@ void cShop::onBuildCalendarStage(iPyramid* self, UInt builtStages)
             shop->continueBuilding(builtStages);
             return;
         }
+        shop->m_stagesLanding = false;
         Engine::traceEvent(Engine::traceChannel::shop, "PiramDownFinal");
         if (cGameSounds* sounds = cGameSounds::getInstance())
             sounds->playPiramDownFinal();

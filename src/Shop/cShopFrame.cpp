@@ -104,6 +104,7 @@ void cShop::process()
             if (currentBuilding->getStagesCount() > last)
             {
                 pendingStages = 0;
+                m_stagesLanding = true;
                 lockAllButtons();
                 player->setLastPyramidStage(last + 1);
                 Engine::traceEvent(Engine::traceChannel::shop, "BuildStage");
@@ -128,7 +129,7 @@ void cShop::updateTutorial()
         iTips* tips = iTips::get();
         const cBalance* balance = cBalance::getInstance();
         if (player == nullptr || tips == nullptr || balance == nullptr || !tips->isPossible(Tip_SHOP_AVAILABLE) ||
-            pendingStages != 0 || !isEnabled() || scrollVisible())
+            isLanding() || !isEnabled() || scrollVisible())
             return;
         Bool anyAffordable = false;
         UInt last = 0;
@@ -385,19 +386,29 @@ void cShop::lockAllButtons()
     menuButton->disable();
     if (cHeartsButton* hearts = takeHeartsButton())
         hearts->disable();
+    // The places and the enemy ask for tips when pressed: they wait with the buttons.
+    for (cButtonPrototype* place : placeButtons)
+        place->disable();
+    if (cEnemy* enemy = cEnemy::getInstance())
+        enemy->lock();
 }
 
 void cShop::unlockAllButtons()
 {
     // A panel is answered where it stands, before anything beneath it takes a press: a stage landing under it, or a
-    // tip closing, leaves the screen locked.
-    if (unlockPanel != nullptr)
+    // tip closing, leaves the screen locked. Paid stages still to land keep it locked too, whatever was answered
+    // meanwhile: the last one's landing frees it.
+    if (unlockPanel != nullptr || isLanding())
         return;
     unlockBuildButtons();
     unlockElemButtons(false);
     menuButton->enable();
     if (cHeartsButton* hearts = takeHeartsButton())
         hearts->enable();
+    for (cButtonPrototype* place : placeButtons)
+        place->enable();
+    if (cEnemy* enemy = cEnemy::getInstance())
+        enemy->unlock();
 }
 
 void cShop::hid()

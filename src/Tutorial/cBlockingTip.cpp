@@ -370,7 +370,11 @@ void cBlockingTip::process()
             cBasicItem* logic = cTutorials::itemLogic(m_item);
             if (logic == nullptr || !logic->isValid())
             {
-                // The item was matched: the tip goes without being reported, so it is not made done here.
+                // The item was matched by the player's own move, which is what the tip asked for: the manager ends
+                // the tip as followed, and the view goes without reporting a close.
+                cTutorials* tutorials = cTutorials::getInstance();
+                if (tutorials != nullptr && tutorials->getCurrentView() == this)
+                    tutorials->setFollowedTip();
                 m_autoclose = false;
                 close();
                 return;
@@ -392,10 +396,17 @@ Bool cBlockingTip::pointInRect(const Vector2& point)
     return m_okButton != nullptr && m_okButton->isVisible() && m_okButton->pointInRect(point);
 }
 
+void cBlockingTip::showModal(cView* owner, fCallback onClose, void* data)
+{
+    m_open = true;
+    iTip::showModal(owner, onClose, data);
+}
+
 void cBlockingTip::close()
 {
     Engine::guard("void cBlockingTip::close()", [&] {
         const std::uint64_t serial = getSerial();
+        m_open = false;
         cDialog::close();
         if (!isAlive(this, serial))
             return;
@@ -433,6 +444,12 @@ void cBlockingTip::closedByMouse()
         if (logic != nullptr && pointInRect(logic->getCursorPosition()))
             return;
         cDialog::closedByMouse();
+        // The press ends the tip as the player's answer whatever it does next: a window it opens, or the screen it
+        // leaves, comes later in the same frame or the next and finds the tip answered already, however quick the
+        // click. The view closes at its next step, as the dialog's close requests do.
+        cTutorials* tutorials = cTutorials::getInstance();
+        if (m_closePending && tutorials != nullptr && tutorials->getCurrentView() == this)
+            tutorials->setClosedTip();
     });
 }
 

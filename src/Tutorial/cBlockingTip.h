@@ -44,6 +44,11 @@ public:
     // Empty, hidden, autoclose on, no countdown.
     virtual void reset();
 
+    // The dialog's opening; the view is open until it closes, shown or not.
+    void showModal(cView* owner, fCallback onClose, void* data) override;
+    // Opened and not closed since: a view hidden without closing is still open.
+    Bool isOpen() const { return m_open; }
+
     // The dialog's step, the countdown, the followed item, then the swings by the frame time.
     void process() override;
     // Children "TipTextGround", "OkButton", "TipText", "SelectArrow", the swing and distance keys,
@@ -54,7 +59,8 @@ public:
     Bool pointInRect(const Vector2& point) override;
     // The dialog's close; with autoclose the manager hears of it; then the contents are cleared at once.
     void close() override;
-    // Act only with autoclose and once the block-close countdown is below 0.
+    // Act only with autoclose and once the block-close countdown is below 0. A press outside that closes the view is
+    // the player's answer, told to the manager at the press; the view itself closes at its next step.
     void closedByEscape() override;
     void closedByMouse() override;
 
@@ -110,4 +116,5 @@ private:
     Bool m_hasRectArrows = false;
     Bool m_autoclose = true;
     Float m_blockCloseTimer = 0;
+    Bool m_open = false;
 };

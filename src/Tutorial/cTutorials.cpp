@@ -230,13 +230,32 @@ void cTutorials::process()
         const Float dt = frameTime();
         m_showDelayCountdown -= dt;
         m_arrowTime += dt;
-        // A view gone by itself was closed by the player (its tip already reported) or went with the item its tip
-        // followed, which the player's move matched: either way the tip is ended as followed.
-        if (m_currentView != nullptr && !m_currentView->isVisible())
-            clear();
+        if (m_currentView != nullptr)
+        {
+            // A view no longer visible has faded out after its close, its tip ended already (answered, followed or
+            // taken away); or it was hidden while still open, and nothing the player did ended its tip. A tip still
+            // on show beneath a window the program opened after it was not the player's to answer either. Both are
+            // taken away and come again.
+            if (!m_currentView->isVisible() || isCoveredByWindow())
+                takeAway();
+        }
         for (sTipArrow& arrow : m_arrows)
             processArrow(arrow);
     });
+}
+
+Bool cTutorials::isCoveredByWindow() const
+{
+    if (!isTip(currentTip))
+        return false;
+    // The buy-steps panel, which the level opens over itself without the modal layer.
+    const cView* panel = hooks.buyStepsPanel != nullptr ? hooks.buyStepsPanel() : nullptr;
+    if (panel != nullptr && panel->isVisible())
+        return true;
+    // A window of the modal layer that began showing after the tip took the screen.
+    const cModalLayer* layer = cModalLayer::getInstance();
+    const cView* top = layer != nullptr ? layer->getTop() : nullptr;
+    return top != nullptr && top != m_currentView && cModalLayer::getShowOrder(top) > m_windowsAtShow;
 }
 
 void cTutorials::storeDone(eTip tip)
@@ -261,6 +280,15 @@ void cTutorials::setClosedTip()
 {
     Engine::guard("void cTutorials::setClosedTip()", [&] {
         if (isTip(currentTip) && m_showDelayCountdown < 0)
+            markDone(currentTip);
+        currentTip = Tip_NONE;
+    });
+}
+
+void cTutorials::setFollowedTip()
+{
+    Engine::guard("void cTutorials::setFollowedTip()", [&] {
+        if (isTip(currentTip))
             markDone(currentTip);
         currentTip = Tip_NONE;
     });
@@ -300,6 +328,8 @@ Bool cTutorials::tryShowTip(eTip tip, Int kind, const Vector2& pos, const Rect& 
         view->setTipRect(rect);
         view->update();
         currentTip = tip;
+        // Windows that begin showing from now on come over the tip.
+        m_windowsAtShow = cModalLayer::getShowCount();
         // Shown first: a view enabled while hidden would not join the frame's processing nor take its keys.
         view->showModal(info.BlockView ? owner : nullptr, onClose, nullptr);
         view->enable();
@@ -408,18 +438,18 @@ void cTutorials::closeCurrent(Bool followed)
 {
     if (m_currentView != nullptr)
     {
-        // A view fading out has closed already: closing it again would run its on-close callback twice. One that
-        // closed by itself while its tip was still current went with its item, which the player's own move
-        // matched: that tip is followed however the view is let go of.
-        const Bool showing = cModalLayer::isShowing(m_currentView);
-        if (isTip(currentTip) && (followed || !showing))
+        // How the tip ends is decided here alone. A tip the player answered (its OK, a press past it as the press
+        // comes, Escape as its view closes) or followed (its item matched) is no longer current: it ended as done
+        // when that happened, whatever comes over it since. One still current is done only when the caller knows
+        // the player did what it asked; otherwise it is taken away, not done, and comes again when next asked for.
+        if (isTip(currentTip) && followed)
             markDone(currentTip);
-        // A tip taken away is no longer current when its view closes, so the view's report makes nothing done.
-        if (!followed)
-            currentTip = Tip_NONE;
-        if (showing)
-            m_currentView->close();
+        // No longer current when its view closes, so the view's report makes nothing done.
         currentTip = Tip_NONE;
+        // A view that closed already is fading or gone: closing it again would run its on-close callback twice.
+        // One hidden while still open is closed, so its owner comes back into play.
+        if (m_currentView->isOpen())
+            m_currentView->close();
         m_showDelayCountdown = ShowDelay;
         m_currentView = nullptr;
     }

@@ -11,6 +11,7 @@
 #include "src/Tutorial/eTip.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -89,11 +90,17 @@ public:
 
     // The catalogue: the arrow keys, "Arrow", and under "Tips" one node per tip named as the tip.
     virtual void loadXML(iXML* root);
-    // Once per frame: the countdown and the arrow time; a current view whose fade-out has ended is cleared.
+    // Once per frame: the countdown and the arrow time. A current view no longer visible is let go of; its tip, if
+    // nothing ended it (the view was hidden, not closed), is taken away. So is a tip on show beneath a window that
+    // began showing after it (a window of the modal layer that takes the screen, or the buy-steps panel).
     virtual void process();
-    // A current view closed with its autoclose flag: the current tip becomes done (unless NoAutocomplete, and
-    // only once the countdown is below 0) and none is current any more.
+    // The player answered the current view (its OK, Escape, or a press outside it, told at the press): the current
+    // tip becomes done (unless NoAutocomplete, and only once the countdown is below 0) and none is current any more,
+    // so nothing that comes over it afterwards changes how it ended.
     virtual void setClosedTip();
+    // The item the current view followed was matched by the player's move: the current tip becomes done (unless
+    // NoAutocomplete) and none is current any more.
+    void setFollowedTip();
 
     // Takes the done flags from the current player; tips switched "Off" stay done. Nothing without a player.
     void updateTutorial() override;
@@ -119,9 +126,8 @@ public:
     // Ends the current tip as followed: done (unless NoAutocomplete) and stored in the player; closes the current
     // view, restarts the show delay and drops the pending arrows.
     void clear() override;
-    // The same close, but a tip still on show is taken away, not followed: neither done nor stored, and its view
-    // closes without reporting, so the tip comes again. One whose view already closed by itself is ended as clear
-    // ends it.
+    // The same close, but a tip still current is taken away: neither done nor stored, and its view closes without
+    // reporting, so the tip comes again. A tip already answered or followed stays done.
     void takeAway() override;
     // Closes and hides the current view at once when it shows this tip; the show delay does not restart.
     void hideTip(eTip tip, Bool force);
@@ -175,6 +181,8 @@ private:
     void markDone(eTip tip);
     // clear (followed) or takeAway (not followed).
     void closeCurrent(Bool followed);
+    // The tip on show lies beneath a window that began showing after it.
+    Bool isCoveredByWindow() const;
     void storeDone(eTip tip);
 
     std::array<sTipInfo, tipCount> m_records{};
@@ -186,6 +194,8 @@ private:
     TIP_VIEWS m_views;
     Float m_arrowTime = 0;
     Float m_showDelayCountdown = 0;
+    // The modal layer's show count when the tip on show began showing.
+    std::uint64_t m_windowsAtShow = 0;
     // The documents read through the resource cache, held while the views keep nodes of them.
     std::vector<iXML*> m_documents;
 };

@@ -3,8 +3,11 @@
 # and the lightning's continues a saved level (no move is made, so nothing refills the board). Each tip's text block
 # and OK button lie over pieces. The round start's tip is closed by a press and a release on its text block, the
 # lightning's by a press and a release on its OK, as a new player closes the first level's two tips: the tip closes,
-# done, no piece is selected, no move is counted and the board stays as it was. Before that, Escape with the round
-# start's tip up pauses the level: the tip goes without being seen, and after Resume it comes back, still not seen.
+# done, no piece is selected, no move is counted and the board stays as it was. Before that, the level's "+" clicked
+# while the round start's tip is new (within its close block, so the click does not answer it) opens the buy-moves
+# panel, which takes the tip away unseen; after the panel's Back the tip comes back, still not seen. And Escape with
+# the round start's tip up pauses the level: the tip goes without being seen, and after Resume it comes back, still
+# not seen.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -87,7 +90,21 @@ seen_not() {
 
 cd "$E2E_DIR/cwd"
 enter_level
-# The round start's tip, past its close block, then Escape: the pause menu takes the level and the tip goes, not
+# The round start's tip just come up, and the level's "+" at once: the panel comes over the tip, which goes unseen
+# and stays away while the panel is up.
+wait_state 900 "^tip 1\$ && ^views .*cBlockingTip( |$)" "tip 1"
+click_button plus
+wait_state 600 "^views .*cBuyStepsPanel( |$) && !cBlockingTip" "the buy-moves panel up, the tip gone"
+frames 240
+state
+[[ "$(state_line views)" != *cBlockingTip* ]] || fail "a tip came over the buy-moves panel"
+seen_not 1 "the buy-moves panel took it"
+click_button back
+xdotool mousemove --window "$window" 5 5
+wait_state 600 "!cBuyStepsPanel" "the panel closed"
+seen_not 1 "the panel closed over it"
+[ "$(profile_value tut_TutorialShowed_1)" != 1 ] || fail "tip 1: the player's file keeps it as seen"
+# The round start's tip, back once the level plays; past its close block, then Escape: the pause menu takes the level and the tip goes, not
 # seen; over a second of the paused level it stays so.
 wait_state 900 "^tip 1\$ && ^views .*cBlockingTip( |$)" "tip 1"
 frames 90

@@ -4,7 +4,10 @@
 # board, and once the board rests the lightning offers its tip, which the tips manager shows on its view aimed at
 # the lightning. Past the tip's close block, the presented frame holds the gold arrow at the point the view swings
 # it round and the text block further along (gold rim, night-blue inside, light text), the arrow clear of the
-# block. Its OK closes the tip, which is then done, and ten frames later the same places show no tip.
+# block. Then the player clicks the level's "+" beside the board: a press past a tip is his answer to it, whatever
+# the press opens, so the tip ends as done at that click, before the buy-moves panel it opens shows; the panel's
+# Back gives the level back, ten frames later the same places show no tip, the tip is not offered again over the
+# following seconds, and the player's file keeps it.
 GAME=$1
 source "$(dirname "$0")/xsession.sh"
 source "$(dirname "$0")/support/gameSteps.sh"
@@ -96,14 +99,23 @@ expect "(un)?saved .*"
 send keep shown
 expect "kept shown"
 analyse shown
-click_button tipok
+click_button plus
+state
+[[ " $(state_line "tips done") " == *" 20 "* ]] || fail "the tip the click passed is not done: $(state_line "tips done")"
+wait_state 600 "^views .*cBuyStepsPanel( |$) && !cBlockingTip" "the buy-moves panel up, the tip gone"
+click_button back
 # The pointer off the board again: a piece under it opens its help cloud.
 xdotool mousemove --window "$window" 5 5
-wait_state 600 "!cBlockingTip" "the tip closed"
+wait_state 600 "!cBuyStepsPanel && ^level on" "the level in play again"
 frames 10
 state
-[[ " $(state_line "tips done") " == *" 20 "* ]] || fail "the closed tip is not done: $(state_line "tips done")"
+[[ " $(state_line "tips done") " == *" 20 "* ]] || fail "the tip is not done: $(state_line "tips done")"
 analyse closed
+# Past the show delay (3 s) with the lightning still on the board at rest, the tip stays away.
+frames 300
+state
+[ -z "$(state_line tip)" ] || fail "the tip came again: tip $(state_line tip)"
 close_level
+[ "$(profile_value tut_TutorialShowed_20)" = 1 ] || fail "the player's file does not keep the tip as seen"
 grep -q "Error" "$E2E_DIR/game.out" && fail "the program reported an error"
 echo "tips e2e: passed"

@@ -39,6 +39,7 @@
 #include "src/Game/Board/Items/cItem.h"
 #include "src/Game/Board/cBoard.h"
 #include "src/Game/Board/cCell.h"
+#include "src/Game/cBuyStepsPanel.h"
 #include "src/Game/cFinishLevelPanel.h"
 #include "src/Game/cGame.h"
 #include "src/Game/cGameMenu.h"
@@ -364,6 +365,13 @@ void writeButtons(std::vector<std::string>& lines, const std::set<const cView*, 
             addButton(lines, "next", comics->getNextButton());
             addButton(lines, "skip", comics->getSkipButton());
         }
+        else if (const auto* level = dynamic_cast<const cGame*>(view))
+        {
+            addButton(lines, "plus", level->getBuyStepsButton());
+            addButton(lines, "levelmenu", level->getMenuButton());
+        }
+        else if (const auto* steps = dynamic_cast<const cBuyStepsPanel*>(view))
+            addButton(lines, "back", steps->getBackButton());
     }
     addButton(lines, "hearts", cHeartsButton::getInstance());
 }

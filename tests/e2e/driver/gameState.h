@@ -24,7 +24,9 @@
 //   shop building B stages S/N pending P houses 0110...   the shop: its current building with the stages
 //                             started of all, the paid stages still to land and each house built (1) or not (0);
 //                             "button houseN X Y" for each house's build button that takes clicks
-//   level on|off              whether the shown level screen takes play (its own enabling)
+//   level on|off              whether the shown level screen takes play (its own enabling); its buy-moves "+"
+//                             and its menu button are "button plus X Y" and "button levelmenu X Y", the open
+//                             buy-moves panel's back button "button back X Y"
 //                             "button idolN X Y" for each shown idol, and "scroll COLOUR open|moving" while the
 //                             upgrade scroll shows (open: unrolled, its video up)
 //   shop events NAME ...      the shop's story steps reported so far

@@ -283,11 +283,14 @@ TEST_F(ShopScreenTest, AVisitWithPaidStagesTakesNoPressUntilTheyHaveLanded)
         EXPECT_FALSE(takesPress(shop->getHeartsButton()));
         EXPECT_FALSE(takesPress(shop->getMenuButton()));
         EXPECT_FALSE(takesPress(shop->getElementButton(0)));
+        EXPECT_FALSE(takesPress(cEnemy::getInstance())) << "the enemy";
+        EXPECT_FALSE(takesPress(shop->getPlaceButton(0))) << "the pyramid's place";
     }
     EXPECT_GT(shown, 0);
     ASSERT_EQ(count("PiramDown"), 2);
     EXPECT_EQ(player().getLastPyramidStage(), 2u);
     EXPECT_TRUE(takesPress(cShop::getInstance()->getHeartsButton())) << "the stages have landed";
+    EXPECT_TRUE(takesPress(cEnemy::getInstance())) << "the stages have landed";
 }
 
 TEST_F(ShopScreenTest, FromTheSwitchAwayUntilTheNextVisitRunsTheShopTakesNoPress)
@@ -1007,14 +1010,6 @@ TEST_F(ShopScreenTest, TheUpgradeTipEndsWhenItsIdolIsFollowedAndComesAgainAfterW
              closeTheScroll();
          },
          false},
-        {"a window over the shop locks it, then unlocks it: offered again",
-         [&] {
-             shop()->lock();
-             runUntil([tips] { return tips->getCurrentView() == nullptr; }, 8);
-             EXPECT_EQ(tips->getCurrentView(), nullptr) << "the tip stays over the locked shop";
-             shop()->unlock();
-         },
-         true},
         {"the quit question over the shop, answered No: offered again",
          [&] {
              world.logic().requestExit();
@@ -1494,6 +1489,46 @@ TEST_F(ShopAndLevelTest, TheActsUnlockPanelIsAnsweredBeforeAnythingOfTheShopTake
     click(hearts->getPosition());
     EXPECT_EQ(count("NextLevel"), 1);
     EXPECT_TRUE(runUntil([this] { return current() == level && level->getStatus() == eModuleStatus::Running; }));
+}
+
+TEST_F(ShopAndLevelTest, TheActsUnlockPanelAnsweredAtOnceFreesNothingWhileTheNextActsPaidStagesLand)
+{
+    // 38 stars carried past the first act pay three stages of the next one. The act's unlock panel comes as the
+    // first of them lands, and the player answers it the moment it takes a press: the shop stays locked until the
+    // third has landed, then everything takes a press again.
+    player().setEarnedStars(38);
+    cApplication::getInstance()->startModule(module);
+    const auto answerable = [] {
+        const cUnlockUpgradePanel* panel = cUnlockUpgradePanel::getInstance();
+        return panel != nullptr && panel->isVisible() && !panel->isShowPending() && takesPress(panel->getNoButton());
+    };
+    ASSERT_TRUE(runUntil(answerable, 600)) << "events: " << ::testing::PrintToString(events());
+    cShop* shop = cShop::getInstance();
+    ASSERT_EQ(shop->getCurrentBuilding(), shop->getBuildings()[1]);
+    ASSERT_EQ(player().getCurrentStage(), 3u);
+    // Each paid stage of the new act traces its landing.
+    ASSERT_LT(count("PiramDown"), 3) << "the paid stages landed before the panel came";
+    click(cUnlockUpgradePanel::getInstance()->getNoButton()->getPosition());
+    ASSERT_TRUE(runUntil([] { return cUnlockUpgradePanel::getInstance() == nullptr; }, 8)) << "the panel stays";
+    Int landing = 0;
+    for (Int frame = 0; frame < 400 && count("PiramDown") < 3; ++frame)
+    {
+        ++landing;
+        SCOPED_TRACE("frame " + std::to_string(frame) + " after the answer, stages landed " +
+                     std::to_string(count("PiramDown")));
+        EXPECT_FALSE(takesPress(shop->getHeartsButton())) << "Play";
+        EXPECT_FALSE(takesPress(shop->getMenuButton())) << "Menu";
+        EXPECT_FALSE(takesPress(shop->getElementButton(1))) << "the new idol";
+        EXPECT_FALSE(takesPress(cEnemy::getInstance())) << "the enemy";
+        frames(1);
+    }
+    EXPECT_GT(landing, 0) << "nothing was left to land after the answer";
+    ASSERT_EQ(count("PiramDown"), 3);
+    EXPECT_EQ(shop->getCurrentBuilding()->getCurrentStage(), 3u);
+    EXPECT_TRUE(takesPress(shop->getHeartsButton())) << "every paid stage has landed";
+    EXPECT_TRUE(takesPress(shop->getMenuButton()));
+    EXPECT_TRUE(takesPress(shop->getElementButton(1)));
+    EXPECT_TRUE(takesPress(cEnemy::getInstance()));
 }
 
 TEST_F(ShopAndLevelTest, AFinishedLevelOffersItsWayOnWhateverTheShopLeftBehind)

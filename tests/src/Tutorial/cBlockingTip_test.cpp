@@ -279,10 +279,12 @@ TEST_F(BlockingTipTest, EscapeAndClicksElsewhereWaitForTheCountdownButTheButtonW
     cBlockingTip::onButtonClick(nullptr);
 }
 
-TEST_F(BlockingTipTest, ATipAndAWindowOfTheModalLayerNeitherPutTheOtherAside)
+TEST_F(BlockingTipTest, ATipOverAWindowStaysAndAWindowOverATipTakesItAwayNeitherPutAside)
 {
-    // A dialog registered with the real modal layer, and the manager's real tip view: the tip points at what lies
-    // beneath it, so it neither takes the screen from the window nor is put aside by it, whichever came first.
+    // A dialog registered with the real modal layer, and the manager's real tip view. The tip points at what lies
+    // beneath it, so the layer neither gives it the screen nor puts it aside, whichever came first. Shown over the
+    // window, it stays with it; a window that begins showing over the tip takes it away (not done: it comes again),
+    // as any window the program opens over a tip does.
     auto layer = std::make_unique<cModalLayer>();
     cTutorials& m = tutorials();
     auto window = std::make_unique<cDialog>(nullptr);
@@ -290,19 +292,6 @@ TEST_F(BlockingTipTest, ATipAndAWindowOfTheModalLayerNeitherPutTheOtherAside)
         deep="50"/>)"));
     window->hide();
     ASSERT_TRUE(cModalLayer::isRegistered(window.get()));
-    auto bothShow = [&](const char* order) {
-        for (Int i = 0; i < 8; ++i)
-            tick(0.1f);
-        cBlockingTip* tip = m.getCurrentView();
-        ASSERT_NE(tip, nullptr) << order;
-        EXPECT_TRUE(cModalLayer::isShowing(tip)) << order;
-        EXPECT_FALSE(cModalLayer::isPutAside(tip)) << order;
-        EXPECT_TRUE(tip->isEnabled()) << order;
-        EXPECT_TRUE(cModalLayer::isShowing(window.get())) << order;
-        EXPECT_FALSE(cModalLayer::isPutAside(window.get())) << order;
-        EXPECT_TRUE(window->isEnabled()) << order;
-        EXPECT_EQ(layer->getTop(), window.get()) << order;
-    };
     struct sCase
     {
         const char* order;
@@ -310,8 +299,11 @@ TEST_F(BlockingTipTest, ATipAndAWindowOfTheModalLayerNeitherPutTheOtherAside)
     };
     for (const sCase& c : {sCase{"the tip over the window", false}, sCase{"the window over the tip", true}})
     {
+        SCOPED_TRACE(c.order);
+        cBlockingTip* tip = nullptr;
         auto showTip = [&] {
             ASSERT_TRUE(m.tryShowTip(Tip_TIME_BAR, 0, Vector2(100, 100), Rect(), nullptr, true));
+            tip = m.getCurrentView();
             tick(0.1f);
         };
         auto showWindow = [&] {
@@ -329,8 +321,27 @@ TEST_F(BlockingTipTest, ATipAndAWindowOfTheModalLayerNeitherPutTheOtherAside)
             showWindow();
             showTip();
         }
-        bothShow(c.order);
-        m.clear();
+        for (Int i = 0; i < 8; ++i)
+            tick(0.1f);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_FALSE(cModalLayer::isPutAside(tip));
+        EXPECT_TRUE(cModalLayer::isShowing(window.get()));
+        EXPECT_FALSE(cModalLayer::isPutAside(window.get()));
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_EQ(layer->getTop(), window.get());
+        if (c.tipFirst)
+        {
+            EXPECT_EQ(m.getCurrentView(), nullptr) << "the tip stays under the window";
+            EXPECT_FALSE(cModalLayer::isShowing(tip));
+            EXPECT_FALSE(m.isCompleted(Tip_TIME_BAR)) << "taken away, yet done";
+        }
+        else
+        {
+            EXPECT_EQ(m.getCurrentView(), tip);
+            EXPECT_TRUE(cModalLayer::isShowing(tip));
+            EXPECT_TRUE(tip->isEnabled());
+        }
+        m.takeAway();
         window->close();
         for (Int i = 0; i < 8; ++i)
             tick(0.1f);

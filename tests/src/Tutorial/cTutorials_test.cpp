@@ -206,7 +206,7 @@ TEST_F(TutorialsOverTheGameTest, TheGamesOwnHooksSeeTheLevelsBuyStepsPanelAndNoB
     m.clear();
     EXPECT_TRUE(m.isPossible(Tip_GAME_COMBO));
     auto* panel = new cBuyStepsPanel(nullptr);
-    panel->showPanel();
+    panel->show();
     EXPECT_FALSE(m.isPossible(Tip_GAME_COMBO));
     panel->hide();
     EXPECT_TRUE(m.isPossible(Tip_GAME_COMBO));
@@ -254,17 +254,36 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     tick(0.5f);
     tick(0.5f);
 
-    // A view that closed by itself without reporting (its item went) and is taken away before the manager let it
-    // go: its tip is ended as followed.
-    tick(4);
-    ASSERT_TRUE(m.tryShowTip(Tip_KEY_ELEMENT, 0, Vector2(100, 100), noRect, nullptr, false));
-    m.getCurrentView()->setAutoclose(false);
-    m.getCurrentView()->close();
-    EXPECT_EQ(m.getCurrentTip(), Tip_KEY_ELEMENT);
-    m.takeAway();
-    EXPECT_TRUE(m.isCompleted(Tip_KEY_ELEMENT));
-    EXPECT_TRUE(current->getTutorialShowed(Tip_KEY_ELEMENT));
-    tick(0.5f);
+    // A view that goes without the player answering it is never read as his answer: hidden while open, or closed
+    // without a report, its tip is taken away once the manager sees it gone, and is offered again.
+    struct sGone
+    {
+        const char* how;
+        void (*go)(cBlockingTip* view);
+    };
+    const sGone gone[] = {
+        {"hidden while open", [](cBlockingTip* view) { view->hide(); }},
+        {"closed without a report",
+         [](cBlockingTip* view) {
+             view->setAutoclose(false);
+             view->close();
+         }},
+    };
+    for (const sGone& g : gone)
+    {
+        SCOPED_TRACE(g.how);
+        tick(4);
+        ASSERT_TRUE(m.tryShowTip(Tip_KEY_ELEMENT, 0, Vector2(100, 100), noRect, nullptr, false));
+        cBlockingTip* view = m.getCurrentView();
+        g.go(view);
+        for (Int i = 0; i < 10 && m.getCurrentView() != nullptr; ++i)
+            tick(0.1f);
+        EXPECT_EQ(m.getCurrentView(), nullptr);
+        EXPECT_FALSE(view->isOpen());
+        EXPECT_FALSE(m.isCompleted(Tip_KEY_ELEMENT));
+        EXPECT_FALSE(current->getTutorialShowed(Tip_KEY_ELEMENT));
+        EXPECT_TRUE(m.isPossible(Tip_KEY_ELEMENT));
+    }
     tick(0.5f);
 
     // A forced tip closed by its view during the delay is not done by that closing; the next clear makes nothing
@@ -327,7 +346,7 @@ TEST_F(TutorialsTest, DoneFlagsFollowClearCloseCompleteAndThePlayer)
     EXPECT_TRUE(m.isCompleted(Tip_GAME_COMBO));
     EXPECT_TRUE(m.isCompleted(Tip_TIME_BAR)) << "ended by a clear";
     EXPECT_TRUE(m.isCompleted(Tip_CRYSTAL_SLOT));
-    EXPECT_TRUE(m.isCompleted(Tip_KEY_ELEMENT));
+    EXPECT_FALSE(m.isCompleted(Tip_KEY_ELEMENT));
 }
 
 TEST_F(TutorialsTest, AForcedRequestReplacesTheTipOnShowWithoutMakingItDone)
@@ -477,29 +496,43 @@ TEST_F(TutorialsTest, TheViewOnShowIsReachedThroughTheInterface)
     EXPECT_TRUE(tips->isTipShown());
 }
 
-TEST_F(TutorialsTest, AFollowedItemThatIsMatchedClosesItsTipWithoutReportingIt)
+TEST_F(TutorialsTest, AFollowedItemThatIsMatchedEndsItsTipAsFollowedWhateverComesOverItNext)
 {
+    player(u"First");
     cTutorials& m = tutorials();
     cTutorials::hooks.itemLogic = &testItemLogic;
     auto cell = std::make_unique<cTestTipCell>(Vector2(232, 232), Vector2(64, 64));
     auto item = std::make_unique<cTestTipItem>(Vector2(232, 232));
     item->putInto(*cell);
-    tick(4);
-    ASSERT_TRUE(m.tryShowTip(Tip_LIANS_ELEMENT, item->handle(), none, false));
-    tick(0.1f); // the fade-in, during which the view is not processed
-    // The item slides: the frame follows it.
-    item->setPosition(Vector2(240, 250));
-    tick(0.1f);
-    EXPECT_EQ(m.getCurrentView()->getTipRect(), (Rect{208, 218, 272, 282}));
-    item->setMatched(true);
-    tick(0.01f);                                     // a short frame: the view closes and has not faded out yet
-    EXPECT_EQ(m.getCurrentTip(), Tip_LIANS_ELEMENT); // not reported
-    EXPECT_EQ(m.getCurrentView()->getItem(), nullptr);
-    // Once faded out the manager clears it, and that makes it done.
-    for (Int i = 0; i < 10 && m.getCurrentView() != nullptr; ++i)
+    // Let go of by the manager once faded out, or taken away by a screen coming over the level in the frames the
+    // view still fades: the player's move did what the tip asked, so it is done either way.
+    for (Bool takenAway : {false, true})
+    {
+        SCOPED_TRACE(takenAway ? "a screen comes over it as it fades" : "let go of once faded out");
+        cPlayer::getInstance()->setTutorialShowed(Tip_LIANS_ELEMENT, false);
+        m.updateTutorial();
+        item->setMatched(false);
+        item->setPosition(Vector2(232, 232));
+        tick(4);
+        ASSERT_TRUE(m.tryShowTip(Tip_LIANS_ELEMENT, item->handle(), none, false));
+        tick(0.1f); // the fade-in, during which the view is not processed
+        // The item slides: the frame follows it.
+        item->setPosition(Vector2(240, 250));
         tick(0.1f);
-    EXPECT_EQ(m.getCurrentView(), nullptr);
-    EXPECT_TRUE(m.isCompleted(Tip_LIANS_ELEMENT));
+        EXPECT_EQ(m.getCurrentView()->getTipRect(), (Rect{208, 218, 272, 282}));
+        item->setMatched(true);
+        tick(0.01f); // a short frame: the view closes and has not faded out yet
+        ASSERT_NE(m.getCurrentView(), nullptr);
+        EXPECT_EQ(m.getCurrentView()->getItem(), nullptr);
+        EXPECT_FALSE(m.getCurrentView()->getTextGround()->isVisible()) << "the view's contents go at once";
+        if (takenAway)
+            m.takeAway();
+        for (Int i = 0; i < 10 && m.getCurrentView() != nullptr; ++i)
+            tick(0.1f);
+        EXPECT_EQ(m.getCurrentView(), nullptr);
+        EXPECT_TRUE(m.isCompleted(Tip_LIANS_ELEMENT));
+        EXPECT_TRUE(cPlayer::getInstance()->getTutorialShowed(Tip_LIANS_ELEMENT));
+    }
 }
 
 TEST_F(TutorialsTest, PendingArrowsSwingAndFadeInWithTheArrowTime)

@@ -41,13 +41,10 @@ TEST_F(TipsOverPauseTest, ATipThePauseTookComesBackAfterResumeAndIsSeenOnlyOnceC
         const char* name;
         // Frames the tip shows before the pause: within its close block, Escape is not the tip's own.
         Int framesShown;
-        // Paused by Escape, else by the level screen's menu button.
-        Bool byEscape;
     };
     const sCase cases[] = {
-        {"Escape at once", 1, true},
-        {"Escape past the tip's close block", 24, true},
-        {"the menu button past the close block", 24, false},
+        {"Escape at once", 1},
+        {"Escape past the tip's close block", 24},
     };
     for (const sCase& c : cases)
     {
@@ -57,13 +54,8 @@ TEST_F(TipsOverPauseTest, ATipThePauseTookComesBackAfterResumeAndIsSeenOnlyOnceC
             frame();
         ASSERT_EQ(tips->getCurrentTip(), Tip_ROUND_START);
 
-        if (c.byEscape)
-        {
-            world.inputDevices().key(Control::key::escape, true);
-            world.inputDevices().key(Control::key::escape, false);
-        }
-        else
-            cGame::OnButton(game->getMenuButton());
+        world.inputDevices().key(Control::key::escape, true);
+        world.inputDevices().key(Control::key::escape, false);
         for (Int i = 0; i < 8; ++i)
             frame();
         ASSERT_TRUE(cModalLayer::isShowing(menu)) << "the pause menu did not open";
