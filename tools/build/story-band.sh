@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the careful hand's whole story from a set of clock starts, each in a program of its own, a few at a time, and
 # prints the level tuning's band over them: per act and over the whole story, the plays won only after their moves had
-# run out or given up, against the one in nine the band allows; with --stages, the same per stage with the moves used.
+# run out or given up, against the one in nine the band allows; with --stages, the same per act and difficulty and per
+# stage, with the moves used.
 #
 #   tools/build/story-band.sh [--stages] <build folder> <set> [output folder]
 #
@@ -68,22 +69,25 @@ done | awk -v stages="$stages" -v expected="${#starts[@]}" '
             plays[act] += g[3]; won[act] += g[5]; late[act] += g[7]; lost[act] += g[9]
         }
     }
-    # The act lines: "act A: stage:moves used/given S:U/G[ late| given up] ...; level-ups ...".
-    stages && /^act [0-9]+: stage:/ {
+    # The act lines: "act A: stage,difficulty:moves used/given S,D:U/G[ late| given up] ...; level-ups ...".
+    stages && /^act [0-9]+: stage,/ {
         act = $2 + 0
         line = $0
         sub(/;.*/, "", line)
         m = split(line, w, " ")
         for (i = 5; i <= m; ++i) {
-            if (w[i] !~ /^[0-9]+:[0-9]+\/[0-9]+$/)
+            if (w[i] !~ /^[0-9]+,[0-9]+:[0-9]+\/[0-9]+$/)
                 continue
-            split(w[i], play, /[:\/]/)
+            split(w[i], play, /[,:\/]/)
+            off = w[i + 1] == "late" || w[i + 1] == "given"
             key = act "." play[1]
             sPlays[key]++
-            used[key] = used[key] " " play[2]
-            given[key] = play[3]
-            if (w[i + 1] == "late" || w[i + 1] == "given")
-                sOff[key]++
+            used[key] = used[key] " " play[3]
+            given[key] = play[4]
+            sOff[key] += off
+            key = act " at difficulty " play[2]
+            dPlays[key]++
+            dOff[key] += off
         }
     }
     function row(name, p, w, l, g,    off) {
@@ -100,6 +104,13 @@ done | awk -v stages="$stages" -v expected="${#starts[@]}" '
         }
         row("whole story", P, W, L, G)
         if (stages) {
+            printf "\n%-20s %6s %6s\n", "act", "plays", "off"
+            for (a = 0; a < 4; ++a)
+                for (d = 0; d < 10; ++d) {
+                    key = a " at difficulty " d
+                    if (key in dPlays)
+                        printf "%-20s %6d %6d\n", key, dPlays[key], dOff[key]
+                }
             printf "\n%-8s %6s %6s  %s\n", "stage", "plays", "off", "moves used (sorted), of the start moves"
             for (a = 0; a < 4; ++a)
                 for (s = 0; s < 12; ++s) {

@@ -162,6 +162,7 @@ struct sLevelPlay
     UInt level = 0; // the player's finished levels as it started
     UInt act = 0;
     UInt stage = 0;
+    UInt difficulty = 0;
     UInt movesGiven = 0;
     UInt movesUsed = 0;
     eOutcome outcome = eOutcome::Playing;
@@ -460,10 +461,10 @@ public:
         std::printf("\n");
         for (UInt a = 0; a < 4; ++a)
         {
-            std::printf("act %u: stage:moves used/given", a);
+            std::printf("act %u: stage,difficulty:moves used/given", a);
             for (const sLevelPlay& play : m_plays)
                 if (play.act == a)
-                    std::printf(" %u:%u/%u%s", play.stage, play.movesUsed, play.movesGiven,
+                    std::printf(" %u,%u:%u/%u%s", play.stage, play.difficulty, play.movesUsed, play.movesGiven,
                                 play.outcome == eOutcome::Late   ? " late"
                                 : play.outcome == eOutcome::Lost ? " given up"
                                                                  : "");
@@ -985,6 +986,7 @@ private:
         {
             play.act = player->getCurrentAct();
             play.stage = player->getCurrentStage();
+            play.difficulty = cBalance::getInstance()->getCurrentDifficulty();
             play.movesGiven = UInt(cBalance::getInstance()->getStartTime());
         }
         if (play.movesUsed >= play.movesGiven * 3)
@@ -1316,6 +1318,7 @@ private:
         {
             play.act = player->getCurrentAct();
             play.stage = player->getCurrentStage();
+            play.difficulty = cBalance::getInstance()->getCurrentDifficulty();
             play.movesGiven = UInt(cBalance::getInstance()->getStartTime());
         }
         if ((m_pending == eRestart::MidLevel || m_pending == eRestart::ExitYes) && due(level, play.movesUsed))
