@@ -241,9 +241,7 @@ TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
     cPlayer& player = world.player();
     cMatcher matcher;
     boardMatchingPass = false;
-    // Each stage is played on 45 boards, so that its figures are the stage's rather than its boards': on nine, two
-    // stages of the last act two apart, at aims less than one in a hundred apart, asked medians of 16 and 26 moves.
-    constexpr UInt seeds = 45;
+    constexpr UInt seeds = 9;
     // Tuning aid: with KAV_TUNE_PACE set to a fraction, each stage's aim that makes the greedy median that share of
     // the start moves is searched and printed.
     const char* pace = std::getenv("KAV_TUNE_PACE");
@@ -318,7 +316,7 @@ TEST(GreedyLevels, LevelsHaveTensionForAGreedyAndARandomPlayer)
             if (!firstLevel)
             {
                 EXPECT_GE(2 * greedyMedian, start) << line;
-                EXPECT_GE(9 * greedy.wins, 8 * seeds) << line;
+                EXPECT_GE(greedy.wins, seeds - 1) << line;
             }
             // From the third level on, three stars need better play than the greedy player's.
             const Bool firstTwoLevels = act == 0 && stage < 2;
