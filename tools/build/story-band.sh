@@ -26,17 +26,17 @@ if [[ $# -lt 2 ]]; then
     exit 2
 fi
 build=$1
-set=$2
+which=$2
 out=${3:-$(mktemp -d "${TMPDIR:-/tmp}/story-band.XXXXXX")}
 program=$build/story_tests
 [[ -x "$program" ]] || { echo "no $program: build the target story_tests first" >&2; exit 1; }
 
-case "$set" in
+case "$which" in
     tuning) first=25 step=1000 count=100 ;;
     check) first=50 step=1000 count=12 ;;
     unseen) first=75 step=1000 count=100 ;;
-    *:*:*) IFS=: read -r first step count <<<"$set" ;;
-    *) echo "unknown set $set" >&2; exit 2 ;;
+    *:*:*) IFS=: read -r first step count <<<"$which" ;;
+    *) echo "unknown set $which" >&2; exit 2 ;;
 esac
 
 mkdir -p "$out"
@@ -46,12 +46,16 @@ for ((k = 0; k < count; ++k)); do
 done
 
 # One story; its output is kept whatever the test said, so that a failed story shows why.
+story() {
+    KAV_STORY_START=$1 "$program" --gtest_also_run_disabled_tests --gtest_filter='StoryRun.DISABLED_*' \
+        >"$out/story-$1.txt" 2>&1 || echo "the story from +$1 ms failed: $out/story-$1.txt" >&2
+}
+export -f story
 export program out
-printf '%s\n' "${starts[@]}" | xargs -P "${KAV_JOBS:-4}" -I{} sh -c \
-    'KAV_STORY_START={} "$program" --gtest_also_run_disabled_tests --gtest_filter="StoryRun.DISABLED_*" \
-        >"$out/story-{}.txt" 2>&1 || echo "the story from +{} ms failed: $out/story-{}.txt" >&2'
+# shellcheck disable=SC2016 # the start is the inner shell's own argument
+printf '%s\n' "${starts[@]}" | xargs -P "${KAV_JOBS:-4}" -I{} bash -c 'story "$1"' story {}
 
-echo "set $set: ${#starts[@]} starts from +$first ms by $step ms; outputs in $out"
+echo "set $which: ${#starts[@]} starts from +$first ms by $step ms; outputs in $out"
 for start in "${starts[@]}"; do
     cat "$out/story-$start.txt"
 done | awk -v stages="$stages" -v expected="${#starts[@]}" '
