@@ -58,6 +58,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,7 @@ struct sLevelPlay
     UInt level = 0; // the player's finished levels as it started
     UInt act = 0;
     UInt stage = 0;
+    UInt difficulty = 0;
     UInt movesGiven = 0;
     UInt movesUsed = 0;
     eOutcome outcome = eOutcome::Playing;
@@ -174,14 +176,82 @@ struct sActSummary
     std::set<String> tips;
 };
 
-// What a story's plays came to.
-struct sVerdict
+// What a number of plays came to.
+struct sTally
 {
-    UInt start = 0;
     UInt plays = 0;
     UInt won = 0;
     UInt late = 0;
     UInt lost = 0;
+
+    // The level tuning's band: the greedy hand wins at least 8 boards of 9 within their moves, so at most one play
+    // in nine is won only after its moves had run out or given up.
+    Bool inBand() const { return 9 * (late + lost) <= plays; }
+    sTally& operator+=(const sTally& other)
+    {
+        plays += other.plays;
+        won += other.won;
+        late += other.late;
+        lost += other.lost;
+        return *this;
+    }
+    String text() const
+    {
+        return std::to_string(plays) + " plays, " + std::to_string(won) + " won, " + std::to_string(late) + " late, " +
+               std::to_string(lost) + " lost";
+    }
+    // Reads the words text() writes at the place given, and moves the place past them.
+    Bool read(const char*& at)
+    {
+        int length = 0;
+        if (std::sscanf(at, "%u plays, %u won, %u late, %u lost%n", &plays, &won, &late, &lost, &length) != 4)
+            return false;
+        at += length;
+        return true;
+    }
+};
+
+// What a story's plays came to, over the whole story and act by act. Its line, the last a story's program prints:
+// "verdict <start>: <tally>; act 0: <tally>; act 1: <tally>; ...".
+struct sVerdict
+{
+    UInt start = 0;
+    sTally all;
+    std::array<sTally, cPlayer::acts> acts{};
+
+    String text() const
+    {
+        String line = "verdict " + std::to_string(start) + ": " + all.text();
+        for (UInt a = 0; a < acts.size(); ++a)
+            line += "; act " + std::to_string(a) + ": " + acts[a].text();
+        return line;
+    }
+    // The verdict of the last such line of a program's output.
+    static std::optional<sVerdict> read(const String& output)
+    {
+        const size_t found = output.rfind("verdict ");
+        if (found == String::npos)
+            return std::nullopt;
+        const char* at = output.c_str() + found;
+        sVerdict verdict;
+        int length = 0;
+        if (std::sscanf(at, "verdict %u: %n", &verdict.start, &length) != 1 || length == 0)
+            return std::nullopt;
+        at += length;
+        if (!verdict.all.read(at))
+            return std::nullopt;
+        for (UInt a = 0; a < verdict.acts.size(); ++a)
+        {
+            UInt act = 0;
+            length = 0;
+            if (std::sscanf(at, "; act %u: %n", &act, &length) != 1 || length == 0 || act != a)
+                return std::nullopt;
+            at += length;
+            if (!verdict.acts[a].read(at))
+                return std::nullopt;
+        }
+        return verdict;
+    }
 };
 
 // One program's story, from a new player to the ending, in a test world of its own.
@@ -217,14 +287,20 @@ public:
     cStoryRun(const cStoryRun&) = delete;
     cStoryRun& operator=(const cStoryRun&) = delete;
 
-    // What the story's plays have come to so far.
+    // What the story's plays have come to so far, over the story and act by act.
     sVerdict verdict() const
     {
-        const auto count = [&](eOutcome outcome) {
-            return UInt(std::count_if(m_plays.begin(), m_plays.end(),
-                                      [outcome](const sLevelPlay& play) { return play.outcome == outcome; }));
-        };
-        return {m_start, UInt(m_plays.size()), count(eOutcome::Won), count(eOutcome::Late), count(eOutcome::Lost)};
+        sVerdict verdict;
+        verdict.start = m_start;
+        for (const sLevelPlay& play : m_plays)
+        {
+            const sTally one{1, play.outcome == eOutcome::Won ? 1u : 0u, play.outcome == eOutcome::Late ? 1u : 0u,
+                             play.outcome == eOutcome::Lost ? 1u : 0u};
+            verdict.all += one;
+            if (play.act < verdict.acts.size())
+                verdict.acts[play.act] += one;
+        }
+        return verdict;
     }
 
     // The impatient hand's story from the clock started this many milliseconds on: every press as soon as the screen
@@ -249,7 +325,7 @@ public:
         const cPlayer& player = *cPlayer::getInstance();
         EXPECT_TRUE(player.getStoryComplete());
         EXPECT_EQ(m_comicsSeen.back(), 1) << "the ending comes last";
-        const sVerdict plays = verdict();
+        const sTally plays = verdict().all;
         std::printf("impatient story from seed %u (the clock at +%u ms, panels read %.1f s): %u plays (%u won, %u won "
                     "late, %u given up), %llu frames, the longest wait for a press %.1f s\n",
                     seed, start, readSeconds, plays.plays, plays.won, plays.late, plays.lost,
@@ -293,7 +369,7 @@ public:
 
         // Every play of a level ended, and every finished level was booked once: won, or won after its moves had
         // run out (a level given up was played again).
-        const sVerdict plays = verdict();
+        const sTally plays = verdict().all;
         EXPECT_EQ(plays.won + plays.late + plays.lost, plays.plays) << "a play did not end";
         EXPECT_EQ(plays.won + plays.late, player.getLevelsComplete());
 
@@ -385,10 +461,10 @@ public:
         std::printf("\n");
         for (UInt a = 0; a < 4; ++a)
         {
-            std::printf("act %u: moves used/given", a);
+            std::printf("act %u: stage,difficulty:moves used/given", a);
             for (const sLevelPlay& play : m_plays)
                 if (play.act == a)
-                    std::printf(" %u/%u%s", play.movesUsed, play.movesGiven,
+                    std::printf(" %u,%u:%u/%u%s", play.stage, play.difficulty, play.movesUsed, play.movesGiven,
                                 play.outcome == eOutcome::Late   ? " late"
                                 : play.outcome == eOutcome::Lost ? " given up"
                                                                  : "");
@@ -910,6 +986,7 @@ private:
         {
             play.act = player->getCurrentAct();
             play.stage = player->getCurrentStage();
+            play.difficulty = cBalance::getInstance()->getCurrentDifficulty();
             play.movesGiven = UInt(cBalance::getInstance()->getStartTime());
         }
         if (play.movesUsed >= play.movesGiven * 3)
@@ -1241,6 +1318,7 @@ private:
         {
             play.act = player->getCurrentAct();
             play.stage = player->getCurrentStage();
+            play.difficulty = cBalance::getInstance()->getCurrentDifficulty();
             play.movesGiven = UInt(cBalance::getInstance()->getStartTime());
         }
         if ((m_pending == eRestart::MidLevel || m_pending == eRestart::ExitYes) && due(level, play.movesUsed))
@@ -1548,18 +1626,19 @@ TEST(StoryRun, DISABLED_OneStoryFromTheClockStartGiven)
     ASSERT_NE(start, nullptr) << "KAV_STORY_START gives the clock's start in milliseconds";
     cStoryRun run;
     run.playFrom(UInt(std::strtoul(start, nullptr, 10)));
-    const sVerdict verdict = run.verdict();
-    std::printf("verdict %u: %u plays, %u won, %u late, %u lost\n", verdict.start, verdict.plays, verdict.won,
-                verdict.late, verdict.lost);
+    std::printf("%s\n", run.verdict().text().c_str());
 }
 
-// The careful hand plays the story from a table of clock starts, evenly spaced: each start deals the story other
-// boards. The levels ask a greedy hand to win at least 8 boards of 9 within their moves (the level tuning's band),
-// not every one: of all the plays of the table, at most one in nine was won only after its moves had run out or given
-// up after three times them and played again.
+// The careful hand plays the story from a table of clock starts: each start deals the story other boards. The levels
+// ask a greedy hand to win at least 8 boards of 9 within their moves (the level tuning's band), not every one: of the
+// plays of the table, over the whole story and in each act alone, at most one in nine was won only after its moves had
+// run out or given up after three times them and played again.
+// The starts are ones the tuning never played: the tuning table was tuned on the starts 1000 k + 25 ms (k = 0 to 99);
+// this table is 1000 k + 50 ms (k = 0 to 11). The frame clock steps by 125 ms, so every level of a story starts at a
+// tick of its start's remainder by 125 ms, and no level here is dealt from a tick a tuned story dealt from.
 TEST(StoryRun, TheWholeStoryIsPlayedToTheEndingThroughRestartsFromEveryClockStart)
 {
-    constexpr UInt starts[] = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 11000};
+    constexpr UInt starts[] = {50, 1050, 2050, 3050, 4050, 5050, 6050, 7050, 8050, 9050, 10050, 11050};
     const std::filesystem::path output =
         std::filesystem::temp_directory_path() / ("kavorim-story-" + std::to_string(std::random_device()()));
     std::vector<sVerdict> verdicts;
@@ -1574,14 +1653,10 @@ TEST(StoryRun, TheWholeStoryIsPlayedToTheEndingThroughRestartsFromEveryClockStar
         const String text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         file.close();
         std::filesystem::remove(output);
-        sVerdict verdict;
-        const size_t at = text.rfind("verdict ");
-        const Bool read = at != String::npos &&
-                          std::sscanf(text.c_str() + at, "verdict %u: %u plays, %u won, %u late, %u lost",
-                                      &verdict.start, &verdict.plays, &verdict.won, &verdict.late, &verdict.lost) == 5;
-        EXPECT_TRUE(status == 0 && read) << text;
-        if (read)
-            verdicts.push_back(verdict);
+        const std::optional<sVerdict> verdict = sVerdict::read(text);
+        EXPECT_TRUE(status == 0 && verdict.has_value() && verdict->start == start) << text;
+        if (verdict.has_value())
+            verdicts.push_back(*verdict);
         for (size_t line = 0; line < text.size();)
         {
             const size_t end = std::min(text.find('\n', line), text.size());
@@ -1590,18 +1665,28 @@ TEST(StoryRun, TheWholeStoryIsPlayedToTheEndingThroughRestartsFromEveryClockStar
             line = end + 1;
         }
     }
-    sVerdict all;
-    std::printf("start     plays  won  late  given up\n");
+    sVerdict table;
+    std::printf("start     plays  won  late  given up   late or given up by act\n");
     for (const sVerdict& v : verdicts)
     {
-        std::printf("+%-7u %6u %4u %5u %9u\n", v.start, v.plays, v.won, v.late, v.lost);
-        all.plays += v.plays;
-        all.won += v.won;
-        all.late += v.late;
-        all.lost += v.lost;
+        std::printf("+%-7u %6u %4u %5u %9u  ", v.start, v.all.plays, v.all.won, v.all.late, v.all.lost);
+        for (const sTally& act : v.acts)
+            std::printf(" %u/%u", act.late + act.lost, act.plays);
+        std::printf("\n");
+        table.all += v.all;
+        for (UInt a = 0; a < table.acts.size(); ++a)
+            table.acts[a] += v.acts[a];
     }
-    EXPECT_LE(9 * (all.late + all.lost), all.plays)
-        << all.plays << " plays: " << all.won << " won, " << all.late << " won late, " << all.lost << " given up";
+    std::printf("all      %6u %4u %5u %9u  ", table.all.plays, table.all.won, table.all.late, table.all.lost);
+    for (const sTally& act : table.acts)
+        std::printf(" %u/%u", act.late + act.lost, act.plays);
+    std::printf("\n");
+    EXPECT_TRUE(table.all.inBand()) << "the whole story: " << table.all.text();
+    for (UInt a = 0; a < table.acts.size(); ++a)
+    {
+        EXPECT_GT(table.acts[a].plays, 0u) << "act " << a;
+        EXPECT_TRUE(table.acts[a].inBand()) << "act " << a << ": " << table.acts[a].text();
+    }
 }
 
 // The impatient hand from several seeds, each a test of its own: the seed draws the order of the kinds of press and
