@@ -2,10 +2,10 @@
 
 namespace
 {
-UInt& state()
+Engine::cRandomSequence& shared()
 {
-    static UInt seed = 1;
-    return seed;
+    static Engine::cRandomSequence sequence;
+    return sequence;
 }
 } // namespace
 
@@ -14,14 +14,12 @@ namespace Engine
 
 Int rand()
 {
-    UInt& seed = state();
-    seed = seed * 214013u + 2531011u;
-    return static_cast<Int>((seed >> 16) & 0x7FFFu);
+    return shared().next();
 }
 
 void srand(UInt seed)
 {
-    state() = seed;
+    shared().seed(seed);
 }
 
 } // namespace Engine

@@ -142,7 +142,7 @@ Bool cGameSounds::playSoundVariant(const String& name, Int variants, Int mode)
                                      releaseSound(kept->second);
                                      m_instances.erase(kept);
                                  }
-                                 const Int r = Engine::rand();
+                                 const Int r = m_variants.next();
                                  const Int k = static_cast<Int>(variants * (static_cast<Double>(r) / 32768.0)) + 1;
                                  chosen += std::to_string(k);
                              }

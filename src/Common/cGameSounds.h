@@ -6,6 +6,7 @@
 // callback (which starts the music), deleted by the release callback after stopMusic. Silent for an unknown name
 // and while the sound layer has no open device. Every cue asked to start (a one-shot, a started instance, a kept
 // instance) goes by name onto the event trace's sound channel, whether a device is open or not.
+#include "engine/core/Random.h"
 #include "engine/core/Types.h"
 #include "engine/core/cSingleton.h"
 
@@ -105,6 +106,10 @@ private:
     // Owned; keyed by the name the caller gave, without a variant number.
     std::map<String, cSound*> m_instances;
     std::vector<String> m_playedThisPass;
+    // Variants are drawn from a sequence of their own: whether a draw is taken depends on whether the last variant
+    // is still sounding, which the sound device decides, not the frame clock, and the board's draws must not follow
+    // it.
+    Engine::cRandomSequence m_variants;
 
     void releaseInstances();
 };

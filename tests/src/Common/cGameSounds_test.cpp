@@ -275,28 +275,25 @@ TEST_F(GameSounds, AKeptCueIsNotRestartedWhileItPlays)
     EXPECT_EQ(startsOf("BonusBrownExp"), 2);
 }
 
-TEST_F(GameSounds, VariantsAreDrawnFromTheEnginesGenerator)
+TEST_F(GameSounds, VariantsComeFromASequenceOfTheirOwnThatTheBoardsDrawsNeverFollow)
 {
     start();
     std::set<String> heard;
-    // Seeds far apart, so the first draws spread over the generator's range.
-    for (UInt seed = 997; seed <= 30 * 997; seed += 997)
+    for (Int round = 0; round < 30; ++round)
     {
-        SCOPED_TRACE(seed);
-        Engine::srand(seed);
-        const Int k = static_cast<Int>(3 * (Engine::rand() / 32768.0)) + 1;
-        Engine::srand(seed);
-        game().playElementMove();
-        const String expected = "ElementMove" + std::to_string(k);
-        EXPECT_EQ(playing(), std::multiset<String>{expected});
-        heard.insert(expected);
-        // While it plays the call is refused before a variant is drawn.
+        SCOPED_TRACE(round);
+        // Whether the cue draws (it ended) or is refused (it still sounds), the shared sequence is where it was:
+        // the sound device's pace must not change what the board draws next.
         Engine::srand(777);
-        const Int untouched = Engine::rand();
+        const Int next = Engine::rand();
         Engine::srand(777);
         game().playElementMove();
-        EXPECT_EQ(playing(), std::multiset<String>{expected});
-        EXPECT_EQ(Engine::rand(), untouched);
+        const std::multiset<String> now = playing();
+        ASSERT_EQ(now.size(), 1u);
+        heard.insert(*now.begin());
+        game().playElementMove();
+        EXPECT_EQ(playing(), now);
+        EXPECT_EQ(Engine::rand(), next);
         endAll();
     }
     EXPECT_EQ(heard, (std::set<String>{"ElementMove1", "ElementMove2", "ElementMove3"}));
