@@ -156,13 +156,29 @@ void cSoundManager::readVolumes()
     setMusicVolume(clampVolume(volume));
 }
 
+Bool cSoundManager::musicWaitsForTheOpen()
+{
+    if (!m_opening.valid())
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(m_openingMusic.lock);
+        if (!m_openingMusic.taken)
+            return true;
+    }
+    waitForDevice();
+    return false;
+}
+
 void cSoundManager::prepareMusic(iSoundDevice& device)
 {
     Engine::guard("void cSoundManager::prepareMusic()", [&] {
+        // Made before the look, so that a theme asked for meanwhile is still seen.
+        std::unique_ptr<iSoundSource> source(device.createSource());
+        std::unique_ptr<iSoundBuffer> buffer(device.createBuffer());
         std::lock_guard<std::mutex> hold(m_openingMusic.lock);
         m_openingMusic.taken = true;
-        m_openingMusic.source.reset(device.createSource());
-        m_openingMusic.buffer.reset(device.createBuffer());
+        m_openingMusic.source = std::move(source);
+        m_openingMusic.buffer = std::move(buffer);
         if (m_openingMusic.theme == nullptr || m_openingMusic.paused || m_openingMusic.source == nullptr ||
             m_openingMusic.buffer == nullptr)
             return;
@@ -328,13 +344,17 @@ void cSoundManager::pauseAll(Bool pause)
 void cSoundManager::pauseAllWithMusic(Bool pause)
 {
     Engine::guard("void cSoundManager::pauseAllWithMusic(bool pause)", [&] {
-        // The window's activation comes while the output may still be opening: it is remembered, not waited for.
-        if (m_opening.valid())
+        // The window's activation comes while the output may still be opening: it is remembered, not waited for,
+        // until the opening thread has looked; from then on it takes effect at once.
+        if (musicWaitsForTheOpen())
         {
             std::lock_guard<std::mutex> hold(m_openingMusic.lock);
             m_openingMusic.paused = pause;
-            return;
+            if (!m_openingMusic.taken)
+                return;
         }
+        // The opening thread has just looked and is only ending: the output is taken back.
+        waitForDevice();
         pauseAll(pause);
         if (musicSource != nullptr)
             pauseMusic(pause);
@@ -407,20 +427,26 @@ cSound* cSoundManager::newSound(cSoundSample* sample, Bool loop, Bool start)
 void cSoundManager::playMusic(const String& path)
 {
     Engine::guard("void cSoundManager::playMusic(const String &path)", [&] {
-        // An open that has ended is taken back first, so the music then starts here and now.
-        if (isOpening())
+        if (musicWaitsForTheOpen())
         {
             m_musicPath = path;
             // Read now, as the samples made meanwhile are: the opening thread only uploads it and starts it.
             auto theme = std::make_unique<sWavData>();
             if (!m_musicOn || !loadWav(path, *theme))
                 theme.reset();
-            std::lock_guard<std::mutex> hold(m_openingMusic.lock);
-            if (m_openingMusic.taken)
-                return;
-            m_openingMusic.theme = std::move(theme);
-            m_openingMusic.themePath = path;
-            m_openingMusic.volume = getMusicVolume();
+            {
+                std::lock_guard<std::mutex> hold(m_openingMusic.lock);
+                if (!m_openingMusic.taken)
+                {
+                    m_openingMusic.theme = std::move(theme);
+                    m_openingMusic.themePath = path;
+                    m_openingMusic.volume = getMusicVolume();
+                    return;
+                }
+            }
+            // The opening thread looked while the file was read: the output is open, and the music starts as it is
+            // taken back.
+            waitForDevice();
             return;
         }
         if (!m_initialized)

@@ -129,9 +129,13 @@ private:
     };
     sOpeningMusic m_openingMusic;
 
-    // On the thread that opened the device, right after the open: makes the music's source and buffer and starts
-    // the theme handed over, unless everything is paused.
+    // On the thread that opened the device, right after the open: makes the music's source and buffer, then looks
+    // at what was handed over and starts the theme, unless everything is paused.
     void prepareMusic(iSoundDevice& device);
+    // Whether a music request must be handed to the opening thread: the output is still opening and that thread
+    // has not looked yet. Once it has looked, the open output is taken back here at once, so that a request asked
+    // for then does not wait for a frame to take it back.
+    Bool musicWaitsForTheOpen();
     // The start on an opened device (or the report of one that did not open); the device is kept when opened.
     Bool finishOpening(std::unique_ptr<iSoundDevice> device, Bool opened);
     void readVolumes();

@@ -635,23 +635,28 @@ TEST_F(SoundManager, WhatIsAskedWhileTheOutputOpensIsKept)
 }
 
 // The theme asked for while the output opens starts the moment the output is open: it does not wait for the main
-// thread to come back to the sound layer (the first frames may be long on a busy machine). What the main thread asks
-// for after that start is set right once it takes the open output back.
+// thread to come back to the sound layer (the first frames may be long on a busy machine). A request for the music
+// after that start takes the open output back at once, so it does not wait for a frame either; the switch, a mere
+// flag, is set right once the output is taken back.
 TEST_F(SoundManager, TheThemeAskedWhileTheOutputOpensStartsAsItOpens)
 {
     struct Case
     {
         const char* what;
         std::function<void(cSoundManager&)> afterTheStart; // the output not yet taken back
+        Bool atOnce;                                       // the request takes the output back
         cFakeSource::eState state;
         int starts;
         UInt frequency; // of the music buffer: Music/one.wav 44100, Music/two.wav 22050
     };
     const Case cases[] = {
-        {"nothing more", [](cSoundManager&) {}, cFakeSource::PLAYING, 1, 44100u},
-        {"another theme", [](cSoundManager& s) { s.playMusic("Music/two.wav"); }, cFakeSource::PLAYING, 2, 22050u},
-        {"the music switched off", [](cSoundManager& s) { s.setMusicOn(false); }, cFakeSource::STOPPED, 1, 44100u},
-        {"everything paused", [](cSoundManager& s) { s.pauseAllWithMusic(true); }, cFakeSource::PAUSED, 1, 44100u},
+        {"nothing more", [](cSoundManager&) {}, false, cFakeSource::PLAYING, 1, 44100u},
+        {"another theme", [](cSoundManager& s) { s.playMusic("Music/two.wav"); }, true, cFakeSource::PLAYING, 2,
+         22050u},
+        {"everything paused", [](cSoundManager& s) { s.pauseAllWithMusic(true); }, true, cFakeSource::PAUSED, 1,
+         44100u},
+        {"the music switched off", [](cSoundManager& s) { s.setMusicOn(false); }, false, cFakeSource::STOPPED, 1,
+         44100u},
     };
     for (const Case& c : cases)
     {
@@ -667,7 +672,9 @@ TEST_F(SoundManager, TheThemeAskedWhileTheOutputOpensStartsAsItOpens)
         gated->release();
         ASSERT_TRUE(gated->waitForPlay()) << "the theme waited for the main thread";
         c.afterTheStart(*sound);
-        sound->waitForDevice();
+        if (!c.atOnce)
+            sound->waitForDevice();
+        ASSERT_EQ(soundDevice, gated) << "the output was not taken back";
         cFakeSource& theme = *gated->sources.at(0);
         EXPECT_EQ(musicSource, &theme);
         EXPECT_EQ(theme.state, c.state);
