@@ -6,6 +6,7 @@
 #include "engine/sound/cALDevice.h"
 #include "engine/sound/cSoundSample.h"
 #include "engine/sound/musicPlayer.h"
+#include "engine/sound/readWav.h"
 #include "engine/sound/soundDevice.h"
 #include "engine/stores/cSettings.h"
 
@@ -33,9 +34,14 @@ cSoundManager::cSoundManager(std::unique_ptr<iSoundDevice> device, eOpening open
         readVolumes();
         // Opening the output takes a good part of a start (the library's mixer and context are made and
         // cleared); it runs beside the making of the first frames. The device is used only by that thread until
-        // waitForDevice takes it back.
+        // waitForDevice takes it back; the manager outlives the open, which it always waits for.
         iSoundDevice* pending = m_pendingDevice.get();
-        m_opening = std::async(std::launch::async, [pending]() -> Bool { return pending->open(); });
+        m_opening = std::async(std::launch::async, [this, pending]() -> Bool {
+            if (!pending->open())
+                return false;
+            prepareMusic(*pending);
+            return true;
+        });
     });
 }
 
@@ -69,6 +75,8 @@ Bool cSoundManager::init()
         if (device == nullptr)
             device = std::make_unique<cALDevice>(soundSourceCount);
         const Bool opened = device->open();
+        if (opened)
+            prepareMusic(*device);
         if (!finishOpening(std::move(device), opened))
             return false;
         readVolumes();
@@ -114,15 +122,24 @@ void cSoundManager::waitForDevice()
         }
         const Bool started = finishOpening(std::move(m_pendingDevice), opened);
         cSoundSample::settlePendingLoads();
+        m_openingMusic.theme.reset();
         if (!started)
         {
             // Music asked for meanwhile is forgotten as it is without a device.
             m_musicPath.clear();
             return;
         }
-        if (!m_musicPath.empty() && m_musicOn)
-            ::playMusic(m_musicPath);
-        if (m_pausedWhileOpening)
+        // The theme the opening thread started plays on while it is still the music asked for; anything asked for
+        // after that thread looked is set right here.
+        const Bool playing = !m_openingMusic.started.empty() && m_openingMusic.started == m_musicPath && m_musicOn;
+        if (!playing)
+        {
+            ::stopMusic();
+            if (!m_musicPath.empty() && m_musicOn)
+                ::playMusic(m_musicPath);
+        }
+        m_openingMusic.started.clear();
+        if (m_openingMusic.paused)
             pauseAllWithMusic(true);
     });
 }
@@ -139,6 +156,38 @@ void cSoundManager::readVolumes()
     setMusicVolume(clampVolume(volume));
 }
 
+Bool cSoundManager::musicWaitsForTheOpen()
+{
+    if (!m_opening.valid())
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(m_openingMusic.lock);
+        if (!m_openingMusic.taken)
+            return true;
+    }
+    waitForDevice();
+    return false;
+}
+
+void cSoundManager::prepareMusic(iSoundDevice& device)
+{
+    Engine::guard("void cSoundManager::prepareMusic()", [&] {
+        // Made before the look, so that a theme asked for meanwhile is still seen.
+        std::unique_ptr<iSoundSource> source(device.createSource());
+        std::unique_ptr<iSoundBuffer> buffer(device.createBuffer());
+        std::lock_guard<std::mutex> hold(m_openingMusic.lock);
+        m_openingMusic.taken = true;
+        m_openingMusic.source = std::move(source);
+        m_openingMusic.buffer = std::move(buffer);
+        if (m_openingMusic.theme == nullptr || m_openingMusic.paused || m_openingMusic.source == nullptr ||
+            m_openingMusic.buffer == nullptr)
+            return;
+        m_openingMusic.source->setGain(m_openingMusic.volume);
+        if (startMusic(*m_openingMusic.source, *m_openingMusic.buffer, *m_openingMusic.theme))
+            m_openingMusic.started = m_openingMusic.themePath;
+    });
+}
+
 Bool cSoundManager::finishOpening(std::unique_ptr<iSoundDevice> device, Bool opened)
 {
     return Engine::guard("bool cSoundManager::finishOpening()", [&]() -> Bool {
@@ -151,7 +200,7 @@ Bool cSoundManager::finishOpening(std::unique_ptr<iSoundDevice> device, Bool ope
         soundDevice = device.release();
 
         // Without a music source the layer goes on: every music operation then does nothing.
-        createMusicSource();
+        adoptMusicSource(m_openingMusic.source.release(), m_openingMusic.buffer.release());
 
         m_slots.reserve(poolSize);
         while (m_slots.size() < poolSize)
@@ -171,7 +220,11 @@ void cSoundManager::shutdown()
     Engine::guard("void cSoundManager::shutdown()", [&] {
         // A start cut short leaves no theme to begin only to be stopped at once.
         if (m_opening.valid())
+        {
             m_musicPath.clear();
+            std::lock_guard<std::mutex> hold(m_openingMusic.lock);
+            m_openingMusic.theme.reset();
+        }
         waitForDevice();
         if (!m_initialized)
             return;
@@ -291,12 +344,17 @@ void cSoundManager::pauseAll(Bool pause)
 void cSoundManager::pauseAllWithMusic(Bool pause)
 {
     Engine::guard("void cSoundManager::pauseAllWithMusic(bool pause)", [&] {
-        // The window's activation comes while the output may still be opening: it is remembered, not waited for.
-        if (m_opening.valid())
+        // The window's activation comes while the output may still be opening: it is remembered, not waited for,
+        // until the opening thread has looked; from then on it takes effect at once.
+        if (musicWaitsForTheOpen())
         {
-            m_pausedWhileOpening = pause;
-            return;
+            std::lock_guard<std::mutex> hold(m_openingMusic.lock);
+            m_openingMusic.paused = pause;
+            if (!m_openingMusic.taken)
+                return;
         }
+        // The opening thread has just looked and is only ending: the output is taken back.
+        waitForDevice();
         pauseAll(pause);
         if (musicSource != nullptr)
             pauseMusic(pause);
@@ -369,9 +427,26 @@ cSound* cSoundManager::newSound(cSoundSample* sample, Bool loop, Bool start)
 void cSoundManager::playMusic(const String& path)
 {
     Engine::guard("void cSoundManager::playMusic(const String &path)", [&] {
-        if (m_opening.valid())
+        if (musicWaitsForTheOpen())
         {
             m_musicPath = path;
+            // Read now, as the samples made meanwhile are: the opening thread only uploads it and starts it.
+            auto theme = std::make_unique<sWavData>();
+            if (!m_musicOn || !loadWav(path, *theme))
+                theme.reset();
+            {
+                std::lock_guard<std::mutex> hold(m_openingMusic.lock);
+                if (!m_openingMusic.taken)
+                {
+                    m_openingMusic.theme = std::move(theme);
+                    m_openingMusic.themePath = path;
+                    m_openingMusic.volume = getMusicVolume();
+                    return;
+                }
+            }
+            // The opening thread looked while the file was read: the output is open, and the music starts as it is
+            // taken back.
+            waitForDevice();
             return;
         }
         if (!m_initialized)

@@ -2,15 +2,18 @@
 // The sound layer: a fixed pool of sources on which sounds are bound while they play, one-shot sounds, the
 // master sound volume and the music. Without a device it stays uninitialised and everything is silent.
 // Main thread only; the library mixes on threads of its own and ended sounds are found by polling. The system's
-// output is opened on a thread of its own while the first frame is made; whatever needs the device waits for it.
+// output is opened on a thread of its own while the first frame is made; whatever needs the device waits for it,
+// but for the theme asked for meanwhile, which that thread starts the moment the output is open.
 #include "engine/core/cSingleton.h"
 #include "engine/core/Types.h"
 #include "engine/sound/cSound.h"
 #include "engine/sound/iSoundDevice.h"
 #include "engine/sound/iSoundSource.h"
+#include "engine/sound/sWavData.h"
 
 #include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class cSoundSample;
@@ -70,7 +73,8 @@ public:
     // buffer. The caller destroys it with releaseSound.
     cSound* newSound(cSoundSample* sample, Bool loop, Bool start);
     // Remembers the path as the music and plays it while the music switch is on; while the output is still
-    // opening the music starts once it is open.
+    // opening the file is read at once and the music starts as soon as the output is open, whatever the main
+    // thread is busy with then.
     void playMusic(const String& path);
     // Frees the sources of ended sounds, destroys ended one-shots and applies the volumes; nothing while
     // everything is paused.
@@ -103,9 +107,35 @@ private:
     std::unique_ptr<iSoundDevice> m_pendingDevice;
     // The open running in the background, with the device it opens; invalid once waited for.
     std::future<Bool> m_opening;
-    // A pause of everything asked for while the output was still opening.
-    Bool m_pausedWhileOpening = false;
 
+    // The music's source and buffer, made by the thread that opens the output as soon as it is open, and the theme
+    // handed to that thread, which it starts there and then: the theme never waits for a frame, for the pool or for
+    // the samples made meanwhile. Shared under the lock until the main thread has taken the open output back.
+    struct sOpeningMusic
+    {
+        std::mutex lock;
+        // The theme asked for while the output opens, its file already read; null when there is none to start.
+        std::unique_ptr<sWavData> theme;
+        String themePath;
+        Float volume = 1.0f;
+        // A pause of everything asked for while the output was still opening: the theme then waits for it.
+        Bool paused = false;
+        // Set by the opening thread once it has looked: what is asked for later waits for the main thread.
+        Bool taken = false;
+        std::unique_ptr<iSoundSource> source;
+        std::unique_ptr<iSoundBuffer> buffer;
+        // The theme playing on that source, or empty.
+        String started;
+    };
+    sOpeningMusic m_openingMusic;
+
+    // On the thread that opened the device, right after the open: makes the music's source and buffer, then looks
+    // at what was handed over and starts the theme, unless everything is paused.
+    void prepareMusic(iSoundDevice& device);
+    // Whether a music request must be handed to the opening thread: the output is still opening and that thread
+    // has not looked yet. Once it has looked, the open output is taken back here at once, so that a request asked
+    // for then does not wait for a frame to take it back.
+    Bool musicWaitsForTheOpen();
     // The start on an opened device (or the report of one that did not open); the device is kept when opened.
     Bool finishOpening(std::unique_ptr<iSoundDevice> device, Bool opened);
     void readVolumes();

@@ -3,7 +3,6 @@
 #include "engine/core/Guard.h"
 #include "engine/sound/cSoundManager.h"
 #include "engine/sound/readWav.h"
-#include "engine/sound/soundDevice.h"
 
 iSoundSource* musicSource = nullptr;
 iSoundBuffer* musicBuffer = nullptr;
@@ -22,16 +21,19 @@ void playMusic(const String& path)
             return;
         stopMusic();
         sWavData wav;
-        if (!loadWav(path, wav))
-            return;
-        if (!musicBuffer->create(wav.frequency, wav.bits, wav.channels, wav.size))
-            return;
-        if (musicBuffer->upload(wav.data.get(), wav.size))
-        {
-            musicSource->setBuffer(musicBuffer);
-            musicSource->play();
-        }
+        if (loadWav(path, wav))
+            startMusic(*musicSource, *musicBuffer, wav);
     });
+}
+
+Bool startMusic(iSoundSource& source, iSoundBuffer& buffer, const sWavData& wav)
+{
+    if (!buffer.create(wav.frequency, wav.bits, wav.channels, wav.size) || !buffer.upload(wav.data.get(), wav.size))
+        return false;
+    source.setLooping(true);
+    source.setBuffer(&buffer);
+    source.play();
+    return true;
 }
 
 void pauseMusic(Bool pause)
@@ -85,17 +87,15 @@ void setMusicVolume(Float volume)
     });
 }
 
-void createMusicSource()
+void adoptMusicSource(iSoundSource* source, iSoundBuffer* buffer)
 {
-    Engine::guard("void createMusicSource()", [&] {
-        if (soundDevice == nullptr)
-            return;
-        musicSource = soundDevice->createSource();
+    Engine::guard("void adoptMusicSource()", [&] {
+        musicSource = source;
+        musicBuffer = buffer;
         if (musicSource != nullptr)
         {
             musicSource->setLooping(true);
             musicSource->setGain(s_musicVolume);
         }
-        musicBuffer = soundDevice->createBuffer();
     });
 }

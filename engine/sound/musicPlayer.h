@@ -3,6 +3,7 @@
 // music volume. Both are null while there is no device; every operation then does nothing.
 #include "engine/sound/iSoundBuffer.h"
 #include "engine/sound/iSoundSource.h"
+#include "engine/sound/sWavData.h"
 
 extern iSoundSource* musicSource;
 extern iSoundBuffer* musicBuffer;
@@ -19,5 +20,10 @@ void releaseMusic();
 Float getMusicVolume();
 // Sets the music volume, cut to 0..1, and the source's gain when there is a source.
 void setMusicVolume(Float volume);
-// Makes the looping music source and the music buffer on the open device.
-void createMusicSource();
+// Plays the file's data on the source from its start, out of the buffer; false when the buffer does not take it.
+// Touches nothing but the two, so the thread that opens the output may start the music on them before they are
+// the player's.
+Bool startMusic(iSoundSource& source, iSoundBuffer& buffer, const sWavData& wav);
+// Makes the source and the buffer (either may be null) the music's: the source loops, at the music volume. They
+// may already play.
+void adoptMusicSource(iSoundSource* source, iSoundBuffer* buffer);

@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <initializer_list>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -94,6 +97,8 @@ public:
         if (state != PAUSED)
             ++starts;
         state = buffer != nullptr ? PLAYING : STOPPED;
+        if (onPlay)
+            onPlay();
         return 0;
     }
     Int pause() override
@@ -133,6 +138,8 @@ public:
 
     void finish() { state = STOPPED; }
 
+    // Told after every play, on the thread that asked for it.
+    std::function<void()> onPlay;
     iSoundBuffer* buffer = nullptr;
     Bool looping = false;
     Float gain = 1.0f;
@@ -204,6 +211,25 @@ public:
         return cFakeDevice::open();
     }
     void release() { m_release.set_value(); }
+    // Its sources tell waitForPlay when one of them plays, on whichever thread.
+    iSoundSource* createSource() override
+    {
+        auto* source = static_cast<cFakeSource*>(cFakeDevice::createSource());
+        if (source != nullptr)
+            source->onPlay = [this] {
+                std::lock_guard<std::mutex> hold(m_playLock);
+                m_played = true;
+                m_playSeen.notify_all();
+            };
+        return source;
+    }
+    // Waits, without calling the manager, until a source of this device has been played; false after a long
+    // while (so that a play that never comes fails a test instead of hanging it).
+    bool waitForPlay()
+    {
+        std::unique_lock<std::mutex> hold(m_playLock);
+        return m_playSeen.wait_for(hold, std::chrono::seconds(10), [this] { return m_played; });
+    }
 
     // Whether the open has gone past the gate.
     std::atomic<bool> passed = false;
@@ -211,6 +237,9 @@ public:
 private:
     std::promise<void> m_release;
     std::shared_future<void> m_gate;
+    std::mutex m_playLock;
+    std::condition_variable m_playSeen;
+    bool m_played = false;
 };
 
 // A file held in memory. A read asking for more than is left is a fault of the reader and throws.

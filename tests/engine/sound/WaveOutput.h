@@ -7,6 +7,7 @@
 #include "tests/engine/sound/SoundFakes.h"
 #include "tests/support/TestWorld.h"
 
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,8 +28,12 @@
 namespace waveOutput
 {
 
-// The mixer runs on its own thread in real time: the one place a test waits on the wall clock.
-constexpr auto playbackLimit = std::chrono::seconds(3);
+// The mixer runs on its own thread in real time, and the tests wait on what it has written, never on the wall clock:
+// how long a machine takes to open the output or to wake a thread is no part of what they check. The wall clock
+// only bounds a wait, so that a mixer that stopped cannot hang a test.
+constexpr auto hangLimit = std::chrono::seconds(60);
+// The seconds of mixed output after which a sound that should have ended by itself has failed to.
+constexpr double playbackLimit = 3.0;
 // The environment variable that hands the output file to the re-executed copy.
 constexpr const char* outputVariable = "KAV_TEST_SOUND_OUTPUT";
 
@@ -45,18 +50,6 @@ inline std::filesystem::path outputPath(const char* variable)
     std::filesystem::path path = folder / "mix.wav";
     setenv(variable, path.c_str(), 1);
     return path;
-}
-
-// Updates the manager every 10 ms until done or the limit.
-inline void waitFor(cSoundManager& manager, const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = playbackLimit)
-{
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < until)
-    {
-        manager.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 // The seconds of sound the mixer has written to this playback's output so far: the bytes after the header of the
@@ -93,16 +86,49 @@ inline double mixedSeconds(const std::filesystem::path& path)
     return 0;
 }
 
-// Lets the mixer run until it has written the time given to the output, updating the manager. Waiting on what
-// the mixer wrote, not on the wall clock, keeps the calls where the test expects them in the mix however busy the
-// machine is; the limit is only there so that a mixer that stopped cannot hang the test.
-inline void playFor(cSoundManager& manager, double seconds)
+// Runs the step every 10 ms until done, or until the mixer has written the seconds given past the start of the
+// wait (or the hang limit has passed).
+inline void waitOnMixer(const std::function<bool()>& done, double mixLimit, const std::function<void()>& step)
 {
     const std::filesystem::path path = outputPath(outputVariable);
-    const double until = mixedSeconds(path) + seconds;
-    waitFor(
-        manager, [&] { return mixedSeconds(path) >= until; },
-        std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 60000));
+    const double until = mixedSeconds(path) + mixLimit;
+    const auto hangAt = std::chrono::steady_clock::now() + hangLimit;
+    while (!done() && mixedSeconds(path) < until && std::chrono::steady_clock::now() < hangAt)
+    {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Updates the manager every 10 ms until done, or until the mixer has written playbackLimit seconds more.
+inline void waitFor(cSoundManager& manager, const std::function<bool()>& done)
+{
+    waitOnMixer(done, playbackLimit, [&] { manager.update(); });
+}
+
+// Lets the mixer run until it has written the time given to the output, updating the manager. Waiting on what
+// the mixer wrote, not on the wall clock, keeps the calls where the test expects them in the mix however busy the
+// machine is.
+inline void playFor(cSoundManager& manager, double seconds)
+{
+    waitOnMixer([] { return false; }, seconds, [&] { manager.update(); });
+}
+
+// Lets the mixer run for the time given without calling the sound layer at all, as while the main thread is busy
+// elsewhere (a long frame): whatever sounds meanwhile was started without the main thread.
+inline void mixFor(double seconds)
+{
+    waitOnMixer([] { return false; }, seconds, [] {});
+}
+
+// Waits until the library has an output to play on: its context is made and current. From here on a source can
+// sound. Seen on the library itself, so the sound layer is not called meanwhile; on a busy machine this may come a
+// long while after the mixer began to write the output (the library starts its mixer while it makes the context).
+inline void waitForOutput()
+{
+    const auto hangAt = std::chrono::steady_clock::now() + hangLimit;
+    while (alcGetCurrentContext() == nullptr && std::chrono::steady_clock::now() < hangAt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Notes, in a file beside the output, how much the mixer had written when the playback made a call: a busy machine

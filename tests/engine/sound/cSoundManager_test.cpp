@@ -634,6 +634,58 @@ TEST_F(SoundManager, WhatIsAskedWhileTheOutputOpensIsKept)
     }
 }
 
+// The theme asked for while the output opens starts the moment the output is open: it does not wait for the main
+// thread to come back to the sound layer (the first frames may be long on a busy machine). A request for the music
+// after that start takes the open output back at once, so it does not wait for a frame either; the switch, a mere
+// flag, is set right once the output is taken back.
+TEST_F(SoundManager, TheThemeAskedWhileTheOutputOpensStartsAsItOpens)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(cSoundManager&)> afterTheStart; // the output not yet taken back
+        Bool atOnce;                                       // the request takes the output back
+        cFakeSource::eState state;
+        int starts;
+        UInt frequency; // of the music buffer: Music/one.wav 44100, Music/two.wav 22050
+    };
+    const Case cases[] = {
+        {"nothing more", [](cSoundManager&) {}, false, cFakeSource::PLAYING, 1, 44100u},
+        {"another theme", [](cSoundManager& s) { s.playMusic("Music/two.wav"); }, true, cFakeSource::PLAYING, 2,
+         22050u},
+        {"everything paused", [](cSoundManager& s) { s.pauseAllWithMusic(true); }, true, cFakeSource::PAUSED, 1,
+         44100u},
+        {"the music switched off", [](cSoundManager& s) { s.setMusicOn(false); }, false, cFakeSource::STOPPED, 1,
+         44100u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        audit = {};
+        writeSoundSettings(world, R"(<Sound Sound="1" Music="0.25"/>)");
+        world.withSettings().start();
+        cGatedDevice* gated = nullptr;
+        auto* sound = openingInBackground(gated);
+        sound->playMusic("Music/one.wav");
+        EXPECT_FALSE(gated->passed) << "the theme waited for the output";
+
+        gated->release();
+        ASSERT_TRUE(gated->waitForPlay()) << "the theme waited for the main thread";
+        c.afterTheStart(*sound);
+        if (!c.atOnce)
+            sound->waitForDevice();
+        ASSERT_EQ(soundDevice, gated) << "the output was not taken back";
+        cFakeSource& theme = *gated->sources.at(0);
+        EXPECT_EQ(musicSource, &theme);
+        EXPECT_EQ(theme.state, c.state);
+        EXPECT_EQ(theme.starts, c.starts);
+        EXPECT_TRUE(theme.looping);
+        EXPECT_FLOAT_EQ(theme.gain, 0.25f);
+        EXPECT_EQ(dynamic_cast<cFakeBuffer&>(*musicBuffer).frequency, c.frequency);
+        finish();
+    }
+}
+
 // The program may end while the output is still opening: the release waits for the open, then saves the volumes
 // set meanwhile and closes what was opened.
 TEST_F(SoundManager, AReleaseWhileTheOutputOpensWaitsForItAndSavesTheVolumes)

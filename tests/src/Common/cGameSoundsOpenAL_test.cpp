@@ -29,13 +29,17 @@ void copySounds(cTestWorld& world)
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 
-// The theme alone, then a blast over it, then the music stopped while the mixer runs on.
+// The theme alone, then a blast over it, then the music stopped while the mixer runs on. The theme's mark is taken
+// once the output is open, the first moment it can sound: a busy machine may take long to open the output, and the
+// mixer writes silence meanwhile. While the theme plays alone the sound layer is not called, as while a long first
+// frame is made: the theme must sound without the main thread.
 int playThemeAndCue(cSoundManager& manager)
 {
     auto* sounds = new cGameSounds();
     sounds->playMusic();
+    waitForOutput();
     markCall("theme");
-    playFor(manager, musicSeconds);
+    mixFor(musicSeconds);
     sounds->playSound("BobmExplosion");
     markCall("cue");
     playFor(manager, cueSeconds);
@@ -49,7 +53,8 @@ using GameSoundsOutput = cWaveOutputTest;
 
 } // namespace
 
-// The output opens beside the first frame: a theme and a cue asked before it is open sound as they do after.
+// The output opens beside the first frame: a theme and a cue asked before it is open sound as they do after, the
+// theme from the moment the output is open.
 class GameSoundsOutputByStart : public GameSoundsOutput, public testing::WithParamInterface<bool>
 {
 };

@@ -630,9 +630,11 @@ private:
     }
 
     // The frames in which the board could have offered a tip: the level plays, the board rests, no tip is up, the
-    // pause between tips is over and the level's own chain of tips is done; each special item's kind on the board
-    // then had a chance to show its tip. The crystal slot's tip had a chance whenever a score met the closed socket
-    // (the bar holds there and counts a reminder) after a quiet frame, and no other tip took its place.
+    // pause between tips is over and the level's own chain of tips is done, in this frame and in the one before (an
+    // item offers its tip in the frame after the one that ended the pause, so a piece matched away in between had
+    // no chance); each special item's kind on the board then had a chance to show its tip. The crystal slot's tip
+    // had a chance whenever a score met the closed socket (the bar holds there and counts a reminder) after a quiet
+    // frame, and no other tip took its place.
     void noteTipChances()
     {
         const cTutorials* tips = cTutorials::getInstance();
@@ -642,6 +644,7 @@ private:
         {
             m_lastReminders = -1;
             m_wasQuiet = false;
+            m_couldOfferTip = false;
             return;
         }
         const Bool quiet = tips->getCurrentView() == nullptr && tips->getShowDelayCountdown() <= 0;
@@ -652,9 +655,10 @@ private:
             ++m_crystalSlotChances;
         m_lastReminders = bar->getReminderCounter();
         m_wasQuiet = quiet;
-        if (!quiet || !board->isAtRest() ||
-            !(tips->isCompleted(Tip_ROUND_START) && tips->isCompleted(Tip_PROGRESS_BAR) &&
-              tips->isCompleted(Tip_TIME_BAR)))
+        const Bool couldOfferBefore = m_couldOfferTip;
+        m_couldOfferTip = quiet && board->isAtRest() && tips->isCompleted(Tip_ROUND_START) &&
+                          tips->isCompleted(Tip_PROGRESS_BAR) && tips->isCompleted(Tip_TIME_BAR);
+        if (!couldOfferBefore || !m_couldOfferTip)
             return;
         for (iBoardItem* item : boardItems)
             if (item->basic().getLevel() > 0)
@@ -1561,6 +1565,7 @@ private:
     Int m_crystalSlotChances = 0;
     Int m_lastReminders = -1;
     Bool m_wasQuiet = false;
+    Bool m_couldOfferTip = false;
     std::vector<Int> m_comicsSeen;
     eTip m_lastTip = Tip_NONE;
     Int m_tipFrames = 0;
