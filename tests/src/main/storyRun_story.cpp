@@ -22,6 +22,8 @@
 #include "engine/text/cTextLine.h"
 #include "src/Comics/cComics.h"
 #include "src/Comics/cComicsModule.h"
+#include "src/Common/cAchievementManager.h"
+#include "src/Common/cAchievementPopup.h"
 #include "src/Common/cApplication.h"
 #include "src/Common/cBalance.h"
 #include "src/Common/cCompositeButton.h"
@@ -630,11 +632,11 @@ private:
     }
 
     // The frames in which the board could have offered a tip: the level plays, the board rests, no tip is up, the
-    // pause between tips is over and the level's own chain of tips is done, in this frame and in the one before (an
-    // item offers its tip in the frame after the one that ended the pause, so a piece matched away in between had
-    // no chance); each special item's kind on the board then had a chance to show its tip. The crystal slot's tip
-    // had a chance whenever a score met the closed socket (the bar holds there and counts a reminder) after a quiet
-    // frame, and no other tip took its place.
+    // pause between tips is over, no achievement shows and the level's own chain of tips is done, in this frame and in
+    // the one before (an item offers its tip in the frame after the one that ended the pause, so a piece matched away
+    // in between had no chance); each special item's kind on the board then had a chance to show its tip. The crystal
+    // slot's tip had a chance whenever a score met the closed socket (the bar holds there and counts a reminder) after
+    // a quiet frame, and no other tip took its place.
     void noteTipChances()
     {
         const cTutorials* tips = cTutorials::getInstance();
@@ -647,7 +649,11 @@ private:
             m_couldOfferTip = false;
             return;
         }
-        const Bool quiet = tips->getCurrentView() == nullptr && tips->getShowDelayCountdown() <= 0;
+        // An achievement's pop-up holds every tip back while it shows.
+        const cAchievementManager* achievements = cAchievementManager::getInstance();
+        const cAchievementPopup* popup = achievements != nullptr ? achievements->getPopup() : nullptr;
+        const Bool quiet = tips->getCurrentView() == nullptr && tips->getShowDelayCountdown() <= 0 &&
+                           (popup == nullptr || !popup->isVisible());
         const cProgressBar* bar = game->getProgressBar();
         if (m_wasQuiet && m_lastReminders >= 0 && bar->getReminderCounter() > m_lastReminders &&
             bar->getCrystalsLeft() != 0 && !bar->isFull() &&
