@@ -8,17 +8,21 @@
 #include "engine/Ui/cNewProfile.h"
 #include "engine/core/cScavenger.h"
 #include "engine/stores/cProfile.h"
+#include "src/Comics/cComics.h"
 #include "src/Comics/cComicsModule.h"
 #include "src/Common/cApplication.h"
+#include "src/Common/cBalance.h"
 #include "src/Common/cModule.h"
 #include "src/Common/cPlayer.h"
 #include "src/Common/cScrollableSelectProfile.h"
+#include "src/Effects/cEffectsManager.h"
 #include "src/Common/cPreloader.h"
 #include "src/Game/cGameModule.h"
 #include "src/Logo/cLogoModule.h"
 #include "src/Logo/cShowLogo.h"
 #include "src/MainMenu/cMenuModule.h"
 #include "src/Shop/cShopModule.h"
+#include "src/Tutorial/cTutorials.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +131,29 @@ protected:
     }
 
     void frames(Int count) { world.runFrames(count); }
+    // Frames as the program runs them: the frame driver's walk, then the application's post-process hook, which
+    // runs the tips manager's own step (its show delay counts down; a closed tip's view is let go of).
+    void programFrames(Int count)
+    {
+        for (Int i = 0; i < count; ++i)
+        {
+            world.runFrames(1);
+            cApplication::postProcess(nullptr);
+        }
+    }
+    // The shop and the level made by a test, and the managers beneath them, let go of in the order the program
+    // lets them go: the screens first, then what they showed, then the tips, the effects, the player and the tuning.
+    static void releaseScreens()
+    {
+        delete cShopModule::getInstance();
+        delete cGameModule::getInstance();
+        delete cComics::getInstance();
+        cScavenger::freeAll();
+        delete cTutorials::getInstance();
+        delete cEffectsManager::getInstance();
+        delete cPlayer::getInstance();
+        delete cBalance::getInstance();
+    }
     cLogic& logic() { return world.logic(); }
 
     // Every yes/no question that lives and is enabled or fading.

@@ -527,14 +527,12 @@ protected:
         });
     }
 
-    // The damaged-player notice in front, in its words, the player named current playing with his own stars; its
-    // OK clicked. A notice of the folder the game cannot write, shown first when a player was made current in the
-    // damaged one's place, is answered first. Then the player list is back, with no notice waiting beneath it.
-    void answerTheNotice(const char* when, const char16_t* current, UInt stars)
+    // Runs until the damaged-player notice stands in front, answering with its OK whatever other notice comes first
+    // (the one of the folder the game cannot write); null when it never comes.
+    cYesNo* damagedPlayerNotice()
     {
-        SCOPED_TRACE(when);
         cYesNo* notice = nullptr;
-        ASSERT_TRUE(runUntil([&] {
+        runUntil([&] {
             for (cView* view : questions())
                 if (auto* question = static_cast<cYesNo*>(view); question->isVisible() && question->isEnabled())
                 {
@@ -544,7 +542,18 @@ protected:
                         cYesNo::onYes(question->getYesButton());
                 }
             return notice != nullptr;
-        }));
+        });
+        return notice;
+    }
+
+    // The damaged-player notice in front, in its words, the player named current playing with his own stars; its
+    // OK clicked. A notice of the folder the game cannot write, shown first when a player was made current in the
+    // damaged one's place, is answered first. Then the player list is back, with no notice waiting beneath it.
+    void answerTheNotice(const char* when, const char16_t* current, UInt stars)
+    {
+        SCOPED_TRACE(when);
+        cYesNo* notice = damagedPlayerNotice();
+        ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->getText()->getText(), u"The saved progress of this player could not be read.\n"
                                                 u"The file was left where it is;\nplease choose a player.");
         EXPECT_EQ(cProfile::getInstance()->m_user, current);
@@ -738,18 +747,8 @@ TEST_P(MenuTwoDamagedPlayersTest, TheNoticeTellsWhatBecameOfEveryFileMet)
     world.faults().readOnly = true;
     startMenu();
 
-    cYesNo* notice = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        for (cView* view : questions())
-            if (auto* question = static_cast<cYesNo*>(view); question->isVisible() && question->isEnabled())
-            {
-                if (question->getText()->getText().rfind(u"The saved progress", 0) == 0)
-                    notice = question;
-                else
-                    cYesNo::onYes(question->getYesButton());
-            }
-        return notice != nullptr;
-    }));
+    cYesNo* notice = damagedPlayerNotice();
+    ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getText()->getText(), row.words);
     EXPECT_EQ(cProfile::getInstance()->m_user, u"Anna");
     EXPECT_EQ(cPlayer::getInstance()->getStars(), 900u);

@@ -88,26 +88,12 @@ protected:
 
     void TearDown() override
     {
-        delete cShopModule::getInstance();
-        delete cComics::getInstance();
-        cScavenger::freeAll();
-        delete cTutorials::getInstance();
-        delete cEffectsManager::getInstance();
-        delete cPlayer::getInstance();
-        delete cBalance::getInstance();
+        releaseScreens();
         cShellFixture::TearDown();
     }
 
-    // Frames as the program runs them: the frame driver's walk, then the application's post-process hook, which
-    // runs the tips manager's own step (its show delay counts down; a closed tip's view is let go of).
-    void frames(Int count)
-    {
-        for (Int i = 0; i < count; ++i)
-        {
-            cShellFixture::frames(1);
-            cApplication::postProcess(nullptr);
-        }
-    }
+    // Frames as the program runs them, with the tips manager's own step.
+    void frames(Int count) { programFrames(count); }
 
     cPlayer& player() { return *cPlayer::getInstance(); }
     // The shop's story steps traced since the module was made, in order.

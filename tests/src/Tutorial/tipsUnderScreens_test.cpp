@@ -65,26 +65,12 @@ protected:
     }
     void TearDown() override
     {
-        delete cShopModule::getInstance();
-        delete cGameModule::getInstance();
-        delete cComics::getInstance();
-        cScavenger::freeAll();
-        delete cTutorials::getInstance();
-        delete cEffectsManager::getInstance();
-        delete cPlayer::getInstance();
-        delete cBalance::getInstance();
+        releaseScreens();
         cShellFixture::TearDown();
     }
 
-    // A frame as the program runs one: the frame driver, then the post-process hook with the tips manager's step.
-    void frames(Int count)
-    {
-        for (Int i = 0; i < count; ++i)
-        {
-            cShellFixture::frames(1);
-            cApplication::postProcess(nullptr);
-        }
-    }
+    // Frames as the program runs them, with the tips manager's own step.
+    void frames(Int count) { programFrames(count); }
     // Frames until the condition holds, at most the count; whether it held.
     template <class F> Bool runUntil(F&& done, Int most = 400)
     {
