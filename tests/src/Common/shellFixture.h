@@ -141,6 +141,13 @@ protected:
             cApplication::postProcess(nullptr);
         }
     }
+    // Program frames until the condition holds, at most the count; whether it held.
+    template <class F> Bool runProgramUntil(F&& done, Int most)
+    {
+        for (Int i = 0; i < most && !done(); ++i)
+            programFrames(1);
+        return done();
+    }
     // The shop and the level made by a test, and the managers beneath them, let go of in the order the program
     // lets them go: the screens first, then what they showed, then the tips, the effects, the player and the tuning.
     static void releaseScreens()

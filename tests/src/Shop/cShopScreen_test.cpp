@@ -129,16 +129,7 @@ protected:
     }
 
     // Frames until the condition holds, at most the count; whether it held.
-    template <class F> Bool runUntil(F&& done, Int most = 200)
-    {
-        for (Int i = 0; i < most; ++i)
-        {
-            if (done())
-                return true;
-            frames(1);
-        }
-        return done();
-    }
+    template <class F> Bool runUntil(F&& done, Int most = 200) { return runProgramUntil(done, most); }
 
     // A press and release of the primary button at the point, as a player's hand gives them, through the input and
     // the button pass.

@@ -72,12 +72,7 @@ protected:
     // Frames as the program runs them, with the tips manager's own step.
     void frames(Int count) { programFrames(count); }
     // Frames until the condition holds, at most the count; whether it held.
-    template <class F> Bool runUntil(F&& done, Int most = 400)
-    {
-        for (Int i = 0; i < most && !done(); ++i)
-            frames(1);
-        return done();
-    }
+    template <class F> Bool runUntil(F&& done, Int most = 400) { return runProgramUntil(done, most); }
 
     // The primary button pressed and released at the point, quick or slow as the row is being run.
     void press(const Vector2& at)
@@ -216,6 +211,13 @@ TEST_F(TipsUnderScreensTest, APressPastATipEndsItAsDoneAndAScreenTheProgramBring
     };
     const auto pressMenu = [this] { ASSERT_TRUE(pressButton(cGame::getInstance()->getMenuButton())); };
     const auto resume = [this] { ASSERT_TRUE(pressButton(cGameMenu::getInstance()->getResumeButton())); };
+    // The pause menu comes over the tip, which goes while it stands; Resume.
+    const auto pausedThenResumed = [this, resume] {
+        ASSERT_TRUE(runUntil([] { return cModalLayer::isShowing(cGameMenu::getInstance()); }, 8));
+        frames(8);
+        EXPECT_FALSE(isShowing(Tip_ROUND_START)) << "the tip stays over the paused level";
+        resume();
+    };
     const auto firstPaidStage = [this] {
         // A visit with two paid stages: the shop's first-enter tip comes as the first of them starts to fall.
         cPlayer& player = *cPlayer::getInstance();
@@ -283,20 +285,14 @@ TEST_F(TipsUnderScreensTest, APressPastATipEndsItAsDoneAndAScreenTheProgramBring
         {"the pause by Escape, then Resume", Tip_ROUND_START, roundStart,
          [&] {
              key(Control::key::escape);
-             ASSERT_TRUE(runUntil([] { return cModalLayer::isShowing(cGameMenu::getInstance()); }, 8));
-             frames(8);
-             EXPECT_FALSE(isShowing(Tip_ROUND_START)) << "the tip stays over the paused level";
-             resume();
+             pausedThenResumed();
          },
          false, levelPlays},
         {"the pause as the window goes to the background, then Resume", Tip_ROUND_START, roundStart,
          [&] {
              world.logic().setPaused(true);
              world.logic().setPaused(false);
-             ASSERT_TRUE(runUntil([] { return cModalLayer::isShowing(cGameMenu::getInstance()); }, 8));
-             frames(8);
-             EXPECT_FALSE(isShowing(Tip_ROUND_START)) << "the tip stays over the paused level";
-             resume();
+             pausedThenResumed();
          },
          false, levelPlays},
         {"the quit question over the level, answered No", Tip_ROUND_START, roundStart,
