@@ -393,6 +393,9 @@ iFile* cFileManager::create(const String& name, Bool truncate)
 {
     return Engine::guard("cFileManager::create", [&]() -> iFile* {
         WString path = getUserPath(name);
+        String blocked;
+        if (clearWayFor(name, blocked) != Platform::eFileFault::None)
+            throw Engine::cTrace("The file \"" + name + "\" was not made: " + blocked);
         createDirectoriesW(path);
         auto* file = new cRealFile(path, FileAccess::read | FileAccess::write,
                                    truncate ? FileCreation::createAlways : FileCreation::openExisting);

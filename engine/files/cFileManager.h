@@ -48,7 +48,8 @@ public:
     // A new stream for reading the file the name means; raises when the name is not in the index.
     virtual iFile* open(const String& name);
     // Creates (or, without truncate, opens an existing) file of the user folder under the name's key; the
-    // name then means this file.
+    // name then means this file. A file left in place as unreadable is set aside first (clearWayFor); where it still
+    // cannot be, nothing is opened over it and the failure is raised.
     virtual iFile* create(const String& name, Bool truncate);
     // Removes a user-folder file; the name then means the file it hid, if any. A file left in place as unreadable
     // is set aside instead (clearWayFor), never removed. False when nothing was removed or set aside.

@@ -1,5 +1,6 @@
 #include "engine/core/cString.h"
 #include "engine/files/cFileManager.h"
+#include "engine/files/writeUserFile.h"
 #include "engine/text/conversions.h"
 #include "engine/text/utf.h"
 #include "tests/engine/files/PackWriter.h"
@@ -342,6 +343,69 @@ TEST(FileIndex, UserFilesAreCreatedDeletedAndListed)
     EXPECT_EQ(failureText([&] { files.deleteFile("/etc/passwd"); }),
               "File name \"/etc/passwd\" leaves the user folder.");
     EXPECT_FALSE(fs::exists(w.world.appData / "escape.xml"));
+}
+
+// A user file that could be neither read nor set aside stays where it is; every way of writing or removing a file
+// under its name sets it aside first, and where that still fails, leaves it alone and says so. Its bytes are on the
+// disk exactly once whatever came after.
+TEST(FileIndex, EveryWriteOrRemovalUnderADamagedFilesNameSetsItAsideFirst)
+{
+    struct sPath
+    {
+        const char* name;
+        // Writes or removes under the name; whether it said it did.
+        std::function<Bool(cFileManager&, const String&)> take;
+    };
+    const sPath paths[] = {
+        {"the saving write",
+         [](cFileManager&, const String& name) {
+             return writeUserFile(name, "fresh", 5).fault == Platform::eFileFault::None;
+         }},
+        {"a file made under the name",
+         [](cFileManager& files, const String& name) {
+             try
+             {
+                 std::unique_ptr<iFile> file(files.create(name, true));
+                 file->write("fresh", 5);
+                 return true;
+             }
+             catch (const Engine::cTrace&)
+             {
+                 return false;
+             }
+         }},
+        {"a deletion", [](cFileManager& files, const String& name) { return files.deleteFile(name); }},
+        {"a removal told its reason",
+         [](cFileManager& files, const String& name) {
+             String failure;
+             return files.removeUserFile(name, failure) == Platform::eFileFault::None;
+         }},
+    };
+    const String damaged = "<damaged";
+    for (const sPath& path : paths)
+        for (const Bool stillRefused : {false, true})
+        {
+            SCOPED_TRACE(std::string(path.name) + (stillRefused ? ", the copy still refused" : ", the copy taken"));
+            cFaultyFilesScope scope;
+            sIndexWorld w;
+            const fs::path file = w.user() / "sys" / "settings.xml";
+            writeBytes(file, damaged);
+            cFileManager& files = w.start();
+            scope.faults().failRename = true;
+            ASSERT_FALSE(files.moveAside("sys/settings.xml"));
+            ASSERT_TRUE(files.isLeftInPlace("sys/settings.xml"));
+            scope.faults().failRename = stillRefused;
+
+            const Bool took = path.take(files, "sys/settings.xml");
+            EXPECT_EQ(took, !stillRefused);
+            Int copies = 0;
+            for (const auto& entry : fs::recursive_directory_iterator(w.user()))
+                if (entry.is_regular_file() && readBytes(entry.path()) == damaged)
+                    ++copies;
+            EXPECT_EQ(copies, 1) << "the damaged bytes are not on the disk once";
+            EXPECT_EQ(readBytes(stillRefused ? file : fs::path(file.string() + ".broken")), damaged);
+            EXPECT_EQ(files.isLeftInPlace("sys/settings.xml"), stillRefused);
+        }
 }
 
 TEST(FileIndex, RawPathOperations)
